@@ -1,0 +1,406 @@
+#include "expr_base.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace engine {
+
+int Round(long double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483647.0L) return INT_MAX;
+    if (x <= -2147483648.0L) return INT_MIN;
+    return int(std::nearbyint(x));
+}
+
+void FreeChain(PExpr chain) {
+    while (chain) {
+        PExpr rest = chain->CutOffNext();
+        chain.reset();
+        chain = std::move(rest);
+    }
+}
+
+TFont ReducedFont(const TFont& font) {
+    TFont reduced;
+    reduced.AssignSilently(font);
+    reduced.SetHeight(Round(0.7L * font.Height()));
+    return reduced;
+}
+
+std::size_t ChainLength(const TExprClass* first) {
+    std::size_t n = 0;
+    for (; first; first = first->Next()) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprClass
+
+TExprClass::TExprClass() {
+    FFont.SetName("Times New Roman");
+    FFont.SetCharset(surface::RUSSIAN_CHARSET);
+    FFont.OnChange = [this] { FontChanged(); };
+}
+
+TExprClass::~TExprClass() { FreeChain(std::move(FNext)); }
+
+TExprClass* TExprClass::Last() {
+    TExprClass* n = this;
+    while (n->FNext) n = n->FNext.get();
+    return n;
+}
+
+void TExprClass::AddNext(PExpr node) {
+    TExprClass* last = Last();
+    TExprClass* added = node.get();
+    last->FNext = std::move(node);
+    if (!added) return;
+    added->SetFont(FFont);
+    added->SetCanvas(FCanvas);
+}
+
+PExpr TExprClass::CutOffNext() { return std::move(FNext); }
+
+void TExprClass::SetNext(PExpr node) {
+    FreeChain(std::move(FNext));
+    FNext = std::move(node);
+    if (FNext) FNext->SetParent(FParent);
+}
+
+void TExprClass::SetParent(TExprClass* parent) {
+    for (TExprClass* n = this; n && n->FParent != parent; n = n->FNext.get()) n->FParent = parent;
+}
+
+TColor TExprClass::GetColor() const {
+    for (const TExprClass* n = this; n; n = n->FParent)
+        if (n->FColor != clNone) return n->FColor;
+    return surface::clBlack;
+}
+
+void TExprClass::SetColor(TColor color) {
+    for (TExprClass* n = this; n && n->FColor != color; n = n->FNext.get()) n->FColor = color;
+}
+
+void TExprClass::SetCanvas(TCanvas* canvas) {
+    if (canvas == FCanvas) return;
+    FCanvas = canvas;
+    if (canvas) {
+        FToChange = tcAll;
+        UpdateUnits();
+    } else {
+        FToChange = 0;
+    }
+    CanvasNotify();
+    HandCanvasToNext();
+}
+
+void TExprClass::InheritCanvas(TCanvas* canvas, int wx, int wy, long double rx, long double ry) {
+    for (TExprClass* n = this; n && n->FCanvas != canvas; n = n->FNext.get()) {
+        n->FCanvas = canvas;
+        n->FToChange = canvas ? std::uint32_t(tcAll) : 0u;
+        n->FWX = wx, n->FWY = wy, n->FRX = rx, n->FRY = ry;
+        n->CanvasNotify();
+    }
+}
+
+void TExprClass::HandCanvasToNext() {
+    if (FNext) FNext->InheritCanvas(FCanvas, FWX, FWY, FRX, FRY);
+}
+
+// The copy into the own font is silent here: the work its notification would do (units and a
+// hand-down) is done right after, once.
+void TExprClass::SetFont(const TFont& font) {
+    FFont.AssignSilently(font);
+    if (FCanvas) UpdateUnits();
+    FontNotify();
+    HandFontToNext();
+}
+
+void TExprClass::InheritFont(const TFont& font, int wx, int wy, long double rx, long double ry) {
+    for (TExprClass* n = this; n; n = n->FNext.get()) {
+        n->FFont.AssignSilently(font);
+        n->FWX = wx, n->FWY = wy, n->FRX = rx, n->FRY = ry;
+        n->FontNotify();
+    }
+}
+
+void TExprClass::FontChanged() {
+    if (FCanvas) UpdateUnits();
+    FontNotify();
+    HandFontToNext();
+}
+
+void TExprClass::HandFontToNext() {
+    if (FNext) FNext->InheritFont(FFont, FWX, FWY, FRX, FRY);
+}
+
+void TExprClass::UpdateUnits() {
+    TCanvas& c = Surface();
+    FRX = c.TextHeight("+") / 27.6L;
+    int dpiX = c.GetDeviceCaps(surface::LOGPIXELSX), dpiY = c.GetDeviceCaps(surface::LOGPIXELSY);
+    FRY = FRX * dpiY / dpiX;
+    surface::TGlyphMetrics gm;
+    // A face without an underscore outline still draws strokes one pixel thick.
+    FWY = c.GetGlyphMetrics(u'_', gm) ? std::max(1, gm.BlackBoxY) : 1;
+    FWX = std::max(1, Round((long double)FWY * dpiX / dpiY));
+}
+
+void TExprClass::SetPenAndBrush() {
+    TColor c = GetColor();
+    FCanvas->Pen.Style = surface::TPenStyle::Solid;
+    FCanvas->Pen.Width = 1;
+    FCanvas->Pen.Color = c;
+    FCanvas->Brush.Style = surface::TBrushStyle::Solid;
+    FCanvas->Brush.Color = c;
+}
+
+void TExprClass::AlignOrigin(int& x, int& y, int horizontal, int vertical) {
+    if (horizontal == alCentre) x -= Width() / 2;
+    else if (horizontal == alRightBottom) x -= Width() - 1;
+    if (vertical == alCentre) y -= MidLineUp();
+    else if (vertical == alRightBottom) y -= Height() - 1;
+}
+
+void TExprClass::Draw(int x, int y, int horizontal, int vertical) {
+    AlignOrigin(x, y, horizontal, vertical);
+    FCanvas->SetBkMode(surface::TRANSPARENT);
+    FCanvas->SetTextAlign(surface::TA_LEFT | surface::TA_TOP);
+    AssignCanvasFont();
+    Paint(x, y);
+}
+
+#define CACHED(Getter, Bit, Field, Calc)                                                       \
+    int TExprClass::Getter() {                                                                 \
+        if (FToChange & Bit) {                                                                 \
+            Field = Calc;                                                                      \
+            FToChange &= ~std::uint32_t(Bit);                                                  \
+        }                                                                                      \
+        return Field;                                                                          \
+    }
+CACHED(Width, tcWidth, FWidth, CalcWidth())
+CACHED(Height, tcHeight, FHeight, CalcHeight())
+CACHED(MidLineUp, tcMidLineUp, FMidLineUp, CalcMidLine(false))
+CACHED(MidLineDn, tcMidLineDn, FMidLineDn, CalcMidLine(true))
+CACHED(PowerXPos, tcPowerXPos, FPowerXPos, CalcPowerXPos())
+CACHED(PowerYPos, tcPowerYPos, FPowerYPos, CalcPowerYPos())
+CACHED(IndexXPos, tcIndexXPos, FIndexXPos, CalcIndexXPos())
+CACHED(IndexYPos, tcIndexYPos, FIndexYPos, CalcIndexYPos())
+CACHED(CapDY, tcCapDY, FCapDY, CalcCapDY())
+#undef CACHED
+
+int TExprClass::CapDXLeft() {
+    if (FToChange & tcCapDX) {
+        CalcCapDX(FCapDXLeft, FCapDXRight);
+        FToChange &= ~std::uint32_t(tcCapDX);
+    }
+    return FCapDXLeft;
+}
+
+int TExprClass::CapDXRight() {
+    CapDXLeft();
+    return FCapDXRight;
+}
+
+void TExprClass::FontNotify() { FToChange = tcAll; }
+void TExprClass::CanvasNotify() {}
+
+void TExprClass::AssignCanvasFont() {
+    FCanvas->Font.Assign(FFont);
+    FCanvas->Font.SetColor(GetColor());
+}
+
+void TExprClass::Paint(int, int) {}
+bool TExprClass::ForcesArgBrackets() { return false; }
+bool TExprClass::ArgAlwaysBracketed() { return true; }
+int TExprClass::CalcWidth() { return 0; }
+int TExprClass::CalcHeight() { return 0; }
+int TExprClass::CalcMidLine(bool lowerSide) {
+    return lowerSide ? -((Height() - 1) / 2) : Height() / 2;
+}
+int TExprClass::CalcPowerXPos() { return Width(); }
+int TExprClass::CalcIndexXPos() { return Width(); }
+int TExprClass::CalcPowerYPos() { return Surface().TextHeight("A") / 2; }
+int TExprClass::CalcIndexYPos() {
+    int a = Surface().TextHeight("A");
+    return Height() - a / 2 - 2;
+}
+int TExprClass::CalcCapDY() { return 0; }
+void TExprClass::CalcCapDX(int& left, int& right) { left = right = 0; }
+int TExprClass::CalcMultFlags() { return 3; }
+
+// ---------------------------------------------------------------------------------------------
+// Containers
+
+TExprParent::TExprParent(PExpr son) { SetSon(std::move(son)); }
+
+TExprParent::~TExprParent() { FreeChain(std::move(FSon)); }
+
+void TExprParent::SetSon(PExpr node) {
+    FreeChain(std::move(FSon));
+    FSon = std::move(node);
+    if (FSon) {
+        FSon->SetParent(this);
+        SonFontNotify();
+        SonCanvasNotify();
+    }
+    FToChange = tcAll;
+}
+
+PExpr TExprParent::CutOffSon() {
+    FToChange = tcAll;
+    return std::move(FSon);
+}
+
+void TExprParent::SonFontNotify() {
+    if (FSon) FSon->InheritFont(Font(), WX(), WY(), RX(), RY());
+}
+
+void TExprParent::SonCanvasNotify() {
+    if (FSon) FSon->InheritCanvas(Canvas(), WX(), WY(), RX(), RY());
+}
+
+void TExprParent::FontNotify() {
+    TExprClass::FontNotify();
+    SonFontNotify();
+}
+
+void TExprParent::CanvasNotify() {
+    TExprClass::CanvasNotify();
+    SonCanvasNotify();
+}
+
+TExprBigParent::TExprBigParent(PExpr son, PExpr son2) : TExprParent(std::move(son)) {
+    SetSon2(std::move(son2));
+}
+
+TExprBigParent::~TExprBigParent() { FreeChain(std::move(FSon2)); }
+
+void TExprBigParent::SetSon2(PExpr node) {
+    FreeChain(std::move(FSon2));
+    FSon2 = std::move(node);
+    if (FSon2) {
+        FSon2->SetParent(this);
+        Son2FontNotify();
+        Son2CanvasNotify();
+    }
+    FToChange = tcAll;
+}
+
+PExpr TExprBigParent::CutOffSon2() {
+    FToChange = tcAll;
+    return std::move(FSon2);
+}
+
+void TExprBigParent::Son2FontNotify() {
+    if (FSon2) FSon2->InheritFont(Font(), WX(), WY(), RX(), RY());
+}
+
+void TExprBigParent::Son2CanvasNotify() {
+    if (FSon2) FSon2->InheritCanvas(Canvas(), WX(), WY(), RX(), RY());
+}
+
+void TExprBigParent::FontNotify() {
+    TExprParent::FontNotify();
+    Son2FontNotify();
+}
+
+void TExprBigParent::CanvasNotify() {
+    TExprParent::CanvasNotify();
+    Son2CanvasNotify();
+}
+
+TExprTwinParent::TExprTwinParent(PExpr son, PExpr twin1, PExpr twin2)
+    : TExprParent(std::move(son)) {
+    SetTwin(1, std::move(twin1));
+    SetTwin(2, std::move(twin2));
+}
+
+TExprTwinParent::~TExprTwinParent() {
+    FreeChain(std::move(FTwin1));
+    FreeChain(std::move(FTwin2));
+}
+
+void TExprTwinParent::SetTwin(int which, PExpr node) {
+    PExpr& slot = which == 1 ? FTwin1 : FTwin2;
+    FreeChain(std::move(slot));
+    slot = std::move(node);
+    if (slot) {
+        slot->SetParent(this);
+        slot->SetFont(Font());
+        slot->Font().SetHeight(Round(0.7L * slot->Font().Height()));
+        slot->SetCanvas(Canvas());
+    }
+    FToChange = tcAll;
+}
+
+void TExprTwinParent::FontNotify() {
+    TExprParent::FontNotify();
+    TFont reduced = ReducedFont(Font());
+    if (FTwin1) FTwin1->SetFont(reduced);
+    if (FTwin2) FTwin2->SetFont(reduced);
+}
+
+void TExprTwinParent::CanvasNotify() {
+    TExprParent::CanvasNotify();
+    if (FTwin1) FTwin1->SetCanvas(Canvas());
+    if (FTwin2) FTwin2->SetCanvas(Canvas());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprChain
+
+void TExprChain::Extents(int& up, int& down) {
+    up = 0, down = 0;
+    for (TExprClass* m = Son(); m; m = m->Next()) {
+        up = std::max(up, m->MidLineUp() + 1);
+        down = std::max(down, m->Height() - m->MidLineUp() - 1);
+    }
+}
+
+int TExprChain::CalcHeight() {
+    int up, down;
+    Extents(up, down);
+    return up + down;
+}
+
+int TExprChain::CalcMidLine(bool lowerSide) {
+    int up, down;
+    Extents(up, down);
+    return lowerSide ? -down : up - 1;
+}
+
+int TExprChain::CalcWidth() {
+    int w = 0;
+    for (TExprClass* m = Son(); m; m = m->Next()) w += m->Width();
+    return w;
+}
+
+void TExprChain::Paint(int x, int y) {
+    int axis = y + MidLineUp();
+    for (TExprClass* m = Son(); m; m = m->Next()) {
+        m->Draw(x, axis, alLeftTop, alCentre);
+        x += m->Width();
+    }
+}
+
+int TExprChain::CalcCapDY() {
+    int d = kNoInk;
+    for (TExprClass* m = Son(); m; m = m->Next()) d = std::min(d, m->CapDY());
+    return d;
+}
+
+void TExprChain::CalcCapDX(int& left, int& right) {
+    left = right = 0;
+    if (!Son()) return;
+    left = Son()->CapDXLeft();
+    right = Son()->Last()->CapDXRight();
+}
+
+int TExprChain::CalcMultFlags() {
+    if (!Son()) return 0;
+    int first = Son()->CalcMultFlags(), last = Son()->Last()->CalcMultFlags();
+    return (first & 1) | (last & 2) | (first & 4);
+}
+
+} // namespace engine

@@ -1,0 +1,235 @@
+#pragma once
+// The formula node base and the containers: every node of a formula tree, the links that make
+// chains and trees, the hand-down of canvas and font, the cached metrics, and the three
+// container bases with the horizontal run container TExprChain.
+#include "surface/canvas.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+using surface::clNone;
+using surface::TCanvas;
+using surface::TColor;
+using surface::TFont;
+
+class TExprClass;
+using PExpr = std::unique_ptr<TExprClass>;
+
+// Bits of ToChange: a set bit marks a cached value stale.
+enum TChangeBit : std::uint32_t {
+    tcWidth = 1,
+    tcHeight = 2,
+    tcPowerXPos = 4,
+    tcPowerYPos = 8,
+    tcIndexXPos = 16,
+    tcIndexYPos = 32,
+    tcCapDX = 64,
+    tcCapDY = 128,
+    tcMidLineUp = 256,
+    tcMidLineDn = 512,
+    tcOwn10 = 1024,
+    tcOwn11 = 2048,
+    tcAll = 0xFFFFFFFFu,
+};
+
+// Accent room of a node without ink that an accent must clear.
+inline constexpr int kNoInk = 2147483647;
+
+// Rounds to the nearest integer, halves to the even neighbour; saturates at the int range.
+int Round(long double x);
+
+// Alignment codes of Draw.
+enum TAlign : int { alLeftTop = 0, alCentre = 1, alRightBottom = 2 };
+
+class TExprClass {
+  public:
+    TExprClass();
+    virtual ~TExprClass();
+    TExprClass(const TExprClass&) = delete;
+    TExprClass& operator=(const TExprClass&) = delete;
+
+    virtual const char* ClassName() const { return "TExprClass"; }
+
+    // Links. A node owns the rest of its chain; the parent is a plain reference.
+    TExprClass* Next() const { return FNext.get(); }
+    TExprClass* Parent() const { return FParent; }
+    TExprClass* Last();
+    void AddNext(PExpr node);
+    PExpr CutOffNext();
+    void SetNext(PExpr node);
+    void SetParent(TExprClass* parent);
+
+    // Colour: clNone inherits the parent's.
+    TColor Color() const { return FColor; }
+    TColor GetColor() const;
+    void SetColor(TColor color);
+
+    // Canvas and font, handed down the tree.
+    TCanvas* Canvas() const { return FCanvas; }
+    TFont& Font() { return FFont; }
+    const TFont& Font() const { return FFont; }
+    void SetCanvas(TCanvas* canvas);
+    void InheritCanvas(TCanvas* canvas, int wx, int wy, long double rx, long double ry);
+    void SetFont(const TFont& font);
+    void InheritFont(const TFont& font, int wx, int wy, long double rx, long double ry);
+    void UpdateUnits();
+
+    int WX() const { return FWX; }
+    int WY() const { return FWY; }
+    long double RX() const { return FRX; }
+    long double RY() const { return FRY; }
+    std::uint32_t ToChange() const { return FToChange; }
+
+    // Drawing.
+    void SetPenAndBrush();
+    void AlignOrigin(int& x, int& y, int horizontal, int vertical);
+    void Draw(int x, int y, int horizontal, int vertical);
+
+    // Cached metrics.
+    int Width();
+    int Height();
+    int MidLineUp();
+    int MidLineDn();
+    int PowerXPos();
+    int PowerYPos();
+    int IndexXPos();
+    int IndexYPos();
+    int CapDY();
+    int CapDXLeft();
+    int CapDXRight();
+
+    // Overridable operations. FontNotify and CanvasNotify act on the node and its child
+    // chains; the walk along Next is done by the hand-down loops of SetFont, InheritFont,
+    // SetCanvas and InheritCanvas, so a long chain costs no stack.
+    virtual void FontNotify();
+    virtual void CanvasNotify();
+    virtual void AssignCanvasFont();
+    virtual void Paint(int x, int y);
+    virtual bool ForcesArgBrackets();
+    virtual bool ArgAlwaysBracketed();
+    virtual int CalcWidth();
+    virtual int CalcHeight();
+    virtual int CalcMidLine(bool lowerSide);
+    virtual int CalcPowerXPos();
+    virtual int CalcIndexXPos();
+    virtual int CalcPowerYPos();
+    virtual int CalcIndexYPos();
+    virtual int CalcCapDY();
+    virtual void CalcCapDX(int& left, int& right);
+    virtual int CalcMultFlags();
+
+  protected:
+    void MarkStale(std::uint32_t bits) { FToChange |= bits; }
+    void FontChanged();
+    // The canvas with the node's own drawing font selected.
+    TCanvas& Surface() {
+        AssignCanvasFont();
+        return *FCanvas;
+    }
+
+    std::uint32_t FToChange = 0;
+
+  private:
+    void HandFontToNext();
+    void HandCanvasToNext();
+
+    TExprClass* FParent = nullptr;
+    PExpr FNext;
+    TColor FColor = clNone;
+    TFont FFont;
+    int FWidth = 0, FHeight = 0, FMidLineUp = 0, FMidLineDn = 0;
+    int FPowerXPos = 0, FPowerYPos = 0, FIndexXPos = 0, FIndexYPos = 0;
+    int FCapDY = 0, FCapDXLeft = 0, FCapDXRight = 0;
+    TCanvas* FCanvas = nullptr;
+    int FWX = 0, FWY = 0;
+    long double FRX = 0, FRY = 0;
+};
+
+// Frees a chain iteratively: a chain of any length is freed without deep recursion.
+void FreeChain(PExpr chain);
+
+// A copy of font with its signed height scaled to 70 %, for attachments drawn smaller.
+TFont ReducedFont(const TFont& font);
+
+class TExprParent : public TExprClass {
+  public:
+    explicit TExprParent(PExpr son);
+    ~TExprParent() override;
+    const char* ClassName() const override { return "TExprParent"; }
+
+    TExprClass* Son() const { return FSon.get(); }
+    void SetSon(PExpr node);
+    PExpr CutOffSon();
+
+    void FontNotify() override;
+    void CanvasNotify() override;
+    virtual void SonFontNotify();
+    virtual void SonCanvasNotify();
+
+  private:
+    PExpr FSon;
+};
+
+class TExprBigParent : public TExprParent {
+  public:
+    TExprBigParent(PExpr son, PExpr son2);
+    ~TExprBigParent() override;
+    const char* ClassName() const override { return "TExprBigParent"; }
+
+    TExprClass* Son2() const { return FSon2.get(); }
+    void SetSon2(PExpr node);
+    PExpr CutOffSon2();
+
+    void FontNotify() override;
+    void CanvasNotify() override;
+    virtual void Son2FontNotify();
+    virtual void Son2CanvasNotify();
+
+  private:
+    PExpr FSon2;
+};
+
+class TExprTwinParent : public TExprParent {
+  public:
+    TExprTwinParent(PExpr son, PExpr twin1, PExpr twin2);
+    ~TExprTwinParent() override;
+    const char* ClassName() const override { return "TExprTwinParent"; }
+
+    TExprClass* Twin1() const { return FTwin1.get(); }
+    TExprClass* Twin2() const { return FTwin2.get(); }
+    TExprClass* Twin(int which) const { return which == 1 ? Twin1() : Twin2(); }
+    void SetTwin(int which, PExpr node);
+
+    void FontNotify() override;
+    void CanvasNotify() override;
+
+  private:
+    PExpr FTwin1;
+    PExpr FTwin2;
+};
+
+// A horizontal run of nodes on a common axis. Always has at least one member.
+class TExprChain : public TExprParent {
+  public:
+    explicit TExprChain(PExpr son) : TExprParent(std::move(son)) {}
+    const char* ClassName() const override { return "TExprChain"; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+    int CalcCapDY() override;
+    void CalcCapDX(int& left, int& right) override;
+    int CalcMultFlags() override;
+
+  private:
+    void Extents(int& up, int& down);
+};
+
+// Number of nodes in a chain.
+std::size_t ChainLength(const TExprClass* first);
+
+} // namespace engine

@@ -1,0 +1,155 @@
+#pragma once
+// The drawing surface: a canvas with font, pen and brush over any Qt paint device, and a
+// bitmap that owns an image and its canvas. Shapes are drawn without antialiasing so that
+// every stroke has exactly the pixels its coordinates name; text is antialiased in grey.
+#include "font.h"
+#include "realfont.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+namespace surface {
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+};
+
+struct TSize {
+    int cx = 0;
+    int cy = 0;
+};
+
+struct TTextMetrics {
+    int Height = 0;
+    int Ascent = 0;
+    int Descent = 0;
+};
+
+enum TBkMode : int { TRANSPARENT = 1, OPAQUE = 2 };
+inline constexpr int TA_LEFT = 0;
+inline constexpr int TA_TOP = 0;
+enum TDeviceCap : int { LOGPIXELSX = 88, LOGPIXELSY = 90 };
+
+class TCanvas {
+  public:
+    // A canvas drawing on device at the given resolution. Without a device it only measures.
+    explicit TCanvas(QPaintDevice* device = nullptr, int dpiX = 96, int dpiY = 96);
+    ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    TFont Font;
+    TPen Pen;
+    TBrush Brush;
+
+    // Every drawing call is also written here, one line each, when set.
+    std::vector<std::string>* Log = nullptr;
+
+    // Text in code page 1251, placed by the top-left of its character cell.
+    int TextWidth(std::string_view text);
+    int TextHeight(std::string_view text);
+    TSize TextExtent(std::string_view text);
+    void TextOut(int x, int y, std::string_view text);
+
+    // One UTF-16 character.
+    TSize TextExtentW(char16_t ch);
+    void TextOutW(int x, int y, char16_t ch);
+    // One UTF-16 character turned by 180 degrees about (x, y): its cell then covers the box
+    // from (x - cx, y - cy) to (x, y).
+    void TextOutW180(int x, int y, char16_t ch);
+
+    // Rectangle and Ellipse take a box whose right and bottom edges are exclusive.
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void FillRect(int x1, int y1, int x2, int y2);
+    void Ellipse(int x1, int y1, int x2, int y2);
+    void Polygon(std::span<const TPoint> points);
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y); // the end point itself is not drawn
+    void Draw(int x, int y, const class TBitmap& bitmap);
+
+    // Paths: figures of poly-Bezier curves, filled with the alternate rule.
+    void BeginPath();
+    void PolyBezier(std::span<const TPoint> points);
+    void CloseFigure();
+    void EndPath();
+    void StrokeAndFillPath();
+
+    // Device queries.
+    int GetDeviceCaps(int index) const;
+    void SetResolution(int dpiX, int dpiY);
+    TTextMetrics GetTextMetrics();
+    // Succeeds for codes 0..255, read as the code page 1251 character of that byte.
+    bool GetCharABCWidths(unsigned code, TABC& abc);
+    bool GetGlyphMetrics(char16_t ch, TGlyphMetrics& metrics);
+    void SetBkMode(int mode) { FBkMode = mode; }
+    int BkMode() const { return FBkMode; }
+    void SetTextAlign(int align) { FTextAlign = align; }
+    void SetTextColor(TColor color) { FTextColor = color; }
+    TColor TextColor() const { return FTextColor; }
+
+    // The realised canvas font.
+    const TRealFont& RealFont();
+
+    // Finishes pending painting so the device can be read or resized.
+    void Flush();
+    void SetDevice(QPaintDevice* device);
+    // Paint through a painter owned by the caller (vector devices).
+    void SetPainter(QPainter* painter, int width, int height);
+
+  private:
+    QPainter& Painter();
+    void DrawGlyphs(int x, int y, const char16_t* chars, int count, bool rotated);
+    void Record(std::string line);
+    bool Outside(int x1, int y1, int x2, int y2) const;
+    void FontChanged();
+    void ShapePenAndBrush();
+
+    QPaintDevice* FDevice = nullptr;
+    std::unique_ptr<QPainter> FOwnPainter;
+    QPainter* FPainter = nullptr;
+    int FWidth = 0;
+    int FHeight = 0;
+    int FDpiX = 96;
+    int FDpiY = 96;
+    const TRealFont* FReal = nullptr;
+    TColor FTextColor = clBlack;
+    int FBkMode = OPAQUE;
+    int FTextAlign = 0;
+    TPoint FPenPos;
+    QPainterPath FPath;
+    bool FInPath = false;
+};
+
+class TBitmap {
+  public:
+    TBitmap();
+    ~TBitmap();
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    int Width() const { return FImage.width(); }
+    int Height() const { return FImage.height(); }
+    // Resizing keeps the drawn top-left part; new area is white.
+    void SetWidth(int w) { SetSize(w, Height()); }
+    void SetHeight(int h) { SetSize(Width(), h); }
+    void SetSize(int w, int h);
+    void SetResolution(int dpiX, int dpiY);
+
+    TCanvas& Canvas() { return *FCanvas; }
+    const QImage& Image() const;
+
+  private:
+    QImage FImage;
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+} // namespace surface

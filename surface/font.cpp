@@ -1,0 +1,80 @@
+#include "font.h"
+
+#include <QColor>
+#include <cstdint>
+
+namespace surface {
+
+QColor ToQColor(TColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+TColor FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    std::int64_t num = std::int64_t(a) * b, den = c;
+    if (den < 0) num = -num, den = -den;
+    std::int64_t q = num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den);
+    if (q > INT32_MAX || q < INT32_MIN) return -1;
+    return int(q);
+}
+
+void TFont::SetName(const std::string& name) {
+    if (FName == name) return;
+    FName = name;
+    Changed();
+}
+void TFont::SetCharset(std::uint8_t charset) {
+    if (FCharset == charset) return;
+    FCharset = charset;
+    Changed();
+}
+void TFont::SetHeight(int height) {
+    if (FHeight == height) return;
+    FHeight = height;
+    Changed();
+}
+int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
+void TFont::SetSize(int points) { SetHeight(-MulDiv(points, FPixelsPerInch, 72)); }
+void TFont::SetStyle(TFontStyles style) {
+    if (FStyle == style) return;
+    FStyle = style;
+    Changed();
+}
+void TFont::SetPitch(TFontPitch pitch) {
+    if (FPitch == pitch) return;
+    FPitch = pitch;
+    Changed();
+}
+void TFont::SetColor(TColor color) {
+    if (FColor == color) return;
+    FColor = color;
+    Changed();
+}
+void TFont::SetPixelsPerInch(int ppi) {
+    if (ppi <= 0 || FPixelsPerInch == ppi) return;
+    FPixelsPerInch = ppi;
+    Changed();
+}
+
+bool TFont::SameAttributes(const TFont& o) const {
+    return FHeight == o.FHeight && FColor == o.FColor && FStyle == o.FStyle &&
+           FCharset == o.FCharset && FPitch == o.FPitch && FPixelsPerInch == o.FPixelsPerInch &&
+           FName == o.FName;
+}
+
+void TFont::CopyAttributes(const TFont& s) {
+    FName = s.FName;
+    FHeight = s.FHeight;
+    FPixelsPerInch = s.FPixelsPerInch;
+    FColor = s.FColor;
+    FCharset = s.FCharset;
+    FStyle = s.FStyle;
+    FPitch = s.FPitch;
+}
+
+void TFont::Assign(const TFont& source) {
+    if (this == &source || SameAttributes(source)) return;
+    CopyAttributes(source);
+    Changed();
+}
+
+} // namespace surface

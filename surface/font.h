@@ -1,0 +1,88 @@
+#pragma once
+// Font, pen and brush descriptions of the drawing surface.
+#include "color.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace surface {
+
+enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = std::uint8_t;
+
+enum class TFontPitch : std::uint8_t { Default, Variable, Fixed };
+
+inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
+inline constexpr std::uint8_t RUSSIAN_CHARSET = 204;
+
+// A ratio rounded to the nearest integer, halves away from zero; 0 divisor gives -1.
+int MulDiv(int a, int b, int c);
+
+// A font description. Height is signed: negative is the character (em) height in pixels,
+// positive the cell height (ascent + descent). Size is in points, converted with
+// PixelsPerInch (96 unless set). Assign copies every attribute and calls OnChange only when
+// something actually changed, so repeated assignments of the same font stay silent.
+class TFont {
+  public:
+    std::function<void()> OnChange;
+
+    TFont() = default;
+    TFont(const TFont& other) { CopyAttributes(other); }
+    TFont& operator=(const TFont& other) {
+        Assign(other);
+        return *this;
+    }
+
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& name);
+    std::uint8_t Charset() const { return FCharset; }
+    void SetCharset(std::uint8_t charset);
+    int Height() const { return FHeight; }
+    void SetHeight(int height);
+    int Size() const;
+    void SetSize(int points);
+    TFontStyles Style() const { return FStyle; }
+    void SetStyle(TFontStyles style);
+    TFontPitch Pitch() const { return FPitch; }
+    void SetPitch(TFontPitch pitch);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color);
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int ppi);
+
+    void Assign(const TFont& source);
+    // Copies every attribute without notifying; for owners that handle the change themselves.
+    void AssignSilently(const TFont& source) { CopyAttributes(source); }
+    bool SameAttributes(const TFont& other) const;
+
+  private:
+    void CopyAttributes(const TFont& source);
+    void Changed() {
+        if (OnChange) OnChange();
+    }
+
+    std::string FName = "MS Sans Serif";
+    int FHeight = -11;
+    int FPixelsPerInch = 96;
+    TColor FColor = clBlack;
+    std::uint8_t FCharset = DEFAULT_CHARSET;
+    TFontStyles FStyle = 0;
+    TFontPitch FPitch = TFontPitch::Default;
+};
+
+enum class TPenStyle : std::uint8_t { Solid, Clear };
+enum class TBrushStyle : std::uint8_t { Solid, Clear };
+
+struct TPen {
+    TPenStyle Style = TPenStyle::Solid;
+    int Width = 1;
+    TColor Color = clBlack;
+};
+
+struct TBrush {
+    TBrushStyle Style = TBrushStyle::Solid;
+    TColor Color = clWhite;
+};
+
+} // namespace surface
