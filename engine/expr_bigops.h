@@ -1,0 +1,83 @@
+#pragma once
+// Big operators: sums, products, contour integrals and integrals with their limits, the signs
+// drawn as filled outlines scaled to the operand.
+#include "expr_base.h"
+
+namespace engine {
+
+// Operand (Son), lower limit (Twin1) and upper limit (Twin2).
+class TExprGroupOp : public TExprTwinParent {
+  public:
+    TExprGroupOp(PExpr operand, PExpr lower, PExpr upper);
+    const char* ClassName() const override { return "TExprGroupOp"; }
+
+    int SymbolHeight();
+    int SymbolWidth();
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+
+    virtual int CalcSymbolWidth() = 0;
+    virtual void PaintSymbol(int x, int y) = 0;
+    virtual void PaintSmallSymbol(int x, int y) = 0;
+
+  protected:
+    int CalcSymbolHeight();
+    // LOGPIXELSX / LOGPIXELSY of the canvas.
+    long double Aspect();
+    // Outline points of a table, in ten-thousandths of h about the sign's centre.
+    void PaintOutline(const short (*table)[2], int count, int cx, int ay, int shiftX = 0);
+
+  private:
+    int Extent(bool lower);
+    int FSymbolHeight = 0;
+    int FSymbolWidth = 0;
+};
+
+class TExprSumma : public TExprGroupOp {
+  public:
+    using TExprGroupOp::TExprGroupOp;
+    const char* ClassName() const override { return "TExprSumma"; }
+    int CalcSymbolWidth() override;
+    void PaintSymbol(int x, int y) override;
+    void PaintSmallSymbol(int x, int y) override;
+};
+
+class TExprProd : public TExprGroupOp {
+  public:
+    using TExprGroupOp::TExprGroupOp;
+    const char* ClassName() const override { return "TExprProd"; }
+    int CalcSymbolWidth() override;
+    void PaintSymbol(int x, int y) override;
+    void PaintSmallSymbol(int x, int y) override;
+};
+
+class TExprCirc : public TExprGroupOp {
+  public:
+    using TExprGroupOp::TExprGroupOp;
+    const char* ClassName() const override { return "TExprCirc"; }
+    int CalcSymbolWidth() override;
+    void PaintSymbol(int x, int y) override;
+    void PaintSmallSymbol(int x, int y) override;
+};
+
+// One or more integral signs; a count of 0 or below gives the form with an ellipsis.
+class TExprIntegral : public TExprGroupOp {
+  public:
+    TExprIntegral(PExpr operand, PExpr lower, PExpr upper, int signCount);
+    const char* ClassName() const override { return "TExprIntegral"; }
+    int SignCount() const { return FSignCount; }
+
+    int CalcSymbolWidth() override;
+    void PaintSymbol(int x, int y) override;
+    void PaintSmallSymbol(int x, int y) override;
+    void PaintSign(int h, int x, int top);
+    void PaintSmallSign(int h, int x, int top);
+
+  private:
+    int FSignCount;
+};
+
+} // namespace engine

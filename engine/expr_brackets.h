@@ -1,0 +1,97 @@
+#pragma once
+// Brackets of four shapes that grow with their content, and function application.
+#include "expr_base.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Bracket kinds.
+enum TBracketKind : std::uint8_t { bkNone = 0, bkRound = 1, bkSquare = 2, bkBrace = 3, bkBar = 4 };
+
+class TExprBracketed : public TExprChain {
+  public:
+    TExprBracketed(PExpr content, std::uint8_t leftKind, std::uint8_t rightKind);
+    const char* ClassName() const override { return "TExprBracketed"; }
+
+    std::uint8_t LeftKind() const { return FLeftKind; }
+    std::uint8_t RightKind() const { return FRightKind; }
+    void RemoveBrackets();
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+    int CalcCapDY() override;
+    void CalcCapDX(int& left, int& right) override;
+    int CalcMultFlags() override;
+    // Whether the brackets are drawn and measured.
+    virtual bool NeedBrackets();
+
+  protected:
+    // Width of the box a bracket of this kind takes at this node's height.
+    int BoxWidth(std::uint8_t kind);
+    bool Shown();
+
+  private:
+    std::uint8_t FLeftKind;
+    std::uint8_t FRightKind;
+};
+
+// The outline of a bracket as poly-Bezier points relative to the top-left of its box, for a
+// node of height hb. Right brackets are mirrored within their box (the bar is moved).
+std::vector<surface::TPoint> BracketOutline(std::uint8_t kind, bool right, int hb, int wx,
+                                            int wy);
+
+class TExprRound : public TExprBracketed {
+  public:
+    explicit TExprRound(PExpr content);
+    const char* ClassName() const override { return "TExprRound"; }
+    int CalcMultFlags() override;
+};
+
+// A function argument: round brackets drawn only when needed.
+class TExprArgument : public TExprBracketed {
+  public:
+    explicit TExprArgument(PExpr content);
+    const char* ClassName() const override { return "TExprArgument"; }
+    bool BracketsForced() const { return FBracketsForced; }
+    void ForceBrackets();
+    bool NeedBrackets() override;
+
+  private:
+    bool FBracketsForced = false;
+};
+
+// The base of a power: round brackets only around more than one node.
+class TExprBase : public TExprBracketed {
+  public:
+    explicit TExprBase(PExpr content);
+    const char* ClassName() const override { return "TExprBase"; }
+    bool NeedBrackets() override;
+};
+
+// A function node (Son) applied to its argument (Son2) on a common axis.
+class TExprCommonFunc : public TExprBigParent {
+  public:
+    TExprCommonFunc(PExpr function, PExpr argument);
+    const char* ClassName() const override { return "TExprCommonFunc"; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+    int CalcMultFlags() override;
+};
+
+// A function application whose function node is made from its name: one letter italic,
+// longer names upright.
+class TExprFunc : public TExprCommonFunc {
+  public:
+    TExprFunc(const std::string& name, PExpr argument);
+    const char* ClassName() const override { return "TExprFunc"; }
+};
+
+} // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Built-up fractions and radicals.
+#include "expr_base.h"
+
+namespace engine {
+
+// Numerator (Son) over a bar over the denominator (Son2).
+class TExprRatio : public TExprBigParent {
+  public:
+    TExprRatio(PExpr numerator, PExpr denominator);
+    const char* ClassName() const override { return "TExprRatio"; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+};
+
+// Radical over the radicand (Son), with an optional index (Son2) in the 70 % font.
+class TExprRoot : public TExprBigParent {
+  public:
+    TExprRoot(PExpr radicand, PExpr index);
+    const char* ClassName() const override { return "TExprRoot"; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+    void Son2FontNotify() override;
+    void Son2CanvasNotify() override;
+};
+
+} // namespace engine

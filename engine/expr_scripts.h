@@ -1,0 +1,89 @@
+#pragma once
+// Sub- and superscripts, limits, substitution bars and accents.
+#include "expr_base.h"
+
+#include <cstdint>
+
+namespace engine {
+
+// A base (Son) with a subscript (Twin1) and/or a superscript (Twin2).
+class TExprIndex : public TExprTwinParent {
+  public:
+    TExprIndex(PExpr base, PExpr subscript, PExpr superscript);
+    const char* ClassName() const override { return "TExprIndex"; }
+
+    void Paint(int x, int y) override;
+    bool ArgAlwaysBracketed() override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+    int CalcCapDY() override;
+    int CalcMultFlags() override;
+
+  private:
+    int Up();
+    int Down();
+};
+
+// "lim" with its condition (Son) centred below, in the 70 % font.
+class TExprLim : public TExprParent {
+  public:
+    explicit TExprLim(PExpr condition);
+    const char* ClassName() const override { return "TExprLim"; }
+
+    void Paint(int x, int y) override;
+    bool ArgAlwaysBracketed() override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+    void SonFontNotify() override;
+    void SonCanvasNotify() override;
+};
+
+// An expression (Son), a vertical bar and the substitution (Son2) low at its right.
+class TExprAtValue : public TExprBigParent {
+  public:
+    TExprAtValue(PExpr expression, PExpr substitution);
+    const char* ClassName() const override { return "TExprAtValue"; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+    int CalcMultFlags() override;
+    void Son2FontNotify() override;
+    void Son2CanvasNotify() override;
+};
+
+// Accent kinds.
+enum TCapKind : std::uint8_t { ckDots = 0, ckVector = 1, ckHat = 2, ckTilde = 3, ckOverline = 4 };
+
+// An accent over an expression (Son).
+class TExprCap : public TExprParent {
+  public:
+    TExprCap(PExpr base, std::uint8_t capKind, int pointCount);
+    const char* ClassName() const override { return "TExprCap"; }
+
+    std::uint8_t CapKind() const { return FCapKind; }
+    int PointCount() const { return FPointCount; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+    int CalcPowerXPos() override;
+    int CalcIndexXPos() override;
+    int CalcPowerYPos() override;
+    int CalcCapDY() override;
+    int CalcMultFlags() override;
+
+    int AccentWidth();
+    int AccentHeight();
+    int AccentRise();
+
+  private:
+    std::uint8_t FCapKind;
+    int FPointCount;
+};
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Stacked lines, matrices on a uniform grid, and case braces.
+#include "expr_base.h"
+
+#include <cstdint>
+
+namespace engine {
+
+enum TStandAlign : std::uint8_t { saLeft = 0, saCentre = 1, saRight = 2 };
+
+// Lines (the Son chain) stacked top to bottom.
+class TExprStand : public TExprParent {
+  public:
+    TExprStand(PExpr lines, std::uint8_t align);
+    const char* ClassName() const override { return "TExprStand"; }
+    std::uint8_t StandAlign() const { return FStandAlign; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+
+  private:
+    std::uint8_t FStandAlign;
+};
+
+// Cells (the Son chain) row by row on a grid of ColCount x RowCount.
+class TExprMatrix : public TExprParent {
+  public:
+    TExprMatrix(PExpr cells, int colCount, int rowCount);
+    const char* ClassName() const override { return "TExprMatrix"; }
+    int ColCount() const { return FColCount; }
+    int RowCount() const { return FRowCount; }
+    int CellWidth();
+    int CellHeight();
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+
+  private:
+    void CalcCellSize();
+
+    int FColCount;
+    int FRowCount;
+    int FCellWidth = 0;
+    int FCellHeight = 0;
+};
+
+// A left brace and pairs of value and condition (the Son chain: value, condition, ...).
+class TExprCase : public TExprParent {
+  public:
+    explicit TExprCase(PExpr pairs);
+    const char* ClassName() const override { return "TExprCase"; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+};
+
+} // namespace engine

@@ -1,0 +1,118 @@
+#pragma once
+// Symbols and signs: single UTF-16 characters, the engine-drawn signs, commas, spaces, primes.
+#include "expr_text.h"
+
+namespace engine {
+
+class TExprExtSymbol : public TExprClass {
+  public:
+    explicit TExprExtSymbol(char16_t symbol);
+    const char* ClassName() const override { return "TExprExtSymbol"; }
+    char16_t Symbol() const { return FSymbol; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcPowerXPos() override;
+    int CalcCapDY() override;
+    void CalcCapDX(int& left, int& right) override;
+
+  private:
+    char16_t FSymbol;
+};
+
+// Planck's constant, h with stroke, in italics.
+class TExprPlank : public TExprExtSymbol {
+  public:
+    TExprPlank();
+    const char* ClassName() const override { return "TExprPlank"; }
+    void AssignCanvasFont() override;
+    int CalcCapDY() override;
+    void CalcCapDX(int& left, int& right) override;
+};
+
+// Operator and relation signs with 2·WX free on each side. Codes 1 to 7 and 10 to 12 are
+// drawn by the engine: much less, much greater, less or similar, greater or similar,
+// plus-minus, minus-plus, asymptotically equal, parallel, perpendicular, angle.
+class TExprSign : public TExprExtSymbol {
+  public:
+    explicit TExprSign(char16_t code) : TExprExtSymbol(code) {}
+    const char* ClassName() const override { return "TExprSign"; }
+
+    void Paint(int x, int y) override;
+    bool ForcesArgBrackets() override;
+    int CalcWidth() override;
+    int CalcCapDY() override;
+    int CalcMultFlags() override;
+
+  private:
+    void PaintPlusMinusBar(int g, int y, bool below);
+};
+
+class TExprComma : public TExprExtSymbol {
+  public:
+    TExprComma();
+    const char* ClassName() const override { return "TExprComma"; }
+    bool ForcesArgBrackets() override;
+    int CalcCapDY() override;
+};
+
+// Lambda with a bar (the reduced Planck constant's cousin).
+class TExprLambda : public TExprExtSymbol {
+  public:
+    TExprLambda();
+    const char* ClassName() const override { return "TExprLambda"; }
+    void Paint(int x, int y) override;
+};
+
+// Nabla: the capital delta turned by 180 degrees.
+class TExprNabla : public TExprExtSymbol {
+  public:
+    TExprNabla();
+    const char* ClassName() const override { return "TExprNabla"; }
+    void Paint(int x, int y) override;
+};
+
+// Horizontal space of Amount·WX.
+class TExprSpace : public TExprClass {
+  public:
+    explicit TExprSpace(int amount) : FAmount(amount) {}
+    const char* ClassName() const override { return "TExprSpace"; }
+    int Amount() const { return FAmount; }
+    int CalcWidth() override;
+
+  private:
+    int FAmount;
+};
+
+// Primes.
+class TExprStrokes : public TExprClass {
+  public:
+    explicit TExprStrokes(int count) : FCount(count) {}
+    const char* ClassName() const override { return "TExprStrokes"; }
+    int Count() const { return FCount; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+
+  private:
+    int FCount;
+};
+
+// An asterisk lowered toward the axis.
+class TExprAsterix : public TExprSimple {
+  public:
+    TExprAsterix() : TExprSimple("*") {}
+    const char* ClassName() const override { return "TExprAsterix"; }
+    void Paint(int x, int y) override;
+};
+
+// An empty place that keeps a line's height.
+class TExprEmpty : public TExprClass {
+  public:
+    const char* ClassName() const override { return "TExprEmpty"; }
+    int CalcHeight() override;
+};
+
+} // namespace engine

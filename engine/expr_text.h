@@ -1,0 +1,115 @@
+#pragma once
+// Text and number atoms: upright and italic text, function names, numbers in plain and
+// scientific notation.
+#include "expr_base.h"
+
+#include <string>
+
+namespace engine {
+
+// Upright text (code page 1251).
+class TExprSimple : public TExprClass {
+  public:
+    explicit TExprSimple(std::string content);
+    const char* ClassName() const override { return "TExprSimple"; }
+    const std::string& Content() const { return FContent; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcCapDY() override;
+
+  protected:
+    // Left overhang of the first character (A of its spacing when negative), else 0.
+    int LeftOverhang();
+
+  private:
+    std::string FContent;
+};
+
+// Italic text: variables and one-letter function names.
+class TExprVar : public TExprSimple {
+  public:
+    using TExprSimple::TExprSimple;
+    const char* ClassName() const override { return "TExprVar"; }
+
+    void AssignCanvasFont() override;
+    int CalcPowerXPos() override;
+    int CalcIndexXPos() override;
+    void CalcCapDX(int& left, int& right) override;
+};
+
+// Upright multi-letter function name; its argument is bracketed only when needed.
+class TExprFuncName : public TExprSimple {
+  public:
+    using TExprSimple::TExprSimple;
+    const char* ClassName() const override { return "TExprFuncName"; }
+
+    bool ArgAlwaysBracketed() override;
+};
+
+class TExprNumber : public TExprClass {
+  public:
+    TExprNumber(long double value, bool expForm);
+    const char* ClassName() const override { return "TExprNumber"; }
+
+    long double Value() const { return FValue; }
+    void SetValue(long double value);
+    const std::string& Mantissa() const { return FMantissa; }
+    const std::string& Exponent() const { return FExponent; }
+    bool ExpForm() const { return FExpForm; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+    int CalcCapDY() override;
+    int CalcMultFlags() override;
+    // The raw text of Value before it is split into mantissa and exponent.
+    virtual std::string FormatNumber();
+
+  protected:
+    // Used by descendants whose FormatNumber needs their own fields set first.
+    struct TDeferFormat {};
+    TExprNumber(TDeferFormat, long double value, bool expForm);
+    void Format();
+
+  private:
+    // The text drawn before the exponent: "10" for a mantissa of 1, else mantissa + "·10".
+    std::string BaseText() const;
+
+    long double FValue = 0;
+    std::string FMantissa;
+    std::string FExponent;
+    bool FExpForm = false;
+};
+
+// A number with its own precision, decimals and exponent threshold.
+class TExprExpNumber : public TExprNumber {
+  public:
+    TExprExpNumber(long double value, int precision, int digits, int minExp);
+    const char* ClassName() const override { return "TExprExpNumber"; }
+
+    int Precision() const { return FPrecision; }
+    int Digits() const { return FDigits; }
+    int MinExp() const { return FMinExp; }
+
+    std::string FormatNumber() override;
+
+  private:
+    int FPrecision;
+    int FDigits;
+    int FMinExp;
+};
+
+// Number-to-text conversions with the locale's decimal separator.
+char DecimalSeparator();
+// Overrides the separator for tests (0 restores the locale's).
+void SetDecimalSeparatorForTesting(char separator);
+// General notation with up to `digits` significant digits (15 for the plain form).
+std::string FormatGeneral(long double value, int digits = 15);
+// Scientific notation: one digit, the separator, `digits - 1` digits, "E", sign, exponent
+// digits padded to at least `minExpDigits`.
+std::string FormatScientific(long double value, int digits, int minExpDigits);
+
+} // namespace engine

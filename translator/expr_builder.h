@@ -1,0 +1,37 @@
+#pragma once
+// The formula translator: one line of formula text (code page 1251) becomes a node tree.
+#include "engine/expr_base.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace translator {
+
+// A syntax error. The message is a text of the language followed by a position (1-based,
+// counted in the normalised text) where the error has one; what() is UTF-8.
+class EIncorrectExpr : public std::runtime_error {
+  public:
+    EIncorrectExpr(const std::string& text1251, int position);
+    // The message in code page 1251, position included.
+    const std::string& Message1251() const { return FMessage1251; }
+    // The reported position, or -1 when the message has none.
+    int Position() const { return FPosition; }
+
+  private:
+    std::string FMessage1251;
+    int FPosition;
+};
+
+class TExprBuilder {
+  public:
+    TExprBuilder();
+    ~TExprBuilder();
+    // The root of a new tree: one node without followers, owned by the caller.
+    engine::PExpr BuildExpr(const std::string& text1251);
+
+  private:
+    struct TState;
+    TState* FState = nullptr; // internal parser state, see expr_builder.cpp
+};
+
+} // namespace translator
