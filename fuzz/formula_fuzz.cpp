@@ -1,0 +1,49 @@
+// Fuzz target: translates each input as a formula text, lays the tree out and paints it at a
+// font size taken from the input's first byte.
+#include "engine/engine.h"
+#include "translator/expr_builder.h"
+
+#include <QGuiApplication>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+std::unique_ptr<QGuiApplication> app;
+int argc = 1;
+char name[] = "formula_fuzz";
+char* argv[] = {name, nullptr};
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    app = std::make_unique<QGuiApplication>(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    int points = 4 + data[0] % 40;
+    std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    engine::PExpr root;
+    try {
+        translator::TExprBuilder builder;
+        root = builder.BuildExpr(text);
+    } catch (const translator::EIncorrectExpr&) {
+        return 0;
+    }
+    auto chain = std::make_unique<engine::TExprChain>(std::move(root));
+    surface::TBitmap bitmap;
+    bitmap.SetSize(600, 300);
+    surface::TFont font;
+    font.SetName("Comic Sans MS");
+    font.SetSize(points);
+    chain->SetCanvas(&bitmap.Canvas());
+    chain->SetFont(font);
+    chain->Draw(5, 5, 0, 0);
+    volatile int w = chain->Width(), h = chain->Height();
+    (void)w, (void)h;
+    return 0;
+}
