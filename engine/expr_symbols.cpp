@@ -1,0 +1,312 @@
+#include "expr_symbols.h"
+
+#include <algorithm>
+#include <array>
+
+namespace engine {
+namespace {
+
+bool InRange(char16_t c, char16_t lo, char16_t hi) { return c >= lo && c <= hi; }
+bool GreekCapital(char16_t c) { return InRange(c, 913, 929) || InRange(c, 931, 937); }
+
+template <std::size_t N>
+bool Among(char16_t c, const std::array<char16_t, N>& codes) {
+    return std::find(codes.begin(), codes.end(), c) != codes.end();
+}
+
+// Greek small letters with an ascender, drawn as tall as capitals.
+constexpr std::array<char16_t, 6> kTallSmallGreek = {946, 948, 950, 952, 955, 958};
+constexpr std::array<char16_t, 11> kShortSmallGreek = {945, 947, 949, 951, 953, 954,
+                                                      956, 957, 959, 960, 961};
+
+// Private codes of TExprSign drawn by the engine.
+enum TSignCode : char16_t {
+    scMuchLess = 1,
+    scMuchGreater = 2,
+    scLessSimilar = 3,
+    scGreaterSimilar = 4,
+    scPlusMinus = 5,
+    scMinusPlus = 6,
+    scAsympEqual = 7,
+    scParallel = 10,
+    scPerpendicular = 11,
+    scAngle = 12,
+};
+
+constexpr char16_t kMinusSign = 8722;
+constexpr char16_t kPlus = 43;
+
+// Fills columns a..b and rows c..d, all inclusive, with the pen and brush of SetPenAndBrush.
+void Fill(TCanvas& c, int a, int b, int top, int bottom) { c.Rectangle(a, top, b + 1, bottom + 1); }
+
+// Prime counts beyond any picture's width are not drawn: the loop and the width stay bounded.
+constexpr int kMaxStrokes = 4096;
+// Spaces are bounded so that sums of many of them stay far from the integer range.
+constexpr long long kMaxSpace = 100000;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TExprExtSymbol
+
+TExprExtSymbol::TExprExtSymbol(char16_t symbol) : FSymbol(symbol) {}
+
+int TExprExtSymbol::CalcWidth() {
+    TCanvas& c = Surface();
+    int w = c.TextExtentW(FSymbol).cx;
+    surface::TABC abc;
+    if (c.GetCharABCWidths(FSymbol, abc)) {
+        if (abc.A < 0) w -= abc.A;
+        if (abc.C < 0) w -= abc.C;
+    }
+    return w;
+}
+
+int TExprExtSymbol::CalcHeight() { return Surface().TextExtentW(FSymbol).cy; }
+
+void TExprExtSymbol::Paint(int x, int y) {
+    TCanvas& c = Surface();
+    surface::TABC abc;
+    if (c.GetCharABCWidths(FSymbol, abc) && abc.A < 0) x -= abc.A;
+    c.TextOutW(x, y, FSymbol);
+}
+
+int TExprExtSymbol::CalcPowerXPos() { return Width() + (FSymbol == 8706 ? Round(2 * RX()) : 0); }
+
+int TExprExtSymbol::CalcCapDY() {
+    if (GreekCapital(FSymbol) || Among(FSymbol, kTallSmallGreek)) return Round(4 * RY());
+    if (Among(FSymbol, kShortSmallGreek) || InRange(FSymbol, 963, 969))
+        return Round(8.8L * RY());
+    // The ellipsis sits on the baseline: nothing above it for an accent to clear.
+    if (FSymbol == 8230) return Round(2147483647.0L - RY());
+    return 0;
+}
+
+void TExprExtSymbol::CalcCapDX(int& left, int& right) {
+    long double l = 0, r = 0;
+    if (FSymbol == 914) {
+        r = -1;
+    } else if (GreekCapital(FSymbol)) {
+        l = 1, r = -1;
+    } else if (FSymbol == 949) {
+        r = 1;
+    } else if (FSymbol == 952) {
+        l = 1, r = -0.5L;
+    }
+    left = Round(l * RX());
+    right = Round(r * RX());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprPlank
+
+TExprPlank::TExprPlank() : TExprExtSymbol(295) {}
+
+void TExprPlank::AssignCanvasFont() {
+    TExprExtSymbol::AssignCanvasFont();
+    TFont& f = Canvas()->Font;
+    f.SetStyle(f.Style() | surface::fsItalic);
+}
+
+int TExprPlank::CalcCapDY() { return Round(4 * RY()); }
+
+void TExprPlank::CalcCapDX(int& left, int& right) { left = right = Round(RX()); }
+
+// ---------------------------------------------------------------------------------------------
+// TExprSign
+
+bool TExprSign::ForcesArgBrackets() {
+    char16_t s = Symbol();
+    return s == scPlusMinus || s == scMinusPlus || s == kPlus || s == kMinusSign;
+}
+
+int TExprSign::CalcMultFlags() {
+    char16_t s = Symbol();
+    return s == scPlusMinus || s == scMinusPlus || s == kMinusSign ? 4 : 0;
+}
+
+int TExprSign::CalcCapDY() { return kNoInk; }
+
+int TExprSign::CalcWidth() {
+    int side = 4 * WX();
+    switch (Symbol()) {
+    case scMuchLess:
+    case scMuchGreater:
+        return Round(1.7L * Surface().TextWidth("<")) + side;
+    case scLessSimilar:
+    case scGreaterSimilar:
+        return Surface().TextWidth("<") + side;
+    case scPlusMinus:
+    case scMinusPlus:
+        return Surface().TextWidth("+") + side;
+    case scAsympEqual:
+        return Surface().TextWidth("~") + side;
+    case scParallel:
+        return 8 * WX();
+    case scPerpendicular:
+    case scAngle: {
+        int u = Surface().TextWidth("_");
+        // Same parity as the stroke keeps the stem exactly centred on the base.
+        if ((u ^ WX()) & 1) ++u;
+        return u + side;
+    }
+    default:
+        return TExprExtSymbol::CalcWidth() + side;
+    }
+}
+
+void TExprSign::Paint(int x, int y) {
+    TCanvas& c = Surface();
+    int wx = WX(), wy = WY(), w = Width();
+    int g = x + 2 * wx;
+    surface::TTextMetrics tm = c.GetTextMetrics();
+    switch (Symbol()) {
+    case scMuchLess:
+    case scMuchGreater: {
+        const char* glyph = Symbol() == scMuchLess ? "<" : ">";
+        c.TextOut(g, y, glyph);
+        c.TextOut(g + Round(0.7L * c.TextWidth(glyph)), y, glyph);
+        break;
+    }
+    case scLessSimilar:
+    case scGreaterSimilar:
+        c.TextOut(g, y, Symbol() == scLessSimilar ? "<" : ">");
+        c.TextOut(g, y + Round(7 * RY()), "~");
+        break;
+    case scPlusMinus:
+        c.TextOut(g, y - wy, "+");
+        PaintPlusMinusBar(g, y, true);
+        break;
+    case scMinusPlus:
+        c.TextOut(g, y + wy, "+");
+        PaintPlusMinusBar(g, y, false);
+        break;
+    case scAsympEqual: {
+        c.TextOut(g, y - Round(4.5L * RY()), "~");
+        SetPenAndBrush();
+        int top = y + Round(15.5L * RY());
+        Fill(c, g + Round(0.5L * RX()), x + w - 2 * wx - Round(0.6L * RX()) - 1, top,
+             top + wy - 1);
+        break;
+    }
+    case scParallel:
+        SetPenAndBrush();
+        Fill(c, x + 2 * wx, x + 3 * wx - 1, y + tm.Descent, y + tm.Ascent);
+        Fill(c, x + 5 * wx, x + 6 * wx - 1, y + tm.Descent, y + tm.Ascent);
+        break;
+    case scPerpendicular:
+    case scAngle: {
+        SetPenAndBrush();
+        int baseTop = y + tm.Ascent - wy + 1;
+        Fill(c, g, x + w - 2 * wx - 1, baseTop, y + tm.Ascent);
+        int legTop = y + tm.Descent + Round(4 * RY());
+        if (Symbol() == scPerpendicular) {
+            int stem = x + (w - wx) / 2;
+            Fill(c, stem, stem + wx - 1, legTop, y + tm.Ascent);
+        } else {
+            int mid = x + w / 2;
+            const surface::TPoint leg[] = {
+                {g, baseTop}, {mid, legTop}, {mid, legTop + wy - 1}, {g, baseTop + wy - 1}};
+            c.Polygon(leg);
+        }
+        break;
+    }
+    default:
+        TExprExtSymbol::Paint(g, y);
+        break;
+    }
+}
+
+// The bar is as wide as the ink of the "+" and WY rows thick, a gap of WY rows from the
+// displaced "+"; y is the node's top, not the displaced one.
+void TExprSign::PaintPlusMinusBar(int g, int y, bool below) {
+    SetPenAndBrush();
+    TCanvas& c = *Canvas();
+    surface::TTextMetrics tm = c.GetTextMetrics();
+    surface::TGlyphMetrics gm;
+    int left, width, inkTop, inkHeight;
+    if (c.GetGlyphMetrics(u'+', gm)) {
+        left = g + gm.OriginX;
+        width = gm.BlackBoxX;
+        inkTop = y + (tm.Height - tm.Descent) - gm.OriginY;
+        inkHeight = gm.BlackBoxY;
+    } else {
+        // Without an outline the "+" is taken as a square of its advance on the cell's centre.
+        left = g;
+        width = c.TextWidth("+");
+        inkHeight = width;
+        inkTop = y + tm.Height / 2 - inkHeight / 2;
+    }
+    int top = below ? inkTop + inkHeight : inkTop - WY();
+    Fill(c, left, left + width - 1, top, top + WY() - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprComma
+
+TExprComma::TExprComma() : TExprExtSymbol(44) {}
+bool TExprComma::ForcesArgBrackets() { return true; }
+int TExprComma::CalcCapDY() { return kNoInk; }
+
+// ---------------------------------------------------------------------------------------------
+// TExprLambda
+
+TExprLambda::TExprLambda() : TExprExtSymbol(955) {}
+
+void TExprLambda::Paint(int x, int y) {
+    TExprExtSymbol::Paint(x, y);
+    SetPenAndBrush();
+    int top = y + Round(9 * RY());
+    Fill(*Canvas(), x + Round(1.5L * RX()), x + Width() - Round(2 * RX()) - 1, top,
+         top + WY() - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprNabla
+
+TExprNabla::TExprNabla() : TExprExtSymbol(916) {}
+
+// The capital delta turned by 180 degrees about the far corner of its cell, so that the
+// turned cell covers the node's box.
+void TExprNabla::Paint(int x, int y) {
+    TCanvas& c = Surface();
+    c.SetBkMode(surface::TRANSPARENT);
+    c.SetTextColor(GetColor());
+    surface::TSize cell = c.TextExtentW(Symbol());
+    c.TextOutW180(x + cell.cx, y + cell.cy, Symbol());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprSpace, TExprStrokes, TExprAsterix, TExprEmpty
+
+int TExprSpace::CalcWidth() {
+    long long w = (long long)FAmount * WX();
+    return int(std::clamp(w, -kMaxSpace, kMaxSpace));
+}
+
+int TExprStrokes::CalcWidth() {
+    long long count = std::clamp(FCount, 0, kMaxStrokes);
+    return int(std::min<long long>((4 * count + 2) * WX(), kMaxSpace));
+}
+
+int TExprStrokes::CalcHeight() { return Round(0.6L * Surface().TextHeight("A")); }
+
+void TExprStrokes::Paint(int x, int y) {
+    SetPenAndBrush();
+    TCanvas& c = *Canvas();
+    int wx = WX(), wy = WY();
+    int y0 = y + Round(2 * RY());
+    int count = std::clamp(FCount, 0, kMaxStrokes);
+    for (int i = 0; i < count && 4LL * wx * i + 4LL * wx <= Width(); ++i) {
+        int x0 = x + 2 * wx + 4 * wx * i;
+        const surface::TPoint wedge[] = {{x0, y0}, {x0 + 2 * wx - 1, y0}, {x0, y0 + 6 * wy - 1}};
+        c.Polygon(wedge);
+    }
+}
+
+// Lowered from the raised position of the glyph toward the axis.
+void TExprAsterix::Paint(int x, int y) { Surface().TextOut(x, y + Round(8 * RY()), "*"); }
+
+int TExprEmpty::CalcHeight() { return Surface().TextHeight("A"); }
+
+} // namespace engine

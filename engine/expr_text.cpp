@@ -1,0 +1,377 @@
+#include "expr_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+// --------------------------------------------------------------------------------------------
+// Character tables. Codes are code page 1251 bytes.
+
+bool InRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
+bool Among(unsigned char c, std::string_view set) { return set.find(char(c)) != set.npos; }
+
+// Accent room above text, in RY, by its first character.
+long double CapDYFactor(unsigned char c) {
+    if (InRange(c, 'A', 'Z') || Among(c, "bdfhkl") || (c >= 192 && c <= 223 && c != 201))
+        return 4;
+    if (Among(c, "acegmnopqrsuvwxyz") || (c >= 224 && c != 233)) return 9.5L;
+    if (Among(c, "ijt") || c == 184 || c == 233) return 7;
+    if (c == 168 || c == 201) return 2.5L;
+    return 0;
+}
+
+struct TCharFactor {
+    std::string_view Chars;
+    long double Factor;
+};
+
+long double Lookup(const TCharFactor* table, std::size_t n, unsigned char c, long double other) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (c != 0 && Among(c, table[i].Chars)) return table[i].Factor;
+    return other;
+}
+
+template <std::size_t N>
+long double Lookup(const TCharFactor (&table)[N], unsigned char c, long double other) {
+    return Lookup(table, N, c, other);
+}
+
+// Accent offsets of italic text: left by the first character, right by the last.
+constexpr TCharFactor kCapDXLeft[] = {
+    {"Af", 5},
+    {"CGHIJKMNOQXp", 2},
+    {"UVW", 1.5L},
+    {"uvw", -0.5L},
+    {"BDEFLPRSTYZabcdeghijklmnoqrstyz", 1},
+};
+constexpr TCharFactor kCapDXRight[] = {
+    {"Af", 5.5L},
+    {"BDEFIPRX", 4},
+    {"T", 2.4L},
+    {"CGHJKLOQSUVWYZp", 2},
+    {"MN", 1.5L},
+    {"ijlt", 3},
+    {"abcdeghkmnoqrsuvwxyz", 1},
+};
+constexpr TCharFactor kPowerShift[] = {{"df", 2}, {"r", 1}};
+constexpr TCharFactor kIndexShift[] = {{"R", 1.5L}, {"W", 6}, {"x", 1}};
+
+unsigned char FirstChar(const std::string& s) { return s.empty() ? 0 : (unsigned char)s.front(); }
+unsigned char LastChar(const std::string& s) { return s.empty() ? 0 : (unsigned char)s.back(); }
+
+// --------------------------------------------------------------------------------------------
+// Number text.
+
+char gSeparatorOverride = 0;
+
+// The decimal digits of a finite value rounded to `digits` significant digits, and the
+// exponent e of the form 0.d1d2... x 10^e. Zero gives "0" and e = 1.
+struct TDecimal {
+    bool Negative = false;
+    std::string Digits;
+    long e = 1;
+};
+
+TDecimal Decompose(long double value, int digits) {
+    TDecimal d;
+    d.Negative = std::signbit(value) && value != 0;
+    digits = std::clamp(digits, 1, 30);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, std::fabs(value));
+    // The C library may write the locale's separator: take the digits and skip anything else.
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') d.Digits += *p;
+    long exp10 = 0;
+    if (*p == 'e') exp10 = std::strtol(p + 1, nullptr, 10);
+    if (value == 0) {
+        d.Digits = "0";
+        d.e = 1;
+        return d;
+    }
+    d.e = exp10 + 1;
+    return d;
+}
+
+std::string StripTrailingZeros(std::string digits) {
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return digits;
+}
+
+std::string NonFinite(long double value) {
+    if (std::isnan(value)) return "NAN";
+    return value < 0 ? "-INF" : "INF";
+}
+
+long double ParseReal(std::string text) {
+    char sep = DecimalSeparator();
+    for (char& c : text)
+        if (c == sep) c = '.';
+    long double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+} // namespace
+
+char DecimalSeparator() {
+    if (gSeparatorOverride) return gSeparatorOverride;
+    const std::lconv* lc = std::localeconv();
+    const char* dp = lc ? lc->decimal_point : nullptr;
+    // A separator that could be read as part of a number's text falls back to the point.
+    if (!dp || dp[0] == 0 || dp[1] != 0 || (dp[0] >= '0' && dp[0] <= '9') || dp[0] == 'E' ||
+        dp[0] == 'e' || dp[0] == '+' || dp[0] == '-' || (unsigned char)dp[0] >= 0x80)
+        return '.';
+    return dp[0];
+}
+
+void SetDecimalSeparatorForTesting(char separator) { gSeparatorOverride = separator; }
+
+std::string FormatGeneral(long double value, int digits) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    digits = std::clamp(digits, 1, 18);
+    if (value == 0) return "0";
+    TDecimal d = Decompose(value, digits);
+    std::string s = d.Negative ? "-" : "";
+    std::string sig = StripTrailingZeros(d.Digits);
+    char sep = DecimalSeparator();
+    if (d.e >= -3 && d.e <= digits) {
+        if (d.e <= 0) {
+            s += "0";
+            s += sep;
+            s.append(std::size_t(-d.e), '0');
+            s += sig;
+        } else if (std::size_t(d.e) >= sig.size()) {
+            s += sig;
+            s.append(std::size_t(d.e) - sig.size(), '0');
+        } else {
+            s += sig.substr(0, std::size_t(d.e));
+            s += sep;
+            s += sig.substr(std::size_t(d.e));
+        }
+        return s;
+    }
+    s += sig[0];
+    if (sig.size() > 1) {
+        s += sep;
+        s += sig.substr(1);
+    }
+    s += 'E';
+    s += std::to_string(d.e - 1);
+    return s;
+}
+
+std::string FormatScientific(long double value, int digits, int minExpDigits) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    digits = std::clamp(digits, 1, 18);
+    minExpDigits = std::clamp(minExpDigits, 1, 4);
+    TDecimal d = Decompose(value, digits);
+    long exp10 = value == 0 ? 0 : d.e - 1;
+    std::string s = d.Negative ? "-" : "";
+    s += d.Digits[0];
+    if (d.Digits.size() > 1) {
+        s += DecimalSeparator();
+        s += d.Digits.substr(1);
+    }
+    s += 'E';
+    s += exp10 < 0 ? '-' : '+';
+    std::string e = std::to_string(exp10 < 0 ? -exp10 : exp10);
+    if (int(e.size()) < minExpDigits) e.insert(0, std::size_t(minExpDigits) - e.size(), '0');
+    return s + e;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprSimple
+
+TExprSimple::TExprSimple(std::string content) : FContent(std::move(content)) {}
+
+int TExprSimple::LeftOverhang() {
+    surface::TABC abc;
+    if (!FContent.empty() && Canvas()->GetCharABCWidths(FirstChar(FContent), abc) && abc.A < 0)
+        return abc.A;
+    return 0;
+}
+
+int TExprSimple::CalcWidth() {
+    TCanvas& c = Surface();
+    int w = c.TextWidth(FContent);
+    if (FContent.empty()) return w;
+    surface::TABC abc;
+    if (c.GetCharABCWidths(FirstChar(FContent), abc) && abc.A < 0) w -= abc.A;
+    if (c.GetCharABCWidths(LastChar(FContent), abc) && abc.C < 0) w -= abc.C;
+    return w;
+}
+
+int TExprSimple::CalcHeight() { return Surface().TextHeight(FContent); }
+
+void TExprSimple::Paint(int x, int y) {
+    TCanvas& c = Surface();
+    if (FContent.empty()) return;
+    x -= LeftOverhang();
+    c.TextOut(x, y, FContent);
+}
+
+int TExprSimple::CalcCapDY() { return Round(CapDYFactor(FirstChar(FContent)) * RY()); }
+
+// ---------------------------------------------------------------------------------------------
+// TExprVar
+
+void TExprVar::AssignCanvasFont() {
+    TFont& f = Canvas()->Font;
+    f.Assign(Font());
+    f.SetStyle(f.Style() | surface::fsItalic);
+    f.SetColor(GetColor());
+}
+
+int TExprVar::CalcPowerXPos() {
+    return Width() + Round(Lookup(kPowerShift, LastChar(Content()), 0) * RX());
+}
+
+int TExprVar::CalcIndexXPos() {
+    return Width() - Round(Lookup(kIndexShift, LastChar(Content()), 3) * RX());
+}
+
+void TExprVar::CalcCapDX(int& left, int& right) {
+    left = Round(Lookup(kCapDXLeft, FirstChar(Content()), 0) * RX());
+    right = Round(Lookup(kCapDXRight, LastChar(Content()), 0) * RX());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprFuncName
+
+bool TExprFuncName::ArgAlwaysBracketed() { return false; }
+
+// ---------------------------------------------------------------------------------------------
+// TExprNumber
+
+// The stored value is primed to differ from the given one so that SetValue formats.
+TExprNumber::TExprNumber(TDeferFormat, long double value, bool expForm)
+    : FValue(value != 0 ? 0 : 1), FExpForm(expForm) {}
+
+TExprNumber::TExprNumber(long double value, bool expForm)
+    : TExprNumber(TDeferFormat{}, value, expForm) {
+    SetValue(value);
+}
+
+void TExprNumber::SetValue(long double value) {
+    if (value == FValue) return;
+    FValue = value;
+    Format();
+    MarkStale(tcWidth | tcHeight | tcCapDY);
+}
+
+void TExprNumber::Format() {
+    if (!std::isfinite(FValue)) {
+        FMantissa = FormatGeneral(FValue);
+        FExponent.clear();
+        return;
+    }
+    std::string text = FormatNumber();
+    std::size_t e = text.find('E');
+    FMantissa = FormatGeneral(ParseReal(text.substr(0, e)));
+    if (e == std::string::npos) {
+        FExponent.clear();
+        return;
+    }
+    std::string exp = text.substr(e + 1);
+    if (!exp.empty() && exp[0] == '+') exp.erase(0, 1);
+    std::size_t zeros = 0;
+    while (zeros + 1 < exp.size() && exp[zeros] == '0') ++zeros;
+    FExponent = exp.substr(zeros);
+}
+
+std::string TExprNumber::FormatNumber() {
+    if (FExpForm) return FormatScientific(FValue, 14, 1);
+    return FormatGeneral(FValue, 15);
+}
+
+std::string TExprNumber::BaseText() const {
+    if (FMantissa == "1") return "10";
+    return FMantissa + "\xB7" "10";
+}
+
+int TExprNumber::CalcWidth() {
+    TCanvas& c = Surface();
+    if (FExponent.empty()) return c.TextWidth(FMantissa);
+    int w = c.TextWidth(BaseText());
+    c.Font.SetHeight(Round(0.7L * c.Font.Height()));
+    return w + c.TextWidth(FExponent);
+}
+
+int TExprNumber::CalcHeight() {
+    int h = Surface().TextHeight(FMantissa);
+    return FExponent.empty() ? h : Round(1.2L * h);
+}
+
+int TExprNumber::CalcMidLine(bool lowerSide) {
+    if (FExponent.empty()) return TExprClass::CalcMidLine(lowerSide);
+    int h = Surface().TextHeight(FMantissa);
+    return lowerSide ? -((h - 1) / 2) : Round(0.2L * h) + h / 2;
+}
+
+// The exponent is top-aligned with the node; the base text is lowered by a fifth of its
+// height so that the exponent stands raised above it.
+void TExprNumber::Paint(int x, int y) {
+    TCanvas& c = Surface();
+    if (FExponent.empty()) {
+        c.TextOut(x, y, FMantissa);
+        return;
+    }
+    int h = c.TextHeight(FMantissa);
+    std::string base = BaseText();
+    c.TextOut(x, y + Round(0.2L * h), base);
+    int baseWidth = c.TextWidth(base);
+    c.Font.SetHeight(Round(0.7L * c.Font.Height()));
+    c.TextOut(x + baseWidth, y, FExponent);
+}
+
+int TExprNumber::CalcCapDY() { return Round((FExponent.empty() ? 8 : 3) * RY()); }
+
+int TExprNumber::CalcMultFlags() { return FValue < 0 ? 6 : 2; }
+
+// ---------------------------------------------------------------------------------------------
+// TExprExpNumber
+
+TExprExpNumber::TExprExpNumber(long double value, int precision, int digits, int minExp)
+    : TExprNumber(TDeferFormat{}, value, false), FPrecision(precision), FDigits(digits),
+      FMinExp(minExp) {
+    SetValue(value);
+}
+
+std::string TExprExpNumber::FormatNumber() {
+    long double v = Value();
+    int precision = std::clamp(FPrecision, 2, 18);
+    int digits = std::clamp(FDigits, 0, 18);
+    if (!std::isfinite(v)) return FormatGeneral(v, precision);
+    if (v != 0 && std::log10(std::fabs(v)) <= -(long double)FMinExp)
+        return FormatScientific(v, precision, 1);
+    long e = Decompose(v, precision).e;
+    if (e > precision) return FormatGeneral(v, precision);
+    // Rounded to whichever of the two limits keeps fewer digits, padded to exactly `digits`.
+    long kept = std::min<long>(digits, precision - e);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.*Lf", int(kept), v);
+    std::string s;
+    bool hasPoint = false;
+    for (const char* p = buf; *p; ++p) {
+        if ((*p >= '0' && *p <= '9') || *p == '-') {
+            s += *p;
+        } else {
+            s += DecimalSeparator();
+            hasPoint = true;
+        }
+    }
+    if (digits > kept) {
+        if (!hasPoint) s += DecimalSeparator();
+        s.append(std::size_t(digits - kept), '0');
+    }
+    return s;
+}
+
+} // namespace engine
