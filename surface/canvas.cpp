@@ -215,17 +215,19 @@ void TCanvas::TextOutW180(int x, int y, char16_t ch) {
 }
 
 void TCanvas::FillRect(int x1, int y1, int x2, int y2) {
-    Record("FillRect " + std::to_string(x1) + " " + std::to_string(y1) + " " +
-           std::to_string(x2) + " " + std::to_string(y2) + " " + Hex(Brush.Color));
+    if (Log)
+        Record("FillRect " + std::to_string(x1) + " " + std::to_string(y1) + " " +
+               std::to_string(x2) + " " + std::to_string(y2) + " " + Hex(Brush.Color));
     if (Brush.Style == TBrushStyle::Clear || x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2))
         return;
     Painter().fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Brush.Color));
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-    Record("Rectangle " + std::to_string(x1) + " " + std::to_string(y1) + " " +
-           std::to_string(x2) + " " + std::to_string(y2) + " pen=" + Hex(Pen.Color) +
-           " brush=" + Hex(Brush.Color));
+    if (Log)
+        Record("Rectangle " + std::to_string(x1) + " " + std::to_string(y1) + " " +
+               std::to_string(x2) + " " + std::to_string(y2) + " pen=" + Hex(Pen.Color) +
+               " brush=" + Hex(Brush.Color));
     if (x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2)) return;
     QPainter& p = Painter();
     if (Brush.Style == TBrushStyle::Solid)
@@ -259,10 +261,11 @@ void TCanvas::ShapePenAndBrush() {
 // Rows of the ellipse inscribed in the box: the pixels whose centres lie inside it, with the
 // pen on each row's end pixels and on the pixels that the rows above or below do not cover.
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    Record("Ellipse " + std::to_string(x1) + " " + std::to_string(y1) + " " +
-           std::to_string(x2) + " " + std::to_string(y2) + " pen=" + Hex(Pen.Color) +
-           " brush=" + (Brush.Style == TBrushStyle::Clear ? std::string("clear")
-                                                           : Hex(Brush.Color)));
+    if (Log)
+        Record("Ellipse " + std::to_string(x1) + " " + std::to_string(y1) + " " +
+               std::to_string(x2) + " " + std::to_string(y2) + " pen=" + Hex(Pen.Color) +
+               " brush=" + (Brush.Style == TBrushStyle::Clear ? std::string("clear")
+                                                               : Hex(Brush.Color)));
     if (x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2)) return;
     int rows = y2 - y1;
     if (rows > 4 * 4096) return;
@@ -300,7 +303,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points) {
-    Record("Polygon " + Points(points) + " " + Hex(Brush.Color));
+    if (Log)
+        Record("Polygon " + Points(points) + " " + Hex(Brush.Color));
     if (points.empty()) return;
     int x1 = points[0].X, x2 = x1, y1 = points[0].Y, y2 = y1;
     QPolygonF poly;
@@ -318,8 +322,9 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
 void TCanvas::MoveTo(int x, int y) { FPenPos = {x, y}; }
 
 void TCanvas::LineTo(int x, int y) {
-    Record("LineTo " + std::to_string(FPenPos.X) + "," + std::to_string(FPenPos.Y) + " " +
-           std::to_string(x) + "," + std::to_string(y) + " " + Hex(Pen.Color));
+    if (Log)
+        Record("LineTo " + std::to_string(FPenPos.X) + "," + std::to_string(FPenPos.Y) + " " +
+               std::to_string(x) + "," + std::to_string(y) + " " + Hex(Pen.Color));
     TPoint from = FPenPos;
     FPenPos = {x, y};
     if (Pen.Style == TPenStyle::Clear || (from.X == x && from.Y == y)) return;
@@ -344,8 +349,9 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
-    Record("Draw " + std::to_string(x) + " " + std::to_string(y) + " " +
-           std::to_string(bitmap.Width()) + "x" + std::to_string(bitmap.Height()));
+    if (Log)
+        Record("Draw " + std::to_string(x) + " " + std::to_string(y) + " " +
+               std::to_string(bitmap.Width()) + "x" + std::to_string(bitmap.Height()));
     if (Outside(x, y, x + bitmap.Width(), y + bitmap.Height())) return;
     Painter().drawImage(QPoint(x, y), bitmap.Image());
 }
@@ -358,7 +364,8 @@ void TCanvas::BeginPath() {
 }
 
 void TCanvas::PolyBezier(std::span<const TPoint> points) {
-    Record("PolyBezier " + Points(points));
+    if (Log)
+        Record("PolyBezier " + Points(points));
     if (points.empty()) return;
     auto at = [](const TPoint& p) { return QPointF(p.X + kCentre, p.Y + kCentre); };
     if (!FPath.isEmpty()) FPath.closeSubpath(); // figures are closed when filled
@@ -378,7 +385,8 @@ void TCanvas::EndPath() {
 }
 
 void TCanvas::StrokeAndFillPath() {
-    Record("StrokeAndFillPath pen=" + Hex(Pen.Color) + " brush=" + Hex(Brush.Color));
+    if (Log)
+        Record("StrokeAndFillPath pen=" + Hex(Pen.Color) + " brush=" + Hex(Brush.Color));
     QRectF box = FPath.controlPointRect();
     QPainterPath path = FPath;
     FPath = QPainterPath();
