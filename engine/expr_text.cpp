@@ -71,7 +71,7 @@ unsigned char LastChar(const std::string& s) { return s.empty() ? 0 : (unsigned 
 char gSeparatorOverride = 0;
 
 // The decimal digits of a finite value rounded to `digits` significant digits, and the
-// exponent e of the form 0.d1d2... x 10^e. Zero gives "0" and e = 1.
+// exponent e of the form 0.d1d2... x 10^e. Zero gives e = 1.
 struct TDecimal {
     bool Negative = false;
     std::string Digits;
@@ -90,12 +90,7 @@ TDecimal Decompose(long double value, int digits) {
         if (*p >= '0' && *p <= '9') d.Digits += *p;
     long exp10 = 0;
     if (*p == 'e') exp10 = std::strtol(p + 1, nullptr, 10);
-    if (value == 0) {
-        d.Digits = "0";
-        d.e = 1;
-        return d;
-    }
-    d.e = exp10 + 1;
+    d.e = value == 0 ? 1 : exp10 + 1;
     return d;
 }
 
