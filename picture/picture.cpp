@@ -1,0 +1,138 @@
+#include "picture.h"
+
+#include "engine/expr_text.h"
+#include "surface/codec.h"
+#include "translator/expr_builder.h"
+
+#include <optional>
+
+namespace picture {
+namespace {
+
+using engine::PExpr;
+using surface::TColor;
+using surface::TFont;
+
+struct TPictureState {
+    std::unique_ptr<TFont> DrawFont;
+    TColor CaptionColor = surface::clBlack;
+    TColor TailColor = surface::clBlack;
+    int Resolution = 96;
+    std::optional<int> SizePoints; // reapplied when the resolution changes
+};
+
+TPictureState State;
+
+TFont& LiveFont() {
+    if (!State.DrawFont) throw std::logic_error("picture: no font, InitDrawFunc has not been called");
+    return *State.DrawFont;
+}
+
+std::string TextTo1251(const std::string& utf8, const char* what) {
+    std::size_t bad = 0;
+    std::optional<std::string> text = surface::Utf8ToCp1251(utf8, &bad);
+    if (!text)
+        throw ETextEncoding(std::string(what) + ": character " + std::to_string(bad) +
+                            " is not in code page 1251");
+    return *text;
+}
+
+std::string FormulaTo1251(const std::string& utf8) {
+    std::size_t bad = 0;
+    std::optional<std::string> text = surface::Utf8ToCp1251(utf8, &bad);
+    if (!text) {
+        // The translator's own message for a character it does not accept.
+        static const std::string message = *surface::Utf8ToCp1251("Недопустимый символ в позиции ");
+        throw translator::EIncorrectExpr(message, int(bad));
+    }
+    return *text;
+}
+
+} // namespace
+
+void InitDrawFunc() {
+    State.DrawFont = std::make_unique<TFont>();
+    State.DrawFont->SetName("Comic Sans MS");
+    State.CaptionColor = surface::clBlack;
+    State.TailColor = surface::clBlack;
+    State.Resolution = 96;
+    State.SizePoints.reset();
+}
+
+void SetDrawSize(int points) {
+    if (points < 1 || points > 1000) throw std::out_of_range("picture: size outside 1..1000 points");
+    LiveFont().SetSize(points);
+    State.SizePoints = points;
+}
+
+void SetDrawColor(TColor color) { LiveFont().SetColor(color); }
+
+void SetTailColor(TColor color) { State.TailColor = color; }
+
+void SetDrawFace(const std::string& name) { LiveFont().SetName(name); }
+
+void SetDrawResolution(int dpi) {
+    if (dpi < 24 || dpi > 1200) throw std::out_of_range("picture: resolution outside 24..1200 dpi");
+    TFont& font = LiveFont();
+    int oldDpi = font.PixelsPerInch();
+    font.SetPixelsPerInch(dpi);
+    // The height is kept in pixels by the font, so it is scaled to keep the physical size.
+    if (State.SizePoints)
+        font.SetSize(*State.SizePoints);
+    else
+        font.SetHeight(surface::MulDiv(font.Height(), dpi, oldDpi));
+    State.Resolution = dpi;
+}
+
+std::unique_ptr<surface::TBitmap> ExprBitmap(const std::string& caption, const std::string& formula,
+                                             const std::string& tail) {
+    const TFont& font = LiveFont();
+    // Every text is checked before anything is built, so a bad one costs nothing.
+    std::string caption1251 = TextTo1251(caption, "caption");
+    std::string tail1251 = TextTo1251(tail, "tail");
+    std::string formula1251 = FormulaTo1251(formula);
+
+    auto bitmap = std::make_unique<surface::TBitmap>();
+    bitmap->SetResolution(State.Resolution, State.Resolution);
+    bitmap->SetSize(kWorkWidth, kWorkHeight);
+    surface::TCanvas& canvas = bitmap->Canvas();
+    canvas.Brush.Style = surface::TBrushStyle::Solid;
+    canvas.Brush.Color = surface::clWhite;
+    canvas.FillRect(0, 0, bitmap->Width(), bitmap->Height());
+
+    translator::TExprBuilder builder;
+    PExpr chain = std::make_unique<engine::TExprVar>("");
+    chain->AddNext(std::make_unique<engine::TExprSimple>(""));
+    auto captionNode = std::make_unique<engine::TExprVar>(caption1251);
+    engine::TExprClass* captionAt = captionNode.get();
+    chain->AddNext(std::move(captionNode));
+    PExpr formulaNode = builder.BuildExpr(formula1251);
+    engine::TExprClass* formulaAt = formulaNode.get();
+    chain->AddNext(std::move(formulaNode));
+    auto tailNode = std::make_unique<engine::TExprVar>(tail1251);
+    engine::TExprClass* tailAt = tailNode.get();
+    chain->AddNext(std::move(tailNode));
+
+    // Each SetColor runs on along the chain, so the later pieces are coloured last.
+    captionAt->SetColor(State.CaptionColor);
+    formulaAt->SetColor(font.Color());
+    tailAt->SetColor(State.TailColor);
+
+    engine::TExprChain root(std::move(chain));
+    root.SetCanvas(&canvas);
+    root.SetFont(font);
+    root.Draw(5, 5, engine::alLeftTop, engine::alLeftTop);
+
+    long long width = (long long)root.Width() + 4;
+    long long height = (long long)root.Height() + 4;
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
+        width * height > kMaxPixels)
+        throw EPictureTooLarge("picture: the formula needs " + std::to_string(width) + "x" +
+                               std::to_string(height) + " pixels, more than a picture may have");
+    bitmap->SetSize(int(width), int(height));
+    return bitmap;
+}
+
+void DoneDrawFunc() { State.DrawFont.reset(); }
+
+} // namespace picture

@@ -1,0 +1,53 @@
+#pragma once
+// The picture service: a caption, a formula text and a trailing text become one picture.
+// The font and the formula and tail colours are settings made before each picture, between
+// InitDrawFunc and DoneDrawFunc; the caption is always black.
+#include "surface/canvas.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace picture {
+
+// A caption or tail holding a character the code page lacks, or malformed UTF-8.
+class ETextEncoding : public std::invalid_argument {
+  public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// A formula whose box exceeds the largest picture the service allocates.
+class EPictureTooLarge : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Side of the working bitmap the formula is painted on; ink beyond it is cut.
+inline constexpr int kWorkWidth = 2000;
+inline constexpr int kWorkHeight = 1000;
+// Bounds of the returned picture; only white lies beyond the working bitmap anyway.
+inline constexpr int kMaxSide = 32000;
+inline constexpr long long kMaxPixels = 16'000'000;
+
+// A new font of face "Comic Sans MS" at 96 dpi, formula, caption and tail colours black.
+void InitDrawFunc();
+// The font size in points, 1 to 1000.
+void SetDrawSize(int points);
+// The formula colour (the font's colour).
+void SetDrawColor(surface::TColor color);
+void SetTailColor(surface::TColor color);
+// The font's face name.
+void SetDrawFace(const std::string& name);
+// Resolution of the working bitmap and of the font, 24 to 1200 dpi; the size in points
+// keeps its physical size, so the picture grows in pixels.
+void SetDrawResolution(int dpi);
+// The picture of caption, formula and tail (all UTF-8); the caller owns it. Raises
+// translator::EIncorrectExpr for a rejected formula, ETextEncoding for a caption or tail
+// the code page cannot hold, EPictureTooLarge, and std::logic_error outside
+// InitDrawFunc .. DoneDrawFunc.
+std::unique_ptr<surface::TBitmap> ExprBitmap(const std::string& caption, const std::string& formula,
+                                             const std::string& tail);
+// Frees the font.
+void DoneDrawFunc();
+
+} // namespace picture

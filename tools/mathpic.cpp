@@ -1,0 +1,303 @@
+// mathpic: formula texts to PNG pictures, or to the JSON form of their node tree.
+//   mathpic [options] FORMULA -o FILE.png     one picture ("-" reads the formula from stdin)
+//   mathpic [options] --batch DIR             one picture per line of stdin, DIR/0001.png ...
+//   mathpic --tree FORMULA                    the node tree as JSON
+// Exit status: 0 success, 1 formula rejected, 2 usage, input or output error.
+#include "engine/expr_dump.h"
+#include "picture/picture.h"
+#include "surface/codec.h"
+#include "translator/expr_builder.h"
+
+#include <QColor>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageWriter>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+enum TExit : int { exOk = 0, exRejected = 1, exUsage = 2 };
+
+// Longest formula read from standard input; the rest of a longer line is skipped.
+constexpr std::size_t kMaxFormulaBytes = std::size_t(1) << 20;
+
+struct TSettings {
+    int Size = 12;
+    int Dpi = 96;
+    surface::TColor Color = surface::clBlack;
+    surface::TColor TailColor = surface::clBlack;
+    std::string Caption;
+    std::string Tail;
+    std::string Face = "Comic Sans MS";
+};
+
+// A failure that ends the program with the given status and message.
+struct EExit {
+    int Status;
+    std::string Message;
+};
+
+void PrintErr(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fputc('\n', stderr);
+}
+
+[[noreturn]] void Usage(const std::string& message) {
+    throw EExit{exUsage, "mathpic: " + message + "\nTry 'mathpic --help' for more information."};
+}
+
+int IntOption(const QString& text, const char* name, int low, int high) {
+    bool ok = false;
+    int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        Usage(std::string("--") + name + " must be a whole number from " + std::to_string(low) +
+              " to " + std::to_string(high) + ", not '" + text.toStdString() + "'");
+    return value;
+}
+
+surface::TColor ColorOption(const QString& text, const char* name) {
+    QColor color(text);
+    if (!color.isValid())
+        Usage(std::string("--") + name + ": '" + text.toStdString() +
+              "' is not a colour (use a name such as green or #rrggbb)");
+    return surface::FromQColor(color);
+}
+
+std::string TextOption(const QString& text, const char* name) {
+    std::string utf8 = text.toStdString();
+    std::size_t bad = 0;
+    if (!surface::Utf8ToCp1251(utf8, &bad))
+        Usage(std::string("--") + name + ": character " + std::to_string(bad) +
+              " is not in code page 1251");
+    return utf8;
+}
+
+// One line of stdin without its newline (and a carriage return before it). False at the end
+// of input. A line longer than kMaxFormulaBytes is consumed whole and marked tooLong.
+bool ReadLine(std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    int c = 0;
+    bool any = false;
+    while ((c = std::getc(stdin)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (line.size() < kMaxFormulaBytes)
+            line += char(c);
+        else
+            tooLong = true;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+}
+
+// All of stdin, less one trailing newline.
+std::string ReadFormulaFromStdin() {
+    std::string text;
+    char buf[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buf, 1, sizeof buf, stdin)) > 0) {
+        text.append(buf, got);
+        if (text.size() > kMaxFormulaBytes + 2)
+            throw EExit{exUsage, "mathpic: the formula on standard input is longer than " +
+                                     std::to_string(kMaxFormulaBytes) + " bytes"};
+    }
+    if (std::ferror(stdin)) throw EExit{exUsage, "mathpic: cannot read standard input"};
+    if (text.ends_with("\r\n"))
+        text.resize(text.size() - 2);
+    else if (text.ends_with('\n'))
+        text.pop_back();
+    if (text.size() > kMaxFormulaBytes)
+        throw EExit{exUsage, "mathpic: the formula on standard input is longer than " +
+                                 std::to_string(kMaxFormulaBytes) + " bytes"};
+    return text;
+}
+
+// The translator's message, the formula, and a caret under the reported position.
+std::string RejectionText(const translator::EIncorrectExpr& e, const std::string& formula) {
+    std::string text = e.what();
+    QString shown = QString::fromStdString(formula);
+    for (QChar& ch : shown)
+        if (ch.unicode() < 0x20) ch = u' ';
+    text += "\n" + shown.toStdString();
+    if (e.Position() >= 1) {
+        qsizetype column = std::min<qsizetype>(e.Position() - 1, shown.size());
+        text += "\n" + std::string(std::size_t(column), ' ') + "^";
+    }
+    return text;
+}
+
+// Closes the picture service however the picture ends.
+struct TDrawSession {
+    explicit TDrawSession(const TSettings& s) {
+        picture::InitDrawFunc();
+        picture::SetDrawFace(s.Face);
+        picture::SetDrawResolution(s.Dpi);
+        picture::SetDrawSize(s.Size);
+        picture::SetDrawColor(s.Color);
+        picture::SetTailColor(s.TailColor);
+    }
+    ~TDrawSession() { picture::DoneDrawFunc(); }
+    TDrawSession(const TDrawSession&) = delete;
+    TDrawSession& operator=(const TDrawSession&) = delete;
+};
+
+std::unique_ptr<surface::TBitmap> Render(const TSettings& s, const std::string& formula) {
+    TDrawSession session(s);
+    return picture::ExprBitmap(s.Caption, formula, s.Tail);
+}
+
+// Writes the picture as PNG to path ("-" for stdout); the error text, or nothing on success.
+std::optional<std::string> SavePng(const surface::TBitmap& bitmap, int dpi, const QString& path) {
+    QImage image = bitmap.Image();
+    int dotsPerMeter = int(dpi / 0.0254 + 0.5);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    if (path == "-") {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly)) return "cannot open standard output";
+        QImageWriter writer(&out, "png");
+        if (!writer.write(image)) return "cannot write standard output: " + writer.errorString().toStdString();
+        if (!out.flush() || std::fflush(stdout) != 0) return "cannot write standard output";
+        return std::nullopt;
+    }
+    QImageWriter writer(path, "png");
+    if (!writer.write(image))
+        return "cannot write '" + path.toStdString() + "': " + writer.errorString().toStdString();
+    return std::nullopt;
+}
+
+int RunTree(const std::string& formula) {
+    std::size_t bad = 0;
+    std::optional<std::string> text = surface::Utf8ToCp1251(formula, &bad);
+    if (!text)
+        throw translator::EIncorrectExpr(*surface::Utf8ToCp1251("Недопустимый символ в позиции "),
+                                         int(bad));
+    translator::TExprBuilder builder;
+    engine::PExpr root = builder.BuildExpr(*text);
+    std::string json = engine::DumpJson(root.get()) + "\n";
+    if (std::fputs(json.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
+        throw EExit{exUsage, "mathpic: cannot write standard output"};
+    return exOk;
+}
+
+int RunOne(const TSettings& s, const std::string& formula, const QString& output) {
+    std::unique_ptr<surface::TBitmap> bitmap = Render(s, formula);
+    if (auto error = SavePng(*bitmap, s.Dpi, output)) throw EExit{exUsage, "mathpic: " + *error};
+    return exOk;
+}
+
+int RunBatch(const TSettings& s, const QString& dir) {
+    if (!QDir().mkpath(dir)) throw EExit{exUsage, "mathpic: cannot create directory '" + dir.toStdString() + "'"};
+    int status = exOk;
+    std::string line;
+    bool tooLong = false;
+    for (long long number = 1; ReadLine(line, tooLong); ++number) {
+        std::string name = QString("%1").arg(number, 4, 10, QChar('0')).toStdString();
+        std::string report;
+        if (tooLong) {
+            report = "error the formula is longer than " + std::to_string(kMaxFormulaBytes) + " bytes";
+            status = std::max<int>(status, exUsage);
+        } else {
+            try {
+                std::unique_ptr<surface::TBitmap> bitmap = Render(s, line);
+                QString path = QDir(dir).filePath(QString::fromStdString(name) + ".png");
+                if (auto error = SavePng(*bitmap, s.Dpi, path)) {
+                    report = "error " + *error;
+                    status = exUsage;
+                } else {
+                    report = "ok " + std::to_string(bitmap->Width()) + "x" + std::to_string(bitmap->Height());
+                }
+            } catch (const std::exception& e) {
+                report = std::string("error ") + e.what();
+                status = std::max<int>(status, exRejected);
+            }
+        }
+        std::string out = name + " " + report + "\n";
+        std::fputs(out.c_str(), stdout);
+        std::fflush(stdout);
+    }
+    if (std::ferror(stdin)) throw EExit{exUsage, "mathpic: cannot read standard input"};
+    return status;
+}
+
+int Run(QGuiApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Renders a formula text to a PNG picture.\n"
+        "Exit status: 0 success, 1 formula rejected, 2 usage, input or output error.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument("formula", "The formula text; - reads it from standard input.",
+                                 "FORMULA");
+    QCommandLineOption output({"o", "output"}, "Write the PNG to FILE; - writes it to standard output.", "FILE");
+    QCommandLineOption size("size", "Font size in points, 1 to 1000 (default 12).", "PT", "12");
+    QCommandLineOption color("color", "Formula colour, a name such as green or #rrggbb (default black).", "C", "black");
+    QCommandLineOption tailColor("tail-color", "Colour of the trailing text (default black).", "C", "black");
+    QCommandLineOption caption("caption", "Text set in italics before the formula (default none).", "TEXT");
+    QCommandLineOption tail("tail", "Text set in italics after the formula (default none).", "TEXT");
+    QCommandLineOption font("font", "Font face (default \"Comic Sans MS\").", "FACE", "Comic Sans MS");
+    QCommandLineOption dpi("dpi", "Resolution in dots per inch, 24 to 1200 (default 96).", "N", "96");
+    QCommandLineOption batch("batch", "Read formulas from standard input, one per line, and write DIR/0001.png and on; "
+                                      "print one line per formula: NNNN ok WIDTHxHEIGHT or NNNN error MESSAGE.", "DIR");
+    QCommandLineOption tree("tree", "Print the node tree of the formula as JSON instead of drawing it.");
+    parser.addOptions({output, size, color, tailColor, caption, tail, font, dpi, batch, tree});
+
+    if (!parser.parse(app.arguments())) Usage(parser.errorText().toStdString());
+    if (parser.isSet("help")) parser.showHelp(exOk);
+    if (parser.isSet("version")) parser.showVersion();
+
+    TSettings s;
+    s.Size = IntOption(parser.value(size), "size", 1, 1000);
+    s.Dpi = IntOption(parser.value(dpi), "dpi", 24, 1200);
+    s.Color = ColorOption(parser.value(color), "color");
+    s.TailColor = ColorOption(parser.value(tailColor), "tail-color");
+    s.Caption = TextOption(parser.value(caption), "caption");
+    s.Tail = TextOption(parser.value(tail), "tail");
+    s.Face = parser.value(font).toStdString();
+    if (s.Face.empty()) Usage("--font needs a face name");
+
+    const QStringList args = parser.positionalArguments();
+    if (parser.isSet(batch)) {
+        if (!args.isEmpty()) Usage("--batch reads its formulas from standard input and takes no FORMULA");
+        if (parser.isSet(output) || parser.isSet(tree)) Usage("--batch cannot be combined with -o or --tree");
+        return RunBatch(s, parser.value(batch));
+    }
+    if (args.size() != 1) Usage(args.isEmpty() ? "no FORMULA given" : "more than one FORMULA given");
+    std::string formula = args[0] == "-" ? ReadFormulaFromStdin() : args[0].toStdString();
+    try {
+        if (parser.isSet(tree)) {
+            if (parser.isSet(output)) Usage("--tree prints to standard output and takes no -o");
+            return RunTree(formula);
+        }
+        if (!parser.isSet(output)) Usage("no output file given (-o FILE.png, or -o - for standard output)");
+        return RunOne(s, formula, parser.value(output));
+    } catch (const translator::EIncorrectExpr& e) {
+        throw EExit{exRejected, RejectionText(e, formula)};
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // No display is needed: pictures are drawn into images.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName("mathpic");
+    QGuiApplication::setApplicationVersion(MATHPIC_VERSION);
+    try {
+        return Run(app);
+    } catch (const EExit& e) {
+        PrintErr(e.Message);
+        return e.Status;
+    } catch (const std::exception& e) {
+        PrintErr(std::string("mathpic: ") + e.what());
+        return exRejected;
+    }
+}
