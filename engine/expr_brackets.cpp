@@ -1,0 +1,249 @@
+#include "expr_brackets.h"
+
+#include "expr_text.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+using surface::TPoint;
+
+// One outline point: x = XW·WX + XC, y = YW·WY + YD·d + YC.
+struct TOutlinePoint {
+    int XW, XC, YW, YD, YC;
+};
+
+// Upper halves of the square bracket, the brace and the bar; the lower halves are these points
+// mirrored vertically in reverse order.
+constexpr TOutlinePoint kSquareHalf[] = {
+    {1, 0, 1, 0, 0},  {1, 0, 1, 0, 0},  {5, -1, 1, 0, 0},  {5, -1, 1, 0, 0},
+    {5, -1, 1, 0, 0}, {5, -1, 2, 0, -1}, {5, -1, 2, 0, -1}, {3, 2, 2, 0, -1},
+    {3, -1, 2, 0, -2}, {3, -1, 3, 0, -1}, {3, -1, 3, 0, -1},
+};
+constexpr TOutlinePoint kBraceHalf[] = {
+    {1, 0, 5, 1, 0},   {2, -1, 5, 1, 0},  {3, 0, 4, 1, -1},  {3, 0, 3, 1, 0},
+    {3, 0, 3, 1, 0},   {3, 0, 3, 0, -1},  {3, 0, 3, 0, -1},  {3, 0, 1, 0, 0},
+    {4, 0, 1, 0, 0},   {7, -1, 1, 0, 0},  {7, -1, 1, 0, 0},  {7, -1, 2, 0, -1},
+    {7, -1, 2, 0, -1}, {5, -1, 2, 0, -1}, {5, -1, 2, 0, -1}, {5, -1, 3, 0, -1},
+    {5, -1, 3, 0, -1}, {5, -1, 3, 1, 0},  {5, -1, 3, 1, 0},  {5, -1, 3, 1, -1},
+    {5, -2, 5, 1, 0},  {3, -1, 5, 1, 0},  {3, -1, 5, 1, 0},
+};
+constexpr TOutlinePoint kBarHalf[] = {
+    {1, 0, 1, 0, 0}, {1, 0, 1, 0, 0}, {2, -1, 1, 0, 0}, {2, -1, 1, 0, 0}, {2, -1, 1, 0, 0},
+};
+
+// The brace's control points next to the nose, which a right brace sets one WY further in.
+constexpr std::size_t kBraceUpperInner = 19;
+constexpr std::size_t kBraceLowerInner = 26;
+
+template <std::size_t N>
+std::vector<TPoint> Symmetric(const TOutlinePoint (&half)[N], int hb, int wx, int wy, int d) {
+    std::vector<TPoint> pts;
+    pts.reserve(2 * N);
+    for (const TOutlinePoint& p : half)
+        pts.push_back({p.XW * wx + p.XC, p.YW * wy + p.YD * d + p.YC});
+    for (std::size_t k = N; k-- > 0;) pts.push_back({pts[k].X, hb - 1 - pts[k].Y});
+    return pts;
+}
+
+std::vector<TPoint> RoundOutline(int hb, int wy) {
+    int r1 = Round(0.191192L * hb), r2 = Round(0.156491L * hb);
+    int r3 = Round(0.294316L * hb), r4 = Round(0.273051L * hb);
+    return {{r1, wy},
+            {r1 - r2, wy + r3},
+            {r1 - r2, hb - wy - r3 - 1},
+            {r1, hb - wy - 1},
+            {0, hb - wy - r4 - 1},
+            {0, wy + r4},
+            {r1, wy}};
+}
+
+std::uint8_t ValidKind(std::uint8_t kind) { return kind <= bkBar ? kind : std::uint8_t(bkNone); }
+
+int KindBoxWidth(std::uint8_t kind, int hb, int wx) {
+    switch (kind) {
+    case bkRound: return Round(0.191192L * hb) + 2 * wx;
+    case bkSquare: return 5 * wx;
+    case bkBrace: return 7 * wx;
+    case bkBar: return 3 * wx;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+std::vector<TPoint> BracketOutline(std::uint8_t kind, bool right, int hb, int wx, int wy) {
+    std::vector<TPoint> pts;
+    int d = (hb - 11 * wy) / 2;
+    switch (kind) {
+    case bkRound: pts = RoundOutline(hb, wy); break;
+    case bkSquare: pts = Symmetric(kSquareHalf, hb, wx, wy, 0); break;
+    case bkBrace: pts = Symmetric(kBraceHalf, hb, wx, wy, d); break;
+    case bkBar: pts = Symmetric(kBarHalf, hb, wx, wy, 0); break;
+    default: return pts;
+    }
+    if (!right || kind == bkBar) return pts; // the bar is only moved into the right box
+    int b = KindBoxWidth(kind, hb, wx);
+    for (TPoint& p : pts) p.X = b - 1 - p.X;
+    if (kind == bkBrace) {
+        pts[kBraceUpperInner].Y = 4 * wy + d - 1;
+        pts[kBraceLowerInner].Y = hb - 4 * wy - d;
+    }
+    return pts;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprBracketed
+
+TExprBracketed::TExprBracketed(PExpr content, std::uint8_t leftKind, std::uint8_t rightKind)
+    : TExprChain(std::move(content)), FLeftKind(ValidKind(leftKind)),
+      FRightKind(ValidKind(rightKind)) {}
+
+// The axis, the script positions and the flags all follow the kinds, so nothing cached stays.
+void TExprBracketed::RemoveBrackets() {
+    FLeftKind = FRightKind = bkNone;
+    MarkStale(tcAll);
+}
+
+bool TExprBracketed::NeedBrackets() { return true; }
+
+int TExprBracketed::BoxWidth(std::uint8_t kind) { return KindBoxWidth(kind, Height(), WX()); }
+
+bool TExprBracketed::Shown() {
+    return (FLeftKind != bkNone || FRightKind != bkNone) && NeedBrackets();
+}
+
+int TExprBracketed::CalcWidth() {
+    int w = TExprChain::CalcWidth();
+    if (NeedBrackets()) w += BoxWidth(FLeftKind) + BoxWidth(FRightKind);
+    return w;
+}
+
+// With a brace the height above the content's middle row stays even, so the nose is WY rows.
+int TExprBracketed::CalcHeight() {
+    int h = TExprChain::CalcHeight() + 2 * WY();
+    bool brace = FLeftKind == bkBrace || FRightKind == bkBrace;
+    if (brace && (h - WY()) % 2 != 0 && NeedBrackets()) ++h;
+    return h;
+}
+
+int TExprBracketed::CalcMidLine(bool lowerSide) {
+    if (!lowerSide) return TExprChain::CalcMidLine(false) + WY();
+    int m = TExprChain::CalcMidLine(true) - WY();
+    bool brace = FLeftKind == bkBrace || FRightKind == bkBrace;
+    if (brace && (m - WY()) % 2 != 0 && NeedBrackets()) --m;
+    return m;
+}
+
+int TExprBracketed::CalcCapDY() { return Shown() ? 0 : TExprChain::CalcCapDY(); }
+
+void TExprBracketed::CalcCapDX(int& left, int& right) {
+    if (Shown()) left = right = 0;
+    else TExprChain::CalcCapDX(left, right);
+}
+
+int TExprBracketed::CalcMultFlags() {
+    if (FLeftKind != bkNone && FRightKind != bkNone && NeedBrackets())
+        return FLeftKind == bkRound && FRightKind == bkRound ? 27 : 19;
+    return TExprChain::CalcMultFlags();
+}
+
+void TExprBracketed::Paint(int x, int y) {
+    if (!Shown()) {
+        TExprChain::Paint(x, y);
+        return;
+    }
+    const int contentWidth = TExprChain::CalcWidth();
+    const int hb = Height();
+    auto outline = [&](std::uint8_t kind, bool right, int boxX) {
+        if (kind == bkNone) return;
+        std::vector<TPoint> pts = BracketOutline(kind, right, hb, WX(), WY());
+        for (TPoint& p : pts) p.X += boxX, p.Y += y;
+        TCanvas& c = *Canvas();
+        c.BeginPath();
+        c.PolyBezier(pts);
+        c.CloseFigure();
+        c.EndPath();
+        SetPenAndBrush();
+        c.StrokeAndFillPath();
+    };
+    const int leftBox = BoxWidth(FLeftKind);
+    outline(FLeftKind, false, x);
+    // The axis of this node lies WY below the chain's, so the content starts WY down.
+    TExprChain::Paint(x + leftBox, y);
+    outline(FRightKind, true, x + leftBox + contentWidth);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bracketed kinds
+
+TExprRound::TExprRound(PExpr content) : TExprBracketed(std::move(content), bkRound, bkRound) {}
+
+int TExprRound::CalcMultFlags() { return 19; }
+
+TExprArgument::TExprArgument(PExpr content)
+    : TExprBracketed(std::move(content), bkRound, bkRound) {}
+
+void TExprArgument::ForceBrackets() {
+    FBracketsForced = true;
+    MarkStale(tcAll);
+}
+
+bool TExprArgument::NeedBrackets() {
+    if (FBracketsForced) return true;
+    if (auto* func = dynamic_cast<TExprCommonFunc*>(Parent()))
+        if (func->Son() && func->Son()->ArgAlwaysBracketed()) return true;
+    for (TExprClass* m = Son(); m; m = m->Next())
+        if (m->ForcesArgBrackets()) return true;
+    return false;
+}
+
+TExprBase::TExprBase(PExpr content) : TExprBracketed(std::move(content), bkRound, bkRound) {}
+
+bool TExprBase::NeedBrackets() { return Son() && Son()->Next(); }
+
+// ---------------------------------------------------------------------------------------------
+// Function application
+
+namespace {
+int WidthOf(TExprClass* n) { return n ? n->Width() : 0; }
+} // namespace
+
+TExprCommonFunc::TExprCommonFunc(PExpr function, PExpr argument)
+    : TExprBigParent(std::move(function), std::move(argument)) {}
+
+int TExprCommonFunc::CalcWidth() { return WidthOf(Son()) + WidthOf(Son2()) + 3 * WX(); }
+
+int TExprCommonFunc::CalcMidLine(bool lowerSide) {
+    int up = 0, down = 0;
+    bool any = false;
+    for (TExprClass* n : {Son(), Son2()}) {
+        if (!n) continue;
+        up = any ? std::max(up, n->MidLineUp()) : n->MidLineUp();
+        down = any ? std::min(down, n->MidLineDn()) : n->MidLineDn();
+        any = true;
+    }
+    return lowerSide ? down : up;
+}
+
+int TExprCommonFunc::CalcHeight() { return MidLineUp() - MidLineDn() + 1; }
+
+void TExprCommonFunc::Paint(int x, int y) {
+    int axisRow = y + MidLineUp();
+    if (TExprClass* f = Son()) f->Draw(x, axisRow - f->MidLineUp(), alLeftTop, alLeftTop);
+    if (TExprClass* a = Son2())
+        a->Draw(x + WidthOf(Son()) + 3 * WX(), axisRow - a->MidLineUp(), alLeftTop, alLeftTop);
+}
+
+int TExprCommonFunc::CalcMultFlags() {
+    return Son2() && (Son2()->CalcMultFlags() & 16) ? 3 : 1;
+}
+
+TExprFunc::TExprFunc(const std::string& name, PExpr argument)
+    : TExprCommonFunc(nullptr, std::move(argument)) {
+    if (name.size() == 1) SetSon(std::make_unique<TExprVar>(name));
+    else SetSon(std::make_unique<TExprFuncName>(name));
+}
+
+} // namespace engine
