@@ -1,0 +1,295 @@
+// The mathpic program run as a separate process: options, batch mode, the JSON tree, exit
+// statuses and the error report with its caret.
+#include "engine/expr_dump.h"
+#include "engine/expr_text.h"
+#include "support/fixtures.h"
+#include "surface/codec.h"
+#include "translator/expr_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    QByteArray Out;
+    std::string Err;
+};
+
+TRun Mathpic(const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(MATHPIC_EXE, args);
+    EXPECT_TRUE(p.waitForStarted(20000));
+    if (!input.isEmpty()) p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    TRun r;
+    r.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.Out = p.readAllStandardOutput();
+    r.Err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string To1251(const std::string& utf8) { return *surface::Utf8ToCp1251(utf8); }
+
+// Size of the root the picture service builds for these texts at the program's defaults.
+QSize RootSize(const std::string& caption, const std::string& formula, const std::string& tail,
+               int points = 12, int dpi = 96) {
+    translator::TExprBuilder builder;
+    engine::PExpr chain = std::make_unique<engine::TExprVar>("");
+    chain->AddNext(std::make_unique<engine::TExprSimple>(""));
+    chain->AddNext(std::make_unique<engine::TExprVar>(To1251(caption)));
+    chain->AddNext(builder.BuildExpr(To1251(formula)));
+    chain->AddNext(std::make_unique<engine::TExprVar>(To1251(tail)));
+    engine::TExprChain root(std::move(chain));
+    testing_support::TBoard board(10, 10);
+    board.Bitmap.SetResolution(dpi, dpi);
+    surface::TFont font;
+    font.SetName("Comic Sans MS");
+    font.SetPixelsPerInch(dpi);
+    font.SetSize(points);
+    testing_support::Attach(root, board.Canvas(), font);
+    return QSize(root.Width(), root.Height());
+}
+
+bool WhiteBox(const QImage& img, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return false;
+    return true;
+}
+
+bool HasPixel(const QImage& img, QRgb rgb) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF)) return true;
+    return false;
+}
+
+class MathpicTest : public ::testing::Test {
+  protected:
+    QTemporaryDir Dir;
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+};
+
+TEST_F(MathpicTest, PictureIsTheRootPlusFourWithWhiteMargin) {
+    TRun r = Mathpic({"2/p-1/(p+2)", "-o", Path("a.png")});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(r.Out.isEmpty());
+    QImage img(Path("a.png"));
+    ASSERT_FALSE(img.isNull());
+    QSize root = RootSize("", "2/p-1/(p+2)", "");
+    EXPECT_EQ(img.size(), root + QSize(4, 4));
+    EXPECT_TRUE(WhiteBox(img, 0, 0, 5, img.height()));
+    EXPECT_TRUE(WhiteBox(img, 0, 0, img.width(), 5));
+    EXPECT_FALSE(WhiteBox(img, 5, 5, img.width(), img.height()));
+    EXPECT_TRUE(HasPixel(img, qRgb(0, 0, 0)));
+}
+
+TEST_F(MathpicTest, OptionsReachThePicture) {
+    TRun r = Mathpic({"--size", "30", "--color", "green", "--tail-color", "#0000ff", "--caption",
+                      "ПФ: ", "--tail", "W", "x+1", "-o", Path("b.png")});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    QImage img(Path("b.png"));
+    EXPECT_EQ(img.size(), RootSize("ПФ: ", "x+1", "W", 30) + QSize(4, 4));
+    EXPECT_TRUE(HasPixel(img, qRgb(0, 0, 0)));     // caption
+    EXPECT_TRUE(HasPixel(img, qRgb(0, 128, 0)));   // formula
+    EXPECT_TRUE(HasPixel(img, qRgb(0, 0, 255)));   // tail
+
+    r = Mathpic({"--dpi", "192", "x+1", "-o", Path("c.png")});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    QImage fine(Path("c.png"));
+    EXPECT_EQ(fine.size(), RootSize("", "x+1", "", 12, 192) + QSize(4, 4));
+    EXPECT_NEAR(fine.dotsPerMeterX() * 0.0254, 192, 1);
+
+    r = Mathpic({"--font", "Liberation Mono", "x+1", "-o", Path("d.png")});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+}
+
+TEST_F(MathpicTest, StandardInputAndOutput) {
+    TRun file = Mathpic({"x^2+1", "-o", Path("e.png")});
+    ASSERT_EQ(file.Status, 0) << file.Err;
+    QImage expected(Path("e.png"));
+
+    TRun toStdout = Mathpic({"x^2+1", "-o", "-"});
+    ASSERT_EQ(toStdout.Status, 0) << toStdout.Err;
+    QImage piped = QImage::fromData(toStdout.Out, "PNG");
+    ASSERT_FALSE(piped.isNull());
+    EXPECT_EQ(piped.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+
+    // One trailing newline is dropped; the formula is otherwise read as it stands.
+    TRun fromStdin = Mathpic({"-", "-o", Path("f.png")}, "x^2+1\n");
+    ASSERT_EQ(fromStdin.Status, 0) << fromStdin.Err;
+    EXPECT_EQ(QImage(Path("f.png")).convertToFormat(QImage::Format_RGB32),
+              expected.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(MathpicTest, RejectedFormulaReportsMessageFormulaAndCaret) {
+    struct TCase {
+        const char* Formula;
+        int Position;
+    };
+    const TCase cases[] = {{"a+(b", -1}, {"a<=b+)", 5}, {"ab中+1", 3}, {"sqrt(x", -1}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        std::string message;
+        int position = c.Position;
+        if (std::optional<std::string> text = surface::Utf8ToCp1251(c.Formula)) {
+            try {
+                translator::TExprBuilder().BuildExpr(*text);
+                ADD_FAILURE() << "the translator accepts it";
+            } catch (const translator::EIncorrectExpr& e) {
+                message = e.what();
+                position = e.Position();
+            }
+        } else {
+            message = "Недопустимый символ в позиции " + std::to_string(c.Position);
+        }
+        ASSERT_GE(position, 1);
+        for (const char* mode : {"-o", "--tree"}) {
+            QStringList args = {c.Formula};
+            if (std::string(mode) == "-o") args << "-o" << Path("g.png");
+            else args << "--tree";
+            TRun r = Mathpic(args);
+            EXPECT_EQ(r.Status, 1);
+            std::vector<std::string> lines = Lines(r.Err);
+            ASSERT_EQ(lines.size(), 3u) << r.Err;
+            EXPECT_EQ(lines[0], message);
+            EXPECT_EQ(lines[1], c.Formula);
+            EXPECT_EQ(lines[2], std::string(std::size_t(position - 1), ' ') + "^");
+        }
+        EXPECT_FALSE(QFile::exists(Path("g.png")));
+    }
+}
+
+TEST_F(MathpicTest, TreeIsTheJsonOfTheTranslatedFormula) {
+    for (const char* formula : {"2/p-1/(p+2)", "x_1^2", "sqrt(a+b)", "2.5E-3"}) {
+        SCOPED_TRACE(formula);
+        TRun r = Mathpic({"--tree", formula});
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        engine::PExpr root = translator::TExprBuilder().BuildExpr(To1251(formula));
+        EXPECT_EQ(r.Out.toStdString(), engine::DumpJson(root.get()) + "\n");
+        QJsonParseError error;
+        QJsonDocument doc = QJsonDocument::fromJson(r.Out, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << r.Out.toStdString();
+        EXPECT_EQ(doc.object().value("class").toString().toStdString(), root->ClassName());
+    }
+    TRun r = Mathpic({"--tree", "a/b"});
+    QJsonObject ratio = QJsonDocument::fromJson(r.Out).object();
+    EXPECT_EQ(ratio.value("class").toString(), "TExprRatio");
+    EXPECT_EQ(ratio.value("son").toArray().at(0).toObject().value("content").toString(), "a");
+    EXPECT_EQ(ratio.value("son2").toArray().at(0).toObject().value("content").toString(), "b");
+}
+
+TEST_F(MathpicTest, BatchGoesOnPastBadLines) {
+    TRun r = Mathpic({"--batch", Path("out"), "--size", "16"}, "x+1\na+(b\ny^2\r\nab中\n");
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    std::vector<std::string> lines = Lines(r.Out.toStdString());
+    ASSERT_EQ(lines.size(), 4u) << r.Out.toStdString();
+    const char* formulas[] = {"x+1", nullptr, "y^2", nullptr};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        QString name = QString("%1").arg(i + 1, 4, 10, QChar('0'));
+        std::string prefix = name.toStdString() + " ";
+        ASSERT_EQ(lines[i].substr(0, prefix.size()), prefix);
+        QString png = Path("out/" + name + ".png");
+        if (formulas[i]) {
+            QSize size = RootSize("", formulas[i], "", 16) + QSize(4, 4);
+            EXPECT_EQ(lines[i], prefix + "ok " + std::to_string(size.width()) + "x" +
+                                    std::to_string(size.height()));
+            EXPECT_EQ(QImage(png).size(), size);
+        } else {
+            EXPECT_EQ(lines[i].substr(prefix.size(), 6), "error ");
+            EXPECT_FALSE(QFile::exists(png));
+        }
+    }
+    EXPECT_EQ(lines[3], "0004 error Недопустимый символ в позиции 3");
+
+    TRun good = Mathpic({"--batch", Path("good")}, "a\nb\n");
+    EXPECT_EQ(good.Status, 0) << good.Err;
+    EXPECT_EQ(Lines(good.Out.toStdString()).size(), 2u);
+}
+
+TEST_F(MathpicTest, UsageErrorsExitWithTwo) {
+    QString out = Path("h.png");
+    const std::vector<QStringList> cases = {
+        {"--size", "0", "x", "-o", out},
+        {"--size", "1001", "x", "-o", out},
+        {"--size", "12pt", "x", "-o", out},
+        {"--dpi", "23", "x", "-o", out},
+        {"--dpi", "1201", "x", "-o", out},
+        {"--color", "nocolour", "x", "-o", out},
+        {"--tail-color", "#12", "x", "-o", out},
+        {"--caption", "中", "x", "-o", out},
+        {"--bogus", "x", "-o", out},
+        {"x"},
+        {"-o", out},
+        {"x", "y", "-o", out},
+        {"--batch", Path("z"), "x"},
+        {"--tree", "x", "-o", out},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        TRun r = Mathpic(args);
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Err.rfind("mathpic: ", 0), 0u) << r.Err;
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+TEST_F(MathpicTest, UnwritableOutputIsReported) {
+    QFile blocker(Path("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString bad = Path("file/x.png");
+    TRun r = Mathpic({"x", "-o", bad});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find(bad.toStdString()), std::string::npos) << r.Err;
+
+    TRun batch = Mathpic({"--batch", Path("file/sub")}, "x\n");
+    EXPECT_EQ(batch.Status, 2);
+    EXPECT_FALSE(batch.Err.empty());
+}
+
+TEST_F(MathpicTest, HelpAndVersion) {
+    TRun help = Mathpic({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    for (const char* option : {"--size", "--color", "--tail-color", "--caption", "--tail", "--font",
+                               "--dpi", "--batch", "--tree", "--output"})
+        EXPECT_TRUE(help.Out.contains(option)) << option;
+    TRun version = Mathpic({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out.trimmed().toStdString(), std::string("mathpic ") + MATHPIC_VERSION);
+}
+
+} // namespace
