@@ -82,6 +82,18 @@ class TExprCap : public TExprParent {
     int AccentRise();
 
   private:
+    // Where the accent stands against the accented node (see CalcWidth).
+    struct TSpan {
+        int L = 0, R = 0, W = 0; // ink offsets and width of the accented node
+        int C = 0;               // the ink's centre column, from the node's left
+        int E = 0;               // half the accent's width
+        int Off = 0;             // offset of the accented node from this node's left edge
+    };
+    TSpan Span();
+    int Points() const;
+    int InkTop();
+    void PaintArrow(int x0, int x1, int t);
+
     std::uint8_t FCapKind;
     int FPointCount;
 };

@@ -39,6 +39,8 @@ class TExprMatrix : public TExprParent {
 
   private:
     void CalcCellSize();
+    // Counts below 1 give a grid of no size that draws nothing.
+    bool EmptyGrid() const;
 
     int FColCount;
     int FRowCount;
@@ -55,6 +57,10 @@ class TExprCase : public TExprParent {
     void Paint(int x, int y) override;
     int CalcWidth() override;
     int CalcHeight() override;
+
+  private:
+    // Rows above and below the common axis of a value and its condition.
+    static void RowExtent(TExprClass* value, TExprClass* condition, int& up, int& down);
 };
 
 } // namespace engine

@@ -1,0 +1,297 @@
+#include "expr_scripts.h"
+
+#include "expr_text.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// Extents are held far below the int range so that sums of a few of them cannot overflow.
+constexpr long long kMaxExtent = 1000000;
+// Dots beyond any picture's width are not counted: the width and the painting loop stay bounded.
+constexpr int kMaxPoints = 10000;
+
+int Saturate(long long v) { return int(std::clamp(v, -kMaxExtent, kMaxExtent)); }
+
+// Metrics of a child that may be absent: an absent child is an empty one.
+int WidthOf(TExprClass* n) { return n ? n->Width() : 0; }
+int HeightOf(TExprClass* n) { return n ? n->Height() : 0; }
+
+void DrawIf(TExprClass* n, int x, int y, int horizontal, int vertical) {
+    if (n) n->Draw(x, y, horizontal, vertical);
+}
+
+const char kLim[] = "lim";
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TExprIndex
+
+TExprIndex::TExprIndex(PExpr base, PExpr subscript, PExpr superscript)
+    : TExprTwinParent(std::move(base), std::move(subscript), std::move(superscript)) {}
+
+int TExprIndex::Up() {
+    TExprClass* sup = Twin2();
+    if (!sup) return 0;
+    int py = Son() ? Son()->PowerYPos() : 0;
+    return Saturate(std::max(0LL, (long long)sup->Height() - py));
+}
+
+int TExprIndex::Down() {
+    TExprClass* sub = Twin1();
+    if (!sub) return 0;
+    int iy = Son() ? Son()->IndexYPos() : 0;
+    return Saturate(std::max(0LL, (long long)sub->Height() + iy - HeightOf(Son())));
+}
+
+int TExprIndex::CalcWidth() {
+    TExprClass* b = Son();
+    long long w = WidthOf(b);
+    if (Twin1()) w = std::max(w, (long long)(b ? b->IndexXPos() : 0) + Twin1()->Width());
+    if (Twin2()) w = std::max(w, (long long)(b ? b->PowerXPos() : 0) + Twin2()->Width());
+    return Saturate(w);
+}
+
+int TExprIndex::CalcHeight() { return Saturate((long long)HeightOf(Son()) + Down() + Up()); }
+
+int TExprIndex::CalcMidLine(bool lowerSide) {
+    TExprClass* b = Son();
+    if (lowerSide) return Saturate((long long)(b ? b->MidLineDn() : 0) - Down());
+    return Saturate((long long)(b ? b->MidLineUp() : 0) + Up());
+}
+
+int TExprIndex::CalcCapDY() {
+    if (Twin2()) return Twin2()->CapDY();
+    return Son() ? Son()->CapDY() : 0;
+}
+
+// A power of a function name (sin^2 x) leaves the argument's brackets to its content.
+bool TExprIndex::ArgAlwaysBracketed() { return dynamic_cast<TExprFuncName*>(Son()) == nullptr; }
+
+int TExprIndex::CalcMultFlags() { return (Son() ? Son()->CalcMultFlags() : 0) | 2; }
+
+void TExprIndex::Paint(int x, int y) {
+    TExprClass* b = Son();
+    int up = Up();
+    if (Twin2()) Twin2()->Draw(x + (b ? b->PowerXPos() : 0), y + up + (b ? b->PowerYPos() : 0),
+                               alLeftTop, alRightBottom);
+    DrawIf(b, x, y + up, alLeftTop, alLeftTop);
+    if (Twin1()) Twin1()->Draw(x + (b ? b->IndexXPos() : 0), y + up + (b ? b->IndexYPos() : 0),
+                               alLeftTop, alLeftTop);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprLim
+
+// The base constructor hands the condition the full font; it is reduced here once the
+// overrides are in place.
+TExprLim::TExprLim(PExpr condition) : TExprParent(std::move(condition)) {
+    SonFontNotify();
+    SonCanvasNotify();
+}
+
+void TExprLim::SonFontNotify() {
+    if (Son()) Son()->SetFont(ReducedFont(Font()));
+}
+
+void TExprLim::SonCanvasNotify() {
+    if (Son()) Son()->SetCanvas(Canvas());
+}
+
+bool TExprLim::ArgAlwaysBracketed() { return false; }
+
+int TExprLim::CalcWidth() { return std::max(Surface().TextWidth(kLim), WidthOf(Son())); }
+
+int TExprLim::CalcHeight() { return Saturate((long long)Surface().TextHeight(kLim) + HeightOf(Son())); }
+
+int TExprLim::CalcMidLine(bool lowerSide) {
+    int cy = Surface().TextHeight(kLim);
+    if (!lowerSide) return cy / 2;
+    return Saturate(-((cy - 1) / 2) - (long long)HeightOf(Son()));
+}
+
+void TExprLim::Paint(int x, int y) {
+    surface::TSize lim = Surface().TextExtent(kLim);
+    int w = WidthOf(Son());
+    // measuring the condition may have selected its own font
+    Surface().TextOut(x + std::max(0, (w - lim.cx) / 2), y, kLim);
+    DrawIf(Son(), x + std::max(0, (lim.cx - w) / 2), y + lim.cy, alLeftTop, alLeftTop);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprAtValue
+
+TExprAtValue::TExprAtValue(PExpr expression, PExpr substitution)
+    : TExprBigParent(std::move(expression), std::move(substitution)) {
+    Son2FontNotify();
+    Son2CanvasNotify();
+}
+
+void TExprAtValue::Son2FontNotify() {
+    if (Son2()) Son2()->SetFont(ReducedFont(Font()));
+}
+
+void TExprAtValue::Son2CanvasNotify() {
+    if (Son2()) Son2()->SetCanvas(Canvas());
+}
+
+int TExprAtValue::CalcWidth() {
+    return Saturate((long long)WidthOf(Son()) + 3LL * WX() + WidthOf(Son2()));
+}
+
+int TExprAtValue::CalcHeight() { return std::max(HeightOf(Son()), HeightOf(Son2())); }
+
+int TExprAtValue::CalcMidLine(bool lowerSide) {
+    TExprClass* e = Son();
+    if (lowerSide) return e ? e->MidLineDn() : 0;
+    int lift = std::max(0, HeightOf(Son2()) - HeightOf(e));
+    return Saturate((long long)(e ? e->MidLineUp() : 0) + lift);
+}
+
+int TExprAtValue::CalcMultFlags() { return Son() && (Son()->CalcMultFlags() & 1) ? 1 : 0; }
+
+void TExprAtValue::Paint(int x, int y) {
+    int we = WidthOf(Son()), he = HeightOf(Son()), hv = HeightOf(Son2());
+    int h = std::max(he, hv);
+    DrawIf(Son(), x, y + std::max(0, hv - he), alLeftTop, alLeftTop);
+    SetPenAndBrush();
+    Canvas()->Rectangle(x + we, y, x + we + WX(), y + h);
+    // the substitution ends one row below the node's last row
+    DrawIf(Son2(), x + we + 3 * WX(), y + h, alLeftTop, alRightBottom);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprCap
+
+namespace {
+
+bool Spanning(std::uint8_t kind) { return kind == ckVector || kind == ckOverline; }
+
+// Accent heights by kind, in units of WY.
+constexpr std::array<int, 5> kAccentHeight = {5, 6, 11, 6, 4};
+
+} // namespace
+
+TExprCap::TExprCap(PExpr base, std::uint8_t capKind, int pointCount)
+    : TExprParent(std::move(base)), FCapKind(capKind), FPointCount(pointCount) {}
+
+int TExprCap::Points() const { return std::clamp(FPointCount, 0, kMaxPoints); }
+
+int TExprCap::AccentWidth() {
+    switch (FCapKind) {
+    case ckDots: return Points() < 1 ? 0 : Saturate((4LL * Points() - 2) * WX());
+    case ckHat: return Surface().TextWidth("^");
+    case ckTilde: return Surface().TextWidth("~");
+    default: return 0;
+    }
+}
+
+int TExprCap::AccentHeight() {
+    if (FCapKind >= kAccentHeight.size()) return 0;
+    return Saturate((long long)kAccentHeight[FCapKind] * WY());
+}
+
+// A node without ink above it (a lone sign, an ellipsis, nothing at all) gives the mark no
+// reference row; the mark then sits right above the node's top.
+int TExprCap::InkTop() {
+    TExprClass* s = Son();
+    if (!s) return 0;
+    int d = s->CapDY();
+    return d < 0 || d >= s->Height() ? 0 : d;
+}
+
+int TExprCap::AccentRise() { return std::max(0, AccentHeight() - InkTop()); }
+
+TExprCap::TSpan TExprCap::Span() {
+    TSpan sp;
+    TExprClass* s = Son();
+    if (s) sp.L = s->CapDXLeft(), sp.R = s->CapDXRight(), sp.W = s->Width();
+    sp.C = Saturate(((long long)sp.L + sp.W + sp.R) / 2);
+    sp.E = AccentWidth() / 2;
+    sp.Off = Spanning(FCapKind) ? std::max(0, -sp.L) : std::max(0, sp.E - sp.C);
+    return sp;
+}
+
+int TExprCap::CalcWidth() {
+    TSpan sp = Span();
+    if (Spanning(FCapKind))
+        return Saturate((long long)sp.W + std::max(0, -sp.L) + std::max(0, sp.R));
+    return Saturate((long long)std::max(sp.C, sp.E) + std::max((long long)sp.W - sp.C, (long long)sp.E));
+}
+
+int TExprCap::CalcHeight() { return Saturate((long long)HeightOf(Son()) + AccentRise()); }
+
+int TExprCap::CalcMidLine(bool lowerSide) {
+    TExprClass* s = Son();
+    if (lowerSide) return s ? s->MidLineDn() : 0;
+    return Saturate((long long)(s ? s->MidLineUp() : 0) + AccentRise());
+}
+
+int TExprCap::CalcPowerXPos() {
+    TExprClass* s = Son();
+    return s && Width() == s->Width() ? s->PowerXPos() : Width();
+}
+
+int TExprCap::CalcIndexXPos() {
+    TExprClass* s = Son();
+    return Saturate((long long)Span().Off + (s ? s->CalcIndexXPos() : 0));
+}
+
+int TExprCap::CalcPowerYPos() {
+    TExprClass* s = Son();
+    return Saturate((long long)(s ? s->PowerYPos() : 0) + AccentRise());
+}
+
+int TExprCap::CalcCapDY() { return std::max(0, InkTop() - AccentHeight()); }
+
+int TExprCap::CalcMultFlags() { return Son() ? Son()->CalcMultFlags() : 0; }
+
+void TExprCap::Paint(int x, int y) {
+    TSpan sp = Span();
+    int rise = AccentRise();
+    DrawIf(Son(), x + sp.Off, y + rise, alLeftTop, alLeftTop);
+    int t = y + rise + InkTop() - WY(); // one stroke above the top of the ink
+    SetPenAndBrush();
+    TCanvas& c = *Canvas();
+    c.SetBkMode(surface::TRANSPARENT);
+    int x0 = x + std::max(0, sp.L);
+    int x1 = x + Width() + std::min(0, sp.R);
+    int a = x + sp.Off + sp.C - sp.E;
+    int wx = WX(), wy = WY();
+    switch (FCapKind) {
+    case ckDots:
+        for (long long i = 0, n = Points(); i < n; ++i) {
+            long long step = 4LL * wx * i;
+            if (step > kMaxExtent) break; // beyond the node's saturated width
+            int left = a + int(step);
+            c.Ellipse(left, t - 3 * wy, left + 2 * wx, t - wy);
+        }
+        break;
+    case ckVector: PaintArrow(x0, x1, t); break;
+    case ckHat: Surface().TextOut(a, t - Round(15 * RY()), "^"); break;
+    case ckTilde: Surface().TextOut(a, t - Round(18.5L * RY()), "~"); break;
+    case ckOverline:
+        Surface();
+        c.Rectangle(x0, t - 2 * wy, x1, t - wy);
+        break;
+    default: break;
+    }
+}
+
+// A shaft WY rows thick ending in a head 3·WY high and 2·WY long; an even WY splits the tip
+// into two vertices so that it is centred on the shaft.
+void TExprCap::PaintArrow(int x0, int x1, int t) {
+    int wy = WY(), head = x1 - 2 * wy, tipY = t - 3 * wy + wy / 2;
+    std::vector<surface::TPoint> pts = {{x0, t - 3 * wy}, {head, t - 3 * wy}, {head, t - 4 * wy}};
+    if (wy % 2 == 0) pts.push_back({x1 - 1, tipY - 1});
+    pts.push_back({x1 - 1, tipY});
+    pts.insert(pts.end(), {{head, t - wy - 1}, {head, t - 2 * wy - 1}, {x0, t - 2 * wy - 1}});
+    Canvas()->Polygon(pts);
+}
+
+} // namespace engine
