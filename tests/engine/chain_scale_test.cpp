@@ -74,7 +74,11 @@ TEST(ChainScale, AMillionMembersUnderAChainThenOnTheirOwn) {
     EXPECT_EQ(last->Canvas(), nullptr);
     EXPECT_EQ(last->ToChange(), 0u);
 
+    // the cut-off members still name the chain as parent until they are placed elsewhere
     PExpr head = root->CutOffSon();
+    EXPECT_EQ(last->Parent(), root.get());
+    head->SetParent(nullptr);
+    EXPECT_EQ(last->Parent(), nullptr);
     root.reset();
     TBoard other(16, 8);
     Attach(*head, other.Canvas(), MakeFont("Times New Roman", -20));
