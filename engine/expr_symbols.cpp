@@ -6,18 +6,21 @@
 namespace engine {
 namespace {
 
-bool InRange(char16_t c, char16_t lo, char16_t hi) { return c >= lo && c <= hi; }
-bool GreekCapital(char16_t c) { return InRange(c, 913, 929) || InRange(c, 931, 937); }
+bool InRange(char16_t c, char16_t lo, char16_t hi) {
+    return c >= lo && c <= hi;
+}
+bool GreekCapital(char16_t c) {
+    return InRange(c, 913, 929) || InRange(c, 931, 937);
+}
 
-template <std::size_t N>
-bool Among(char16_t c, const std::array<char16_t, N>& codes) {
+template <std::size_t N> bool Among(char16_t c, const std::array<char16_t, N>& codes) {
     return std::find(codes.begin(), codes.end(), c) != codes.end();
 }
 
 // Greek small letters with an ascender, drawn as tall as capitals.
 constexpr std::array<char16_t, 6> kTallSmallGreek = {946, 948, 950, 952, 955, 958};
 constexpr std::array<char16_t, 11> kShortSmallGreek = {945, 947, 949, 951, 953, 954,
-                                                      956, 957, 959, 960, 961};
+                                                       956, 957, 959, 960, 961};
 
 // Private codes of TExprSign drawn by the engine.
 enum TSignCode : char16_t {
@@ -37,7 +40,9 @@ constexpr char16_t kMinusSign = 8722;
 constexpr char16_t kPlus = 43;
 
 // Fills columns a..b and rows c..d, all inclusive, with the pen and brush of SetPenAndBrush.
-void Fill(TCanvas& c, int a, int b, int top, int bottom) { c.Rectangle(a, top, b + 1, bottom + 1); }
+void Fill(TCanvas& c, int a, int b, int top, int bottom) {
+    c.Rectangle(a, top, b + 1, bottom + 1);
+}
 
 // Prime counts beyond any picture's width are not drawn: the loop and the width stay bounded.
 constexpr int kMaxStrokes = 4096;
@@ -62,7 +67,9 @@ int TExprExtSymbol::CalcWidth() {
     return w;
 }
 
-int TExprExtSymbol::CalcHeight() { return Surface().TextExtentW(FSymbol).cy; }
+int TExprExtSymbol::CalcHeight() {
+    return Surface().TextExtentW(FSymbol).cy;
+}
 
 void TExprExtSymbol::Paint(int x, int y) {
     TCanvas& c = Surface();
@@ -71,12 +78,13 @@ void TExprExtSymbol::Paint(int x, int y) {
     c.TextOutW(x, y, FSymbol);
 }
 
-int TExprExtSymbol::CalcPowerXPos() { return Width() + (FSymbol == 8706 ? Round(2 * RX()) : 0); }
+int TExprExtSymbol::CalcPowerXPos() {
+    return Width() + (FSymbol == 8706 ? Round(2 * RX()) : 0);
+}
 
 int TExprExtSymbol::CalcCapDY() {
     if (GreekCapital(FSymbol) || Among(FSymbol, kTallSmallGreek)) return Round(4 * RY());
-    if (Among(FSymbol, kShortSmallGreek) || InRange(FSymbol, 963, 969))
-        return Round(8.8L * RY());
+    if (Among(FSymbol, kShortSmallGreek) || InRange(FSymbol, 963, 969)) return Round(8.8L * RY());
     // The ellipsis sits on the baseline: nothing above it for an accent to clear.
     if (FSymbol == 8230) return Round(2147483647.0L - RY());
     return 0;
@@ -108,9 +116,13 @@ void TExprPlank::AssignCanvasFont() {
     f.SetStyle(f.Style() | surface::fsItalic);
 }
 
-int TExprPlank::CalcCapDY() { return Round(4 * RY()); }
+int TExprPlank::CalcCapDY() {
+    return Round(4 * RY());
+}
 
-void TExprPlank::CalcCapDX(int& left, int& right) { left = right = Round(RX()); }
+void TExprPlank::CalcCapDX(int& left, int& right) {
+    left = right = Round(RX());
+}
 
 // ---------------------------------------------------------------------------------------------
 // TExprSign
@@ -125,7 +137,9 @@ int TExprSign::CalcMultFlags() {
     return s == scPlusMinus || s == scMinusPlus || s == kMinusSign ? 4 : 0;
 }
 
-int TExprSign::CalcCapDY() { return kNoInk; }
+int TExprSign::CalcCapDY() {
+    return kNoInk;
+}
 
 int TExprSign::CalcWidth() {
     int side = 4 * WX();
@@ -185,8 +199,7 @@ void TExprSign::Paint(int x, int y) {
         c.TextOut(g, y - Round(4.5L * RY()), "~");
         SetPenAndBrush();
         int top = y + Round(15.5L * RY());
-        Fill(c, g + Round(0.5L * RX()), x + w - 2 * wx - Round(0.6L * RX()) - 1, top,
-             top + wy - 1);
+        Fill(c, g + Round(0.5L * RX()), x + w - 2 * wx - Round(0.6L * RX()) - 1, top, top + wy - 1);
         break;
     }
     case scParallel:
@@ -245,8 +258,12 @@ void TExprSign::PaintPlusMinusBar(int g, int y, bool below) {
 // TExprComma
 
 TExprComma::TExprComma() : TExprExtSymbol(44) {}
-bool TExprComma::ForcesArgBrackets() { return true; }
-int TExprComma::CalcCapDY() { return kNoInk; }
+bool TExprComma::ForcesArgBrackets() {
+    return true;
+}
+int TExprComma::CalcCapDY() {
+    return kNoInk;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TExprLambda
@@ -257,8 +274,7 @@ void TExprLambda::Paint(int x, int y) {
     TExprExtSymbol::Paint(x, y);
     SetPenAndBrush();
     int top = y + Round(9 * RY());
-    Fill(*Canvas(), x + Round(1.5L * RX()), x + Width() - Round(2 * RX()) - 1, top,
-         top + WY() - 1);
+    Fill(*Canvas(), x + Round(1.5L * RX()), x + Width() - Round(2 * RX()) - 1, top, top + WY() - 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -289,7 +305,9 @@ int TExprStrokes::CalcWidth() {
     return int(std::min<long long>((4 * count + 2) * WX(), kMaxSpace));
 }
 
-int TExprStrokes::CalcHeight() { return Round(0.6L * Surface().TextHeight("A")); }
+int TExprStrokes::CalcHeight() {
+    return Round(0.6L * Surface().TextHeight("A"));
+}
 
 void TExprStrokes::Paint(int x, int y) {
     SetPenAndBrush();
@@ -305,8 +323,12 @@ void TExprStrokes::Paint(int x, int y) {
 }
 
 // Lowered from the raised position of the glyph toward the axis.
-void TExprAsterix::Paint(int x, int y) { Surface().TextOut(x, y + Round(8 * RY()), "*"); }
+void TExprAsterix::Paint(int x, int y) {
+    Surface().TextOut(x, y + Round(8 * RY()), "*");
+}
 
-int TExprEmpty::CalcHeight() { return Surface().TextHeight("A"); }
+int TExprEmpty::CalcHeight() {
+    return Surface().TextHeight("A");
+}
 
 } // namespace engine

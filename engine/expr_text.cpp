@@ -13,13 +13,16 @@ namespace {
 // --------------------------------------------------------------------------------------------
 // Character tables. Codes are code page 1251 bytes.
 
-bool InRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
-bool Among(unsigned char c, std::string_view set) { return set.find(char(c)) != set.npos; }
+bool InRange(unsigned char c, unsigned char lo, unsigned char hi) {
+    return c >= lo && c <= hi;
+}
+bool Among(unsigned char c, std::string_view set) {
+    return set.find(char(c)) != set.npos;
+}
 
 // Accent room above text, in RY, by its first character.
 long double CapDYFactor(unsigned char c) {
-    if (InRange(c, 'A', 'Z') || Among(c, "bdfhkl") || (c >= 192 && c <= 223 && c != 201))
-        return 4;
+    if (InRange(c, 'A', 'Z') || Among(c, "bdfhkl") || (c >= 192 && c <= 223 && c != 201)) return 4;
     if (Among(c, "acegmnopqrsuvwxyz") || (c >= 224 && c != 233)) return 9.5L;
     if (Among(c, "ijt") || c == 184 || c == 233) return 7;
     if (c == 168 || c == 201) return 2.5L;
@@ -62,8 +65,12 @@ constexpr TCharFactor kCapDXRight[] = {
 constexpr TCharFactor kPowerShift[] = {{"df", 2}, {"r", 1}};
 constexpr TCharFactor kIndexShift[] = {{"R", 1.5L}, {"W", 6}, {"x", 1}};
 
-unsigned char FirstChar(const std::string& s) { return s.empty() ? 0 : (unsigned char)s.front(); }
-unsigned char LastChar(const std::string& s) { return s.empty() ? 0 : (unsigned char)s.back(); }
+unsigned char FirstChar(const std::string& s) {
+    return s.empty() ? 0 : (unsigned char)s.front();
+}
+unsigned char LastChar(const std::string& s) {
+    return s.empty() ? 0 : (unsigned char)s.back();
+}
 
 // --------------------------------------------------------------------------------------------
 // Number text.
@@ -95,7 +102,8 @@ TDecimal Decompose(long double value, int digits) {
 }
 
 std::string StripTrailingZeros(std::string digits) {
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
     return digits;
 }
 
@@ -126,7 +134,9 @@ char DecimalSeparator() {
     return dp[0];
 }
 
-void SetDecimalSeparatorForTesting(char separator) { gSeparatorOverride = separator; }
+void SetDecimalSeparatorForTesting(char separator) {
+    gSeparatorOverride = separator;
+}
 
 std::string FormatGeneral(long double value, int digits) {
     if (!std::isfinite(value)) return NonFinite(value);
@@ -203,7 +213,9 @@ int TExprSimple::CalcWidth() {
     return w;
 }
 
-int TExprSimple::CalcHeight() { return Surface().TextHeight(FContent); }
+int TExprSimple::CalcHeight() {
+    return Surface().TextHeight(FContent);
+}
 
 void TExprSimple::Paint(int x, int y) {
     TCanvas& c = Surface();
@@ -212,7 +224,9 @@ void TExprSimple::Paint(int x, int y) {
     c.TextOut(x, y, FContent);
 }
 
-int TExprSimple::CalcCapDY() { return Round(CapDYFactor(FirstChar(FContent)) * RY()); }
+int TExprSimple::CalcCapDY() {
+    return Round(CapDYFactor(FirstChar(FContent)) * RY());
+}
 
 // ---------------------------------------------------------------------------------------------
 // TExprVar
@@ -240,7 +254,9 @@ void TExprVar::CalcCapDX(int& left, int& right) {
 // ---------------------------------------------------------------------------------------------
 // TExprFuncName
 
-bool TExprFuncName::ArgAlwaysBracketed() { return false; }
+bool TExprFuncName::ArgAlwaysBracketed() {
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TExprNumber
@@ -277,7 +293,8 @@ void TExprNumber::Format() {
     std::string exp = text.substr(e + 1);
     if (!exp.empty() && exp[0] == '+') exp.erase(0, 1);
     std::size_t zeros = 0;
-    while (zeros + 1 < exp.size() && exp[zeros] == '0') ++zeros;
+    while (zeros + 1 < exp.size() && exp[zeros] == '0')
+        ++zeros;
     FExponent = exp.substr(zeros);
 }
 
@@ -288,7 +305,8 @@ std::string TExprNumber::FormatNumber() {
 
 std::string TExprNumber::BaseText() const {
     if (FMantissa == "1") return "10";
-    return FMantissa + "\xB7" "10";
+    return FMantissa + "\xB7"
+                       "10";
 }
 
 int TExprNumber::CalcWidth() {
@@ -326,9 +344,13 @@ void TExprNumber::Paint(int x, int y) {
     c.TextOut(x + baseWidth, y, FExponent);
 }
 
-int TExprNumber::CalcCapDY() { return Round((FExponent.empty() ? 8 : 3) * RY()); }
+int TExprNumber::CalcCapDY() {
+    return Round((FExponent.empty() ? 8 : 3) * RY());
+}
 
-int TExprNumber::CalcMultFlags() { return FValue < 0 ? 6 : 2; }
+int TExprNumber::CalcMultFlags() {
+    return FValue < 0 ? 6 : 2;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TExprExpNumber

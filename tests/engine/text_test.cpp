@@ -227,7 +227,11 @@ TEST(Number, ExponentIsRaisedAndReduced) {
         bool Exp;
         const char* Base;
         const char* Exponent;
-    } cases[] = {{12.5L, true, "1.25\xB7" "10", "1"}, {1E20L, false, "10", "20"}};
+    } cases[] = {{12.5L, true,
+                  "1.25\xB7"
+                  "10",
+                  "1"},
+                 {1E20L, false, "10", "20"}};
     for (const auto& k : cases) {
         TBoard b;
         TExprNumber n(k.V, k.Exp);
@@ -253,8 +257,8 @@ TEST(Number, ExponentIsRaisedAndReduced) {
         EXPECT_EQ(log[0].rfind(base, 0), 0u) << log[0];
         EXPECT_NE(log[0].find("\"" + surface::Cp1251ToUtf8(k.Base) + "\""), std::string::npos)
             << log[0];
-        std::string exp = "TextOut " + std::to_string(10 + baseW) + " 20 h=" +
-                          std::to_string(reduced) + " ";
+        std::string exp =
+            "TextOut " + std::to_string(10 + baseW) + " 20 h=" + std::to_string(reduced) + " ";
         EXPECT_EQ(log[1].rfind(exp, 0), 0u) << log[1];
         EXPECT_NE(log[1].find(std::string("\"") + k.Exponent + "\""), std::string::npos);
         // the reduction holds only until the next measurement
@@ -270,10 +274,10 @@ TEST(Simple, CapDYByFirstCharacter) {
         const char* Text; // code page 1251
         long double K;
     } cases[] = {
-        {"A", 4},        {"Zeta", 4},    {"b", 4},        {"l", 4},       {"\xC0", 4},
-        {"\xDF", 4},     {"a", 9.5L},    {"x", 9.5L},     {"z", 9.5L},    {"\xE0", 9.5L},
-        {"\xFF", 9.5L},  {"i", 7},       {"t", 7},        {"\xB8", 7},    {"\xE9", 7},
-        {"\xA8", 2.5L},  {"\xC9", 2.5L}, {"1", 0},        {"!", 0},       {"", 0},
+        {"A", 4},       {"Zeta", 4},    {"b", 4},    {"l", 4},    {"\xC0", 4},
+        {"\xDF", 4},    {"a", 9.5L},    {"x", 9.5L}, {"z", 9.5L}, {"\xE0", 9.5L},
+        {"\xFF", 9.5L}, {"i", 7},       {"t", 7},    {"\xB8", 7}, {"\xE9", 7},
+        {"\xA8", 2.5L}, {"\xC9", 2.5L}, {"1", 0},    {"!", 0},    {"", 0},
     };
     TBoard b;
     for (const auto& c : cases) {
@@ -307,8 +311,7 @@ TEST(Simple, OverhangsWidenAndShiftTheText) {
     v.Draw(30, 10, alLeftTop, alLeftTop);
     c.Log = nullptr;
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].rfind("TextOut " + std::to_string(30 - abcLeft.A) + " 10 h=-40 italic", 0),
-              0u)
+    EXPECT_EQ(log[0].rfind("TextOut " + std::to_string(30 - abcLeft.A) + " 10 h=-40 italic", 0), 0u)
         << log[0];
 }
 
@@ -365,11 +368,10 @@ TEST(Var, ItalicOffsetTables) {
         const char* Text;
         long double Left, Right, Power, Index;
     } cases[] = {
-        {"f", 5, 5.5L, 2, 3},     {"x", 0, 1, 0, 1},        {"R", 1, 4, 0, 1.5L},
-        {"T", 1, 2.4L, 0, 3},     {"W", 1.5L, 2, 0, 6},     {"Ad", 5, 1, 2, 3},
-        {"ur", -0.5L, 1, 1, 3},   {"pM", 2, 1.5L, 0, 3},    {"Cp", 2, 2, 0, 3},
-        {"ti", 1, 3, 0, 3},       {"1", 0, 0, 0, 3},        {"\xE0", 0, 0, 0, 3},
-        {"zN", 1, 1.5L, 0, 3},    {"X", 2, 4, 0, 3},        {"Ux", 1.5L, 1, 0, 1},
+        {"f", 5, 5.5L, 2, 3},  {"x", 0, 1, 0, 1},  {"R", 1, 4, 0, 1.5L},   {"T", 1, 2.4L, 0, 3},
+        {"W", 1.5L, 2, 0, 6},  {"Ad", 5, 1, 2, 3}, {"ur", -0.5L, 1, 1, 3}, {"pM", 2, 1.5L, 0, 3},
+        {"Cp", 2, 2, 0, 3},    {"ti", 1, 3, 0, 3}, {"1", 0, 0, 0, 3},      {"\xE0", 0, 0, 0, 3},
+        {"zN", 1, 1.5L, 0, 3}, {"X", 2, 4, 0, 3},  {"Ux", 1.5L, 1, 0, 1},
     };
     TBoard b;
     for (int height : {-20, -37, -55}) {
