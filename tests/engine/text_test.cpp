@@ -157,6 +157,33 @@ TEST(NumberFormat, NonFiniteValuesFormatAsWords) {
     n.Draw(5, 5, alLeftTop, alLeftTop);
 }
 
+TEST(NumberFormat, ExtremeValuesAndSettings) {
+    TSeparator guard('.');
+    using L = std::numeric_limits<long double>;
+    struct {
+        long double V;
+        const char* Mantissa;
+        const char* Exponent;
+    } cases[] = {{L::max(), "1.18973149535723", "4932"},
+                 {-L::max(), "-1.18973149535723", "4932"},
+                 {L::denorm_min(), "3.64519953188247", "-4951"},
+                 {-0.0L, "0", ""}};
+    for (const auto& c : cases) {
+        TExprNumber n(c.V, false);
+        EXPECT_EQ(n.Mantissa(), c.Mantissa);
+        EXPECT_EQ(n.Exponent(), c.Exponent);
+    }
+    const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    for (long double v : {L::max(), L::denorm_min(), 1.5L, -0.0L})
+        for (int p : {small, big})
+            for (int d : {small, big})
+                for (int m : {small, big}) {
+                    TExprExpNumber e(v, p, d, m);
+                    EXPECT_FALSE(e.Mantissa().empty());
+                    EXPECT_LE(e.Mantissa().size(), 22u);
+                }
+}
+
 TEST(Number, SameValueChangesNothingAndNewValueMarksMetricsStale) {
     TSeparator guard('.');
     TBoard b;
