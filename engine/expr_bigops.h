@@ -27,11 +27,11 @@ class TExprGroupOp : public TExprTwinParent {
     int CalcSymbolHeight();
     // LOGPIXELSX / LOGPIXELSY of the canvas.
     long double Aspect();
-    // Outline points of a table, in ten-thousandths of h about the sign's centre.
-    void PaintOutline(const short (*table)[2], int count, int cx, int ay, int shiftX = 0);
 
   private:
+    // The room reserved below (lower) or above the sign.
     int Extent(bool lower);
+    int ColumnWidth();
     int FSymbolHeight = 0;
     int FSymbolWidth = 0;
 };
@@ -77,6 +77,7 @@ class TExprIntegral : public TExprGroupOp {
     void PaintSmallSign(int h, int x, int top);
 
   private:
+    void PaintRow(int x, int y, bool small);
     int FSignCount;
 };
 
