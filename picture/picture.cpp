@@ -127,7 +127,7 @@ std::unique_ptr<surface::TBitmap> ExprBitmap(const std::string& caption, const s
     long long height = (long long)root.Height() + 4;
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
         width * height > kMaxPixels)
-        throw EPictureTooLarge("picture: the formula needs " + std::to_string(width) + "x" +
+        throw EPictureTooLarge("the formula needs " + std::to_string(width) + "x" +
                                std::to_string(height) + " pixels, more than a picture may have");
     bitmap->SetSize(int(width), int(height));
     return bitmap;

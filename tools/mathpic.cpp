@@ -283,9 +283,16 @@ int Run(QGuiApplication& app) {
     }
 }
 
+// Standard error belongs to the program's own report, whose first line callers read;
+// Qt's notices (such as a missing XDG_RUNTIME_DIR) would come before it.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) PrintErr(message.toStdString());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    qInstallMessageHandler(QuietQtMessages);
     // No display is needed: pictures are drawn into images.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);

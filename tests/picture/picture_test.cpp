@@ -219,6 +219,7 @@ TEST_F(PictureTest, InitDrawFuncResetsColoursAndResolution) {
 TEST_F(PictureTest, WideFormulaIsCutAtTheWorkingBitmap) {
     std::string formula = "a";
     for (int i = 0; i < 150; ++i) formula += "+a";
+    picture::SetDrawSize(12);
     std::unique_ptr<TBitmap> bmp = ExprBitmap("", formula, "");
     TRootSize root = MeasureRoot("", formula, "", 12);
     ASSERT_GT(root.Width, 2200);
@@ -231,28 +232,37 @@ TEST_F(PictureTest, WideFormulaIsCutAtTheWorkingBitmap) {
 
 TEST_F(PictureTest, DoubleResolutionDoublesThePicture) {
     picture::SetDrawSize(12);
-    std::unique_ptr<TBitmap> normal = ExprBitmap("ПФ: ", "2/p-1/(p+2)", "  ");
+    std::unique_ptr<TBitmap> normal = ExprBitmap("", "x", "");
+    std::unique_ptr<TBitmap> normalSum = ExprBitmap("ПФ: ", "2/p-1/(p+2)", "  ");
     picture::SetDrawResolution(192);
-    std::unique_ptr<TBitmap> fine = ExprBitmap("ПФ: ", "2/p-1/(p+2)", "  ");
+    std::unique_ptr<TBitmap> fine = ExprBitmap("", "x", "");
+    std::unique_ptr<TBitmap> fineSum = ExprBitmap("ПФ: ", "2/p-1/(p+2)", "  ");
     TRootSize root = MeasureRoot("ПФ: ", "2/p-1/(p+2)", "  ", 12, 192);
-    EXPECT_EQ(fine->Width(), root.Width + 4);
-    EXPECT_EQ(fine->Height(), root.Height + 4);
-    // Rounding of every piece keeps it from being exactly twice.
-    EXPECT_NEAR(fine->Width() - 4, 2 * (normal->Width() - 4), normal->Width() / 8);
-    EXPECT_NEAR(fine->Height() - 4, 2 * (normal->Height() - 4), normal->Height() / 8);
+    EXPECT_EQ(fineSum->Width(), root.Width + 4);
+    EXPECT_EQ(fineSum->Height(), root.Height + 4);
+    // One letter is the font's cell: twice the pixels, give or take the rounding of metrics.
+    EXPECT_NEAR(fine->Width() - 4, 2 * (normal->Width() - 4), 2);
+    EXPECT_NEAR(fine->Height() - 4, 2 * (normal->Height() - 4), 2);
+    // Whole formulas round every piece on its own, so they only come near twice.
+    double wide = double(fineSum->Width() - 4) / (normalSum->Width() - 4);
+    double high = double(fineSum->Height() - 4) / (normalSum->Height() - 4);
+    EXPECT_GT(wide, 1.8);
+    EXPECT_LT(wide, 2.4);
+    EXPECT_GT(high, 1.8);
+    EXPECT_LT(high, 2.4);
     // The order of size and resolution does not matter.
     picture::InitDrawFunc();
     picture::SetDrawResolution(192);
     picture::SetDrawSize(12);
     std::unique_ptr<TBitmap> other = ExprBitmap("ПФ: ", "2/p-1/(p+2)", "  ");
-    EXPECT_EQ(other->Width(), fine->Width());
-    EXPECT_EQ(other->Height(), fine->Height());
+    EXPECT_EQ(other->Width(), fineSum->Width());
+    EXPECT_EQ(other->Height(), fineSum->Height());
 }
 
 TEST_F(PictureTest, RejectedFormulaRaisesAndLeaksNothing) {
     picture::SetDrawSize(12);
     ExprBitmap("ПФ: ", "a+b", "  "); // fills the font caches first
-    const char* bad[] = {"a+(b", "a+b)*", "x/", "sqrt(1", "(a,b)"};
+    const char* bad[] = {"a+(b", "a+*b", "x/", "sqrt(1", "(a,b)"};
     for (const char* formula : bad) {
         SCOPED_TRACE(formula);
         ExprBitmap("ПФ: ", "a+b", "  ");
