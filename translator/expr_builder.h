@@ -2,6 +2,7 @@
 // The formula translator: one line of formula text (code page 1251) becomes a node tree.
 #include "engine/expr_base.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -26,12 +27,14 @@ class TExprBuilder {
   public:
     TExprBuilder();
     ~TExprBuilder();
+    TExprBuilder(const TExprBuilder&) = delete;
+    TExprBuilder& operator=(const TExprBuilder&) = delete;
     // The root of a new tree: one node without followers, owned by the caller.
     engine::PExpr BuildExpr(const std::string& text1251);
 
   private:
     struct TState;
-    TState* FState = nullptr; // internal parser state, see expr_builder.cpp
+    std::unique_ptr<TState> FState; // internal parser state, see expr_builder.cpp
 };
 
 } // namespace translator

@@ -1,0 +1,805 @@
+// The formula translator: normalisation, the precedence levels, names, numbers and scripts.
+// The keyword constructs and function calls are in expr_keywords.cpp.
+#include "translator/expr_parser.h"
+
+#include "surface/codec.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <typeinfo>
+
+namespace translator {
+
+using namespace engine;
+
+namespace {
+
+std::string Compose(const std::string& text, int position) {
+    return position >= 0 ? text + std::to_string(position) : text;
+}
+
+// A multi-character operator and the one-character code it is rewritten to.
+struct TRewrite {
+    char First;
+    std::string_view Follow;
+    char Code;
+};
+
+constexpr TRewrite kRewrites[] = {
+    {' ', "& ", '&'}, {'!', "(", 17}, {'*', "*", 19}, {'*', "+", 12},  {'*', ".", 18},
+    {'+', "-", 8},    {'-', "+", 9},  {'-', ">", 6},  {'.', "..", 13}, {'/', "+", 11},
+    {'/', "/", 16},   {'<', "<", 5},  {'<', "=", 3},  {'<', ">", 1},   {'<', "~", 15},
+    {'=', "=", 10},   {'=', "~", 20}, {'>', "=", 2},  {'>', ">", 4},   {'>', "~", 14},
+    {'~', "~", 7},
+};
+constexpr std::string_view kRewriteFirsts = " !*+-./<=>~";
+
+// Operator characters (after normalisation) and the sign codes they produce.
+struct TCodeSign {
+    unsigned char Code;
+    char16_t Sign;
+};
+
+constexpr TCodeSign kRelations[] = {
+    {1, 8800}, {2, 8805}, {3, 8804}, {4, 2},    {5, 1},    {6, 8594}, {7, 8776},  {10, 8801},
+    {14, 4},   {15, 3},   {20, 7},   {'<', 60}, {'=', 61}, {'>', 62}, {'~', 126},
+};
+constexpr TCodeSign kSums[] = {{8, 5}, {9, 6}, {'+', 43}, {'-', 8722}};
+constexpr TCodeSign kProductSigns[] = {{11, 247}, {12, 215}, {16, 47}, {18, 183}};
+// Prefix signs of a factor; "-" alone leaves the shape plain.
+constexpr TCodeSign kPrefixSigns[] = {{8, 5}, {9, 6}, {'+', 43}, {'-', 8722}};
+
+template <std::size_t N> char16_t FindSign(const TCodeSign (&table)[N], unsigned char c) {
+    for (const TCodeSign& e : table)
+        if (e.Code == c) return e.Sign;
+    return 0;
+}
+
+struct TGreek {
+    std::string_view Name;
+    int Code; // the capital's code point; 1 and 2 are the barred lambda and nabla
+    bool Cased;
+};
+
+constexpr TGreek kGreek[] = {
+    {"ALPHA", 913, true},   {"BETA", 914, true},  {"GAMMA", 915, true},   {"DELTA", 916, true},
+    {"EPSILON", 917, true}, {"ZETA", 918, true},  {"ETA", 919, true},     {"THETA", 920, true},
+    {"IOTA", 921, true},    {"KAPPA", 922, true}, {"LAMBDA", 923, true},  {"MU", 924, true},
+    {"NU", 925, true},      {"XI", 926, true},    {"OMICRON", 927, true}, {"PI", 928, true},
+    {"RHO", 929, true},     {"SIGMA", 931, true}, {"TAU", 932, true},     {"UPSILON", 933, true},
+    {"PHI", 934, true},     {"CHI", 935, true},   {"PSI", 936, true},     {"OMEGA", 937, true},
+    {"PLAMBDA", 1, false},  {"NABLA", 2, false},
+};
+
+enum TNamedSymbol {
+    nsInf,
+    nsPlank,
+    nsNil,
+    nsComma,
+    nsConst,
+    nsAsterix,
+    nsMinus,
+    nsParallel,
+    nsPerpendicular,
+    nsAngle,
+    nsEmpty
+};
+
+struct TNamed {
+    std::string_view Name;
+    TNamedSymbol Kind;
+};
+
+constexpr TNamed kNamedSymbols[] = {
+    {"INF", nsInf},     {"PLANK", nsPlank},       {"NIL", nsNil},
+    {"COMMA", nsComma}, {"CONST", nsConst},       {"ASTERIX", nsAsterix},
+    {"MINUS", nsMinus}, {"PARALLEL", nsParallel}, {"PERPENDICULAR", nsPerpendicular},
+    {"ANGLE", nsAngle}, {"EMPTY", nsEmpty},
+};
+
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Primes written with grave accents are capped like those of STROKES.
+constexpr int kMaxStrokes = 100;
+
+} // namespace
+
+// Group openers of a factor: the list mode inside and the closer required after it.
+struct TGroup {
+    unsigned char Opener;
+    int Mode;
+    bool Commas;
+    char Closer;
+    const char* Error;
+};
+
+constexpr TGroup kGroups[] = {
+    {17, ListRound, true, ')', kErrRound},    {'(', ListArgument, false, ')', kErrRound},
+    {'[', ListSquare, true, ']', kErrSquare}, {'{', ListBraces, true, '}', kErrBrace},
+    {'|', ListBars, true, '|', kErrBar},
+};
+
+bool IsLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 0xA8 || c == 0xB8 || c >= 0xC0;
+}
+
+std::string UpperLatin(const std::string& s) {
+    std::string u = s;
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return u;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Errors
+
+EIncorrectExpr::EIncorrectExpr(const std::string& text1251, int position)
+    : std::runtime_error(surface::Cp1251ToUtf8(Compose(text1251, position))),
+      FMessage1251(Compose(text1251, position)), FPosition(position) {}
+
+// ---------------------------------------------------------------------------------------------
+// Chains
+
+TChain TChain::Of(PExpr node, int height) {
+    TChain c;
+    c.Tail = node ? node->Last() : nullptr;
+    c.Head = std::move(node);
+    c.Height = c.Head ? height : 0;
+    return c;
+}
+
+void TChain::Append(TChain&& other) {
+    if (!other.Head) return;
+    if (Head)
+        Tail->SetNext(std::move(other.Head));
+    else
+        Head = std::move(other.Head);
+    Tail = other.Tail;
+    Height = std::max(Height, other.Height);
+    other.Tail = nullptr;
+    other.Height = 0;
+}
+
+void TChain::Append(PExpr node) {
+    Append(Of(std::move(node), 1));
+}
+
+PExpr TChain::Release() {
+    Tail = nullptr;
+    return std::move(Head);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parser basics
+
+[[noreturn]] void TParser::Fail(const char* message, int position) const {
+    throw EIncorrectExpr(message, position);
+}
+
+TChain TParser::Made(PExpr node, int height) const {
+    if (height > kMaxHeight) Fail(kErrDepth, Pos);
+    return TChain::Of(std::move(node), height);
+}
+
+void TParser::Expect(char closer, const char* error) {
+    if (Cur() != (unsigned char)closer) Fail(error, Pos);
+    ++Pos;
+}
+
+std::string TParser::Normalize(const std::string& s) {
+    std::string out;
+    out.reserve(s.size() + 1);
+    std::size_t n = s.size(), i = 0;
+    while (i + 1 < n) {
+        const TRewrite* hit = nullptr;
+        if (kRewriteFirsts.find(s[i]) != std::string_view::npos)
+            for (const TRewrite& r : kRewrites) {
+                if (r.First != s[i] || i + r.Follow.size() >= n) continue;
+                if (std::string_view(s).substr(i + 1, r.Follow.size()) == r.Follow) {
+                    hit = &r;
+                    break;
+                }
+            }
+        if (hit) {
+            out += hit->Code;
+            i += 1 + hit->Follow.size();
+        } else {
+            out += s[i++];
+        }
+    }
+    if (i + 1 == n) out += s[i];
+    return out;
+}
+
+PExpr TParser::Build(const std::string& text) {
+    // Positions are ints; a text this long is no formula anybody types.
+    if (text.size() > kMaxTextLength) Fail(kErrTooLong, -1);
+    Text = Normalize(text);
+    Text += ' ';
+    Pos = 1;
+    Depth = 0;
+    RereadDepth = 0;
+    PostfixEnabled = true;
+    return ParseList(ListChain, true).Release();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists and infix levels
+
+TChain TParser::Wrap(int mode, TChain chain, int shape) {
+    bool several = chain.Several();
+    int h = chain.Height + 1;
+    switch (mode) {
+    case ListChain:
+        if (several) return Made(std::make_unique<TExprChain>(chain.Release()), h);
+        break;
+    case ListRound:
+        return Made(std::make_unique<TExprRound>(chain.Release()), h);
+    case ListArgument:
+        if (several) return Made(std::make_unique<TExprArgument>(chain.Release()), h);
+        break;
+    case ListBase:
+        if (several) return Made(std::make_unique<TExprBase>(chain.Release()), h);
+        if (shape & 1)
+            return Made(std::make_unique<TExprBracketed>(chain.Release(), bkRound, bkRound), h);
+        break;
+    case ListBars:
+        return Made(std::make_unique<TExprBracketed>(chain.Release(), bkBar, bkBar), h);
+    case ListSquare:
+        return Made(std::make_unique<TExprBracketed>(chain.Release(), bkSquare, bkSquare), h);
+    case ListBraces:
+        return Made(std::make_unique<TExprBracketed>(chain.Release(), bkBrace, bkBrace), h);
+    default:
+        break;
+    }
+    return chain;
+}
+
+TChain TParser::ParseList(int mode, bool commas) {
+    TItem first = ParseRelation();
+    TChain chain = std::move(first.Chain);
+    int shape = first.Shape;
+    for (;;) {
+        unsigned char c = Cur();
+        if (c != '&' && !(c == ',' && commas)) break;
+        ++Pos;
+        if (c == ',')
+            while (Cur() == ' ' && Pos < Length() - 1)
+                ++Pos;
+        TItem item = ParseRelation();
+        shape = item.Shape;
+        if (c == ',') {
+            chain.Append(std::make_unique<TExprComma>());
+            chain.Append(std::make_unique<TExprSpace>(7));
+        }
+        chain.Append(std::move(item.Chain));
+    }
+    return Wrap(mode, std::move(chain), shape);
+}
+
+TItem TParser::ParseRelation() {
+    TItem first = ParseSum();
+    TChain chain = std::move(first.Chain);
+    while (char16_t sign = FindSign(kRelations, Cur())) {
+        ++Pos;
+        TItem next = ParseSum();
+        chain.Append(std::make_unique<TExprSign>(sign));
+        chain.Append(std::move(next.Chain));
+    }
+    int shape = chain.Several() ? ShapeCompound : first.Shape;
+    return {std::move(chain), shape};
+}
+
+TItem TParser::ParseSum() {
+    TItem first = ParseTerm();
+    TChain chain = std::move(first.Chain);
+    while (char16_t sign = FindSign(kSums, Cur())) {
+        ++Pos;
+        TItem term = ParseTerm();
+        if (term.Shape == ShapeSigned) {
+            int h = term.Chain.Height + 1;
+            term.Chain =
+                Made(std::make_unique<TExprBracketed>(term.Chain.Release(), bkRound, bkRound), h);
+        }
+        chain.Append(std::make_unique<TExprSign>(sign));
+        chain.Append(std::move(term.Chain));
+    }
+    int shape = chain.Several() ? ShapeCompound : first.Shape;
+    return {std::move(chain), shape};
+}
+
+namespace {
+
+// A fraction part shows no round brackets of its own: the bar groups it already.
+void DropRoundBrackets(TExprClass* part) {
+    auto* b = dynamic_cast<TExprBracketed*>(part);
+    if (b && (b->CalcMultFlags() & 24) == 24) b->RemoveBrackets();
+}
+
+} // namespace
+
+TItem TParser::ParseTerm() {
+    TItem first = ParseFactor();
+    int shape = first.Shape;
+    bool oneFactor = true;
+    TProduct num, den;
+    num.Chain = std::move(first.Chain);
+    num.ScanFrom = num.Chain.Head.get();
+    for (;;) {
+        unsigned char c = Cur();
+        if (char16_t sign = FindSign(kProductSigns, c)) {
+            ++Pos;
+            TItem x = ParseFactor();
+            shape = x.Shape;
+            num.Chain.Append(std::make_unique<TExprSign>(sign));
+            num.Chain.Append(std::move(x.Chain));
+        } else if (c == 19) {
+            ++Pos;
+            num.Chain.Append(ParseFactor().Chain);
+        } else if (c == '*') {
+            ++Pos;
+            MultiplyInto(num, ParseFactor().Chain);
+        } else if (c == '/') {
+            ++Pos;
+            MultiplyInto(den, ParseFactor().Chain);
+        } else {
+            break;
+        }
+        oneFactor = false;
+    }
+    if (!den.Chain.Head) {
+        // A lone factor keeps its shape, so that a signed factor is bracketed after a sum sign.
+        int s = (oneFactor || !num.Chain.Several()) ? shape : ShapePlain;
+        return {std::move(num.Chain), s};
+    }
+    auto part = [this](TChain& chain) {
+        if (!chain.Several()) return std::move(chain);
+        int h = chain.Height + 1;
+        return Made(std::make_unique<TExprChain>(chain.Release()), h);
+    };
+    TChain n = part(num.Chain), d = part(den.Chain);
+    DropRoundBrackets(n.Head.get());
+    DropRoundBrackets(d.Head.get());
+    int h = std::max(n.Height, d.Height) + 1;
+    return {Made(std::make_unique<TExprRatio>(n.Release(), d.Release()), h), ShapeCompound};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Products
+
+int TProduct::FlagsOf(TExprClass* node) {
+    auto it = Flags.find(node);
+    if (it != Flags.end()) return it->second;
+    int f = node->CalcMultFlags();
+    Flags.emplace(node, f);
+    return f;
+}
+
+bool TProduct::Joins(TExprClass* p) {
+    return p->Next() && (FlagsOf(p) & 2) && (FlagsOf(p->Next()) & 1);
+}
+
+// The front of the product has changed up to `boundary`: the first joinable pair may now lie
+// there. Nodes at and after ScanFrom were scanned before and are unchanged.
+void TProduct::RescanFront(TExprClass* boundary) {
+    for (TExprClass* p = Chain.Head.get(); p; p = p->Next()) {
+        if (Joins(p)) {
+            ScanFrom = p;
+            return;
+        }
+        if (p == boundary) break;
+    }
+    if (!ScanFrom) ScanFrom = boundary;
+}
+
+void TParser::MultiplyInto(TProduct& p, TChain x) {
+    if (!x.Head) return;
+    if (!p.Chain.Head) {
+        p.Chain = std::move(x);
+        p.ScanFrom = p.Chain.Head.get();
+        return;
+    }
+    TExprClass* first = p.Chain.Head.get();
+    TExprClass* last = p.Chain.Tail;
+    TExprClass* x1 = x.Head.get();
+    TExprClass* xn = x.Tail;
+    // a*b: the factor stands after the product.
+    if ((p.FlagsOf(last) & 2) && (p.FlagsOf(x1) & 1)) {
+        p.Chain.Append(std::move(x));
+        return;
+    }
+    // x*2: the factor goes in front.
+    if ((p.FlagsOf(xn) & 2) && (p.FlagsOf(first) & 1)) {
+        x.Append(std::move(p.Chain));
+        p.Chain = std::move(x);
+        p.RescanFront(xn);
+        return;
+    }
+    // 2*x*3: numbers are multiplied out into the last number of the factor.
+    auto* firstNumber = dynamic_cast<TExprNumber*>(first);
+    auto* lastNumber = dynamic_cast<TExprNumber*>(xn);
+    if (firstNumber && lastNumber) {
+        long double value = lastNumber->Value() * firstNumber->Value();
+        if (!std::isfinite(value)) Fail(kErrTooBig, Pos);
+        lastNumber->SetValue(value);
+        p.Flags.erase(xn); // the sign of the value decides its flags
+        p.Flags.erase(first);
+        TChain rest;
+        rest.Tail = p.Chain.Tail == first ? nullptr : p.Chain.Tail;
+        rest.Head = first->CutOffNext();
+        rest.Height = p.Chain.Height;
+        if (p.ScanFrom == first) p.ScanFrom = nullptr;
+        p.Chain.Release(); // frees the old first number
+        x.Append(std::move(rest));
+        p.Chain = std::move(x);
+        p.RescanFront(xn);
+        return;
+    }
+    // The factor may stand between two factors that admit it.
+    if ((p.FlagsOf(x1) & 1) && (p.FlagsOf(xn) & 2)) {
+        for (TExprClass* q = p.ScanFrom; q && q->Next(); q = q->Next()) {
+            p.ScanFrom = q;
+            if (!p.Joins(q)) continue;
+            xn->SetNext(q->CutOffNext());
+            q->SetNext(x.Release());
+            p.Chain.Height = std::max(p.Chain.Height, x.Height);
+            return;
+        }
+        p.ScanFrom = p.Chain.Tail;
+    }
+    p.Chain.Append(std::make_unique<TExprSign>(183));
+    p.Chain.Append(std::move(x));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Factors
+
+TItem TParser::ParseFactor() {
+    TDepthGuard guard(*this);
+    TItem r;
+    unsigned char c = Cur();
+    if (char16_t sign = FindSign(kPrefixSigns, c)) {
+        ++Pos;
+        TItem operand = ParseFactor();
+        r.Chain.Append(std::make_unique<TExprSign>(sign));
+        r.Chain.Append(std::move(operand.Chain));
+        r.Shape = c == '-' ? ShapePlain : ShapeSigned;
+    } else if (c == 13) {
+        ++Pos;
+        r.Chain.Append(std::make_unique<TExprExtSymbol>(8230));
+    } else if (const TGroup* g = FindGroup(c)) {
+        ++Pos;
+        r.Chain = ParseList(g->Mode, g->Commas);
+        Expect(g->Closer, g->Error);
+    } else if (IsDigit(c)) {
+        r.Chain = ReadNumber(false);
+    } else if (c == '#') {
+        ++Pos;
+        if (!IsDigit(Cur())) Fail(kErrDigit, Pos);
+        r.Chain = ReadNumber(true);
+    } else if (c == '_') {
+        ++Pos;
+        TItem operand = ParseFactor();
+        r.Shape = operand.Shape;
+        r.Chain = AddAccent(std::move(operand.Chain), ckVector, 0);
+    } else if (IsLetter(c)) {
+        r = ParseName();
+    } else {
+        Fail(kErrChar, Pos);
+    }
+    ParsePostfix(r);
+    return r;
+}
+
+const TGroup* TParser::FindGroup(unsigned char c) {
+    for (const TGroup& g : kGroups)
+        if (g.Opener == c) return &g;
+    return nullptr;
+}
+
+void TParser::ParsePostfix(TItem& r) {
+    while (PostfixEnabled) {
+        unsigned char c = Cur();
+        if (c == '!') {
+            ++Pos;
+            BracketChain(r.Chain);
+            r.Chain.Append(std::make_unique<TExprSimple>("!"));
+        } else if (c == '^' || c == '_') {
+            ++Pos;
+            bool sub = c == '_';
+            if (sub) PostfixEnabled = false;
+            TItem e = ParseFactor();
+            PostfixEnabled = true;
+            if (auto* a = dynamic_cast<TExprArgument*>(e.Chain.Head.get())) a->RemoveBrackets();
+            BracketChain(r.Chain);
+            if (sub) {
+                r.Chain = AddSubscript(std::move(r.Chain), std::move(e.Chain));
+            } else {
+                r.Chain = AddSuperscript(std::move(r.Chain), std::move(e.Chain));
+                r.Shape = ShapeCompound;
+            }
+        } else if (c == 96) {
+            ++Pos;
+            int n = 1;
+            for (; Cur() == 96; ++Pos)
+                n = std::min(n + 1, kMaxStrokes);
+            BracketChain(r.Chain);
+            r.Chain = AddSuperscript(std::move(r.Chain),
+                                     TChain::Of(std::make_unique<TExprStrokes>(n), 1));
+        } else {
+            break;
+        }
+    }
+}
+
+void TParser::BracketChain(TChain& x) {
+    auto* group = dynamic_cast<TExprChain*>(x.Head.get());
+    if (!group || !group->Son() || !group->Son()->Next()) return;
+    // Round brackets on both sides already: a new group would be the same.
+    auto* b = dynamic_cast<TExprBracketed*>(group);
+    if (b && typeid(*b) == typeid(TExprBracketed) && b->LeftKind() == bkRound &&
+        b->RightKind() == bkRound)
+        return;
+    PExpr rest = group->CutOffNext();
+    PExpr content = group->CutOffSon();
+    x.Head = std::make_unique<TExprBracketed>(std::move(content), bkRound, bkRound);
+    if (rest)
+        x.Head->SetNext(std::move(rest));
+    else
+        x.Tail = x.Head.get();
+}
+
+TChain TParser::AddScript(TChain base, TChain e, int slot) {
+    // The script sits one level below an index, two below a function application.
+    auto placed = [&](int height) {
+        if (height > kMaxHeight) Fail(kErrDepth, Pos);
+        base.Height = height;
+        return std::move(base);
+    };
+    if (!base.Several()) {
+        TExprClass* node = base.Head.get();
+        if (auto* f = dynamic_cast<TExprCommonFunc*>(node)) {
+            auto* s = dynamic_cast<TExprIndex*>(f->Son());
+            if (!s) {
+                int h = std::max(base.Height + 1, e.Height + 2);
+                PExpr function = f->CutOffSon();
+                PExpr sub = slot == 1 ? e.Release() : nullptr;
+                PExpr sup = slot == 2 ? e.Release() : nullptr;
+                f->SetSon(std::make_unique<TExprIndex>(std::move(function), std::move(sub),
+                                                       std::move(sup)));
+                return placed(h);
+            }
+            if (!s->Twin(slot)) {
+                int h = std::max(base.Height, e.Height + 2);
+                s->SetTwin(slot, e.Release());
+                return placed(h);
+            }
+        } else if (auto* i = dynamic_cast<TExprIndex*>(node); i && !i->Twin(slot)) {
+            int h = std::max(base.Height, e.Height + 1);
+            i->SetTwin(slot, e.Release());
+            return placed(h);
+        }
+    }
+    int h = std::max(base.Height, e.Height) + 1;
+    PExpr sub = slot == 1 ? e.Release() : nullptr;
+    PExpr sup = slot == 2 ? e.Release() : nullptr;
+    return Made(std::make_unique<TExprIndex>(base.Release(), std::move(sub), std::move(sup)), h);
+}
+
+TChain TParser::AddSuperscript(TChain base, TChain e) {
+    return AddScript(std::move(base), std::move(e), 2);
+}
+
+TChain TParser::AddSubscript(TChain base, TChain e) {
+    return AddScript(std::move(base), std::move(e), 1);
+}
+
+TChain TParser::AddAccent(TChain base, int kind, int count) {
+    if (!base.Head) return base;
+    int h = base.Height + 1;
+    if (!base.Several()) {
+        TExprClass* node = base.Head.get();
+        if (auto* f = dynamic_cast<TExprCommonFunc*>(node)) {
+            TChain function = AddAccent(TChain::Of(f->CutOffSon(), base.Height), kind, count);
+            f->SetSon(function.Release());
+            base.Height = h;
+            return base;
+        }
+        if (auto* i = dynamic_cast<TExprIndex*>(node); i && !i->Twin2()) {
+            i->SetSon(std::make_unique<TExprCap>(i->CutOffSon(), kind, count));
+            base.Height = h;
+            if (h > kMaxHeight) Fail(kErrDepth, Pos);
+            return base;
+        }
+    }
+    return Made(std::make_unique<TExprCap>(base.Release(), kind, count), h);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers and names
+
+int TParser::ScanReal(int pos, bool sign, bool& negativeExp) const {
+    const int limit = 255;
+    int i = pos, best = 0;
+    negativeExp = false;
+    auto in = [&](int k) { return k - pos < limit; };
+    if (sign && (Ch(i) == '+' || Ch(i) == '-')) ++i;
+    if (!IsDigit(Ch(i))) return 0;
+    while (in(i) && IsDigit(Ch(i)))
+        ++i;
+    best = i - pos;
+    if (in(i) && Ch(i) == '.') {
+        ++i;
+        best = i - pos;
+        while (in(i) && IsDigit(Ch(i)))
+            ++i;
+        best = i - pos;
+    }
+    if (in(i) && (Ch(i) == 'E' || Ch(i) == 'e')) {
+        int j = i + 1;
+        bool minus = false;
+        if (in(j) && (Ch(j) == '+' || Ch(j) == '-')) minus = Ch(j++) == '-';
+        if (in(j) && IsDigit(Ch(j))) {
+            while (in(j) && IsDigit(Ch(j)))
+                ++j;
+            best = j - pos;
+            negativeExp = minus;
+        }
+    }
+    return best;
+}
+
+long double TParser::ConvertReal(int pos, int length, bool negativeExp) const {
+    std::string_view s(Text.data() + pos - 1, std::size_t(length));
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    long double value = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        if (negativeExp) return 0; // below the smallest real: it reads as zero
+        Fail(kErrTooBig, pos);
+    }
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
+        Fail(kErrTooBig, pos);
+    return value;
+}
+
+TChain TParser::ReadNumber(bool expForm) {
+    bool negativeExp = false;
+    int start = Pos;
+    int length = ScanReal(Pos, false, negativeExp);
+    long double value = ConvertReal(start, length, negativeExp);
+    Pos += length;
+    return TChain::Of(std::make_unique<TExprNumber>(value, expForm), 1);
+}
+
+std::size_t TParser::DigitTail(const std::string& name) {
+    std::size_t k = name.size();
+    while (k > 1 && IsDigit((unsigned char)name[k - 1]))
+        --k;
+    return k;
+}
+
+TItem TParser::ParseName() {
+    int start = Pos;
+    while (Pos < Length() && (IsLetter(Cur()) || IsDigit(Cur())))
+        ++Pos;
+    std::string name = Text.substr(std::size_t(start - 1), std::size_t(Pos - start));
+    unsigned char next = Cur();
+    if (next == '(' || next == 17) {
+        ++Pos;
+        TItem r;
+        r.Chain = ParseCall(name, r.Shape, next == 17);
+        Expect(')', kErrRound);
+        return r;
+    }
+    std::size_t cut = NameDigitIndex ? DigitTail(name) : name.size();
+    if (cut == name.size()) return {MakeNameAtom(name), ShapePlain};
+    // The subscript of a plain name is a 32-bit integer.
+    std::int64_t k = 0;
+    for (std::size_t i = cut; i < name.size(); ++i) {
+        k = k * 10 + (name[i] - '0');
+        if (k > std::numeric_limits<std::int32_t>::max()) Fail(kErrTooBig, start + int(cut));
+    }
+    TChain atom = MakeNameAtom(name.substr(0, cut));
+    int h = atom.Height + 1;
+    auto index = std::make_unique<TExprIndex>(
+        atom.Release(), std::make_unique<TExprNumber>((long double)k, false), nullptr);
+    return {Made(std::move(index), h), ShapePlain};
+}
+
+int TParser::GreekCode(const std::string& name) {
+    int off = (!name.empty() && name[0] >= 'a' && name[0] <= 'z') ? 32 : 0;
+    std::string upper = UpperLatin(name);
+    for (const TGreek& g : kGreek)
+        if (g.Name == upper) return g.Cased ? g.Code + off : g.Code;
+    return 0;
+}
+
+TChain TParser::MakeNameAtom(const std::string& name) {
+    if (int g = GreekCode(name)) {
+        if (g == 1) return TChain::Of(std::make_unique<TExprLambda>(), 1);
+        if (g == 2) return TChain::Of(std::make_unique<TExprNabla>(), 1);
+        return TChain::Of(std::make_unique<TExprExtSymbol>(char16_t(g)), 1);
+    }
+    std::string upper = UpperLatin(name);
+    for (const TNamed& s : kNamedSymbols) {
+        if (s.Name != upper) continue;
+        TChain c;
+        switch (s.Kind) {
+        case nsInf:
+            c.Append(std::make_unique<TExprExtSymbol>(8734));
+            break;
+        case nsPlank:
+            c.Append(std::make_unique<TExprPlank>());
+            break;
+        case nsNil:
+            c.Append(std::make_unique<TExprClass>());
+            break;
+        case nsComma:
+            c.Append(std::make_unique<TExprComma>());
+            break;
+        case nsConst:
+            c.Append(std::make_unique<TExprSimple>(name));
+            c.Append(std::make_unique<TExprSpace>(3));
+            break;
+        case nsAsterix:
+            c.Append(std::make_unique<TExprAsterix>());
+            break;
+        case nsMinus:
+            c.Append(std::make_unique<TExprExtSymbol>(8722));
+            break;
+        case nsParallel:
+            c.Append(std::make_unique<TExprSign>(10));
+            break;
+        case nsPerpendicular:
+            c.Append(std::make_unique<TExprSign>(11));
+            break;
+        case nsAngle:
+            c.Append(std::make_unique<TExprSign>(12));
+            break;
+        case nsEmpty:
+            c.Append(std::make_unique<TExprEmpty>());
+            break;
+        }
+        return c;
+    }
+    unsigned char first = (unsigned char)name[0];
+    bool latin = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    if (latin) return TChain::Of(std::make_unique<TExprVar>(name), 1);
+    return TChain::Of(std::make_unique<TExprSimple>(name), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commas
+
+bool TParser::SkipComma() {
+    if (Cur() != ',') return false;
+    ++Pos;
+    while (Cur() == ' ' && Pos < Length())
+        ++Pos;
+    return true;
+}
+
+void TParser::RequireComma() {
+    if (!SkipComma()) Fail(kErrComma, Pos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The translator object
+
+struct TExprBuilder::TState : TParser {};
+
+TExprBuilder::TExprBuilder() : FState(std::make_unique<TState>()) {}
+
+TExprBuilder::~TExprBuilder() = default;
+
+PExpr TExprBuilder::BuildExpr(const std::string& text1251) {
+    return FState->Build(text1251);
+}
+
+} // namespace translator
