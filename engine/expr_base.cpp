@@ -350,18 +350,27 @@ void TExprTwinParent::CanvasNotify() {
 // ---------------------------------------------------------------------------------------------
 // TExprChain
 
+// Sums over the members are taken in 64 bits and saturated, so that a run of any length
+// cannot overflow.
+namespace {
+int Saturated(long long v) {
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+}
+} // namespace
+
 void TExprChain::Extents(int& up, int& down) {
-    up = 0, down = 0;
+    long long above = 0, below = 0;
     for (TExprClass* m = Son(); m; m = m->Next()) {
-        up = std::max(up, m->MidLineUp() + 1);
-        down = std::max(down, m->Height() - m->MidLineUp() - 1);
+        above = std::max(above, m->MidLineUp() + 1LL);
+        below = std::max(below, (long long)m->Height() - m->MidLineUp() - 1);
     }
+    up = Saturated(above), down = Saturated(below);
 }
 
 int TExprChain::CalcHeight() {
     int up, down;
     Extents(up, down);
-    return up + down;
+    return Saturated((long long)up + down);
 }
 
 int TExprChain::CalcMidLine(bool lowerSide) {
@@ -371,16 +380,18 @@ int TExprChain::CalcMidLine(bool lowerSide) {
 }
 
 int TExprChain::CalcWidth() {
-    int w = 0;
-    for (TExprClass* m = Son(); m; m = m->Next()) w += m->Width();
-    return w;
+    long long w = 0;
+    for (TExprClass* m = Son(); m && w <= INT_MAX; m = m->Next()) w += m->Width();
+    return Saturated(w);
 }
 
+// Members that would begin beyond the last representable column are left out.
 void TExprChain::Paint(int x, int y) {
-    int axis = y + MidLineUp();
-    for (TExprClass* m = Son(); m; m = m->Next()) {
-        m->Draw(x, axis, alLeftTop, alCentre);
-        x += m->Width();
+    int axis = Saturated((long long)y + MidLineUp());
+    long long left = x;
+    for (TExprClass* m = Son(); m && left <= INT_MAX; m = m->Next()) {
+        m->Draw(int(left), axis, alLeftTop, alCentre);
+        left += m->Width();
     }
 }
 
