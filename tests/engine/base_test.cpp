@@ -59,8 +59,9 @@ class TBox : public TExprClass {
     }
     void Paint(int x, int y) override {
         SetPenAndBrush();
-        Canvas()->Rectangle(x, y, x + W, y + H);
+        Canvas()->Rectangle(x, y, Clamped(x + (long long)W), Clamped(y + (long long)H));
     }
+    static int Clamped(long long v) { return v > 2147483647 ? 2147483647 : int(v); }
 };
 
 // A box that measures and draws in a font twice its own size, as a node with a drawing font
@@ -806,4 +807,22 @@ TEST(ExprTwinParentNode, ReplacingAnAttachmentFreesTheOldOne) {
     EXPECT_EQ(freed, 2);
     EXPECT_EQ(twin.Twin1(), nullptr);
     EXPECT_EQ(twin.ToChange(), tcAll);
+}
+
+TEST(ExprChainLayout, HugeMembersSaturateInsteadOfOverflowing) {
+    TCanvas canvas;
+    std::vector<std::string> log;
+    canvas.Log = &log;
+    const int half = 2147483647 / 2 + 1;
+    auto first = Box(half, half, half - 1); // the axis on its last row
+    first->SetNext(Box(half, half + 1, 0)); // the axis on its first row
+    first->Last()->SetNext(Box(half, 3, 1));
+    TExprChain chain(std::move(first));
+    Attach(chain, canvas, MakeFont("Times New Roman", -16));
+    EXPECT_EQ(chain.Width(), 2147483647);
+    EXPECT_EQ(chain.Height(), 2147483647);
+    EXPECT_EQ(chain.MidLineUp(), half - 1);
+    chain.Draw(0, 0, alLeftTop, alLeftTop);
+    // members that would start beyond the last column are not drawn
+    EXPECT_EQ(log.size(), 2u);
 }
