@@ -1,0 +1,61 @@
+#include "controls/me_edit.h"
+#include "controls/number_text.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+struct TFormatCase {
+    double Value;
+    const char* Text;
+};
+
+TEST(FormatGeneral, FifteenDigitGeneralForm) {
+    const TFormatCase cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {1, "1"},
+        {100, "100"},
+        {-19.2, "-19.2"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {2.0 / 3, "0.666666666666667"},
+        {0.0001, "0.0001"},
+        {0.00005, "5E-5"},
+        {9.9999999999999999e-5, "0.0001"},
+        {-1.5e-7, "-1.5E-7"},
+        {999999999999999, "999999999999999"},
+        {1e15, "1E15"},
+        {1234567890123456, "1.23456789012346E15"},
+        {1.5e20, "1.5E20"},
+        {1e308, "1E308"},
+        {5e-324, "4.94065645841247E-324"},
+        {std::numeric_limits<double>::infinity(), "INF"},
+        {-std::numeric_limits<double>::infinity(), "-INF"},
+        {std::nan(""), "NAN"},
+    };
+    for (const TFormatCase& c : cases) {
+        EXPECT_EQ(controls::FormatGeneral(c.Value), c.Text) << c.Text;
+        EXPECT_EQ(controls::FloatToDotStr(c.Value).toStdString(), c.Text) << c.Text;
+    }
+}
+
+struct TParseCase {
+    const char* Text;
+    std::optional<double> Value;
+};
+
+TEST(ParseDecimal, WholeTextMustBeANumber) {
+    const TParseCase cases[] = {
+        {"1.5", 1.5},   {"  -2", -2.0}, {"+.5", 0.5},     {"5.", 5.0},    {"1e3", 1000.0},
+        {"1E-2", 0.01}, {"-0", -0.0},   {"1e-400", 0.0},  {"", {}},       {" ", {}},
+        {".", {}},      {"1e", {}},     {"1e+", {}},      {"1.5 ", {}},   {"1,5", {}},
+        {"inf", {}},    {"nan", {}},    {"0x1A", {}},     {"1e400", {}},  {"--1", {}},
+        {"+-1", {}},    {"1..2", {}},   {"\t7", 7.0},     {"12abc", {}},
+    };
+    for (const TParseCase& c : cases) EXPECT_EQ(controls::ParseDecimal(c.Text), c.Value) << c.Text;
+}
+
+} // namespace
