@@ -1,0 +1,27 @@
+#include "message_box.h"
+
+#include <QMessageBox>
+
+namespace controls {
+namespace {
+
+void ModalBox(QWidget* owner, const QString& caption, const QString& text, TMessageIcon icon) {
+    QMessageBox::Icon qicon = icon == TMessageIcon::Error     ? QMessageBox::Critical
+                              : icon == TMessageIcon::Warning ? QMessageBox::Warning
+                                                              : QMessageBox::Information;
+    QMessageBox box(qicon, caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+} // namespace
+
+TMessageBoxFunc& MessageBoxFunc() {
+    static TMessageBoxFunc func = ModalBox;
+    return func;
+}
+
+void ShowMessage(QWidget* owner, const QString& caption, const QString& text, TMessageIcon icon) {
+    MessageBoxFunc()(owner, caption, text, icon);
+}
+
+} // namespace controls

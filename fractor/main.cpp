@@ -1,0 +1,133 @@
+// fractor: the partial-fraction wizard, or with options a command line that prints the
+// decomposition (and writes its picture).
+#include "controls/message_box.h"
+#include "controls/number_text.h"
+#include "fractor/decompose.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+
+#ifndef MATHPIC_VERSION
+#define MATHPIC_VERSION "0"
+#endif
+
+namespace {
+
+const char* kHelp =
+    "Without arguments fractor opens the wizard: enter the orders of the denominator and the\n"
+    "numerator and the gain, then the time constants, and read the decomposition of\n"
+    "K*(t1*p+1)...(tm*p+1) / (p*(T1*p+1)...(Tn*p+1)) into simple fractions.\n"
+    "\n"
+    "With --gain, --den and --num it prints the decomposition as a formula text instead.";
+
+int Fail(const char* utf8) {
+    std::fprintf(stderr, "%s\n", utf8);
+    return 1;
+}
+
+// A comma-separated list of numbers; nothing when an item is not a number.
+std::optional<std::vector<double>> ReadList(const QString& text, int& badIndex) {
+    std::vector<double> values;
+    if (text.isEmpty()) return values;
+    const QStringList items = text.split(',');
+    for (int i = 0; i < items.size(); ++i) {
+        std::optional<double> v = controls::ParseDecimal(items[i].trimmed().toStdString());
+        if (!v || *v <= 0) {
+            badIndex = i + 1;
+            return std::nullopt;
+        }
+        values.push_back(*v);
+    }
+    return values;
+}
+
+int RunCommandLine(QCommandLineParser& parser) {
+    const QString den = parser.value("den"), num = parser.value("num");
+    int denCount = den.isEmpty() ? 0 : int(den.split(',').size());
+    int numCount = num.isEmpty() ? 0 : int(num.split(',').size());
+    if (denCount < 1 || denCount > 8) return Fail("Не верно задан порядок знаменателя");
+    if (numCount < 1 || numCount > 8) return Fail("Не верно задан порядок числителя");
+    std::optional<double> gain = controls::ParseDecimal(parser.value("gain").toStdString());
+    if (!gain || *gain <= 0) return Fail("Не верно задан коэфициент усиления");
+    int bad = 0;
+    auto denValues = ReadList(den, bad);
+    if (!denValues)
+        return Fail(("Не верно введен коэфициент №" + std::to_string(bad)).c_str());
+    auto numValues = ReadList(num, bad);
+    if (!numValues)
+        return Fail(("Не верно введен коэфициент №" + std::to_string(bad)).c_str());
+
+    fractor::TDecomposition d;
+    d.DenOrder = denCount;
+    d.NumOrder = numCount;
+    d.Gain = *gain;
+    for (int i = 0; i < denCount; ++i) d.DenConst[i + 1] = (*denValues)[i];
+    for (int i = 0; i < numCount; ++i) d.NumConst[i + 1] = (*numValues)[i];
+    std::string text;
+    try {
+        d.Decompose();
+        text = d.ResultText();
+    } catch (const fractor::EDecompose& e) {
+        return Fail(e.what());
+    }
+    std::printf("%s\n", text.c_str());
+    if (parser.isSet("png")) {
+        QImage img = fractor::ResultPicture(text);
+        if (!img.save(parser.value("png"), "PNG")) {
+            std::fprintf(stderr, "fractor: cannot write %s\n", qPrintable(parser.value("png")));
+            return 2;
+        }
+    }
+    return 0;
+}
+
+bool HasArguments(int argc, char** argv) { return argc > 1 && argv[1][0] != '\0'; }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (HasArguments(argc, argv)) {
+        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        QGuiApplication app(argc, argv);
+        QCoreApplication::setApplicationName("fractor");
+        QCoreApplication::setApplicationVersion(MATHPIC_VERSION);
+        QCommandLineParser parser;
+        parser.setApplicationDescription(QString::fromUtf8(kHelp));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption({"gain", "Gain K (default 1).", "K", "1"});
+        parser.addOption({"den", "Denominator time constants T1,T2,... (1 to 8).", "LIST"});
+        parser.addOption({"num", "Numerator time constants t1,t2,... (1 to 8).", "LIST"});
+        parser.addOption({"png", "Also write the result picture to FILE.", "FILE"});
+        if (!parser.parse(app.arguments())) {
+            std::fprintf(stderr, "fractor: %s\n", qPrintable(parser.errorText()));
+            return 2;
+        }
+        if (parser.isSet("help")) {
+            std::printf("%s", qPrintable(parser.helpText()));
+            return 0;
+        }
+        if (parser.isSet("version")) {
+            std::printf("fractor %s\n", MATHPIC_VERSION);
+            return 0;
+        }
+        if (!parser.positionalArguments().isEmpty()) {
+            std::fprintf(stderr, "fractor: unexpected argument %s\n",
+                         qPrintable(parser.positionalArguments().first()));
+            return 2;
+        }
+        return RunCommandLine(parser);
+    }
+    QApplication app(argc, argv);
+    fractor::TForm1 form;
+    form.show();
+    return app.exec();
+}
