@@ -118,7 +118,9 @@ TEST_F(PictureTest, SizeFollowsRootWithMarginAtLeftAndTop) {
         const QImage& img = bmp->Image();
         EXPECT_TRUE(WhiteBox(img, 0, 0, 5, img.height()));
         EXPECT_TRUE(WhiteBox(img, 0, 0, img.width(), 5));
-        if (c.Points > 1) EXPECT_FALSE(WhiteBox(img, 5, 5, img.width(), img.height()));
+        if (c.Points > 1) {
+            EXPECT_FALSE(WhiteBox(img, 5, 5, img.width(), img.height()));
+        }
     }
 }
 
