@@ -84,9 +84,16 @@ constexpr long double kSummaFactor = 0.739L;
 constexpr long double kProdFactor = 0.8561L;
 constexpr long double kIntegralFactor = 0.2687L;
 
+// Coordinates are summed in 64 bits and clamped, so no size can overflow them.
 int Sat(long long v) {
     return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
+TPoint At(long long x, long long y) {
+    return {Sat(x), Sat(y)};
+}
+
+// CalcMultFlags bits of an operand enclosed in brackets on the left or the right.
+constexpr int kBracketedFlags = 8 | 16;
 
 // Round((factor * h * dpiX) / dpiY): a width at the canvas's aspect.
 int ScaledWidth(TCanvas& canvas, int h, long double factor) {
@@ -148,11 +155,6 @@ void SmallIntegralShape(TCanvas& c, int h, long double k, int x, int top) {
     c.Polygon(stem);
 }
 
-// Vertices given as offsets from the box corners, clamped once.
-TPoint At(long long x, long long y) {
-    return {Sat(x), Sat(y)};
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -186,7 +188,8 @@ long double TExprGroupOp::Aspect() {
 // the height of the inner one.
 int TExprGroupOp::CalcSymbolHeight() {
     TExprClass* operand = Son();
-    if (auto* chain = dynamic_cast<TExprChain*>(operand); chain && !(chain->CalcMultFlags() & 24)) {
+    if (auto* chain = dynamic_cast<TExprChain*>(operand);
+        chain && !(chain->CalcMultFlags() & kBracketedFlags)) {
         for (TExprClass* m = chain->Son(); m; m = m->Next())
             if (auto* inner = dynamic_cast<TExprGroupOp*>(m)) return inner->SymbolHeight();
     } else if (auto* inner = dynamic_cast<TExprGroupOp*>(operand)) {
@@ -261,7 +264,7 @@ void TExprSumma::PaintSymbol(int x, int y) {
 
 void TExprSumma::PaintSmallSymbol(int x, int y) {
     long double k = Aspect();
-    long long h = SymbolHeight(), w = Round(kSummaFactor * h * k);
+    long long h = SymbolHeight(), w = ScaledWidth(*Canvas(), h, kSummaFactor);
     long long t1 = std::max(1, Round(0.1L * h)), t2 = std::max(1, Round(0.05L * h * k)),
               t3 = std::max(1, Round(0.1L * h * k));
     long long L = x - w / 2, T = y - h / 2, R = L + w - 1, B = T + h;
@@ -300,7 +303,7 @@ void TExprProd::PaintSymbol(int x, int y) {
 
 void TExprProd::PaintSmallSymbol(int x, int y) {
     long double k = Aspect();
-    long long h = SymbolHeight(), w = Round(kProdFactor * h * k);
+    long long h = SymbolHeight(), w = ScaledWidth(*Canvas(), h, kProdFactor);
     long long t1 = std::max(1, Round(0.05L * h)), t = std::max(1, Round(0.1L * h * k));
     long long L = x - w / 2, T = y - h / 2, R = L + w - 1, B = T + h;
     const TPoint pts[] = {

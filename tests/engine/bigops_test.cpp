@@ -31,7 +31,7 @@ class TOp : public TExprClass {
     int CalcMidLine(bool lowerSide) override { return lowerSide ? Dn : Up; }
     void Paint(int x, int y) override {
         SetPenAndBrush();
-        Canvas()->Rectangle(x, y, x + W, y + Height());
+        if (x < 1000000 && y < 1000000) Canvas()->Rectangle(x, y, x + W, y + Height());
     }
 };
 
@@ -579,5 +579,27 @@ TEST(BigOpAspect, SmallRingAndHooksStayRound) {
         auto ring = NumbersOf(scene.Lines("Ellipse").at(0));
         EXPECT_EQ(ring[2] - ring[0], c.RingW);
         EXPECT_EQ(ring[3] - ring[1], c.RingH);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extreme sizes
+
+TEST(BigOpLimits, HugeOperandSaturatesInsteadOfOverflowing) {
+    for (TMaker make : {Maker<TExprSumma>(), Maker<TExprProd>(), Maker<TExprCirc>(),
+                        IntegralMaker(0), IntegralMaker(3)}) {
+        TScene scene;
+        auto node = make(OpE(1000000000), OpE(2), OpE(2));
+        scene.Attach(*node);
+        EXPECT_EQ(node->SymbolHeight(), INT_MAX);
+        EXPECT_EQ(node->Height(), INT_MAX);
+        EXPECT_GT(node->Width(), 0);
+        EXPECT_GT(node->MidLineUp(), 0);
+        EXPECT_LT(node->MidLineDn(), 0);
+        // a sign of 22 million rows is painted and clipped to the board
+        auto big = make(OpE(10000000), OpE(2), OpE(2));
+        scene.Attach(*big);
+        scene.Paint(*big);
+        EXPECT_FALSE(scene.Log.empty());
     }
 }
