@@ -1,0 +1,461 @@
+// Brackets of four shapes around a chain, arguments and bases that bracket only when needed,
+// and function application on a common axis.
+#include "engine/expr_brackets.h"
+#include "engine/expr_symbols.h"
+#include "engine/expr_text.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using surface::TCanvas;
+using surface::TPoint;
+using testing_support::Attach;
+using testing_support::MakeFont;
+using testing_support::TBoard;
+
+namespace {
+
+// A leaf with fixed metrics that fills its box, so its placement shows in the log and in ink.
+class TLeaf : public TExprClass {
+  public:
+    TLeaf(int w, int h, int mid = -1) : W(w), H(h), Mid(mid) {}
+    int W, H, Mid; // Mid < 0: the base's default axis
+    int Cap = 0, CapLeft = 0, CapRight = 0, Flags = 3;
+    int CalcWidth() override { return W; }
+    int CalcHeight() override { return H; }
+    int CalcMidLine(bool lowerSide) override {
+        if (Mid < 0) return TExprClass::CalcMidLine(lowerSide);
+        return lowerSide ? Mid - (H - 1) : Mid;
+    }
+    int CalcCapDY() override { return Cap; }
+    void CalcCapDX(int& left, int& right) override { left = CapLeft, right = CapRight; }
+    int CalcMultFlags() override { return Flags; }
+    void Paint(int x, int y) override {
+        SetPenAndBrush();
+        Canvas()->Rectangle(x, y, x + W, y + H);
+    }
+};
+
+std::unique_ptr<TLeaf> Leaf(int w, int h, int mid = -1) {
+    return std::make_unique<TLeaf>(w, h, mid);
+}
+
+std::string Rect(int x, int y, int w, int h) {
+    return "Rectangle " + std::to_string(x) + " " + std::to_string(y) + " " +
+           std::to_string(x + w) + " " + std::to_string(y + h) + " pen=#000000 brush=#000000";
+}
+
+// The first height of Times New Roman, going up from small sizes, whose stroke unit is wy.
+int FontHeightForWY(int wy) {
+    TCanvas canvas;
+    for (int h = -8; h >= -300; --h) {
+        TLeaf probe(0, 0);
+        Attach(probe, canvas, MakeFont("Times New Roman", h));
+        if (probe.WY() == wy) return h;
+    }
+    return 0;
+}
+
+surface::TFont FontWithWY(int wy) { return MakeFont("Times New Roman", FontHeightForWY(wy)); }
+
+PExpr Chain(PExpr a, PExpr b) {
+    a->SetNext(std::move(b));
+    return a;
+}
+
+std::size_t Count(const std::vector<std::string>& log, const std::string& line) {
+    return std::size_t(std::count(log.begin(), log.end(), line));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outlines
+
+TEST(BracketOutline, EveryKindSpansTheContentRowsInsideItsBoxAndIsVerticallySymmetric) {
+    struct Case {
+        std::uint8_t Kind;
+        std::size_t Points;
+    } kinds[] = {{bkRound, 7}, {bkSquare, 22}, {bkBrace, 46}, {bkBar, 10}};
+    const int wx = 2, wy = 2;
+    for (int hb : {27, 28, 61}) {
+        for (const Case& k : kinds) {
+            for (bool right : {false, true}) {
+                SCOPED_TRACE("kind " + std::to_string(k.Kind) + " hb " + std::to_string(hb) +
+                             (right ? " right" : " left"));
+                std::vector<TPoint> pts = BracketOutline(k.Kind, right, hb, wx, wy);
+                ASSERT_EQ(pts.size(), k.Points);
+                const int box[] = {0, Round(0.191192L * hb) + 2 * wx, 5 * wx, 7 * wx, 3 * wx};
+                int top = pts[0].Y, bottom = pts[0].Y;
+                for (const TPoint& p : pts) {
+                    EXPECT_GE(p.X, 0);
+                    EXPECT_LT(p.X, box[k.Kind]);
+                    top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
+                }
+                EXPECT_EQ(top, wy);
+                EXPECT_EQ(bottom, hb - wy - 1);
+                if (k.Kind == bkRound) continue; // a start point and closing curves
+                for (std::size_t i = 0; i < pts.size(); ++i) {
+                    const TPoint& a = pts[i];
+                    const TPoint& b = pts[pts.size() - 1 - i];
+                    EXPECT_EQ(a.X, b.X) << i;
+                    EXPECT_EQ(a.Y, hb - 1 - b.Y) << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(BracketOutline, RoundLeftPoints) {
+    // hb 42: r1 = 8, r2 = 7, r3 = 12, r4 = 11.
+    std::vector<TPoint> pts = BracketOutline(bkRound, false, 42, 1, 1);
+    const TPoint expected[] = {{8, 1}, {1, 13}, {1, 28}, {8, 40}, {0, 29}, {0, 12}, {8, 1}};
+    ASSERT_EQ(pts.size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(pts[i].X, expected[i].X) << i;
+        EXPECT_EQ(pts[i].Y, expected[i].Y) << i;
+    }
+}
+
+TEST(BracketOutline, RightBracketsMirrorTheLeftOnesExceptTheBarAndTheBraceNose) {
+    const int hb = 40, wx = 2, wy = 2, d = (hb - 11 * wy) / 2;
+    for (std::uint8_t kind : {bkRound, bkSquare, bkBrace, bkBar}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        std::vector<TPoint> left = BracketOutline(kind, false, hb, wx, wy);
+        std::vector<TPoint> right = BracketOutline(kind, true, hb, wx, wy);
+        ASSERT_EQ(left.size(), right.size());
+        const int b = kind == bkRound ? Round(0.191192L * hb) + 2 * wx
+                                      : kind == bkSquare ? 5 * wx : 7 * wx;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(right[i].X, kind == bkBar ? left[i].X : b - 1 - left[i].X);
+            if (kind == bkBrace && i == 19) EXPECT_EQ(right[i].Y, 4 * wy + d - 1);
+            else if (kind == bkBrace && i == 26) EXPECT_EQ(right[i].Y, hb - 4 * wy - d);
+            else EXPECT_EQ(right[i].Y, left[i].Y);
+        }
+    }
+    std::vector<TPoint> brace = BracketOutline(bkBrace, false, hb, wx, wy);
+    EXPECT_EQ(brace[19].Y, 3 * wy + d - 1);
+    EXPECT_EQ(brace[26].Y, hb - 3 * wy - d);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bracketed chains
+
+TEST(ExprBracketed, RoundBracketsGrowWithHeightTheOthersKeepTheirWidth) {
+    struct Case {
+        std::uint8_t Kind;
+        int ContentHeight, Width, Height;
+    } cases[] = {
+        {bkRound, 20, 22, 22},  {bkRound, 40, 30, 42},  {bkSquare, 20, 20, 22},
+        {bkSquare, 40, 20, 42}, {bkBrace, 20, 24, 23},  {bkBrace, 40, 24, 43},
+        {bkBar, 20, 16, 22},    {bkBar, 40, 16, 42},
+    };
+    TCanvas canvas;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.Kind) + " h " + std::to_string(c.ContentHeight));
+        TExprBracketed node(Leaf(10, c.ContentHeight), c.Kind, c.Kind);
+        Attach(node, canvas, FontWithWY(1));
+        ASSERT_EQ(node.WX(), 1);
+        EXPECT_EQ(node.Height(), c.Height);
+        EXPECT_EQ(node.Width(), c.Width);
+    }
+}
+
+TEST(ExprBracketed, BraceHeightParityKeepsTheNoseExactlyWYRows) {
+    for (int wy : {1, 2, 3}) {
+        for (int h : {30, 31}) {
+            SCOPED_TRACE("WY " + std::to_string(wy) + " h " + std::to_string(h));
+            TCanvas canvas;
+            std::vector<std::string> log;
+            canvas.Log = &log;
+            TExprBracketed node(Leaf(8, h, h / 2), bkBrace, bkBrace);
+            Attach(node, canvas, FontWithWY(wy));
+            ASSERT_EQ(node.WY(), wy);
+            const int wx = node.WX(), hb = node.Height();
+            EXPECT_EQ(hb, h + 2 * wy + (h + wy) % 2);
+            EXPECT_EQ(node.MidLineUp(), h / 2 + wy);
+            EXPECT_EQ(node.Width(), 8 + 14 * wx);
+            // The nose is the closing segment from the last point back to the first.
+            for (bool right : {false, true}) {
+                std::vector<TPoint> pts = BracketOutline(bkBrace, right, hb, wx, wy);
+                EXPECT_EQ(pts.front().X, right ? 6 * wx - 1 : wx);
+                EXPECT_EQ(pts.back().X, pts.front().X);
+                EXPECT_EQ(pts.back().Y - pts.front().Y + 1, wy);
+            }
+            node.Draw(0, 0, alLeftTop, alLeftTop);
+            EXPECT_EQ(Count(log, "BeginPath"), 2u);
+        }
+    }
+}
+
+// The outlines are exact mirrors (above); the rasteriser may still settle a pixel on an edge
+// differently on the two sides, so the ink is compared row by row within one column.
+TEST(ExprBracketed, RoundPairIsMirrorSymmetricInEveryRow) {
+    for (int wy : {1, 2}) {
+        SCOPED_TRACE("WY " + std::to_string(wy));
+        TBoard board(200, 120);
+        TExprRound node(Leaf(12, 60));
+        Attach(node, board.Canvas(), FontWithWY(wy));
+        const int X = 20, Y = 10, hb = node.Height();
+        const int b = Round(0.191192L * hb) + 2 * node.WX();
+        ASSERT_EQ(node.Width(), 12 + 2 * b);
+        node.Draw(X, Y, alLeftTop, alLeftTop);
+        board.Canvas().Flush();
+        const int I = X + b + 12;
+        int inkedRows = 0;
+        for (int y = Y - 1; y <= Y + hb; ++y) {
+            SCOPED_TRACE("row " + std::to_string(y));
+            std::vector<int> left = board.InkColumns(X - 1, y, X + b, y + 1);
+            std::vector<int> right = board.InkColumns(I, y, I + b + 1, y + 1);
+            const bool contentRow = y >= Y + node.WY() && y < Y + hb - node.WY();
+            if (!contentRow) EXPECT_TRUE(left.empty() && right.empty());
+            ASSERT_EQ(left.empty(), right.empty());
+            if (left.empty()) continue;
+            ++inkedRows;
+            // Column i of the left box mirrors onto column b - 1 - i of the right box.
+            EXPECT_NEAR(left.front() - X, b - 1 - (right.back() - I), 1);
+            EXPECT_NEAR(left.back() - X, b - 1 - (right.front() - I), 1);
+        }
+        EXPECT_GE(inkedRows, hb - 2 * node.WY() - 2);
+    }
+}
+
+TEST(ExprBracketed, PaintsLeftOutlineContentAndRightOutlineAsFilledPaths) {
+    TCanvas canvas;
+    std::vector<std::string> log;
+    canvas.Log = &log;
+    TExprBracketed node(Leaf(10, 30, 12), bkSquare, bkBrace);
+    node.SetColor(surface::clRed);
+    Attach(node, canvas, FontWithWY(2));
+    const int wx = node.WX(), wy = node.WY(), hb = node.Height();
+    ASSERT_EQ(wx, 2);
+    EXPECT_EQ(node.Width(), 10 + 5 * wx + 7 * wx);
+    node.Draw(100, 50, alLeftTop, alLeftTop);
+    auto path = [&](std::uint8_t kind, bool right, int x) {
+        std::string line = "PolyBezier";
+        for (TPoint p : BracketOutline(kind, right, hb, wx, wy))
+            line += " " + std::to_string(x + p.X) + "," + std::to_string(50 + p.Y);
+        return line;
+    };
+    const std::string fill = "StrokeAndFillPath pen=#ff0000 brush=#ff0000";
+    const std::vector<std::string> expected = {
+        "BeginPath", path(bkSquare, false, 100), "CloseFigure", "EndPath", fill,
+        "Rectangle 110 52 120 82 pen=#ff0000 brush=#ff0000",
+        "BeginPath", path(bkBrace, true, 120), "CloseFigure", "EndPath", fill};
+    EXPECT_EQ(log, expected);
+}
+
+TEST(ExprBracketed, NoneOnOneSideDrawsOnlyTheOtherBracket) {
+    struct Case {
+        std::uint8_t Left, Right;
+        int ExtraWidth, ContentX; // in WX
+        std::size_t Paths;
+    } cases[] = {{bkNone, bkSquare, 5, 0, 1}, {bkBar, bkNone, 3, 3, 1},
+                 {bkNone, bkNone, 0, 0, 0},   {7, 200, 0, 0, 0}}; // kinds above 4 count as none
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Left) + "," + std::to_string(c.Right));
+        TCanvas canvas;
+        std::vector<std::string> log;
+        canvas.Log = &log;
+        TExprBracketed node(Leaf(10, 20, 9), c.Left, c.Right);
+        Attach(node, canvas, FontWithWY(1));
+        const int wx = node.WX();
+        EXPECT_EQ(node.Width(), 10 + c.ExtraWidth * wx);
+        EXPECT_EQ(node.Height(), 22);
+        node.Draw(0, 0, alLeftTop, alLeftTop);
+        EXPECT_EQ(Count(log, "BeginPath"), c.Paths);
+        EXPECT_EQ(Count(log, Rect(c.ContentX * wx, 1, 10, 20)), 1u);
+        EXPECT_LE(node.LeftKind(), bkBar);
+        EXPECT_LE(node.RightKind(), bkBar);
+    }
+}
+
+TEST(ExprBracketed, ShownBracketsHideTheContentsAccentRoomAndSetTheFlags) {
+    struct Case {
+        std::uint8_t Left, Right;
+        int Flags;
+        bool Shown;
+    } cases[] = {{bkRound, bkRound, 27, true}, {bkSquare, bkBrace, 19, true},
+                 {bkRound, bkBar, 19, true},   {bkNone, bkRound, 5, true},
+                 {bkNone, bkNone, 5, false}};
+    TCanvas canvas;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Left) + "," + std::to_string(c.Right));
+        auto content = Leaf(10, 20);
+        content->Cap = 6, content->CapLeft = 2, content->CapRight = 3, content->Flags = 5;
+        TExprBracketed node(std::move(content), c.Left, c.Right);
+        Attach(node, canvas, FontWithWY(1));
+        EXPECT_EQ(node.CalcMultFlags(), c.Flags);
+        EXPECT_EQ(node.CapDY(), c.Shown ? 0 : 6);
+        EXPECT_EQ(node.CapDXLeft(), c.Shown ? 0 : 2);
+        EXPECT_EQ(node.CapDXRight(), c.Shown ? 0 : 3);
+    }
+    TExprRound round(Leaf(3, 3));
+    Attach(round, canvas, FontWithWY(1));
+    EXPECT_EQ(round.CalcMultFlags(), 19);
+}
+
+TEST(ExprBracketed, RemoveBracketsLeavesThePlainChainTwoWYTaller) {
+    TCanvas canvas;
+    std::vector<std::string> log;
+    canvas.Log = &log;
+    auto content = Leaf(10, 31, 15);
+    content->Cap = 4;
+    TExprBracketed node(std::move(content), bkBrace, bkBrace);
+    Attach(node, canvas, FontWithWY(2));
+    const int wy = node.WY();
+    EXPECT_EQ(node.Height(), 31 + 2 * wy + 1);
+    EXPECT_GT(node.Width(), 10);
+    EXPECT_EQ(node.CapDY(), 0);
+    node.RemoveBrackets();
+    EXPECT_EQ(node.LeftKind(), bkNone);
+    EXPECT_EQ(node.RightKind(), bkNone);
+    EXPECT_EQ(node.Width(), 10);
+    EXPECT_EQ(node.Height(), 31 + 2 * wy);
+    EXPECT_EQ(node.MidLineUp(), 15 + wy);
+    EXPECT_EQ(node.MidLineDn(), 15 - 30 - wy);
+    EXPECT_EQ(node.CapDY(), 4);
+    node.Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(log, std::vector<std::string>{Rect(0, wy, 10, 31)});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arguments and bases
+
+struct TApplication {
+    std::unique_ptr<TExprCommonFunc> Node;
+    TExprArgument* Argument;
+};
+
+TApplication SinOf(PExpr content) {
+    auto arg = std::make_unique<TExprArgument>(std::move(content));
+    TExprArgument* a = arg.get();
+    return {std::make_unique<TExprCommonFunc>(std::make_unique<TExprFuncName>("sin"),
+                                              std::move(arg)),
+            a};
+}
+
+TEST(ExprArgument, SingleVariableUnderAFunctionNameHasNoBracketsButIsTwoWYTaller) {
+    TCanvas canvas;
+    std::vector<std::string> log;
+    canvas.Log = &log;
+    auto var = std::make_unique<TExprVar>("x");
+    TExprVar* x = var.get();
+    TApplication sin = SinOf(std::move(var));
+    Attach(*sin.Node, canvas, FontWithWY(2));
+    const int wy = sin.Argument->WY();
+    EXPECT_FALSE(sin.Argument->NeedBrackets());
+    EXPECT_EQ(sin.Argument->Width(), x->Width());
+    EXPECT_EQ(sin.Argument->Height(), x->Height() + 2 * wy);
+    sin.Argument->Draw(30, 40, alLeftTop, alLeftTop);
+    std::vector<std::string> drawn = std::move(log);
+    log.clear();
+    x->Draw(30, 40 + wy, alLeftTop, alLeftTop);
+    EXPECT_EQ(drawn, log);
+    EXPECT_EQ(Count(drawn, "BeginPath"), 0u);
+
+    // Forcing the brackets makes them appear even after the metrics were cached.
+    sin.Argument->ForceBrackets();
+    EXPECT_TRUE(sin.Argument->NeedBrackets());
+    EXPECT_GT(sin.Argument->Width(), x->Width());
+    log.clear();
+    sin.Argument->Draw(30, 40, alLeftTop, alLeftTop);
+    EXPECT_EQ(Count(log, "BeginPath"), 2u);
+}
+
+TEST(ExprArgument, ASumOrAOneLetterFunctionBringsTheBrackets) {
+    TCanvas canvas;
+    std::vector<std::string> log;
+    canvas.Log = &log;
+    TApplication sum = SinOf(Chain(std::make_unique<TExprVar>("x"),
+                                   Chain(std::make_unique<TExprSign>(u'+'),
+                                         std::make_unique<TExprVar>("y"))));
+    Attach(*sum.Node, canvas, FontWithWY(1));
+    EXPECT_TRUE(sum.Argument->NeedBrackets());
+    sum.Node->Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(Count(log, "BeginPath"), 2u);
+
+    TExprFunc f("f", std::make_unique<TExprArgument>(std::make_unique<TExprVar>("x")));
+    Attach(f, canvas, FontWithWY(1));
+    auto* arg = dynamic_cast<TExprArgument*>(f.Son2());
+    ASSERT_NE(arg, nullptr);
+    EXPECT_TRUE(arg->NeedBrackets());
+    EXPECT_EQ(f.CalcMultFlags(), 3); // the shown round pair sets bit 4
+
+    // The same argument on its own, with no function above it, stays bare.
+    TExprArgument bare(std::make_unique<TExprVar>("x"));
+    Attach(bare, canvas, FontWithWY(1));
+    EXPECT_FALSE(bare.NeedBrackets());
+    EXPECT_FALSE(bare.BracketsForced());
+}
+
+TEST(ExprBase, BracketsOnlyAroundMoreThanOneNode) {
+    TCanvas canvas;
+    TExprBase single(Leaf(10, 20));
+    Attach(single, canvas, FontWithWY(1));
+    EXPECT_FALSE(single.NeedBrackets());
+    EXPECT_EQ(single.Width(), 10);
+    EXPECT_EQ(single.Height(), 22);
+
+    TExprBase pair(Chain(Leaf(10, 20), Leaf(6, 20)));
+    Attach(pair, canvas, FontWithWY(1));
+    EXPECT_TRUE(pair.NeedBrackets());
+    EXPECT_EQ(pair.Width(), 16 + 2 * (Round(0.191192L * 22) + 2));
+    EXPECT_EQ(pair.CalcMultFlags(), 27);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Function application
+
+TEST(ExprCommonFunc, FunctionAndArgumentShareTheAxis) {
+    TCanvas canvas;
+    std::vector<std::string> log;
+    canvas.Log = &log;
+    auto argument = Leaf(8, 20, 13);
+    TLeaf* arg = argument.get();
+    TExprCommonFunc node(Leaf(10, 12, 4), std::move(argument));
+    Attach(node, canvas, FontWithWY(2));
+    const int wx = node.WX();
+    EXPECT_EQ(node.Width(), 18 + 3 * wx);
+    EXPECT_EQ(node.MidLineUp(), 13);
+    EXPECT_EQ(node.MidLineDn(), -7); // the function's lower side reaches further
+    EXPECT_EQ(node.Height(), 21);
+    node.Draw(5, 6, alLeftTop, alLeftTop);
+    EXPECT_EQ(log, (std::vector<std::string>{Rect(5, 6 + 9, 10, 12), Rect(5 + 10 + 3 * wx, 6, 8, 20)}));
+    EXPECT_EQ(node.CalcMultFlags(), 1);
+    arg->Flags = 16;
+    EXPECT_EQ(node.CalcMultFlags(), 3);
+}
+
+TEST(ExprFunc, OneLetterNamesAreItalicLongerOnesUpright) {
+    struct Case {
+        const char* Name;
+        const char* FunctionClass;
+        bool Italic, Brackets;
+    } cases[] = {{"f", "TExprVar", true, true}, {"sin", "TExprFuncName", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCanvas canvas;
+        std::vector<std::string> log;
+        canvas.Log = &log;
+        TExprFunc node(c.Name, std::make_unique<TExprArgument>(std::make_unique<TExprVar>("x")));
+        Attach(node, canvas, FontWithWY(1));
+        ASSERT_NE(node.Son(), nullptr);
+        EXPECT_STREQ(node.Son()->ClassName(), c.FunctionClass);
+        EXPECT_EQ(node.Son()->Parent(), &node);
+        EXPECT_EQ(node.Son()->Canvas(), &canvas);
+        node.Draw(0, 0, alLeftTop, alLeftTop);
+        ASSERT_FALSE(log.empty());
+        const std::string& first = log.front();
+        EXPECT_NE(first.find("\"" + std::string(c.Name) + "\""), std::string::npos) << first;
+        EXPECT_EQ(first.find(" italic") != std::string::npos, c.Italic) << first;
+        EXPECT_EQ(Count(log, "BeginPath"), c.Brackets ? 2u : 0u);
+    }
+}
+
+} // namespace
