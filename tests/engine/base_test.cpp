@@ -826,3 +826,27 @@ TEST(ExprChainLayout, HugeMembersSaturateInsteadOfOverflowing) {
     // members that would start beyond the last column are not drawn
     EXPECT_EQ(log.size(), 2u);
 }
+
+TEST(ExprHandDown, FontBeforeCanvasGivesTheSameUnitsAsCanvasBeforeFont) {
+    TCanvas canvas;
+    auto build = [](std::vector<TBox*>& son, std::vector<TBox*>& twin) {
+        auto tp = std::make_unique<TExprTwinParent>(Chain(son, 2), Chain(twin, 2), nullptr);
+        return std::make_unique<TExprChain>(std::move(tp));
+    };
+    std::vector<TBox*> son1, twin1, son2, twin2;
+    auto first = build(son1, twin1);
+    first->SetCanvas(&canvas);
+    first->SetFont(MakeFont("Times New Roman", -30));
+    auto second = build(son2, twin2);
+    second->SetFont(MakeFont("Times New Roman", -30));
+    second->SetCanvas(&canvas);
+    EXPECT_EQ(second->RX(), first->RX());
+    for (std::size_t i = 0; i < son1.size(); ++i) {
+        EXPECT_EQ(son2[i]->RX(), son1[i]->RX());
+        EXPECT_EQ(son2[i]->WY(), son1[i]->WY());
+        EXPECT_EQ(twin2[i]->Font().Height(), -21);
+        EXPECT_EQ(twin2[i]->RX(), twin1[i]->RX());
+        EXPECT_EQ(twin2[i]->WY(), twin1[i]->WY());
+    }
+    EXPECT_LT(twin2[0]->RX(), son2[0]->RX());
+}
