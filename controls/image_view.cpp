@@ -1,7 +1,9 @@
 #include "image_view.h"
 
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace controls {
 
@@ -30,6 +32,20 @@ void TImage::resizeEvent(QResizeEvent*) {
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
     if (OnMouseUp) OnMouseUp(event->button());
     QWidget::mouseReleaseEvent(event);
+}
+
+void TImage::SetHint(const QString& hint, int displayMs) {
+    FHint = hint;
+    FHintMs = displayMs;
+}
+
+bool TImage::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && !FHint.isEmpty()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), FHint, this, QRect(), FHintMs);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 } // namespace controls

@@ -20,12 +20,20 @@ class TImage : public QWidget {
 
     std::function<void(Qt::MouseButton)> OnMouseUp;
 
+    // A hint shown as soon as the mouse rests on the image, for the given time (-1: the
+    // platform's time).
+    void SetHint(const QString& hint, int displayMs = -1);
+    const QString& Hint() const { return FHint; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
+    QString FHint;
+    int FHintMs = -1;
     surface::TBitmap FPicture;
     bool FCreated = false;
 };
