@@ -17,16 +17,15 @@ struct TOutlinePoint {
 // Upper halves of the square bracket, the brace and the bar; the lower halves are these points
 // mirrored vertically in reverse order.
 constexpr TOutlinePoint kSquareHalf[] = {
-    {1, 0, 1, 0, 0},  {1, 0, 1, 0, 0},  {5, -1, 1, 0, 0},  {5, -1, 1, 0, 0},
-    {5, -1, 1, 0, 0}, {5, -1, 2, 0, -1}, {5, -1, 2, 0, -1}, {3, 2, 2, 0, -1},
+    {1, 0, 1, 0, 0},   {1, 0, 1, 0, 0},   {5, -1, 1, 0, 0},  {5, -1, 1, 0, 0},
+    {5, -1, 1, 0, 0},  {5, -1, 2, 0, -1}, {5, -1, 2, 0, -1}, {3, 2, 2, 0, -1},
     {3, -1, 2, 0, -2}, {3, -1, 3, 0, -1}, {3, -1, 3, 0, -1},
 };
 constexpr TOutlinePoint kBraceHalf[] = {
-    {1, 0, 5, 1, 0},   {2, -1, 5, 1, 0},  {3, 0, 4, 1, -1},  {3, 0, 3, 1, 0},
-    {3, 0, 3, 1, 0},   {3, 0, 3, 0, -1},  {3, 0, 3, 0, -1},  {3, 0, 1, 0, 0},
-    {4, 0, 1, 0, 0},   {7, -1, 1, 0, 0},  {7, -1, 1, 0, 0},  {7, -1, 2, 0, -1},
-    {7, -1, 2, 0, -1}, {5, -1, 2, 0, -1}, {5, -1, 2, 0, -1}, {5, -1, 3, 0, -1},
-    {5, -1, 3, 0, -1}, {5, -1, 3, 1, 0},  {5, -1, 3, 1, 0},  {5, -1, 3, 1, -1},
+    {1, 0, 5, 1, 0},   {2, -1, 5, 1, 0},  {3, 0, 4, 1, -1},  {3, 0, 3, 1, 0},   {3, 0, 3, 1, 0},
+    {3, 0, 3, 0, -1},  {3, 0, 3, 0, -1},  {3, 0, 1, 0, 0},   {4, 0, 1, 0, 0},   {7, -1, 1, 0, 0},
+    {7, -1, 1, 0, 0},  {7, -1, 2, 0, -1}, {7, -1, 2, 0, -1}, {5, -1, 2, 0, -1}, {5, -1, 2, 0, -1},
+    {5, -1, 3, 0, -1}, {5, -1, 3, 0, -1}, {5, -1, 3, 1, 0},  {5, -1, 3, 1, 0},  {5, -1, 3, 1, -1},
     {5, -2, 5, 1, 0},  {3, -1, 5, 1, 0},  {3, -1, 5, 1, 0},
 };
 constexpr TOutlinePoint kBarHalf[] = {
@@ -43,31 +42,35 @@ std::vector<TPoint> Symmetric(const TOutlinePoint (&half)[N], int hb, int wx, in
     pts.reserve(2 * N);
     for (const TOutlinePoint& p : half)
         pts.push_back({p.XW * wx + p.XC, p.YW * wy + p.YD * d + p.YC});
-    for (std::size_t k = N; k-- > 0;) pts.push_back({pts[k].X, hb - 1 - pts[k].Y});
+    for (std::size_t k = N; k-- > 0;)
+        pts.push_back({pts[k].X, hb - 1 - pts[k].Y});
     return pts;
 }
 
 std::vector<TPoint> RoundOutline(int hb, int wy) {
     int r1 = Round(0.191192L * hb), r2 = Round(0.156491L * hb);
     int r3 = Round(0.294316L * hb), r4 = Round(0.273051L * hb);
-    return {{r1, wy},
-            {r1 - r2, wy + r3},
-            {r1 - r2, hb - wy - r3 - 1},
-            {r1, hb - wy - 1},
-            {0, hb - wy - r4 - 1},
-            {0, wy + r4},
+    return {{r1, wy},          {r1 - r2, wy + r3},    {r1 - r2, hb - wy - r3 - 1},
+            {r1, hb - wy - 1}, {0, hb - wy - r4 - 1}, {0, wy + r4},
             {r1, wy}};
 }
 
-std::uint8_t ValidKind(std::uint8_t kind) { return kind <= bkBar ? kind : std::uint8_t(bkNone); }
+std::uint8_t ValidKind(std::uint8_t kind) {
+    return kind <= bkBar ? kind : std::uint8_t(bkNone);
+}
 
 int KindBoxWidth(std::uint8_t kind, int hb, int wx) {
     switch (kind) {
-    case bkRound: return Round(0.191192L * hb) + 2 * wx;
-    case bkSquare: return 5 * wx;
-    case bkBrace: return 7 * wx;
-    case bkBar: return 3 * wx;
-    default: return 0;
+    case bkRound:
+        return Round(0.191192L * hb) + 2 * wx;
+    case bkSquare:
+        return 5 * wx;
+    case bkBrace:
+        return 7 * wx;
+    case bkBar:
+        return 3 * wx;
+    default:
+        return 0;
     }
 }
 
@@ -77,15 +80,25 @@ std::vector<TPoint> BracketOutline(std::uint8_t kind, bool right, int hb, int wx
     std::vector<TPoint> pts;
     int d = (hb - 11 * wy) / 2;
     switch (kind) {
-    case bkRound: pts = RoundOutline(hb, wy); break;
-    case bkSquare: pts = Symmetric(kSquareHalf, hb, wx, wy, 0); break;
-    case bkBrace: pts = Symmetric(kBraceHalf, hb, wx, wy, d); break;
-    case bkBar: pts = Symmetric(kBarHalf, hb, wx, wy, 0); break;
-    default: return pts;
+    case bkRound:
+        pts = RoundOutline(hb, wy);
+        break;
+    case bkSquare:
+        pts = Symmetric(kSquareHalf, hb, wx, wy, 0);
+        break;
+    case bkBrace:
+        pts = Symmetric(kBraceHalf, hb, wx, wy, d);
+        break;
+    case bkBar:
+        pts = Symmetric(kBarHalf, hb, wx, wy, 0);
+        break;
+    default:
+        return pts;
     }
     if (!right || kind == bkBar) return pts; // the bar is only moved into the right box
     int b = KindBoxWidth(kind, hb, wx);
-    for (TPoint& p : pts) p.X = b - 1 - p.X;
+    for (TPoint& p : pts)
+        p.X = b - 1 - p.X;
     if (kind == bkBrace) {
         pts[kBraceUpperInner].Y = 4 * wy + d - 1;
         pts[kBraceLowerInner].Y = hb - 4 * wy - d;
@@ -106,9 +119,13 @@ void TExprBracketed::RemoveBrackets() {
     MarkStale(tcAll);
 }
 
-bool TExprBracketed::NeedBrackets() { return true; }
+bool TExprBracketed::NeedBrackets() {
+    return true;
+}
 
-int TExprBracketed::BoxWidth(std::uint8_t kind) { return KindBoxWidth(kind, Height(), WX()); }
+int TExprBracketed::BoxWidth(std::uint8_t kind) {
+    return KindBoxWidth(kind, Height(), WX());
+}
 
 bool TExprBracketed::Shown() {
     return (FLeftKind != bkNone || FRightKind != bkNone) && NeedBrackets();
@@ -136,11 +153,15 @@ int TExprBracketed::CalcMidLine(bool lowerSide) {
     return m;
 }
 
-int TExprBracketed::CalcCapDY() { return Shown() ? 0 : TExprChain::CalcCapDY(); }
+int TExprBracketed::CalcCapDY() {
+    return Shown() ? 0 : TExprChain::CalcCapDY();
+}
 
 void TExprBracketed::CalcCapDX(int& left, int& right) {
-    if (Shown()) left = right = 0;
-    else TExprChain::CalcCapDX(left, right);
+    if (Shown())
+        left = right = 0;
+    else
+        TExprChain::CalcCapDX(left, right);
 }
 
 int TExprBracketed::CalcMultFlags() {
@@ -159,7 +180,8 @@ void TExprBracketed::Paint(int x, int y) {
     auto outline = [&](std::uint8_t kind, bool right, int boxX) {
         if (kind == bkNone) return;
         std::vector<TPoint> pts = BracketOutline(kind, right, hb, WX(), WY());
-        for (TPoint& p : pts) p.X += boxX, p.Y += y;
+        for (TPoint& p : pts)
+            p.X += boxX, p.Y += y;
         TCanvas& c = *Canvas();
         c.BeginPath();
         c.PolyBezier(pts);
@@ -180,7 +202,9 @@ void TExprBracketed::Paint(int x, int y) {
 
 TExprRound::TExprRound(PExpr content) : TExprBracketed(std::move(content), bkRound, bkRound) {}
 
-int TExprRound::CalcMultFlags() { return 19; }
+int TExprRound::CalcMultFlags() {
+    return 19;
+}
 
 TExprArgument::TExprArgument(PExpr content)
     : TExprBracketed(std::move(content), bkRound, bkRound) {}
@@ -201,19 +225,25 @@ bool TExprArgument::NeedBrackets() {
 
 TExprBase::TExprBase(PExpr content) : TExprBracketed(std::move(content), bkRound, bkRound) {}
 
-bool TExprBase::NeedBrackets() { return Son() && Son()->Next(); }
+bool TExprBase::NeedBrackets() {
+    return Son() && Son()->Next();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Function application
 
 namespace {
-int WidthOf(TExprClass* n) { return n ? n->Width() : 0; }
+int WidthOf(TExprClass* n) {
+    return n ? n->Width() : 0;
+}
 } // namespace
 
 TExprCommonFunc::TExprCommonFunc(PExpr function, PExpr argument)
     : TExprBigParent(std::move(function), std::move(argument)) {}
 
-int TExprCommonFunc::CalcWidth() { return WidthOf(Son()) + WidthOf(Son2()) + 3 * WX(); }
+int TExprCommonFunc::CalcWidth() {
+    return WidthOf(Son()) + WidthOf(Son2()) + 3 * WX();
+}
 
 int TExprCommonFunc::CalcMidLine(bool lowerSide) {
     int up = 0, down = 0;
@@ -227,7 +257,9 @@ int TExprCommonFunc::CalcMidLine(bool lowerSide) {
     return lowerSide ? down : up;
 }
 
-int TExprCommonFunc::CalcHeight() { return MidLineUp() - MidLineDn() + 1; }
+int TExprCommonFunc::CalcHeight() {
+    return MidLineUp() - MidLineDn() + 1;
+}
 
 void TExprCommonFunc::Paint(int x, int y) {
     int axisRow = y + MidLineUp();
@@ -242,8 +274,10 @@ int TExprCommonFunc::CalcMultFlags() {
 
 TExprFunc::TExprFunc(const std::string& name, PExpr argument)
     : TExprCommonFunc(nullptr, std::move(argument)) {
-    if (name.size() == 1) SetSon(std::make_unique<TExprVar>(name));
-    else SetSon(std::make_unique<TExprFuncName>(name));
+    if (name.size() == 1)
+        SetSon(std::make_unique<TExprVar>(name));
+    else
+        SetSon(std::make_unique<TExprFuncName>(name));
 }
 
 } // namespace engine

@@ -8,10 +8,18 @@ namespace engine {
 namespace {
 
 // A missing child measures as an empty one and draws nothing.
-int WidthOf(TExprClass* n) { return n ? n->Width() : 0; }
-int HeightOf(TExprClass* n) { return n ? n->Height() : 0; }
-int UpOf(TExprClass* n) { return n ? n->MidLineUp() : 0; }
-int DnOf(TExprClass* n) { return n ? n->MidLineDn() : 0; }
+int WidthOf(TExprClass* n) {
+    return n ? n->Width() : 0;
+}
+int HeightOf(TExprClass* n) {
+    return n ? n->Height() : 0;
+}
+int UpOf(TExprClass* n) {
+    return n ? n->MidLineUp() : 0;
+}
+int DnOf(TExprClass* n) {
+    return n ? n->MidLineDn() : 0;
+}
 
 void DrawIf(TExprClass* n, int x, int y, int horizontal, int vertical) {
     if (n) n->Draw(x, y, horizontal, vertical);
@@ -25,9 +33,13 @@ void DrawIf(TExprClass* n, int x, int y, int horizontal, int vertical) {
 TExprRatio::TExprRatio(PExpr numerator, PExpr denominator)
     : TExprBigParent(std::move(numerator), std::move(denominator)) {}
 
-int TExprRatio::CalcWidth() { return std::max(WidthOf(Son()), WidthOf(Son2())) + 8 * WX(); }
+int TExprRatio::CalcWidth() {
+    return std::max(WidthOf(Son()), WidthOf(Son2())) + 8 * WX();
+}
 
-int TExprRatio::CalcHeight() { return HeightOf(Son()) + 3 * WY() + HeightOf(Son2()); }
+int TExprRatio::CalcHeight() {
+    return HeightOf(Son()) + 3 * WY() + HeightOf(Son2());
+}
 
 int TExprRatio::CalcMidLine(bool lowerSide) {
     int h = WY() / 2;

@@ -62,7 +62,9 @@ int FontHeightForWY(int wy) {
     return 0;
 }
 
-surface::TFont FontWithWY(int wy) { return MakeFont("Times New Roman", FontHeightForWY(wy)); }
+surface::TFont FontWithWY(int wy) {
+    return MakeFont("Times New Roman", FontHeightForWY(wy));
+}
 
 PExpr Chain(PExpr a, PExpr b) {
     a->SetNext(std::move(b));
@@ -128,14 +130,18 @@ TEST(BracketOutline, RightBracketsMirrorTheLeftOnesExceptTheBarAndTheBraceNose) 
         std::vector<TPoint> left = BracketOutline(kind, false, hb, wx, wy);
         std::vector<TPoint> right = BracketOutline(kind, true, hb, wx, wy);
         ASSERT_EQ(left.size(), right.size());
-        const int b = kind == bkRound ? Round(0.191192L * hb) + 2 * wx
-                                      : kind == bkSquare ? 5 * wx : 7 * wx;
+        const int b = kind == bkRound    ? Round(0.191192L * hb) + 2 * wx
+                      : kind == bkSquare ? 5 * wx
+                                         : 7 * wx;
         for (std::size_t i = 0; i < left.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(right[i].X, kind == bkBar ? left[i].X : b - 1 - left[i].X);
-            if (kind == bkBrace && i == 19) EXPECT_EQ(right[i].Y, 4 * wy + d - 1);
-            else if (kind == bkBrace && i == 26) EXPECT_EQ(right[i].Y, hb - 4 * wy - d);
-            else EXPECT_EQ(right[i].Y, left[i].Y);
+            if (kind == bkBrace && i == 19)
+                EXPECT_EQ(right[i].Y, 4 * wy + d - 1);
+            else if (kind == bkBrace && i == 26)
+                EXPECT_EQ(right[i].Y, hb - 4 * wy - d);
+            else
+                EXPECT_EQ(right[i].Y, left[i].Y);
         }
     }
     std::vector<TPoint> brace = BracketOutline(bkBrace, false, hb, wx, wy);
@@ -151,8 +157,8 @@ TEST(ExprBracketed, RoundBracketsGrowWithHeightTheOthersKeepTheirWidth) {
         std::uint8_t Kind;
         int ContentHeight, Width, Height;
     } cases[] = {
-        {bkRound, 20, 22, 22},  {bkRound, 40, 30, 42},  {bkSquare, 20, 20, 22},
-        {bkSquare, 40, 20, 42}, {bkBrace, 20, 24, 23},  {bkBrace, 40, 24, 43},
+        {bkRound, 20, 22, 22},  {bkRound, 40, 30, 42}, {bkSquare, 20, 20, 22},
+        {bkSquare, 40, 20, 42}, {bkBrace, 20, 24, 23}, {bkBrace, 40, 24, 43},
         {bkBar, 20, 16, 22},    {bkBar, 40, 16, 42},
     };
     TCanvas canvas;
@@ -244,9 +250,12 @@ TEST(ExprBracketed, PaintsLeftOutlineContentAndRightOutlineAsFilledPaths) {
     };
     const std::string fill = "StrokeAndFillPath pen=#ff0000 brush=#ff0000";
     const std::vector<std::string> expected = {
-        "BeginPath", path(bkSquare, false, 100), "CloseFigure", "EndPath", fill,
-        "Rectangle 110 52 120 82 pen=#ff0000 brush=#ff0000",
-        "BeginPath", path(bkBrace, true, 120), "CloseFigure", "EndPath", fill};
+        "BeginPath",   path(bkSquare, false, 100),
+        "CloseFigure", "EndPath",
+        fill,          "Rectangle 110 52 120 82 pen=#ff0000 brush=#ff0000",
+        "BeginPath",   path(bkBrace, true, 120),
+        "CloseFigure", "EndPath",
+        fill};
     EXPECT_EQ(log, expected);
 }
 
@@ -255,8 +264,10 @@ TEST(ExprBracketed, NoneOnOneSideDrawsOnlyTheOtherBracket) {
         std::uint8_t Left, Right;
         int ExtraWidth, ContentX; // in WX
         std::size_t Paths;
-    } cases[] = {{bkNone, bkSquare, 5, 0, 1}, {bkBar, bkNone, 3, 3, 1},
-                 {bkNone, bkNone, 0, 0, 0},   {7, 200, 0, 0, 0}}; // kinds above 4 count as none
+    } cases[] = {{bkNone, bkSquare, 5, 0, 1},
+                 {bkBar, bkNone, 3, 3, 1},
+                 {bkNone, bkNone, 0, 0, 0},
+                 {7, 200, 0, 0, 0}}; // kinds above 4 count as none
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Left) + "," + std::to_string(c.Right));
         TCanvas canvas;
@@ -280,8 +291,10 @@ TEST(ExprBracketed, ShownBracketsHideTheContentsAccentRoomAndSetTheFlags) {
         std::uint8_t Left, Right;
         int Flags;
         bool Shown;
-    } cases[] = {{bkRound, bkRound, 27, true}, {bkSquare, bkBrace, 19, true},
-                 {bkRound, bkBar, 19, true},   {bkNone, bkRound, 5, true},
+    } cases[] = {{bkRound, bkRound, 27, true},
+                 {bkSquare, bkBrace, 19, true},
+                 {bkRound, bkBar, 19, true},
+                 {bkNone, bkRound, 5, true},
                  {bkNone, bkNone, 5, false}};
     TCanvas canvas;
     for (const Case& c : cases) {
@@ -335,9 +348,9 @@ struct TApplication {
 TApplication SinOf(PExpr content) {
     auto arg = std::make_unique<TExprArgument>(std::move(content));
     TExprArgument* a = arg.get();
-    return {std::make_unique<TExprCommonFunc>(std::make_unique<TExprFuncName>("sin"),
-                                              std::move(arg)),
-            a};
+    return {
+        std::make_unique<TExprCommonFunc>(std::make_unique<TExprFuncName>("sin"), std::move(arg)),
+        a};
 }
 
 TEST(ExprArgument, SingleVariableUnderAFunctionNameHasNoBracketsButIsTwoWYTaller) {
@@ -372,9 +385,9 @@ TEST(ExprArgument, ASumOrAOneLetterFunctionBringsTheBrackets) {
     TCanvas canvas;
     std::vector<std::string> log;
     canvas.Log = &log;
-    TApplication sum = SinOf(Chain(std::make_unique<TExprVar>("x"),
-                                   Chain(std::make_unique<TExprSign>(u'+'),
-                                         std::make_unique<TExprVar>("y"))));
+    TApplication sum =
+        SinOf(Chain(std::make_unique<TExprVar>("x"),
+                    Chain(std::make_unique<TExprSign>(u'+'), std::make_unique<TExprVar>("y"))));
     Attach(*sum.Node, canvas, FontWithWY(1));
     EXPECT_TRUE(sum.Argument->NeedBrackets());
     sum.Node->Draw(0, 0, alLeftTop, alLeftTop);
@@ -426,10 +439,23 @@ TEST(ExprCommonFunc, FunctionAndArgumentShareTheAxis) {
     EXPECT_EQ(node.MidLineDn(), -7); // the function's lower side reaches further
     EXPECT_EQ(node.Height(), 21);
     node.Draw(5, 6, alLeftTop, alLeftTop);
-    EXPECT_EQ(log, (std::vector<std::string>{Rect(5, 6 + 9, 10, 12), Rect(5 + 10 + 3 * wx, 6, 8, 20)}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{Rect(5, 6 + 9, 10, 12), Rect(5 + 10 + 3 * wx, 6, 8, 20)}));
     EXPECT_EQ(node.CalcMultFlags(), 1);
     arg->Flags = 16;
     EXPECT_EQ(node.CalcMultFlags(), 3);
+}
+
+TEST(ExprCommonFunc, MissingChildrenMeasureEmpty) {
+    TBoard board(60, 40);
+    TExprCommonFunc node(nullptr, nullptr);
+    Attach(node, board.Canvas(), FontWithWY(1));
+    EXPECT_EQ(node.Width(), 3 * node.WX());
+    EXPECT_EQ(node.Height(), 1);
+    EXPECT_EQ(node.CalcMultFlags(), 1);
+    node.Draw(5, 5, alLeftTop, alLeftTop);
+    board.Canvas().Flush();
+    EXPECT_EQ(board.InkBox().left(), -1);
 }
 
 TEST(ExprFunc, OneLetterNamesAreItalicLongerOnesUpright) {

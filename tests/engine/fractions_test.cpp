@@ -60,7 +60,8 @@ struct TUnits {
 
 std::vector<TUnits> UnitCases() {
     std::vector<TUnits> cases;
-    for (int wy = 1; wy <= 3; ++wy) cases.push_back({wy, FontHeightForWY(wy)});
+    for (int wy = 1; wy <= 3; ++wy)
+        cases.push_back({wy, FontHeightForWY(wy)});
     return cases;
 }
 
@@ -169,15 +170,13 @@ TEST(ExprRoot, SquareRootSizeSignAndRadicand) {
         root.Draw(X, Y, alLeftTop, alLeftTop);
         ASSERT_EQ(log.size(), 2u);
         EXPECT_EQ(log[0], Rect(X + 5 * wx + R - 1, Y + 3 * wy - 1, c.Ws, c.Hs));
-        auto pt = [&](int x, int y) {
-            return std::to_string(X + x) + "," + std::to_string(Y + y);
-        };
+        auto pt = [&](int x, int y) { return std::to_string(X + x) + "," + std::to_string(Y + y); };
         std::string sign = "Polygon " + pt(wx, 6 * wy) + " " + pt(6 * wx - 1, 6 * wy) + " " +
                            pt(6 * wx - 1, c.D) + " " + pt(5 * wx + R - wx / 2 - 1, wy) + " " +
                            pt(E - wx - 1, wy) + " " + pt(E - wx - 1, 4 * wy - 1) + " " +
                            pt(E - 2 * wx, 4 * wy - 1) + " " + pt(E - 2 * wx, 2 * wy - 1) + " " +
-                           pt(5 * wx + R - 1, 2 * wy - 1) + " " + pt(4 * wx, c.Hs + 3 * wy) +
-                           " " + pt(4 * wx, 7 * wy - 1) + " " + pt(wx, 7 * wy - 1) + " #000000";
+                           pt(5 * wx + R - 1, 2 * wy - 1) + " " + pt(4 * wx, c.Hs + 3 * wy) + " " +
+                           pt(4 * wx, 7 * wy - 1) + " " + pt(wx, 7 * wy - 1) + " #000000";
         EXPECT_EQ(log[1], sign);
     }
 }
@@ -186,8 +185,11 @@ TEST(ExprRoot, IndexWidensOrLowersTheRootByExactlyItsExcess) {
     struct Case {
         const char* Name;
         int Wi, Hi;
-    } cases[] = {{"small", 4, 3}, {"at the limits", 5, 4}, {"wide", 13, 4},
-                 {"tall", 5, 11},  {"wide and tall", 9, 9}};
+    } cases[] = {{"small", 4, 3},
+                 {"at the limits", 5, 4},
+                 {"wide", 13, 4},
+                 {"tall", 5, 11},
+                 {"wide and tall", 9, 9}};
     const int fontHeight = FontHeightForWY(2);
     ASSERT_NE(fontHeight, 0);
     for (const Case& c : cases) {
