@@ -1,0 +1,298 @@
+// Stacked lines, matrices on a uniform grid and case braces: sizes and where every member is
+// painted.
+#include "engine/expr_brackets.h"
+#include "engine/expr_stacks.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using surface::TCanvas;
+using testing_support::MakeFont;
+using testing_support::TBoard;
+
+namespace {
+
+// A member with fixed metrics that records where it is painted as "Cell <name> x y".
+class TCell : public TExprClass {
+  public:
+    TCell(std::string name, int w, int h, int mid) : Name(std::move(name)), W(w), H(h), Mid(mid) {}
+    std::string Name;
+    int W, H, Mid;
+
+    int CalcWidth() override { return W; }
+    int CalcHeight() override { return H; }
+    int CalcMidLine(bool lowerSide) override { return lowerSide ? Mid - (H - 1) : Mid; }
+    void Paint(int x, int y) override {
+        if (Canvas()->Log)
+            Canvas()->Log->push_back("Cell " + Name + " " + std::to_string(x) + " " +
+                                     std::to_string(y));
+    }
+};
+
+struct TCellSpec {
+    int W, H, Mid;
+};
+
+// A chain of cells named c0, c1, ...; raw pointers to them go to members when given.
+PExpr Cells(const std::vector<TCellSpec>& specs, std::vector<TCell*>* members = nullptr) {
+    PExpr head;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        auto c = std::make_unique<TCell>("c" + std::to_string(i), specs[i].W, specs[i].H,
+                                         specs[i].Mid);
+        if (members) members->push_back(c.get());
+        if (!head) head = std::move(c);
+        else head->Last()->SetNext(std::move(c));
+    }
+    return head;
+}
+
+PExpr SameCells(int n, TCellSpec spec) { return Cells(std::vector<TCellSpec>(n, spec)); }
+
+// Canvas with a log and fixed units handed down.
+struct TRig {
+    TRig(TExprClass& root, int wx, int wy) {
+        Canvas.Log = &Log;
+        root.SetCanvas(&Canvas);
+        root.InheritFont(MakeFont("Times New Roman", -20), wx, wy, 1.0L, 1.0L);
+    }
+    TCanvas Canvas;
+    std::vector<std::string> Log;
+
+    std::vector<std::string> Painted() const {
+        std::vector<std::string> out;
+        for (const std::string& l : Log)
+            if (l.rfind("Cell ", 0) == 0) out.push_back(l);
+        return out;
+    }
+};
+
+std::string At(int i, int x, int y) {
+    return "Cell c" + std::to_string(i) + " " + std::to_string(x) + " " + std::to_string(y);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TExprStand
+
+TEST(ExprStand, LinesStackWithoutGapsInTheirAlignment) {
+    struct Case {
+        const char* Id;
+        std::uint8_t Align;
+        int NarrowX, WideX;
+    } cases[] = {
+        {"s01_left", saLeft, 0, 0},
+        {"s02_centre", saCentre, 5, 0},
+        {"s03_right_ends_one_column_beyond", saRight, 11, 1},
+        {"s04_unknown_code_draws_left", 7, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Id);
+        TExprStand node(Cells({{10, 6, 3}, {20, 8, 4}, {10, 5, 2}}), c.Align);
+        TRig rig(node, 1, 1);
+        EXPECT_EQ(node.Width(), 20);
+        EXPECT_EQ(node.Height(), 19);
+        EXPECT_EQ(node.MidLineUp(), 9);
+        node.Draw(100, 40, alLeftTop, alLeftTop);
+        EXPECT_EQ(rig.Painted(), (std::vector<std::string>{At(0, 100 + c.NarrowX, 40),
+                                                           At(1, 100 + c.WideX, 46),
+                                                           At(2, 100 + c.NarrowX, 54)}));
+    }
+}
+
+TEST(ExprStand, OneLineIsThatLineAndNoLinesAreNothing) {
+    TExprStand one(Cells({{13, 7, 3}}), saCentre);
+    TRig rig(one, 1, 1);
+    EXPECT_EQ(one.Width(), 13);
+    EXPECT_EQ(one.Height(), 7);
+    one.Draw(10, 10, alLeftTop, alLeftTop);
+    EXPECT_EQ(rig.Painted(), std::vector<std::string>{At(0, 10, 10)});
+
+    TExprStand none(nullptr, saLeft);
+    TRig empty(none, 1, 1);
+    EXPECT_EQ(none.Width(), 0);
+    EXPECT_EQ(none.Height(), 0);
+    none.Draw(10, 10, alLeftTop, alLeftTop);
+    EXPECT_TRUE(empty.Log.empty());
+}
+
+TEST(ExprStand, ManyTallLinesSaturateTheHeight) {
+    TExprStand node(SameCells(3000, {5, 900000, 0}), saLeft);
+    TRig rig(node, 1, 1);
+    EXPECT_EQ(node.Height(), 1000000);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprMatrix
+
+TEST(ExprMatrix, ThreeByThreeGridOfEqualCells) {
+    // up = 6 + 1, down = 12 - 6 - 1: cells 8 x 12 with their axis on row 6
+    TExprMatrix node(SameCells(9, {8, 12, 6}), 3, 3);
+    TRig rig(node, 2, 2);
+    EXPECT_EQ(node.CellWidth(), 8);
+    EXPECT_EQ(node.CellHeight(), 12);
+    EXPECT_EQ(node.Width(), 3 * 8 + 16 * 2);
+    EXPECT_EQ(node.Height(), 3 * 12);
+    node.Draw(100, 50, alLeftTop, alLeftTop);
+    std::vector<std::string> expected;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            // centre column 100 + 4 + 4 + 20·c less half the width, axis 50 + 6 + 12·r less 6
+            expected.push_back(At(3 * r + c, 104 + 20 * c, 50 + 12 * r));
+    EXPECT_EQ(rig.Painted(), expected);
+}
+
+TEST(ExprMatrix, ATallCellMakesEveryRowTaller) {
+    std::vector<TCellSpec> specs(4, {8, 12, 6});
+    specs[3] = {8, 30, 14}; // a fraction: 15 rows above its axis, 15 below
+    TExprMatrix node(Cells(specs), 2, 2);
+    TRig rig(node, 1, 1);
+    EXPECT_EQ(node.CellHeight(), 30);
+    EXPECT_EQ(node.Height(), 60);
+    node.Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(rig.Painted(),
+              (std::vector<std::string>{At(0, 2, 9), At(1, 16, 9), At(2, 2, 39), At(3, 16, 31)}));
+}
+
+TEST(ExprMatrix, FewerCellsLeaveTheLastEmptyAndMoreAreMeasuredButNotDrawn) {
+    TExprMatrix fewer(SameCells(7, {8, 12, 6}), 3, 3);
+    TRig a(fewer, 1, 1);
+    EXPECT_EQ(fewer.Width(), 3 * 8 + 16);
+    EXPECT_EQ(fewer.Height(), 36);
+    fewer.Draw(0, 0, alLeftTop, alLeftTop);
+    ASSERT_EQ(a.Painted().size(), 7u);
+    EXPECT_EQ(a.Painted()[6], At(6, 2, 24));
+
+    std::vector<TCellSpec> specs(5, {8, 12, 6});
+    specs[4] = {30, 40, 20}; // beyond a 2 x 2 grid
+    TExprMatrix more(Cells(specs), 2, 2);
+    TRig b(more, 1, 1);
+    EXPECT_EQ(more.CellWidth(), 30);
+    EXPECT_EQ(more.CellHeight(), 21 + 19);
+    EXPECT_EQ(more.Width(), 2 * 30 + 10);
+    EXPECT_EQ(more.Height(), 80);
+    more.Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(b.Painted(), (std::vector<std::string>{At(0, 13, 14), At(1, 49, 14),
+                                                     At(2, 13, 54), At(3, 49, 54)}));
+}
+
+TEST(ExprMatrix, EachCellHasItsAxisOnTheMiddleRowOfItsGridRow) {
+    // up = max(2, 7) + 1 = 8, down = max(10 - 3, 10 - 8) = 7: grid rows 15 high, middle row 7
+    TExprMatrix node(Cells({{6, 10, 2}, {6, 10, 7}}), 2, 1);
+    TRig rig(node, 1, 1);
+    EXPECT_EQ(node.CellHeight(), 15);
+    node.Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(rig.Painted(), (std::vector<std::string>{At(0, 2, 5), At(1, 14, 0)}));
+}
+
+TEST(ExprMatrix, CountsBelowOneGiveNothingAndHugeCountsStayBounded) {
+    for (auto [cols, rows] : {std::pair{0, 3}, {3, 0}, {-1, -1}, {-2147483647 - 1, 2}}) {
+        SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+        TExprMatrix node(SameCells(4, {8, 12, 6}), cols, rows);
+        TRig rig(node, 1, 1);
+        EXPECT_EQ(node.Width(), 0);
+        EXPECT_EQ(node.Height(), 0);
+        node.Draw(0, 0, alLeftTop, alLeftTop);
+        EXPECT_TRUE(rig.Painted().empty());
+    }
+    TExprMatrix wide(SameCells(3, {8, 12, 6}), 2147483647, 2147483647);
+    TRig rig(wide, 50, 50);
+    EXPECT_EQ(wide.Width(), 1000000);
+    EXPECT_EQ(wide.Height(), 1000000);
+    wide.Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(rig.Painted(),
+              (std::vector<std::string>{At(0, 100, 0), At(1, 408, 0), At(2, 716, 0)}));
+}
+
+TEST(ExprMatrix, CellSizeIsCachedUntilTheMatrixIsInvalidated) {
+    std::vector<TCell*> members;
+    TExprMatrix node(Cells({{8, 12, 6}, {8, 12, 6}}, &members), 2, 1);
+    TRig rig(node, 1, 1);
+    EXPECT_EQ(node.CellWidth(), 8);
+    members[1]->W = 20;
+    EXPECT_EQ(node.CellWidth(), 8);
+    node.SetFont(MakeFont("Times New Roman", -21)); // every bit stale, bit 10 too
+    EXPECT_EQ(node.CellWidth(), 20);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprCase
+
+TEST(ExprCase, HeightIsTheRowsWithGapsMadeOdd) {
+    struct Case {
+        const char* Id;
+        std::vector<TCellSpec> Members;
+        int Height;
+    } cases[] = {
+        // MidLineUp 9 and MidLineDn -10: 19 is odd and stays
+        {"k01_odd_sum", {{5, 20, 9}, {7, 20, 9}}, 19},
+        // MidLineDn -11: 20 is even and becomes 21
+        {"k02_even_sum", {{5, 21, 9}, {7, 21, 9}}, 21},
+        // the taller side of each row counts above and below the axis apart
+        {"k03_sides_apart", {{5, 10, 2}, {7, 10, 7}}, 15},
+        // two rows with a gap of 2·WY = 4: 19 + 4 + 19 = 42, made odd
+        {"k04_two_rows", {{5, 20, 9}, {7, 20, 9}, {5, 20, 9}, {7, 20, 9}}, 43},
+        {"k05_no_pairs", {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Id);
+        TExprCase node(Cells(c.Members));
+        TRig rig(node, 2, 2);
+        EXPECT_EQ(node.Height(), c.Height);
+    }
+}
+
+TEST(ExprCase, BraceAtTheLeftThenValuesAndRightAlignedConditions) {
+    // two rows: (value 5 wide, condition 7 wide), (value 12, condition 3)
+    TExprCase node(Cells({{5, 20, 9}, {7, 20, 9}, {12, 10, 4}, {3, 6, 2}}));
+    TRig rig(node, 2, 2);
+    EXPECT_EQ(node.Width(), 12 + 36 + 7);
+    int h = node.Height();
+    EXPECT_EQ(h, 19 + 4 + 9 + 1);
+    node.Draw(100, 50, alLeftTop, alLeftTop);
+
+    std::vector<surface::TPoint> brace = BracketOutline(bkBrace, false, h, 2, 2);
+    std::string points;
+    for (const surface::TPoint& p : brace)
+        points += (points.empty() ? "" : " ") + std::to_string(100 + p.X) + "," +
+                  std::to_string(50 + p.Y);
+    std::vector<std::string> path(rig.Log.begin(), rig.Log.begin() + 4);
+    EXPECT_EQ(path, (std::vector<std::string>{"BeginPath", "PolyBezier " + points, "EndPath",
+                                              "StrokeAndFillPath pen=#000000 brush=#000000"}));
+    // row axes at 50 + 9 and 50 + 9 + 10 + 4 + 4; conditions end in column 100 + 55
+    EXPECT_EQ(rig.Painted(), (std::vector<std::string>{At(0, 114, 50), At(1, 149, 50),
+                                                       At(2, 114, 73), At(3, 153, 75)}));
+}
+
+TEST(ExprCase, ALoneLastValueWidensTheValuesButIsNotDrawn) {
+    TExprCase node(Cells({{5, 20, 9}, {7, 20, 9}, {30, 50, 25}}));
+    TRig rig(node, 1, 1);
+    EXPECT_EQ(node.Width(), 30 + 18 + 7);
+    // the lone value adds no rows of its own; the gap after the last condition stays
+    EXPECT_EQ(node.Height(), 19 + 2);
+    node.Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(rig.Painted(), (std::vector<std::string>{At(0, 7, 0), At(1, 49, 0)}));
+}
+
+TEST(ExprCase, PaintsTheBraceInPixels) {
+    TExprCase node(Cells({{5, 20, 9}, {7, 20, 9}})); // the cells paint nothing
+    TBoard board(100, 60);
+    testing_support::Attach(node, board.Canvas(), MakeFont("Times New Roman", -20));
+    int wx = node.WX(), wy = node.WY(), h = node.Height();
+    node.Draw(10, 10, alLeftTop, alLeftTop);
+    // the brace keeps to its box of 7·WX columns and runs from its top arm to its bottom arm
+    std::vector<int> cols = board.InkColumns(0, 0, 100, 60);
+    ASSERT_FALSE(cols.empty());
+    EXPECT_GE(cols.front(), 10 + wx);
+    EXPECT_LE(cols.front(), 10 + 3 * wx);
+    EXPECT_EQ(cols.back(), 10 + 7 * wx - 1);
+    std::vector<int> rows = board.InkRows(0, 0, 100, 60);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), 10 + wy);
+    EXPECT_EQ(rows.back(), 10 + h - 1 - wy);
+}
