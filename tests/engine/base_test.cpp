@@ -110,7 +110,7 @@ constexpr std::uint32_t kMetricBits = 0x3FF;
 // ---------------------------------------------------------------------------------------------
 // Rounding
 
-TEST(ExprRound, HalvesGoToTheEvenNeighbour) {
+TEST(Rounding, HalvesGoToTheEvenNeighbour) {
     struct Case {
         long double X;
         int Expected;
@@ -119,7 +119,7 @@ TEST(ExprRound, HalvesGoToTheEvenNeighbour) {
     for (const Case& c : cases) EXPECT_EQ(Round(c.X), c.Expected) << double(c.X);
 }
 
-TEST(ExprRound, SaturatesInsteadOfOverflowing) {
+TEST(Rounding, SaturatesInsteadOfOverflowing) {
     EXPECT_EQ(Round(1e30L), 2147483647);
     EXPECT_EQ(Round(-1e30L), -2147483647 - 1);
     EXPECT_EQ(Round(0.0L / 0.0L), 0);
