@@ -78,7 +78,7 @@ void TCanvas::Record(std::string line) {
     if (Log) Log->push_back(std::move(line));
 }
 
-bool TCanvas::Outside(int x1, int y1, int x2, int y2) const {
+bool TCanvas::Outside(long long x1, long long y1, long long x2, long long y2) const {
     if (!FDevice && !FPainter) return true;
     return x2 < 0 || y2 < 0 || x1 >= FWidth || y1 >= FHeight;
 }
@@ -146,20 +146,21 @@ TSize TCanvas::TextExtentW(char16_t ch) {
 
 void TCanvas::DrawGlyphs(int x, int y, const char16_t* chars, int count, bool rotated) {
     const TRealFont& f = RealFont();
-    int width = 0;
+    long long width = 0;
     for (int i = 0; i < count; ++i) width += f.Advance(chars[i]);
     int cell = f.CellHeight();
-    int left = rotated ? x - width : x, top = rotated ? y - cell : y;
+    long long left = rotated ? x - width : x, top = rotated ? y - cell : y;
     if (Outside(left, top, left + width, top + cell)) return;
     QPainter& p = Painter();
     if (FBkMode == OPAQUE && Brush.Style == TBrushStyle::Solid && !rotated)
-        p.fillRect(QRect(x, y, width, cell), ToQColor(Brush.Color));
+        p.fillRect(QRect(x, y, int(std::min<long long>(width, FWidth + 1ll - x)), cell),
+                   ToQColor(Brush.Color));
 
     QList<quint32> glyphs;
     QList<QPointF> positions;
     glyphs.reserve(count);
     positions.reserve(count);
-    int pen = 0;
+    long long pen = 0;
     for (int i = 0; i < count; ++i) {
         int advance = f.Advance(chars[i]);
         // glyphs wholly left or right of the device are left out of long runs
@@ -214,12 +215,20 @@ void TCanvas::TextOutW180(int x, int y, char16_t ch) {
     DrawGlyphs(x, y, &ch, 1, true);
 }
 
+// Boxes are cut to one pixel beyond the device on each side: what lies further out is never
+// seen, and the cut keeps sizes inside the int range.
+void TCanvas::ClipBox(int& x1, int& y1, int& x2, int& y2) const {
+    x1 = std::clamp(x1, -1, FWidth + 1), x2 = std::clamp(x2, -1, FWidth + 1);
+    y1 = std::clamp(y1, -1, FHeight + 1), y2 = std::clamp(y2, -1, FHeight + 1);
+}
+
 void TCanvas::FillRect(int x1, int y1, int x2, int y2) {
     if (Log)
         Record("FillRect " + std::to_string(x1) + " " + std::to_string(y1) + " " +
                std::to_string(x2) + " " + std::to_string(y2) + " " + Hex(Brush.Color));
     if (Brush.Style == TBrushStyle::Clear || x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2))
         return;
+    ClipBox(x1, y1, x2, y2);
     Painter().fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Brush.Color));
 }
 
@@ -229,6 +238,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
                std::to_string(x2) + " " + std::to_string(y2) + " pen=" + Hex(Pen.Color) +
                " brush=" + Hex(Brush.Color));
     if (x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2)) return;
+    ClipBox(x1, y1, x2, y2);
     QPainter& p = Painter();
     if (Brush.Style == TBrushStyle::Solid)
         p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Brush.Color));
@@ -352,7 +362,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
     if (Log)
         Record("Draw " + std::to_string(x) + " " + std::to_string(y) + " " +
                std::to_string(bitmap.Width()) + "x" + std::to_string(bitmap.Height()));
-    if (Outside(x, y, x + bitmap.Width(), y + bitmap.Height())) return;
+    if (Outside(x, y, 0ll + x + bitmap.Width(), 0ll + y + bitmap.Height())) return;
     Painter().drawImage(QPoint(x, y), bitmap.Image());
 }
 
@@ -391,8 +401,8 @@ void TCanvas::StrokeAndFillPath() {
     QPainterPath path = FPath;
     FPath = QPainterPath();
     if (path.isEmpty()) return;
-    if (Outside(int(box.left()) - 1, int(box.top()) - 1, int(box.right()) + 1,
-                int(box.bottom()) + 1))
+    if (box.right() + 1 < 0 || box.bottom() + 1 < 0 || box.left() - 1 >= FWidth ||
+        box.top() - 1 >= FHeight || (!FDevice && !FPainter))
         return;
     path.closeSubpath();
     ShapePenAndBrush();

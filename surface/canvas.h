@@ -109,7 +109,8 @@ class TCanvas {
     QPainter& Painter();
     void DrawGlyphs(int x, int y, const char16_t* chars, int count, bool rotated);
     void Record(std::string line);
-    bool Outside(int x1, int y1, int x2, int y2) const;
+    bool Outside(long long x1, long long y1, long long x2, long long y2) const;
+    void ClipBox(int& x1, int& y1, int& x2, int& y2) const;
     void FontChanged();
     void ShapePenAndBrush();
 
