@@ -148,7 +148,8 @@ void TMeEdit::keyPressEvent(QKeyEvent* event) {
     }
     if (InsertsText(event)) {
         const QString typed = event->text();
-        for (QChar ch : typed) TypeChar(ch.unicode(), [this, ch] { insert(QString(ch)); });
+        for (QChar ch : typed)
+            TypeChar(ch.unicode(), [this, ch] { insert(QString(ch)); });
         event->accept();
         return;
     }
@@ -162,7 +163,8 @@ void TMeEdit::inputMethodEvent(QInputMethodEvent* event) {
     QInputMethodEvent composing(event->preeditString(), event->attributes());
     QLineEdit::inputMethodEvent(&composing);
     if (!isReadOnly())
-        for (QChar ch : commit) TypeChar(ch.unicode(), [this, ch] { insert(QString(ch)); });
+        for (QChar ch : commit)
+            TypeChar(ch.unicode(), [this, ch] { insert(QString(ch)); });
     event->accept();
 }
 

@@ -11,7 +11,9 @@ namespace {
 
 constexpr int SignificantDigits = 15;
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
 
 } // namespace
 
@@ -33,7 +35,8 @@ std::string FormatGeneral(double value) {
     for (char ch : sci.substr(0, ePos))
         if (IsDigit(ch)) digits += ch;
     int exponent = std::atoi(std::string(sci.substr(ePos + 1)).c_str());
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
 
     std::string out = negative ? "-" : "";
     if (exponent < -4 || exponent >= SignificantDigits) {
@@ -61,7 +64,8 @@ std::string FormatGeneral(double value) {
 
 std::optional<double> ParseDecimal(std::string_view text) {
     std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
+        ++pos;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         negative = text[pos] == '-';
@@ -70,24 +74,27 @@ std::optional<double> ParseDecimal(std::string_view text) {
     // The grammar is checked here so that from_chars never sees "inf", "nan" or hex forms.
     std::size_t start = pos;
     std::size_t mantissaDigits = 0;
-    while (pos < text.size() && IsDigit(text[pos])) ++pos, ++mantissaDigits;
+    while (pos < text.size() && IsDigit(text[pos]))
+        ++pos, ++mantissaDigits;
     if (pos < text.size() && text[pos] == '.') {
         ++pos;
-        while (pos < text.size() && IsDigit(text[pos])) ++pos, ++mantissaDigits;
+        while (pos < text.size() && IsDigit(text[pos]))
+            ++pos, ++mantissaDigits;
     }
     if (mantissaDigits == 0) return std::nullopt;
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
         ++pos;
         if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
         std::size_t expDigits = 0;
-        while (pos < text.size() && IsDigit(text[pos])) ++pos, ++expDigits;
+        while (pos < text.size() && IsDigit(text[pos]))
+            ++pos, ++expDigits;
         if (expDigits == 0) return std::nullopt;
     }
     if (pos != text.size()) return std::nullopt;
 
     double value = 0;
-    auto res = std::from_chars(text.data() + start, text.data() + pos, value,
-                               std::chars_format::general);
+    auto res =
+        std::from_chars(text.data() + start, text.data() + pos, value, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone on a range error; tell underflow from overflow by
         // the size of a value read with a clamped exponent.

@@ -35,25 +35,35 @@ const char kLim[] = "lim";
 TExprIndex::TExprIndex(PExpr base, PExpr subscript, PExpr superscript)
     : TExprTwinParent(std::move(base), std::move(subscript), std::move(superscript)) {}
 
+TExprIndex::TAnchors TExprIndex::Anchors() {
+    TAnchors a;
+    if (TExprClass* b = Son()) {
+        a.PX = b->PowerXPos(), a.PY = b->PowerYPos();
+        a.IX = b->IndexXPos(), a.IY = b->IndexYPos();
+        a.Height = b->Height();
+    }
+    return a;
+}
+
+// Rows the superscript reaches above the base's top.
 int TExprIndex::Up() {
-    TExprClass* sup = Twin2();
-    if (!sup) return 0;
-    int py = Son() ? Son()->PowerYPos() : 0;
-    return Saturate(std::max(0LL, (long long)sup->Height() - py));
+    if (!Twin2()) return 0;
+    return Saturate(std::max(0LL, (long long)Twin2()->Height() - Anchors().PY));
 }
 
+// Rows the subscript reaches below the base's bottom.
 int TExprIndex::Down() {
-    TExprClass* sub = Twin1();
-    if (!sub) return 0;
-    int iy = Son() ? Son()->IndexYPos() : 0;
-    return Saturate(std::max(0LL, (long long)sub->Height() + iy - HeightOf(Son())));
+    if (!Twin1()) return 0;
+    TAnchors a = Anchors();
+    return Saturate(std::max(0LL, (long long)Twin1()->Height() + a.IY - a.Height));
 }
 
+// The scripts are not stacked one after the other: each starts at its own anchor.
 int TExprIndex::CalcWidth() {
-    TExprClass* b = Son();
-    long long w = WidthOf(b);
-    if (Twin1()) w = std::max(w, (long long)(b ? b->IndexXPos() : 0) + Twin1()->Width());
-    if (Twin2()) w = std::max(w, (long long)(b ? b->PowerXPos() : 0) + Twin2()->Width());
+    TAnchors a = Anchors();
+    long long w = WidthOf(Son());
+    if (Twin1()) w = std::max(w, (long long)a.IX + Twin1()->Width());
+    if (Twin2()) w = std::max(w, (long long)a.PX + Twin2()->Width());
     return Saturate(w);
 }
 
@@ -76,13 +86,11 @@ bool TExprIndex::ArgAlwaysBracketed() { return dynamic_cast<TExprFuncName*>(Son(
 int TExprIndex::CalcMultFlags() { return (Son() ? Son()->CalcMultFlags() : 0) | 2; }
 
 void TExprIndex::Paint(int x, int y) {
-    TExprClass* b = Son();
-    int up = Up();
-    if (Twin2()) Twin2()->Draw(x + (b ? b->PowerXPos() : 0), y + up + (b ? b->PowerYPos() : 0),
-                               alLeftTop, alRightBottom);
-    DrawIf(b, x, y + up, alLeftTop, alLeftTop);
-    if (Twin1()) Twin1()->Draw(x + (b ? b->IndexXPos() : 0), y + up + (b ? b->IndexYPos() : 0),
-                               alLeftTop, alLeftTop);
+    TAnchors a = Anchors();
+    int baseTop = y + Up();
+    DrawIf(Twin2(), x + a.PX, baseTop + a.PY, alLeftTop, alRightBottom);
+    DrawIf(Son(), x, baseTop, alLeftTop, alLeftTop);
+    DrawIf(Twin1(), x + a.IX, baseTop + a.IY, alLeftTop, alLeftTop);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -107,7 +115,9 @@ bool TExprLim::ArgAlwaysBracketed() { return false; }
 
 int TExprLim::CalcWidth() { return std::max(Surface().TextWidth(kLim), WidthOf(Son())); }
 
-int TExprLim::CalcHeight() { return Saturate((long long)Surface().TextHeight(kLim) + HeightOf(Son())); }
+int TExprLim::CalcHeight() {
+    return Saturate((long long)Surface().TextHeight(kLim) + HeightOf(Son()));
+}
 
 int TExprLim::CalcMidLine(bool lowerSide) {
     int cy = Surface().TextHeight(kLim);
@@ -221,7 +231,8 @@ int TExprCap::CalcWidth() {
     TSpan sp = Span();
     if (Spanning(FCapKind))
         return Saturate((long long)sp.W + std::max(0, -sp.L) + std::max(0, sp.R));
-    return Saturate((long long)std::max(sp.C, sp.E) + std::max((long long)sp.W - sp.C, (long long)sp.E));
+    return Saturate((long long)std::max(sp.C, sp.E) +
+                    std::max((long long)sp.W - sp.C, (long long)sp.E));
 }
 
 int TExprCap::CalcHeight() { return Saturate((long long)HeightOf(Son()) + AccentRise()); }

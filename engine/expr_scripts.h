@@ -21,6 +21,11 @@ class TExprIndex : public TExprTwinParent {
     int CalcMultFlags() override;
 
   private:
+    // The base's script anchors and height; all 0 without a base.
+    struct TAnchors {
+        int PX = 0, PY = 0, IX = 0, IY = 0, Height = 0;
+    };
+    TAnchors Anchors();
     int Up();
     int Down();
 };

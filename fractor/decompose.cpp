@@ -12,19 +12,25 @@ namespace {
 // A truncated power series in s, lowest power first.
 using TSeries = std::vector<double>;
 
-[[noreturn]] void OutOfRange() { throw EDecompose(OutOfRangeText); }
+[[noreturn]] void OutOfRange() {
+    throw EDecompose(OutOfRangeText);
+}
 
 void MulLinear(TSeries& f, double a, double b) {
-    for (std::size_t j = f.size(); j-- > 0;) f[j] = a * f[j] + (j > 0 ? b * f[j - 1] : 0.0);
+    for (std::size_t j = f.size(); j-- > 0;)
+        f[j] = a * f[j] + (j > 0 ? b * f[j - 1] : 0.0);
 }
 
 // f := f / (a + b s), term by term, so no reciprocal of a has to be formed and raised.
 void DivLinear(TSeries& f, double a, double b) {
     if (a == 0 || !std::isfinite(a)) OutOfRange();
-    for (std::size_t j = 0; j < f.size(); ++j) f[j] = (f[j] - (j > 0 ? b * f[j - 1] : 0.0)) / a;
+    for (std::size_t j = 0; j < f.size(); ++j)
+        f[j] = (f[j] - (j > 0 ? b * f[j - 1] : 0.0)) / a;
 }
 
-bool IsValidConst(double v) { return v != 0 && std::isfinite(v); }
+bool IsValidConst(double v) {
+    return v != 0 && std::isfinite(v);
+}
 
 } // namespace
 
@@ -73,7 +79,8 @@ void TDecomposition::Decompose() {
                 c = (Ti / diff) * c;
             }
             double q = 1;
-            for (int k = 1; k <= m; ++k) q = ((Ti - tau[k]) * q) / Ti;
+            for (int k = 1; k <= m; ++k)
+                q = ((Ti - tau[k]) * q) / Ti;
             coef[slot] = ((-K) * c) * q;
             pole[slot] = -1 / Ti;
             power[slot] = 1;
@@ -85,9 +92,11 @@ void TDecomposition::Decompose() {
         // and the numerator of 1/(p + 1/Ti)^k is its coefficient of s^(r-k).
         TSeries g(static_cast<std::size_t>(r), 0.0);
         g[0] = K;
-        for (int k = 1; k <= m; ++k) MulLinear(g, (Ti - tau[k]) / Ti, tau[k]);
+        for (int k = 1; k <= m; ++k)
+            MulLinear(g, (Ti - tau[k]) / Ti, tau[k]);
         for (int e = 1; e < r; ++e)
-            for (double& x : g) x /= Ti;
+            for (double& x : g)
+                x /= Ti;
         DivLinear(g, -1, Ti);
         for (int j = 1; j <= n; ++j)
             if (T[j] - Ti != 0) DivLinear(g, (Ti - T[j]) / Ti, T[j]);
@@ -105,26 +114,31 @@ void TDecomposition::Decompose() {
         // Quotient of K prod(tau_k p + 1) by p prod(T_i p + 1), from the monic forms and the
         // ratio of the leading coefficients taken pair by pair to keep it in range.
         double scale = K;
-        for (int k = 1; k <= m; ++k) scale *= k <= n ? tau[k] / T[k] : tau[k];
+        for (int k = 1; k <= m; ++k)
+            scale *= k <= n ? tau[k] / T[k] : tau[k];
         std::vector<double> num(static_cast<std::size_t>(m) + 1, 0.0);
         num[0] = 1;
         for (int k = 1; k <= m; ++k) {
-            for (int d = k; d > 0; --d) num[d] = num[d - 1] + num[d] / tau[k];
+            for (int d = k; d > 0; --d)
+                num[d] = num[d - 1] + num[d] / tau[k];
             num[0] /= tau[k];
         }
         std::vector<double> den(static_cast<std::size_t>(n) + 2, 0.0);
         den[1] = 1;
         for (int i = 1; i <= n; ++i) {
-            for (int d = i + 1; d > 0; --d) den[d] = den[d - 1] + den[d] / T[i];
+            for (int d = i + 1; d > 0; --d)
+                den[d] = den[d - 1] + den[d] / T[i];
             den[0] /= T[i];
         }
         polyDegree = m - n - 1;
         for (int d = m; d >= n + 1; --d) {
             double q = num[d];
             poly[d - (n + 1)] = q;
-            for (int t = 0; t <= n + 1; ++t) num[d - (n + 1) + t] -= q * den[t];
+            for (int t = 0; t <= n + 1; ++t)
+                num[d - (n + 1) + t] -= q * den[t];
         }
-        for (int d = 0; d <= polyDegree; ++d) poly[d] *= scale;
+        for (int d = 0; d <= polyDegree; ++d)
+            poly[d] *= scale;
     }
 
     for (int i = 0; i <= n; ++i)
@@ -148,7 +162,9 @@ void AppendTerm(std::string& text, double value, const std::string& tail) {
     text += tail;
 }
 
-std::string PowerTail(int power) { return power >= 2 ? "^" + std::to_string(power) : ""; }
+std::string PowerTail(int power) {
+    return power >= 2 ? "^" + std::to_string(power) : "";
+}
 
 } // namespace
 

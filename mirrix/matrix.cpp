@@ -14,7 +14,9 @@ struct TFillOrder {
     int u, x, y, z, w, v, q, zero1, zero2;
 };
 
-constexpr int At(int row, int col) { return (row - 1) * 3 + (col - 1); }
+constexpr int At(int row, int col) {
+    return (row - 1) * 3 + (col - 1);
+}
 
 constexpr std::array<TFillOrder, 3> FillOrders{{
     {At(1, 1), At(3, 1), At(2, 1), At(3, 3), At(3, 2), At(2, 2), At(2, 3), At(1, 2), At(1, 3)},
@@ -34,7 +36,8 @@ void MatMul(const TMatrix& A, const TMatrix& B, TMatrix& C) {
             for (int k = 0; k < 3; ++k)
                 c[i * 3 + j] += static_cast<std::uint64_t>(a[i * 3 + k]) *
                                 static_cast<std::uint64_t>(b[k * 3 + j]);
-    for (int i = 0; i < 9; ++i) C[i] = static_cast<std::int64_t>(c[i]);
+    for (int i = 0; i < 9; ++i)
+        C[i] = static_cast<std::int64_t>(c[i]);
 }
 
 std::optional<TMatrix> Involution(int t, int b, int c, int d) {
@@ -57,13 +60,15 @@ std::optional<TMatrix> Involution(int t, int b, int c, int d) {
 bool Reduce(TMatrix& m, std::int32_t n) {
     if (n == 0) return false;
     // % truncates toward zero; a divisor of -1 would overflow for the smallest entry.
-    for (std::int64_t& e : m) e = (n == 1 || n == -1) ? 0 : e % n;
+    for (std::int64_t& e : m)
+        e = (n == 1 || n == -1) ? 0 : e % n;
     return true;
 }
 
 std::string MatrixText(const TMatrix& m) {
     std::string text = "!(Matrix(3,3";
-    for (std::int64_t e : m) text += "," + std::to_string(e);
+    for (std::int64_t e : m)
+        text += "," + std::to_string(e);
     return text + "))";
 }
 
@@ -105,6 +110,8 @@ bool TMirrix::Generate(int t, int b, int c, int d) {
     return true;
 }
 
-void TMirrix::Check() { MatMul(InvMatrix, InvMatrix, CheckMatrix); }
+void TMirrix::Check() {
+    MatMul(InvMatrix, InvMatrix, CheckMatrix);
+}
 
 } // namespace mirrix

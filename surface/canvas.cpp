@@ -277,8 +277,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
                " brush=" + (Brush.Style == TBrushStyle::Clear ? std::string("clear")
                                                                : Hex(Brush.Color)));
     if (x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2)) return;
+    if (0ll + y2 - y1 > 4 * 4096 || 0ll + x2 - x1 > 4 * 4096) return; // never drawn this large
     int rows = y2 - y1;
-    if (rows > 4 * 4096) return;
     double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0, rx = (x2 - x1) / 2.0, ry = rows / 2.0;
     std::vector<std::pair<int, int>> spans(rows, {0, -1});
     for (int r = 0; r < rows; ++r) {

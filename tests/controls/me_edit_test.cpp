@@ -5,17 +5,17 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
-#include <QKeyEvent>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <utility>
-#include <string>
 
 namespace {
 
@@ -29,7 +29,9 @@ std::unique_ptr<TMeEdit> MakeEdit(int mode, const QString& text) {
     return edit;
 }
 
-std::string Text(const TMeEdit& edit) { return edit.text().toStdString(); }
+std::string Text(const TMeEdit& edit) {
+    return edit.text().toStdString();
+}
 
 QAction* PasteAction(QMenu* menu) {
     for (QAction* action : menu->actions())
@@ -62,7 +64,9 @@ struct TTypeCase {
     const char* After;
 };
 
-void PrintTo(const TTypeCase& c, std::ostream* os) { *os << c.Id; }
+void PrintTo(const TTypeCase& c, std::ostream* os) {
+    *os << c.Id;
+}
 
 class Typing : public testing::TestWithParam<TTypeCase> {};
 
@@ -114,14 +118,18 @@ struct TBackspaceCase {
 
 TEST(TMeEdit, BackspacePassesTheCharacterRule) {
     const TBackspaceCase cases[] = {
-        {3, "-12", 1, "-1"}, {3, "-12", 2, "-"}, {3, "-12", 3, ""},
-        {0, "1.5", 2, "1"},  {4, "12", 1, "12"},
+        {3, "-12", 1, "-1"},
+        {3, "-12", 2, "-"},
+        {3, "-12", 3, ""},
+        {0, "1.5", 2, "1"},
+        {4, "12", 1, "12"},
         // A program text gets its minus moved in front at the first key.
         {1, "1-2", 1, "-1"},
     };
     for (const TBackspaceCase& c : cases) {
         auto edit = MakeEdit(c.Mode, c.Before);
-        for (int i = 0; i < c.Presses; ++i) QTest::keyClick(edit.get(), Qt::Key_Backspace);
+        for (int i = 0; i < c.Presses; ++i)
+            QTest::keyClick(edit.get(), Qt::Key_Backspace);
         EXPECT_EQ(Text(*edit), c.After) << c.Mode << " " << c.Before;
     }
 }
@@ -135,7 +143,8 @@ TEST(TMeEdit, ControlCharactersAreDropped) {
             QApplication::sendEvent(edit.get(), &press);
         }
         QInputMethodEvent event;
-        event.setCommitString(QString::fromLatin1("\t3\x02\x1b" "4\r\n"));
+        event.setCommitString(QString::fromLatin1("\t3\x02\x1b"
+                                                  "4\r\n"));
         QApplication::sendEvent(edit.get(), &event);
         EXPECT_EQ(Text(*edit), "1234") << mode;
     }
@@ -175,7 +184,9 @@ struct TPasteCase {
     const char* After; // the old text is "9"
 };
 
-void PrintTo(const TPasteCase& c, std::ostream* os) { *os << c.Id; }
+void PrintTo(const TPasteCase& c, std::ostream* os) {
+    *os << c.Id;
+}
 
 class Pasting : public testing::TestWithParam<TPasteCase> {};
 
@@ -189,30 +200,26 @@ TEST_P(Pasting, PasteSlotAppliesThePasteRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Pasting,
-    testing::Values(TPasteCase{"m0_absolute", 0, "-3.5", "3.5"},
-                    TPasteCase{"m0_not_a_number", 0, "abc", "9"},
-                    TPasteCase{"m0_empty", 0, "", "9"},
-                    TPasteCase{"m0_comma", 0, "1,5", "9"},
-                    TPasteCase{"m0_trailing_blank", 0, "1.5 ", "9"},
-                    TPasteCase{"m0_leading_blanks_and_plus", 0, "  +2.50", "2.5"},
-                    TPasteCase{"m0_bare_fraction", 0, ".5", "0.5"},
-                    TPasteCase{"m0_inf_refused", 0, "inf", "9"},
-                    TPasteCase{"m0_overflow_refused", 0, "1e400", "9"},
-                    TPasteCase{"m1_exponent_form", 1, "0.00005", "5E-5"},
-                    TPasteCase{"m1_negative", 1, "-12.25", "-12.25"},
-                    TPasteCase{"m1_underflow_is_zero", 1, "1e-400", "0"},
-                    TPasteCase{"m1_two_lines", 1, "5\n6", "9"},
-                    TPasteCase{"m2_truncated_absolute", 2, "-3.7", "3"},
-                    TPasteCase{"m2_exponent", 2, "1e3", "1000"},
-                    TPasteCase{"m2_lowest_int64", 2, "-9223372036854775808", "9223372036854775808"},
-                    TPasteCase{"m2_beyond_int64", 2, "1e19", "9"},
-                    TPasteCase{"m3_truncated", 3, "-3.7", "-3"},
-                    TPasteCase{"m3_lowest_int64", 3, "-9223372036854775808",
-                               "-9223372036854775808"},
-                    TPasteCase{"m3_beyond_int64", 3, "9.3e18", "9"},
-                    TPasteCase{"m3_minus_zero_point", 3, "-0.5", "0"},
-                    TPasteCase{"m4_number_empties", 4, "5", ""},
-                    TPasteCase{"m4_not_a_number_keeps", 4, "x", "9"}),
+    testing::Values(
+        TPasteCase{"m0_absolute", 0, "-3.5", "3.5"}, TPasteCase{"m0_not_a_number", 0, "abc", "9"},
+        TPasteCase{"m0_empty", 0, "", "9"}, TPasteCase{"m0_comma", 0, "1,5", "9"},
+        TPasteCase{"m0_trailing_blank", 0, "1.5 ", "9"},
+        TPasteCase{"m0_leading_blanks_and_plus", 0, "  +2.50", "2.5"},
+        TPasteCase{"m0_bare_fraction", 0, ".5", "0.5"}, TPasteCase{"m0_inf_refused", 0, "inf", "9"},
+        TPasteCase{"m0_overflow_refused", 0, "1e400", "9"},
+        TPasteCase{"m1_exponent_form", 1, "0.00005", "5E-5"},
+        TPasteCase{"m1_negative", 1, "-12.25", "-12.25"},
+        TPasteCase{"m1_underflow_is_zero", 1, "1e-400", "0"},
+        TPasteCase{"m1_two_lines", 1, "5\n6", "9"},
+        TPasteCase{"m2_truncated_absolute", 2, "-3.7", "3"},
+        TPasteCase{"m2_exponent", 2, "1e3", "1000"},
+        TPasteCase{"m2_lowest_int64", 2, "-9223372036854775808", "9223372036854775808"},
+        TPasteCase{"m2_beyond_int64", 2, "1e19", "9"}, TPasteCase{"m3_truncated", 3, "-3.7", "-3"},
+        TPasteCase{"m3_lowest_int64", 3, "-9223372036854775808", "-9223372036854775808"},
+        TPasteCase{"m3_beyond_int64", 3, "9.3e18", "9"},
+        TPasteCase{"m3_minus_zero_point", 3, "-0.5", "0"},
+        TPasteCase{"m4_number_empties", 4, "5", ""},
+        TPasteCase{"m4_not_a_number_keeps", 4, "x", "9"}),
     [](const testing::TestParamInfo<TPasteCase>& info) { return std::string(info.param.Id); });
 
 // Every way of pasting, with one text the rule rewrites and one it refuses.
@@ -273,8 +280,7 @@ TEST_F(PastePaths, ContextMenuEvent) {
 
 TEST_F(PastePaths, MiddleClickSelection) {
     QClipboard* clipboard = QApplication::clipboard();
-    if (!clipboard->supportsSelection())
-        GTEST_SKIP() << "the platform has no selection clipboard";
+    if (!clipboard->supportsSelection()) GTEST_SKIP() << "the platform has no selection clipboard";
     for (auto [pasted, after] : {std::pair{"-3.7", "3"}, std::pair{"abc", "9"}}) {
         Edit->setText("9");
         clipboard->setText(pasted, QClipboard::Selection);
@@ -290,8 +296,8 @@ TEST_F(PastePaths, DroppedText) {
         QMimeData data;
         data.setText(dropped);
         // The drop goes to the widget that accepted the drag's entry.
-        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction | Qt::MoveAction, &data,
-                              Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
         QApplication::sendEvent(Edit.get(), &enter);
         ASSERT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,

@@ -1,6 +1,7 @@
 #include "controls/me_edit.h"
 #include "controls/number_text.h"
 
+#include <QLocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -42,6 +43,14 @@ TEST(FormatGeneral, FifteenDigitGeneralForm) {
     }
 }
 
+TEST(FloatToDotStr, PointWhateverTheLocale) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const std::string text = controls::FloatToDotStr(-1234.5).toStdString();
+    QLocale::setDefault(previous);
+    EXPECT_EQ(text, "-1234.5");
+}
+
 struct TParseCase {
     const char* Text;
     std::optional<double> Value;
@@ -49,13 +58,13 @@ struct TParseCase {
 
 TEST(ParseDecimal, WholeTextMustBeANumber) {
     const TParseCase cases[] = {
-        {"1.5", 1.5},   {"  -2", -2.0}, {"+.5", 0.5},     {"5.", 5.0},    {"1e3", 1000.0},
-        {"1E-2", 0.01}, {"-0", -0.0},   {"1e-400", 0.0},  {"", {}},       {" ", {}},
-        {".", {}},      {"1e", {}},     {"1e+", {}},      {"1.5 ", {}},   {"1,5", {}},
-        {"inf", {}},    {"nan", {}},    {"0x1A", {}},     {"1e400", {}},  {"--1", {}},
-        {"+-1", {}},    {"1..2", {}},   {"\t7", 7.0},     {"12abc", {}},
+        {"1.5", 1.5},  {"  -2", -2.0},  {"+.5", 0.5}, {"5.", 5.0},  {"1e3", 1000.0}, {"1E-2", 0.01},
+        {"-0", -0.0},  {"1e-400", 0.0}, {"", {}},     {" ", {}},    {".", {}},       {"1e", {}},
+        {"1e+", {}},   {"1.5 ", {}},    {"1,5", {}},  {"inf", {}},  {"nan", {}},     {"0x1A", {}},
+        {"1e400", {}}, {"--1", {}},     {"+-1", {}},  {"1..2", {}}, {"\t7", 7.0},    {"12abc", {}},
     };
-    for (const TParseCase& c : cases) EXPECT_EQ(controls::ParseDecimal(c.Text), c.Value) << c.Text;
+    for (const TParseCase& c : cases)
+        EXPECT_EQ(controls::ParseDecimal(c.Text), c.Value) << c.Text;
 }
 
 } // namespace

@@ -262,6 +262,22 @@ TEST(ExprRoot, IndexTakesSeventyPercentOfTheRootFontAndItsOwnUnits) {
     EXPECT_EQ(idx->WY(), reference.WY());
 }
 
+TEST(ExprRoot, IndexOfARootInsideAChainGetsTheReducedFontHandedDown) {
+    TCanvas canvas;
+    auto index = Leaf(3, 3);
+    TLeaf* idx = index.get();
+    auto first = Leaf(4, 4);
+    first->SetNext(std::make_unique<TExprRoot>(Leaf(10, 20), std::move(index)));
+    TExprChain chain(std::move(first));
+    Attach(chain, canvas, MakeFont("Times New Roman", -50));
+    EXPECT_EQ(idx->Canvas(), &canvas);
+    EXPECT_EQ(idx->Font().Height(), -35);
+    TLeaf reference(0, 0);
+    Attach(reference, canvas, MakeFont("Times New Roman", -35));
+    EXPECT_EQ(idx->WY(), reference.WY());
+    EXPECT_EQ(idx->RY(), reference.RY());
+}
+
 TEST(ExprRoot, MissingOrTinyRadicandKeepsTheSignInsideTheNode) {
     struct Case {
         const char* Name;

@@ -273,8 +273,9 @@ TEST(ExprAtValue, BarSpansTheNodeAndTheSubstitutionEndsOneRowLower) {
         EXPECT_EQ(node.MidLineDn(), 6 - (k.He - 1));
 
         node.Draw(40, 10, alLeftTop, alLeftTop);
-        EXPECT_EQ(Lines(log, "Leaf "), (std::vector<std::string>{At("E", 40, 10 + k.ExprY),
-                                                                 At("V", 50 + 3 * wx, 10 + k.SubY)}));
+        EXPECT_EQ(Lines(log, "Leaf "),
+                  (std::vector<std::string>{At("E", 40, 10 + k.ExprY),
+                                            At("V", 50 + 3 * wx, 10 + k.SubY)}));
         std::vector<std::string> bar = Lines(log, "Rectangle ");
         ASSERT_EQ(bar.size(), 1u);
         EXPECT_EQ(bar[0], "Rectangle 50 10 " + std::to_string(50 + wx) + " " +

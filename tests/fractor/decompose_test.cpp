@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -15,23 +16,29 @@ TDecomposition Make(double K, const std::vector<double>& T, const std::vector<do
     d.Gain = K;
     d.DenOrder = static_cast<int>(T.size());
     d.NumOrder = static_cast<int>(tau.size());
-    for (std::size_t i = 0; i < T.size(); ++i) d.DenConst[i + 1] = T[i];
-    for (std::size_t k = 0; k < tau.size(); ++k) d.NumConst[k + 1] = tau[k];
+    for (std::size_t i = 0; i < T.size(); ++i)
+        d.DenConst[i + 1] = T[i];
+    for (std::size_t k = 0; k < tau.size(); ++k)
+        d.NumConst[k + 1] = tau[k];
     return d;
 }
 
 double W(const TDecomposition& d, double p) {
     double num = d.Gain, den = p;
-    for (int k = 1; k <= d.NumOrder; ++k) num *= d.NumConst[k] * p + 1;
-    for (int i = 1; i <= d.DenOrder; ++i) den *= d.DenConst[i] * p + 1;
+    for (int k = 1; k <= d.NumOrder; ++k)
+        num *= d.NumConst[k] * p + 1;
+    for (int i = 1; i <= d.DenOrder; ++i)
+        den *= d.DenConst[i] * p + 1;
     return num / den;
 }
 
 // The polynomial part plus every fraction, evaluated at p.
 double Recombined(const TDecomposition& d, double p) {
     double sum = 0;
-    for (int k = d.PolyDegree; k >= 0; --k) sum += d.PolyCoef[k] * std::pow(p, k);
-    for (int i = 0; i <= d.DenOrder; ++i) sum += d.Coef[i] / std::pow(p - d.Pole[i], d.Power[i]);
+    for (int k = d.PolyDegree; k >= 0; --k)
+        sum += d.PolyCoef[k] * std::pow(p, k);
+    for (int i = 0; i <= d.DenOrder; ++i)
+        sum += d.Coef[i] / std::pow(p - d.Pole[i], d.Power[i]);
     return sum;
 }
 
@@ -49,7 +56,9 @@ struct TTextCase {
     const char* Text;
 };
 
-void PrintTo(const TTextCase& c, std::ostream* os) { *os << c.Id; }
+void PrintTo(const TTextCase& c, std::ostream* os) {
+    *os << c.Id;
+}
 
 class DecomposeText : public testing::TestWithParam<TTextCase> {};
 
@@ -66,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TTextCase{"single", 2, {0.5}, {0.25}, "2/p-1/(p+2)"},
         TTextCase{"two_poles", 1, {1, 2}, {3}, "1/p-2/(p+1)+1/(p+0.5)"},
-        TTextCase{"three_poles", 4, {1, 0.5, 0.25}, {2, 0.1},
-                  "4/p+9.6/(p+1)-19.2/(p+2)+5.6/(p+4)"},
+        TTextCase{"three_poles", 4, {1, 0.5, 0.25}, {2, 0.1}, "4/p+9.6/(p+1)-19.2/(p+2)+5.6/(p+4)"},
         TTextCase{"cancelled_pole", 1, {2, 3}, {2}, "1/p-1/(p+0.333333333333333)"},
         // Equal time constants: a double pole instead of the first version's wrong 2/(p+1) twice.
         TTextCase{"double_pole", 1, {1, 1}, {3}, "1/p-1/(p+1)+2/(p+1)^2"},
@@ -76,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"constant_part", 1, {1}, {1, 2}, "2+1/p"},
         TTextCase{"linear_part", 1, {1}, {1, 1, 1}, "1*p+2+1/p"},
         TTextCase{"quadratic_part", 1, {1}, {1, 1, 1, 1}, "1*p^2+3*p+3+1/p"},
+        TTextCase{"no_denominator_factors", 2, {}, {1}, "2+2/p"},
         TTextCase{"negative_part", 1, {1}, {-1, 2}, "-2+1/p+2/(p+1)"}),
     [](const testing::TestParamInfo<TTextCase>& info) { return std::string(info.param.Id); });
 
@@ -102,13 +111,30 @@ TEST(Decompose, TextIgnoresACommaLocale) {
     EXPECT_EQ(text, "1/p-2/(p+1)+1/(p+0.5)");
 }
 
+// A C++ locale with a decimal comma needs no installed system locale.
+struct TCommaPunct : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST(Decompose, TextIgnoresAGlobalCommaStreamLocale) {
+    std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new TCommaPunct));
+    TDecomposition d = Make(4, {1, 0.5, 0.25}, {2, 0.1});
+    d.Decompose();
+    std::string text = d.ResultText();
+    std::locale::global(previous);
+    EXPECT_EQ(text, "4/p+9.6/(p+1)-19.2/(p+2)+5.6/(p+4)");
+}
+
 struct TRootsCase {
     const char* Id;
     double K;
     std::vector<double> T, tau;
 };
 
-void PrintTo(const TRootsCase& c, std::ostream* os) { *os << c.Id; }
+void PrintTo(const TRootsCase& c, std::ostream* os) {
+    *os << c.Id;
+}
 
 class RepeatedRoots : public testing::TestWithParam<TRootsCase> {};
 
@@ -148,7 +174,9 @@ struct TFailCase {
     const char* Message;
 };
 
-void PrintTo(const TFailCase& c, std::ostream* os) { *os << c.Id; }
+void PrintTo(const TFailCase& c, std::ostream* os) {
+    *os << c.Id;
+}
 
 class DecomposeFails : public testing::TestWithParam<TFailCase> {};
 
@@ -171,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TFailCase{"coefficient_overflow", 1e308, {1}, {1e308}, fractor::OutOfRangeText},
         TFailCase{"near_equal_constants", 1e300, {1, 1 + 0x1p-52}, {5}, fractor::OutOfRangeText},
-        TFailCase{"polynomial_overflow", 1e200, {1}, {1e100, 1e100, 1e100}, fractor::OutOfRangeText},
+        TFailCase{
+            "polynomial_overflow", 1e200, {1}, {1e100, 1e100, 1e100}, fractor::OutOfRangeText},
         TFailCase{"double_pole_overflow", 1e307, {1e-5, 1e-5}, {1e10}, fractor::OutOfRangeText},
         TFailCase{"zero_constant", 1, {0}, {1}, fractor::InvalidDataText},
         TFailCase{"zero_gain", 0, {1}, {1}, fractor::InvalidDataText},

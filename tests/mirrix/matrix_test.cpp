@@ -23,7 +23,9 @@ struct TExampleCase {
     const char* CheckText;
 };
 
-void PrintTo(const TExampleCase& c, std::ostream* os) { *os << c.Id; }
+void PrintTo(const TExampleCase& c, std::ostream* os) {
+    *os << c.Id;
+}
 
 class MirrixExamples : public testing::TestWithParam<TExampleCase> {};
 
@@ -75,7 +77,8 @@ TEST(Involution, EveryDrawSquaresToTheIdentityAndMatchesTheClosedForm) {
                         {1 - N, b * c, c * (N - 2), 0, 1, 0, -b * d, b, N - 1},
                         {N - 1, c * (N - 2), 0, -b * d, 1 - N, 0, b, b * c, 1}};
                     ASSERT_EQ(*m, expected[t]) << t << " " << b << " " << c << " " << d;
-                    for (std::int64_t e : *m) largest = std::max(largest, std::abs(e));
+                    for (std::int64_t e : *m)
+                        largest = std::max(largest, std::abs(e));
                 }
     EXPECT_EQ(largest, 2039960);
 }
@@ -87,10 +90,10 @@ TEST(Involution, LargestEntryAtTheTopOfTheRanges) {
 }
 
 TEST(Involution, RefusesArgumentsOutsideTheirRanges) {
-    for (auto [t, b, c, d] : {std::array{3, 1, 1, 1}, std::array{-1, 1, 1, 1},
-                              std::array{0, 0, 1, 1}, std::array{0, 256, 1, 1},
-                              std::array{0, 1, 0, 1}, std::array{0, 1, 21, 1},
-                              std::array{0, 1, 1, 0}, std::array{0, 1, 1, 21}})
+    for (auto [t, b, c, d] :
+         {std::array{3, 1, 1, 1}, std::array{-1, 1, 1, 1}, std::array{0, 0, 1, 1},
+          std::array{0, 256, 1, 1}, std::array{0, 1, 0, 1}, std::array{0, 1, 21, 1},
+          std::array{0, 1, 1, 0}, std::array{0, 1, 1, 21}})
         EXPECT_FALSE(mirrix::Involution(t, b, c, d)) << t << " " << b << " " << c << " " << d;
     TMirrix m;
     m.InvMatrix[0] = 7;
@@ -150,8 +153,10 @@ TEST(Mirrix, SeededDrawsRepeatAndAreInvolutions) {
         ASSERT_EQ(a.InvMatrix, b.InvMatrix);
         a.Check();
         ASSERT_EQ(a.CheckMatrix, Identity);
-        if (i == 0) first = a.InvMatrix;
-        else if (a.InvMatrix != first) differs = true;
+        if (i == 0)
+            first = a.InvMatrix;
+        else if (a.InvMatrix != first)
+            differs = true;
     }
     EXPECT_TRUE(differs) << "a seeded generator keeps going, it is not reseeded per draw";
 }
@@ -187,7 +192,8 @@ TEST(ParseModulus, AcceptsExactlyTheInt32Texts) {
         {"1.5", std::nullopt},
         {"0x10", std::nullopt},
     };
-    for (const TModulusCase& c : cases) EXPECT_EQ(mirrix::ParseModulus(c.Text), c.Value) << c.Text;
+    for (const TModulusCase& c : cases)
+        EXPECT_EQ(mirrix::ParseModulus(c.Text), c.Value) << c.Text;
 }
 
 } // namespace
