@@ -1,5 +1,6 @@
 #include "controls/me_edit.h"
 
+#include "controls/message_box.h"
 #include "controls/number_text.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -42,6 +44,19 @@ std::optional<std::string> TruncatedText(double value, bool absolute) {
     const std::uint64_t magnitude =
         whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
     return std::to_string(magnitude);
+}
+
+// Runs an event handler's body; nothing it throws may leave the handler.
+template <class F> void Guarded(QWidget* owner, F&& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        ShowMessage(owner, QString::fromUtf8("Ошибка"), QString::fromUtf8(e.what()),
+                    TMessageIcon::Error);
+    } catch (...) {
+        ShowMessage(owner, QString::fromUtf8("Ошибка"), QString::fromUtf8("Неизвестная ошибка"),
+                    TMessageIcon::Error);
+    }
 }
 
 } // namespace
@@ -127,45 +142,51 @@ bool TMeEdit::PasteText(QString pasted) {
 }
 
 void TMeEdit::paste() {
-    if (isReadOnly()) return;
-    PasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+    Guarded(this, [&] {
+        if (isReadOnly()) return;
+        PasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+    });
 }
 
 void TMeEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Paste)) {
-        paste();
-        event->accept();
-        return;
-    }
-    if (isReadOnly()) {
+    Guarded(this, [&] {
+        if (event->matches(QKeySequence::Paste)) {
+            event->accept();
+            if (!isReadOnly()) PasteText(QGuiApplication::clipboard()->text());
+            return;
+        }
+        if (isReadOnly()) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
+            event->accept();
+            TypeChar(Backspace, [this] { backspace(); });
+            return;
+        }
+        if (InsertsText(event)) {
+            event->accept();
+            const QString typed = event->text();
+            for (QChar ch : typed)
+                TypeChar(ch.unicode(), [this, ch] { insert(QString(ch)); });
+            return;
+        }
+        // Movement, selection, deletion, copy and cut insert nothing.
         QLineEdit::keyPressEvent(event);
-        return;
-    }
-    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
-        TypeChar(Backspace, [this] { backspace(); });
-        event->accept();
-        return;
-    }
-    if (InsertsText(event)) {
-        const QString typed = event->text();
-        for (QChar ch : typed)
-            TypeChar(ch.unicode(), [this, ch] { insert(QString(ch)); });
-        event->accept();
-        return;
-    }
-    // Movement, selection, deletion, copy and cut insert nothing.
-    QLineEdit::keyPressEvent(event);
+    });
 }
 
 void TMeEdit::inputMethodEvent(QInputMethodEvent* event) {
-    const QString commit = event->commitString();
-    // The composition itself is shown as usual; only the committed characters are filtered.
-    QInputMethodEvent composing(event->preeditString(), event->attributes());
-    QLineEdit::inputMethodEvent(&composing);
-    if (!isReadOnly())
+    Guarded(this, [&] {
+        event->accept();
+        const QString commit = event->commitString();
+        // The composition itself is shown as usual; only the committed characters are filtered.
+        QInputMethodEvent composing(event->preeditString(), event->attributes());
+        QLineEdit::inputMethodEvent(&composing);
+        if (isReadOnly()) return;
         for (QChar ch : commit)
             TypeChar(ch.unicode(), [this, ch] { insert(QString(ch)); });
-    event->accept();
+    });
 }
 
 QMenu* TMeEdit::CreateContextMenu() {
@@ -183,36 +204,36 @@ QMenu* TMeEdit::CreateContextMenu() {
 }
 
 void TMeEdit::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = CreateContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-    event->accept();
+    Guarded(this, [&] {
+        event->accept();
+        QMenu* menu = CreateContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    });
 }
 
 void TMeEdit::mouseReleaseEvent(QMouseEvent* event) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
-        if (!isReadOnly()) {
+    Guarded(this, [&] {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+            event->accept();
+            if (isReadOnly()) return;
             deselect();
             PasteText(clipboard->text(QClipboard::Selection));
+            return;
         }
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
+        QLineEdit::mouseReleaseEvent(event);
+    });
 }
 
 void TMeEdit::dropEvent(QDropEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (isReadOnly() || !data || !data->hasText()) {
-        event->ignore();
-        return;
-    }
-    // A refused drop is ignored, so a moving source keeps its text.
-    if (PasteText(data->text()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    event->ignore();
+    Guarded(this, [&] {
+        const QMimeData* data = event->mimeData();
+        if (isReadOnly() || !data || !data->hasText()) return;
+        // A refused drop stays ignored, so a moving source keeps its text.
+        if (PasteText(data->text())) event->acceptProposedAction();
+    });
 }
 
 } // namespace controls
