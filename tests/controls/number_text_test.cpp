@@ -2,9 +2,14 @@
 #include "controls/number_text.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -40,6 +45,36 @@ TEST(FormatGeneral, FifteenDigitGeneralForm) {
     for (const TFormatCase& c : cases) {
         EXPECT_EQ(controls::FormatGeneral(c.Value), c.Text) << c.Text;
         EXPECT_EQ(controls::FloatToDotStr(c.Value).toStdString(), c.Text) << c.Text;
+    }
+}
+
+// printf's %.15G follows the same rules, apart from its exponent's "+" and leading zeros.
+std::string ReferenceGeneral(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15G", value);
+    std::string ref = buf;
+    std::replace(ref.begin(), ref.end(), ',', '.');
+    std::size_t e = ref.find('E');
+    if (e == std::string::npos) return ref;
+    std::string mantissa = ref.substr(0, e), exponent = ref.substr(e + 1);
+    bool negative = exponent[0] == '-';
+    exponent.erase(0, exponent.find_first_not_of("+-0"));
+    return mantissa + "E" + (negative ? "-" : "") + exponent;
+}
+
+TEST(FormatGeneral, AgreesWithPrintfOverRandomDoubles) {
+    std::mt19937_64 random(2024);
+    for (int i = 0; i < 100000; ++i) {
+        double value = std::bit_cast<double>(random());
+        if (!std::isfinite(value) || value == 0) continue;
+        ASSERT_EQ(controls::FormatGeneral(value), ReferenceGeneral(value));
+    }
+    for (int i = 0; i < 100000; ++i) {
+        // Short decimals near the switch to and from the exponent form.
+        double value = static_cast<double>(random() % 2000001) *
+                       std::pow(10.0, static_cast<int>(random() % 30) - 15);
+        if (value == 0) continue;
+        ASSERT_EQ(controls::FormatGeneral(value), ReferenceGeneral(value));
     }
 }
 
