@@ -70,7 +70,7 @@ void TDecomposition::Decompose() {
         if (seen) continue;
         const double Ti = T[i];
         if (r == 1) {
-            // The residue at -1/Ti, in the order of the first version so its digits match.
+            // A simple pole: the residue at -1/Ti as a product of ratios.
             double c = 1;
             for (int j = 1; j <= n; ++j) {
                 if (j == i) continue;

@@ -9,8 +9,8 @@ namespace fractor {
 
 inline constexpr int MaxOrder = 20;
 
-// The message the first version showed for equal denominator time constants. Equal constants
-// are decomposed properly now; the texts stay for callers that still refer to them.
+// Message about equal denominator time constants. Decompose expands them into the powers of
+// one pole and shows nothing; the texts stay for callers that refer to them.
 inline constexpr const char* MultipleRootsCaption = "Ошибка ";
 inline constexpr const char* MultipleRootsText =
     "Кратными корни\r\nДанный алгоритм не расчитан на работу с кратными корнями";

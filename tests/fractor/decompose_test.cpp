@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"two_poles", 1, {1, 2}, {3}, "1/p-2/(p+1)+1/(p+0.5)"},
         TTextCase{"three_poles", 4, {1, 0.5, 0.25}, {2, 0.1}, "4/p+9.6/(p+1)-19.2/(p+2)+5.6/(p+4)"},
         TTextCase{"cancelled_pole", 1, {2, 3}, {2}, "1/p-1/(p+0.333333333333333)"},
-        // Equal time constants: a double pole instead of the first version's wrong 2/(p+1) twice.
+        // Equal time constants: one double pole, not the same simple fraction twice.
         TTextCase{"double_pole", 1, {1, 1}, {3}, "1/p-1/(p+1)+2/(p+1)^2"},
         TTextCase{"double_pole_cancelled_top", 1, {1, 1}, {1}, "1/p-1/(p+1)"},
         TTextCase{"exponent_form", 1, {20000}, {1}, "1/p-0.99995/(p+5E-5)"},
