@@ -1,0 +1,491 @@
+// The wizard window driven on the offscreen platform: page layout, the order of the checks and
+// their messages, the fields of the time-constant pages, going back and forth, closing, and
+// the result picture on its grey field.
+#include "controls/image_view.h"
+#include "controls/me_edit.h"
+#include "controls/message_box.h"
+#include "fractor/unit1.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using controls::TMeEdit;
+using controls::TMessageIcon;
+using fractor::TAlign;
+using fractor::TForm1;
+
+struct TMessage {
+    QWidget* Owner;
+    QString Caption;
+    QString Text;
+    TMessageIcon Icon;
+};
+
+// Replaces the message box by a recorder for the life of the object.
+class TMessageRecorder {
+  public:
+    TMessageRecorder() : FSaved(controls::MessageBoxFunc()) {
+        controls::MessageBoxFunc() = [this](QWidget* owner, const QString& caption,
+                                            const QString& text, TMessageIcon icon) {
+            Messages.push_back({owner, caption, text, icon});
+        };
+    }
+    ~TMessageRecorder() { controls::MessageBoxFunc() = FSaved; }
+    std::vector<TMessage> Messages;
+
+  private:
+    controls::TMessageBoxFunc FSaved;
+};
+
+// What the result page must show: a grey field with a black border and the framed result
+// picture at its centre, each half of the offset truncated on its own.
+QImage ExpectedField(int w, int h, const std::string& formula) {
+    QImage field(w, h, QImage::Format_RGB32);
+    field.fill(QColor(128, 128, 128));
+    QPainter p(&field);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, w - 1, h - 1);
+    QImage pic = fractor::ResultPicture(formula);
+    p.drawImage(w / 2 - pic.width() / 2, h / 2 - pic.height() / 2, pic);
+    p.end();
+    return field;
+}
+
+// Number of pixels that differ; 0 for equal images.
+int DifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            if (x.pixel(col, row) != y.pixel(col, row)) ++count;
+    return count;
+}
+
+void Type(TMeEdit* edit, const QString& text) {
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+class FractorWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Form = std::make_unique<TForm1>();
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+
+    void Next() { QTest::mouseClick(Form->SpeedButton1, Qt::LeftButton); }
+    void Back() { QTest::mouseClick(Form->SpeedButton2, Qt::LeftButton); }
+
+    void EnterFirstPage(const QString& den, const QString& num, const QString& gain) {
+        Form->DenOrderEdit->setText(den);
+        Form->NumOrderEdit->setText(num);
+        Form->GainEdit->setText(gain);
+        Next();
+    }
+    static void Fill(const std::vector<TMeEdit*>& fields, const QStringList& values) {
+        ASSERT_EQ(fields.size(), std::size_t(values.size()));
+        for (std::size_t k = 0; k < fields.size(); ++k) Type(fields[k], values[int(k)]);
+    }
+
+    QRect Client() const { return QRect(0, 0, 519, 500); }
+
+    TMessageRecorder Recorder;
+    std::unique_ptr<TForm1> Form;
+};
+
+TEST_F(FractorWindow, FirstPageAtCreation) {
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Разложение на простые дроби"));
+    EXPECT_EQ(Form->size(), QSize(519, 576));
+    EXPECT_EQ(Form->Step, 0);
+    EXPECT_TRUE(Form->DenEdits.empty());
+    EXPECT_TRUE(Form->NumEdits.empty());
+
+    EXPECT_TRUE(Form->Panel1->isVisible());
+    EXPECT_EQ(Form->Panel1->geometry(), Client());
+    EXPECT_EQ(Form->Panel2->geometry(), QRect(0, 500, 519, 76));
+    EXPECT_TRUE(Form->Panel3->isHidden());
+    EXPECT_TRUE(Form->Panel4->isHidden());
+    EXPECT_TRUE(Form->Panel5->isHidden());
+    EXPECT_EQ(Form->SpeedButton1->text(), QStringLiteral("Далее"));
+    EXPECT_EQ(Form->SpeedButton2->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(Form->Label1->text(), QStringLiteral("Введите порядок знаменателя"));
+    EXPECT_EQ(Form->Label2->text(), QStringLiteral("Введите порядок чилителя"));
+    EXPECT_EQ(Form->Label3->text(), QStringLiteral("Введите коэфициент усиления:"));
+    EXPECT_EQ(Form->Label4->text(), QStringLiteral("Введите постоянные времени знаменателя:"));
+    EXPECT_EQ(Form->Label5->text(), QStringLiteral("Введите постоянные времени числителя:"));
+
+    struct TField {
+        TMeEdit* Edit;
+        int Top;
+        int Mode;
+        const char* Text;
+    };
+    for (const TField& f : {TField{Form->DenOrderEdit, 29, 2, "1"}, TField{Form->NumOrderEdit, 77, 2, "1"},
+                            TField{Form->GainEdit, 125, 0, "1.0"}}) {
+        SCOPED_TRACE(f.Top);
+        EXPECT_EQ(f.Edit->parentWidget(), Form->Panel1);
+        EXPECT_EQ(f.Edit->x(), 32);
+        EXPECT_EQ(f.Edit->y(), f.Top);
+        EXPECT_EQ(f.Edit->width(), 200);
+        EXPECT_EQ(f.Edit->Mode(), f.Mode);
+        EXPECT_EQ(f.Edit->text(), QString::fromUtf8(f.Text));
+        EXPECT_TRUE(f.Edit->isVisible());
+    }
+    EXPECT_EQ(Form->Image1->parentWidget(), Form->Panel5);
+    EXPECT_EQ(Form->Image1->geometry(), QRect(0, 0, 517, 498));
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+// A bad first page: the message of the first failing check only, the failed value reset to
+// its default, the values read before it kept, those after it not read.
+struct TFirstPageCase {
+    const char* Id;
+    const char* Den;
+    const char* Num;
+    const char* Gain;
+    const char* Message;
+    int DenOrder;
+    int NumOrder;
+    double GainValue;
+};
+
+class FractorFirstPage : public FractorWindow,
+                         public ::testing::WithParamInterface<TFirstPageCase> {};
+
+TEST_P(FractorFirstPage, ShowsTheFirstFailureAndStays) {
+    const TFirstPageCase& c = GetParam();
+    // Values that no check writes unless it runs.
+    Form->Data.DenOrder = 7;
+    Form->Data.NumOrder = 7;
+    Form->Data.Gain = 7.0;
+    EnterFirstPage(c.Den, c.Num, c.Gain);
+
+    ASSERT_EQ(Recorder.Messages.size(), 1u);
+    const TMessage& m = Recorder.Messages[0];
+    EXPECT_EQ(m.Owner, Form.get());
+    EXPECT_EQ(m.Caption, QStringLiteral("Ошибка ввода"));
+    EXPECT_EQ(m.Text, QString::fromUtf8(c.Message));
+    EXPECT_EQ(m.Icon, TMessageIcon::Information);
+
+    EXPECT_EQ(Form->Data.DenOrder, c.DenOrder);
+    EXPECT_EQ(Form->Data.NumOrder, c.NumOrder);
+    EXPECT_EQ(Form->Data.Gain, c.GainValue);
+    EXPECT_EQ(Form->Step, 0);
+    EXPECT_TRUE(Form->DenEdits.empty());
+    EXPECT_TRUE(Form->Panel3->findChildren<TMeEdit*>().isEmpty());
+    EXPECT_TRUE(Form->Panel1->isVisible());
+    EXPECT_TRUE(Form->Panel3->isHidden());
+    EXPECT_EQ(Form->SpeedButton2->text(), QStringLiteral("Отмена"));
+    // The fields keep what the user typed.
+    EXPECT_EQ(Form->DenOrderEdit->text(), QString::fromUtf8(c.Den));
+}
+
+const char* const kDenMessage = "Не верно задан порядок знаменателя";
+const char* const kNumMessage = "Не верно задан порядок числителя";
+const char* const kGainMessage = "Не верно задан коэфициент усиления";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FractorFirstPage,
+    ::testing::Values(TFirstPageCase{"DenEmpty", "", "1", "1.0", kDenMessage, 1, 7, 7.0},
+                      TFirstPageCase{"DenZero", "0", "1", "1.0", kDenMessage, 1, 7, 7.0},
+                      TFirstPageCase{"DenNine", "9", "1", "1.0", kDenMessage, 1, 7, 7.0},
+                      TFirstPageCase{"DenHuge", "99999999999", "1", "1.0", kDenMessage, 1, 7, 7.0},
+                      TFirstPageCase{"DenNotANumber", "2x", "1", "1.0", kDenMessage, 1, 7, 7.0},
+                      TFirstPageCase{"DenBeforeGain", "9", "1", "0", kDenMessage, 1, 7, 7.0},
+                      TFirstPageCase{"DenBeforeNum", "0", "0", "0", kDenMessage, 1, 7, 7.0},
+                      TFirstPageCase{"NumEmpty", "3", "", "1.0", kNumMessage, 3, 1, 7.0},
+                      TFirstPageCase{"NumZero", "3", "0", "1.0", kNumMessage, 3, 1, 7.0},
+                      TFirstPageCase{"NumNine", "3", "9", "0", kNumMessage, 3, 1, 7.0},
+                      TFirstPageCase{"GainZero", "3", "2", "0", kGainMessage, 3, 2, 1.0},
+                      TFirstPageCase{"GainZeroPointZero", "3", "2", "0.0", kGainMessage, 3, 2, 1.0},
+                      TFirstPageCase{"GainEmpty", "3", "2", "", kGainMessage, 3, 2, 1.0},
+                      TFirstPageCase{"GainLonePoint", "3", "2", ".", kGainMessage, 3, 2, 1.0}),
+    [](const auto& info) { return std::string(info.param.Id); });
+
+TEST_F(FractorWindow, EightDenominatorFieldsDownThePage) {
+    EnterFirstPage("8", "1", "1.0");
+    ASSERT_TRUE(Recorder.Messages.empty());
+    EXPECT_EQ(Form->Step, 1);
+    EXPECT_EQ(Form->Data.DenOrder, 8);
+    ASSERT_EQ(Form->DenEdits.size(), 8u);
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        TMeEdit* e = Form->DenEdits[std::size_t(k)];
+        EXPECT_EQ(e->parentWidget(), Form->Panel3);
+        EXPECT_EQ(e->geometry().topLeft(), QPoint(32, 29 + 32 * k));
+        EXPECT_EQ(e->width(), 200);
+        EXPECT_EQ(e->Mode(), 0);
+        EXPECT_EQ(e->text(), QStringLiteral("0.0"));
+        EXPECT_TRUE(e->isVisible());
+    }
+    EXPECT_EQ(Form->DenEdits.back()->y(), 253);
+    EXPECT_TRUE(Form->Panel1->isHidden());
+    EXPECT_TRUE(Form->Panel3->isVisible());
+    EXPECT_EQ(Form->AlignOf(Form->Panel3), TAlign::Client);
+    EXPECT_EQ(Form->Panel3->geometry(), Client());
+    EXPECT_EQ(Form->SpeedButton2->text(), QStringLiteral("Назад"));
+    EXPECT_EQ(Form->focusWidget(), Form->DenEdits.front());
+}
+
+// A time-constant field that is zero or not a number stops the page with its own number.
+struct TConstantCase {
+    const char* Id;
+    bool Denominator; // the failing page
+    QStringList Values;
+    int Bad; // 1-based
+};
+
+class FractorConstants : public FractorWindow, public ::testing::WithParamInterface<TConstantCase> {};
+
+TEST_P(FractorConstants, NamesTheFirstBadField) {
+    const TConstantCase& c = GetParam();
+    EnterFirstPage("3", "3", "1.0");
+    if (!c.Denominator) {
+        Fill(Form->DenEdits, {"1", "2", "3"});
+        Next();
+        ASSERT_EQ(Form->Step, 2);
+    }
+    Fill(c.Denominator ? Form->DenEdits : Form->NumEdits, c.Values);
+    Next();
+
+    ASSERT_EQ(Recorder.Messages.size(), 1u);
+    EXPECT_EQ(Recorder.Messages[0].Owner, Form.get());
+    EXPECT_EQ(Recorder.Messages[0].Caption, QStringLiteral("Ошибка ввода"));
+    EXPECT_EQ(Recorder.Messages[0].Text,
+              QStringLiteral("Не верно введен коэфициент №") + QString::number(c.Bad));
+    EXPECT_EQ(Recorder.Messages[0].Icon, TMessageIcon::Information);
+    if (c.Denominator) {
+        EXPECT_EQ(Form->Step, 1);
+        EXPECT_TRUE(Form->NumEdits.empty());
+        EXPECT_TRUE(Form->Panel3->isVisible());
+        EXPECT_TRUE(Form->Panel4->isHidden());
+    } else {
+        EXPECT_EQ(Form->Step, 2);
+        EXPECT_TRUE(Form->Panel4->isVisible());
+        EXPECT_TRUE(Form->Panel5->isHidden());
+        EXPECT_EQ(Form->SpeedButton1->text(), QStringLiteral("Далее"));
+    }
+    // The fields before the bad one were read and stored, the bad one as 0.
+    const auto& stored = c.Denominator ? Form->Data.DenConst : Form->Data.NumConst;
+    for (int k = 1; k < c.Bad; ++k) EXPECT_EQ(stored[std::size_t(k)], c.Values[k - 1].toDouble());
+    EXPECT_EQ(stored[std::size_t(c.Bad)], 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FractorConstants,
+    ::testing::Values(TConstantCase{"DenFirstLeftAtDefault", true, {"0.0", "2", "3"}, 1},
+                      TConstantCase{"DenSecondLeftAtDefault", true, {"1", "0.0", "3"}, 2},
+                      TConstantCase{"DenThirdEmpty", true, {"1", "2", ""}, 3},
+                      TConstantCase{"DenSecondBeforeThird", true, {"1", "0", "0"}, 2},
+                      TConstantCase{"NumFirstZero", false, {"0", "2", "3"}, 1},
+                      TConstantCase{"NumThirdLeftAtDefault", false, {"1", "2", "0.0"}, 3},
+                      TConstantCase{"NumSecondLonePoint", false, {"1", ".", "3"}, 2}),
+    [](const auto& info) { return std::string(info.param.Id); });
+
+TEST_F(FractorWindow, BackFromTheDenominatorPageAndForwardGivesFreshFields) {
+    EnterFirstPage("3", "1", "1.0");
+    ASSERT_EQ(Form->DenEdits.size(), 3u);
+    Type(Form->DenEdits[0], "5");
+    QPointer<TMeEdit> old = Form->DenEdits[0];
+
+    Back();
+    EXPECT_EQ(Form->Step, 0);
+    EXPECT_TRUE(Form->DenEdits.empty());
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(Form->Panel3->findChildren<TMeEdit*>().isEmpty());
+    EXPECT_TRUE(Form->Panel3->isHidden());
+    EXPECT_TRUE(Form->Panel1->isVisible());
+    EXPECT_EQ(Form->Panel1->geometry(), Client());
+    EXPECT_EQ(Form->SpeedButton2->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(Form->focusWidget(), Form->DenOrderEdit);
+    EXPECT_EQ(Form->DenOrderEdit->text(), QStringLiteral("3"));
+
+    Form->DenOrderEdit->setText("2");
+    Next();
+    EXPECT_EQ(Form->Step, 1);
+    ASSERT_EQ(Form->DenEdits.size(), 2u);
+    EXPECT_EQ(Form->Panel3->findChildren<TMeEdit*>().size(), 2);
+    for (TMeEdit* e : Form->DenEdits) EXPECT_EQ(e->text(), QStringLiteral("0.0"));
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST_F(FractorWindow, BackFromTheNumeratorPageKeepsTheDenominatorFields) {
+    EnterFirstPage("2", "2", "1.0");
+    Fill(Form->DenEdits, {"1", "2"});
+    Next();
+    ASSERT_EQ(Form->Step, 2);
+    ASSERT_EQ(Form->NumEdits.size(), 2u);
+    Type(Form->NumEdits[1], "4");
+
+    Back();
+    EXPECT_EQ(Form->Step, 1);
+    EXPECT_TRUE(Form->NumEdits.empty());
+    EXPECT_TRUE(Form->Panel4->findChildren<TMeEdit*>().isEmpty());
+    EXPECT_TRUE(Form->Panel4->isHidden());
+    EXPECT_TRUE(Form->Panel3->isVisible());
+    EXPECT_EQ(Form->Panel3->geometry(), Client());
+    ASSERT_EQ(Form->DenEdits.size(), 2u);
+    EXPECT_EQ(Form->DenEdits[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(Form->DenEdits[1]->text(), QStringLiteral("2"));
+    EXPECT_EQ(Form->focusWidget(), Form->DenEdits[0]);
+    EXPECT_EQ(Form->SpeedButton2->text(), QStringLiteral("Назад"));
+
+    Next();
+    ASSERT_EQ(Form->NumEdits.size(), 2u);
+    for (TMeEdit* e : Form->NumEdits) EXPECT_EQ(e->text(), QStringLiteral("0.0"));
+}
+
+TEST_F(FractorWindow, WorkedExampleThroughTheWindow) {
+    Type(Form->DenOrderEdit, "1");
+    Type(Form->NumOrderEdit, "1");
+    Type(Form->GainEdit, "2");
+    Next();
+    ASSERT_EQ(Form->DenEdits.size(), 1u);
+    Type(Form->DenEdits[0], "0.5");
+    Next();
+    ASSERT_EQ(Form->NumEdits.size(), 1u);
+    EXPECT_TRUE(Form->Panel4->isVisible());
+    EXPECT_EQ(Form->Panel4->geometry(), Client());
+    EXPECT_EQ(Form->focusWidget(), Form->NumEdits[0]);
+    Type(Form->NumEdits[0], "0.25");
+    Next();
+
+    EXPECT_TRUE(Recorder.Messages.empty());
+    EXPECT_EQ(Form->Step, 3);
+    EXPECT_EQ(Form->Data.ResultText(), "2/p-1/(p+2)");
+    EXPECT_TRUE(Form->Panel5->isVisible());
+    EXPECT_EQ(Form->Panel5->geometry(), Client());
+    EXPECT_TRUE(Form->Panel4->isHidden());
+    EXPECT_EQ(Form->SpeedButton1->text(), QStringLiteral("Выход"));
+    EXPECT_TRUE(Form->isVisible());
+
+    QImage shown = Form->Image1->Snapshot();
+    ASSERT_EQ(shown.size(), QSize(517, 498));
+    EXPECT_EQ(DifferentPixels(shown, ExpectedField(517, 498, "2/p-1/(p+2)")), 0);
+}
+
+TEST_F(FractorWindow, ResultPictureHasItsFrameAndTheCaption) {
+    QImage pic = fractor::ResultPicture("2/p-1/(p+2)").convertToFormat(QImage::Format_RGB32);
+    ASSERT_GT(pic.width(), 20);
+    ASSERT_GT(pic.height(), 10);
+    const QRgb frame = pic.pixel(0, 0);
+    EXPECT_NE(frame, qRgb(255, 255, 255));
+    for (int x = 0; x < pic.width(); ++x) {
+        EXPECT_EQ(pic.pixel(x, 0), frame) << x;
+        EXPECT_EQ(pic.pixel(x, pic.height() - 1), frame) << x;
+    }
+    for (int y = 0; y < pic.height(); ++y) {
+        EXPECT_EQ(pic.pixel(0, y), frame) << y;
+        EXPECT_EQ(pic.pixel(pic.width() - 1, y), frame) << y;
+    }
+    // Inside the frame: white paper, the black caption and the green formula.
+    bool green = false, white = false;
+    for (int y = 1; y + 1 < pic.height(); ++y)
+        for (int x = 1; x + 1 < pic.width(); ++x) {
+            QColor c(pic.pixel(x, y));
+            white = white || c == Qt::white;
+            green = green || (c.green() > 100 && c.red() < 60 && c.blue() < 60);
+        }
+    EXPECT_TRUE(white);
+    EXPECT_TRUE(green);
+}
+
+TEST_F(FractorWindow, BackFromTheResultAndForwardRecomputes) {
+    EnterFirstPage("1", "1", "2");
+    Fill(Form->DenEdits, {"0.5"});
+    Next();
+    Fill(Form->NumEdits, {"0.25"});
+    Next();
+    ASSERT_EQ(Form->Step, 3);
+
+    Back();
+    EXPECT_EQ(Form->Step, 2);
+    EXPECT_TRUE(Form->Panel4->isVisible());
+    EXPECT_TRUE(Form->Panel5->isHidden());
+    EXPECT_EQ(Form->SpeedButton1->text(), QStringLiteral("Далее"));
+    ASSERT_EQ(Form->NumEdits.size(), 1u);
+    EXPECT_EQ(Form->NumEdits[0]->text(), QStringLiteral("0.25"));
+
+    // tau = T cancels the only pole: the integrator's fraction is left.
+    Type(Form->NumEdits[0], "0.5");
+    Next();
+    EXPECT_EQ(Form->Step, 3);
+    EXPECT_EQ(Form->Data.ResultText(), "2/p");
+    EXPECT_EQ(DifferentPixels(Form->Image1->Snapshot(), ExpectedField(517, 498, "2/p")), 0);
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST_F(FractorWindow, CancelOnTheFirstPageCloses) {
+    Back();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST_F(FractorWindow, BackOnLaterPagesDoesNotClose) {
+    EnterFirstPage("1", "1", "1.0");
+    Back();
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(Form->Step, 0);
+}
+
+TEST_F(FractorWindow, ExitOnTheResultPageCloses) {
+    EnterFirstPage("2", "1", "1");
+    Fill(Form->DenEdits, {"1", "2"});
+    Next();
+    Fill(Form->NumEdits, {"3"});
+    Next();
+    ASSERT_EQ(Form->Step, 3);
+    EXPECT_TRUE(Form->isVisible());
+    Next();
+    EXPECT_FALSE(Form->isVisible());
+}
+
+// Equal denominator time constants do not stop the wizard: the result page is shown.
+TEST_F(FractorWindow, EqualDenominatorConstantsStillShowTheResult) {
+    EnterFirstPage("2", "1", "1");
+    Fill(Form->DenEdits, {"1", "1"});
+    Next();
+    Fill(Form->NumEdits, {"3"});
+    Next();
+    EXPECT_EQ(Form->Step, 3);
+    EXPECT_TRUE(Form->Panel5->isVisible());
+    for (const TMessage& m : Recorder.Messages) EXPECT_NE(m.Caption, QStringLiteral("Ошибка ввода"));
+    std::string text = Form->Data.ResultText();
+    EXPECT_EQ(DifferentPixels(Form->Image1->Snapshot(), ExpectedField(517, 498, text)), 0);
+}
+
+// The window is released at every step without leaving fields behind or freeing them twice.
+TEST(FractorWindowLifetime, DestroyedOnEveryPage) {
+    TMessageRecorder recorder;
+    for (int steps = 0; steps <= 3; ++steps) {
+        SCOPED_TRACE(steps);
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        for (int s = 0; s < steps; ++s) {
+            if (s == 1)
+                for (TMeEdit* e : form->DenEdits) e->setText("1");
+            if (s == 2)
+                for (TMeEdit* e : form->NumEdits) e->setText("1");
+            form->SpeedButton1Click();
+        }
+        EXPECT_EQ(form->Step, steps);
+        form.reset();
+    }
+    EXPECT_TRUE(recorder.Messages.empty());
+}
+
+} // namespace
