@@ -313,20 +313,35 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points) {
-    if (Log)
-        Record("Polygon " + Points(points) + " " + Hex(Brush.Color));
-    if (points.empty()) return;
-    int x1 = points[0].X, x2 = x1, y1 = points[0].Y, y2 = y1;
-    QPolygonF poly;
-    poly.reserve(qsizetype(points.size()));
+    if (Log) Record("Polygon " + Points(points) + " " + Hex(Brush.Color));
+    if (points.empty() || (!FDevice && !FPainter)) return;
+    long long x1 = points[0].X, x2 = x1, y1 = points[0].Y, y2 = y1;
+    std::vector<TFixPoint> figure;
+    figure.reserve(points.size());
     for (const auto& pt : points) {
-        x1 = std::min(x1, pt.X), x2 = std::max(x2, pt.X);
-        y1 = std::min(y1, pt.Y), y2 = std::max(y2, pt.Y);
-        poly << QPointF(pt.X + kCentre, pt.Y + kCentre);
+        x1 = std::min<long long>(x1, pt.X), x2 = std::max<long long>(x2, pt.X);
+        y1 = std::min<long long>(y1, pt.Y), y2 = std::max<long long>(y2, pt.Y);
+        figure.push_back({pt.X * kFixOne, pt.Y * kFixOne});
     }
     if (Outside(x1, y1, x2, y2)) return;
-    ShapePenAndBrush();
-    Painter().drawPolygon(poly, Qt::OddEvenFill);
+    TRasterizer raster(FWidth, FHeight);
+    raster.AddFigure(figure);
+    PaintFigures(raster);
+}
+
+void TCanvas::PaintFigures(const TRasterizer& raster) {
+    QPainter& p = Painter();
+    bool brush = Brush.Style == TBrushStyle::Solid, pen = Pen.Style == TPenStyle::Solid;
+    auto paint = [&p](const std::vector<TSpan>& spans, TColor c) {
+        QColor color = ToQColor(c);
+        for (const TSpan& s : spans) p.fillRect(QRect(s.X1, s.Y, s.X2 - s.X1 + 1, 1), color);
+    };
+    if (brush && pen && Brush.Color == Pen.Color) {
+        paint(raster.Fill(true), Pen.Color);
+        return;
+    }
+    if (brush) paint(raster.Fill(false), Brush.Color);
+    if (pen) paint(raster.Outline(), Pen.Color);
 }
 
 void TCanvas::MoveTo(int x, int y) { FPenPos = {x, y}; }
@@ -367,46 +382,39 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
 }
 
 void TCanvas::BeginPath() {
-    Record("BeginPath");
-    FPath = QPainterPath();
-    FPath.setFillRule(Qt::OddEvenFill);
+    if (Log) Record("BeginPath");
+    FPath.clear();
     FInPath = true;
 }
 
+// Each call starts a figure; figures are closed when the path is filled.
 void TCanvas::PolyBezier(std::span<const TPoint> points) {
-    if (Log)
-        Record("PolyBezier " + Points(points));
+    if (Log) Record("PolyBezier " + Points(points));
     if (points.empty()) return;
-    auto at = [](const TPoint& p) { return QPointF(p.X + kCentre, p.Y + kCentre); };
-    if (!FPath.isEmpty()) FPath.closeSubpath(); // figures are closed when filled
-    FPath.moveTo(at(points[0]));
+    auto fix = [](const TPoint& p) { return TFixPoint{p.X * kFixOne, p.Y * kFixOne}; };
+    std::vector<TFixPoint> figure{fix(points[0])};
     for (std::size_t i = 1; i + 2 < points.size(); i += 3)
-        FPath.cubicTo(at(points[i]), at(points[i + 1]), at(points[i + 2]));
+        TRasterizer::AddBezier(figure, fix(points[i]), fix(points[i + 1]), fix(points[i + 2]));
+    FPath.push_back(std::move(figure));
 }
 
 void TCanvas::CloseFigure() {
-    Record("CloseFigure");
-    FPath.closeSubpath();
+    if (Log) Record("CloseFigure");
 }
 
 void TCanvas::EndPath() {
-    Record("EndPath");
+    if (Log) Record("EndPath");
     FInPath = false;
 }
 
 void TCanvas::StrokeAndFillPath() {
-    if (Log)
-        Record("StrokeAndFillPath pen=" + Hex(Pen.Color) + " brush=" + Hex(Brush.Color));
-    QRectF box = FPath.controlPointRect();
-    QPainterPath path = FPath;
-    FPath = QPainterPath();
-    if (path.isEmpty()) return;
-    if (box.right() + 1 < 0 || box.bottom() + 1 < 0 || box.left() - 1 >= FWidth ||
-        box.top() - 1 >= FHeight || (!FDevice && !FPainter))
-        return;
-    path.closeSubpath();
-    ShapePenAndBrush();
-    Painter().drawPath(path);
+    if (Log) Record("StrokeAndFillPath pen=" + Hex(Pen.Color) + " brush=" + Hex(Brush.Color));
+    std::vector<std::vector<TFixPoint>> figures = std::move(FPath);
+    FPath.clear();
+    if (figures.empty() || (!FDevice && !FPainter)) return;
+    TRasterizer raster(FWidth, FHeight);
+    for (const auto& f : figures) raster.AddFigure(f);
+    PaintFigures(raster);
 }
 
 TBitmap::TBitmap() : FCanvas(std::make_unique<TCanvas>()) {}

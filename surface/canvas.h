@@ -3,10 +3,10 @@
 // bitmap that owns an image and its canvas. Shapes are drawn without antialiasing so that
 // every stroke has exactly the pixels its coordinates name; text is antialiased in grey.
 #include "font.h"
+#include "raster.h"
 #include "realfont.h"
 
 #include <QImage>
-#include <QPainterPath>
 #include <memory>
 #include <span>
 #include <string>
@@ -113,6 +113,8 @@ class TCanvas {
     void ClipBox(int& x1, int& y1, int& x2, int& y2) const;
     void FontChanged();
     void ShapePenAndBrush();
+    // Paints rasterised figures: the interior in the brush colour, the outline in the pen's.
+    void PaintFigures(const TRasterizer& raster);
 
     QPaintDevice* FDevice = nullptr;
     std::unique_ptr<QPainter> FOwnPainter;
@@ -126,7 +128,7 @@ class TCanvas {
     int FBkMode = OPAQUE;
     int FTextAlign = 0;
     TPoint FPenPos;
-    QPainterPath FPath;
+    std::vector<std::vector<TFixPoint>> FPath; // figures of the path being built
     bool FInPath = false;
 };
 

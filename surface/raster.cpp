@@ -1,0 +1,155 @@
+#include "raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace surface {
+namespace {
+
+using i128 = __int128;
+
+// floor(a / b) for b > 0.
+i128 FloorDiv(i128 a, i128 b) {
+    i128 q = a / b;
+    if ((a % b != 0) && (a < 0)) --q;
+    return q;
+}
+
+// A coordinate given as Num / Den (in 1/256 pixel), Den > 0.
+struct TRational {
+    i128 Num;
+    i128 Den;
+};
+
+bool Less(const TRational& a, const TRational& b) { return a.Num * b.Den < b.Num * a.Den; }
+
+// The pixels nearest to v (in 1/256 pixel): one, or two on a tie.
+void Nearest(const TRational& v, i128& first, i128& last) {
+    i128 unit = v.Den * kFixOne;
+    i128 f = FloorDiv(v.Num, unit);
+    i128 rem2 = 2 * (v.Num - f * unit);
+    if (rem2 < unit) first = last = f;
+    else if (rem2 > unit) first = last = f + 1;
+    else first = f, last = f + 1;
+}
+
+std::int64_t Snap(double v) { return std::int64_t(std::nearbyint(v)); }
+
+class TRows {
+  public:
+    TRows(int width, int height) : FWidth(width), FHeight(height) {}
+    void Add(i128 y, i128 x1, i128 x2) {
+        if (y < 0 || y >= FHeight || x2 < 0 || x1 >= FWidth || x1 > x2) return;
+        FSpans.push_back({int(y), int(std::max<i128>(x1, 0)), int(std::min<i128>(x2, FWidth - 1))});
+    }
+    std::vector<TSpan> Merged() {
+        std::sort(FSpans.begin(), FSpans.end(), [](const TSpan& a, const TSpan& b) {
+            return a.Y != b.Y ? a.Y < b.Y : a.X1 < b.X1;
+        });
+        std::vector<TSpan> out;
+        for (const TSpan& s : FSpans) {
+            if (!out.empty() && out.back().Y == s.Y && s.X1 <= out.back().X2 + 1)
+                out.back().X2 = std::max(out.back().X2, s.X2);
+            else
+                out.push_back(s);
+        }
+        return out;
+    }
+
+  private:
+    int FWidth, FHeight;
+    std::vector<TSpan> FSpans;
+};
+
+// The pen along one piece: on every row (steep pieces) or column (flat pieces) the piece
+// crosses, the pixel nearest to it.
+void Stroke(TFixPoint a, TFixPoint b, int width, int height, TRows& rows) {
+    i128 dx = b.X - a.X, dy = b.Y - a.Y;
+    bool steep = (dy < 0 ? -dy : dy) >= (dx < 0 ? -dx : dx);
+    if (dx == 0 && dy == 0) {
+        i128 x1, x2, y1, y2;
+        Nearest({a.X, 1}, x1, x2);
+        Nearest({a.Y, 1}, y1, y2);
+        for (i128 y = y1; y <= y2; ++y) rows.Add(y, x1, x2);
+        return;
+    }
+    // major coordinate u, minor w
+    i128 u0 = steep ? a.Y : a.X, u1 = steep ? b.Y : b.X;
+    i128 w0 = steep ? a.X : a.Y, w1 = steep ? b.X : b.Y;
+    if (u0 > u1) std::swap(u0, u1), std::swap(w0, w1);
+    i128 limit = steep ? height : width;
+    i128 first = std::max<i128>(-FloorDiv(-u0, kFixOne), 0);
+    i128 last = std::min<i128>(FloorDiv(u1, kFixOne), limit - 1);
+    i128 du = u1 - u0, dw = w1 - w0;
+    for (i128 k = first; k <= last; ++k) {
+        i128 u = k * kFixOne;
+        TRational w{w0 * du + (u - u0) * dw, du};
+        i128 m1, m2;
+        Nearest(w, m1, m2);
+        if (steep) {
+            rows.Add(k, m1, m2);
+        } else {
+            for (i128 m = m1; m <= m2; ++m) rows.Add(m, k, k);
+        }
+    }
+}
+
+} // namespace
+
+void TRasterizer::AddFigure(const std::vector<TFixPoint>& points) {
+    if (!points.empty()) FFigures.push_back(points);
+}
+
+void TRasterizer::AddBezier(std::vector<TFixPoint>& figure, TFixPoint p1, TFixPoint p2,
+                            TFixPoint p3) {
+    TFixPoint p0 = figure.back();
+    auto dist = [](TFixPoint a, TFixPoint b) {
+        return std::hypot(double(a.X - b.X), double(a.Y - b.Y)) / kFixOne;
+    };
+    double length = dist(p0, p1) + dist(p1, p2) + dist(p2, p3);
+    int n = std::clamp(int(std::ceil(length / 3)), 1, 128);
+    for (int k = 1; k <= n; ++k) {
+        double t = double(k) / n, s = 1 - t;
+        double b0 = s * s * s, b1 = 3 * s * s * t, b2 = 3 * s * t * t, b3 = t * t * t;
+        figure.push_back({Snap(b0 * p0.X + b1 * p1.X + b2 * p2.X + b3 * p3.X),
+                          Snap(b0 * p0.Y + b1 * p1.Y + b2 * p2.Y + b3 * p3.Y)});
+    }
+}
+
+std::vector<TSpan> TRasterizer::Fill(bool outline) const { return Collect(true, outline); }
+
+std::vector<TSpan> TRasterizer::Collect(bool interior, bool outline) const {
+    TRows rows(FWidth, FHeight);
+    if (interior) {
+        // crossings of every piece with the rows through pixel centres, half-open in y
+        std::map<int, std::vector<TRational>> crossings;
+        for (const auto& fig : FFigures) {
+            for (std::size_t i = 0; i < fig.size(); ++i) {
+                TFixPoint a = fig[i], b = fig[(i + 1) % fig.size()];
+                if (a.Y == b.Y) continue;
+                if (a.Y > b.Y) std::swap(a, b);
+                i128 first = std::max<i128>(-FloorDiv(-i128(a.Y), kFixOne), 0);
+                i128 last = std::min<i128>(FloorDiv(i128(b.Y) - 1, kFixOne), FHeight - 1);
+                i128 dy = b.Y - a.Y, dx = b.X - a.X;
+                for (i128 r = first; r <= last; ++r)
+                    crossings[int(r)].push_back({i128(a.X) * dy + (r * kFixOne - a.Y) * dx, dy});
+            }
+        }
+        for (auto& [row, xs] : crossings) {
+            std::sort(xs.begin(), xs.end(), Less);
+            for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+                i128 x1 = -FloorDiv(-xs[i].Num, xs[i].Den * kFixOne);
+                i128 x2 = FloorDiv(xs[i + 1].Num, xs[i + 1].Den * kFixOne);
+                rows.Add(row, x1, x2);
+            }
+        }
+    }
+    if (outline)
+        for (const auto& fig : FFigures)
+            for (std::size_t i = 0; i < fig.size(); ++i)
+                Stroke(fig[i], fig[(i + 1) % fig.size()], FWidth, FHeight, rows);
+    return rows.Merged();
+}
+
+} // namespace surface
