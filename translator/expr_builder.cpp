@@ -261,6 +261,14 @@ TChain TParser::Wrap(int mode, TChain chain, int shape) {
 }
 
 TChain TParser::ParseList(int mode, bool commas) {
+    // A group or argument list inside a subscript operand reads its own postfix operators:
+    // only the operand's outer factor leaves them to the base (x_1^2).
+    struct TPostfixOn {
+        explicit TPostfixOn(bool& flag) : Flag(flag), Saved(flag) { Flag = true; }
+        ~TPostfixOn() { Flag = Saved; }
+        bool& Flag;
+        bool Saved;
+    } postfixOn(PostfixEnabled);
     TItem first = ParseRelation();
     TChain chain = std::move(first.Chain);
     int shape = first.Shape;

@@ -166,6 +166,18 @@ const TTreeCase kPostfix[] = {
     {"SecondSubscriptNests", "x_1_2",
      R"(TExprIndex{son=[TExprIndex{son=[TExprVar "x"] twin1=[TExprNumber 1]}] )"
      R"(twin1=[TExprNumber 2]})"},
+    {"GroupInSubscriptReadsPostfix", "x_(i^2)",
+     R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprIndex{son=[TExprVar "i"] )"
+     R"(twin2=[TExprNumber 2]}]})"},
+    {"GroupInSubscriptThenPower", "x_(a_1)^2",
+     R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprIndex{son=[TExprVar "a"] )"
+     R"(twin1=[TExprNumber 1]}] twin2=[TExprNumber 2]})"},
+    {"CallInSubscriptReadsPostfix", "x_f(n!)",
+     R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprFunc{son=[TExprVar "f"] )"
+     R"(son2=[TExprArgument (1,1){son=[TExprVar "n", TExprSimple "!"]}]}]})"},
+    {"SignedSubscriptThenPower", "x_-a^2",
+     R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprSign 8722, TExprVar "a"] )"
+     R"(twin2=[TExprNumber 2]})"},
     {"SignedSubscript", "x_-1",
      R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprSign 8722, TExprNumber 1]})"},
     {"Factorial", "n!", R"(TExprChain{son=[TExprVar "n", TExprSimple "!"]})"},
