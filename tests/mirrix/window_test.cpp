@@ -1,0 +1,344 @@
+// The involutory matrix window driven on the offscreen platform: its layout, the pictures the
+// buttons and clicks show, the modulus box and field, and a modulus beyond 32 bits.
+#include "controls/image_view.h"
+#include "controls/me_edit.h"
+#include "controls/message_box.h"
+#include "mirrix/matrix.h"
+#include "mirrix/unit1.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using controls::TMessageIcon;
+using mirrix::TForm1;
+using mirrix::TMatrix;
+
+const std::string kMatrixCaption = "Матрица инволюции: ";
+const std::string kCheckCaption = "Проверочная матрица:";
+const std::string kZeros = "!(Matrix(3,3,0,0,0,0,0,0,0,0,0))";
+const std::string kIdentity = "!(Matrix(3,3,1,0,0,0,1,0,0,0,1))";
+// A seed whose first draw is t = 0, b = 2, c = 3, d = 1 (checked where it is used).
+constexpr std::uint64_t kSeed0231 = 103734;
+
+struct TMessage {
+    QWidget* Owner;
+    QString Caption;
+    QString Text;
+    TMessageIcon Icon;
+};
+
+class TMessageRecorder {
+  public:
+    TMessageRecorder() : FSaved(controls::MessageBoxFunc()) {
+        controls::MessageBoxFunc() = [this](QWidget* owner, const QString& caption,
+                                            const QString& text, TMessageIcon icon) {
+            Messages.push_back({owner, caption, text, icon});
+        };
+    }
+    ~TMessageRecorder() { controls::MessageBoxFunc() = FSaved; }
+    std::vector<TMessage> Messages;
+
+  private:
+    controls::TMessageBoxFunc FSaved;
+};
+
+// The grey field with its black border and the framed picture at its centre.
+QImage ExpectedField(const std::string& caption, const std::string& formula) {
+    const int w = 861, h = 457;
+    QImage field(w, h, QImage::Format_RGB32);
+    field.fill(QColor(128, 128, 128));
+    QPainter p(&field);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, w - 1, h - 1);
+    QImage pic = mirrix::ResultPicture(caption, formula);
+    p.drawImage(w / 2 - pic.width() / 2, h / 2 - pic.height() / 2, pic);
+    p.end();
+    return field;
+}
+
+bool SameImage(const QImage& a, const QImage& b) {
+    return a.size() == b.size() &&
+           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+TMatrix Draw0231() {
+    return *mirrix::Involution(0, 2, 3, 1);
+}
+
+class MirrixWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Form = std::make_unique<TForm1>();
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+
+    void Generate() { QTest::mouseClick(Form->Button1, Qt::LeftButton); }
+    void Check() { QTest::mouseClick(Form->Button2, Qt::LeftButton); }
+    void ClickImage(Qt::MouseButton button) { QTest::mouseClick(Form->Image1, button); }
+    void ClickBox() { QTest::mouseClick(Form->CheckBox1, Qt::LeftButton); }
+    void TickWithModulus(const QString& modulus) {
+        ClickBox();
+        ASSERT_TRUE(Form->CheckBox1->isChecked());
+        Form->ModEdit->setText(modulus);
+    }
+
+    bool Shows(const std::string& caption, const std::string& formula) const {
+        return SameImage(Form->Image1->Snapshot(), ExpectedField(caption, formula));
+    }
+
+    TMessageRecorder Recorder;
+    std::unique_ptr<TForm1> Form;
+};
+
+TEST_F(MirrixWindow, LayoutAtCreation) {
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Матрица инволюции"));
+    EXPECT_EQ(Form->size(), QSize(861, 606));
+    EXPECT_EQ(Form->Image1->geometry(), QRect(0, 0, 861, 457));
+    EXPECT_EQ(Form->Button1->geometry(), QRect(392, 480, 233, 97));
+    EXPECT_EQ(Form->Button1->text(), QStringLiteral("Генерировать"));
+    EXPECT_EQ(Form->Button2->geometry(), QRect(632, 480, 201, 97));
+    EXPECT_EQ(Form->Button2->text(), QStringLiteral("Проверить"));
+    EXPECT_EQ(Form->GroupBox1->geometry(), QRect(16, 472, 337, 105));
+    EXPECT_TRUE(Form->GroupBox1->title().isEmpty());
+    EXPECT_EQ(Form->CheckBox1->parentWidget(), Form->GroupBox1);
+    EXPECT_EQ(Form->CheckBox1->geometry(), QRect(16, 24, 97, 17));
+    EXPECT_EQ(Form->CheckBox1->text(), QStringLiteral("По модулю:"));
+    EXPECT_FALSE(Form->CheckBox1->isChecked());
+
+    ASSERT_NE(Form->ModEdit, nullptr);
+    EXPECT_EQ(Form->ModEdit->parentWidget(), Form->GroupBox1);
+    EXPECT_EQ(Form->ModEdit->x(), 16);
+    EXPECT_EQ(Form->ModEdit->y(), 51);
+    EXPECT_EQ(Form->ModEdit->width(), 200);
+    EXPECT_TRUE(Form->ModEdit->isVisible());
+    EXPECT_FALSE(Form->ModEdit->isEnabled());
+    EXPECT_EQ(Form->ModEdit->Mode(), 2);
+    EXPECT_EQ(Form->ModEdit->text(), QStringLiteral("1"));
+
+    EXPECT_EQ(Form->Image1->Hint().split('\n'),
+              QStringList({QStringLiteral("Правая кнопка мыши - Проверочная матрица"),
+                           QStringLiteral("Левая кнопка - Матрица инволюции")}));
+    // Nothing is shown before the first press or click.
+    EXPECT_TRUE(Form->Image1->Snapshot().isNull());
+}
+
+// Before any generation both matrices are zero; every way of showing one shows zeros.
+struct TFirstShow {
+    const char* Id;
+    int Action; // 0 "Проверить", 1 right click, 2 left click
+    const std::string* Caption;
+};
+
+class MirrixFirstShow : public MirrixWindow, public ::testing::WithParamInterface<TFirstShow> {};
+
+TEST_P(MirrixFirstShow, ShowsTheZeroMatrix) {
+    const TFirstShow& c = GetParam();
+    if (c.Action == 0) Check();
+    if (c.Action == 1) ClickImage(Qt::RightButton);
+    if (c.Action == 2) ClickImage(Qt::LeftButton);
+    EXPECT_TRUE(Shows(*c.Caption, kZeros));
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MirrixFirstShow,
+                         ::testing::Values(TFirstShow{"Check", 0, &kCheckCaption},
+                                           TFirstShow{"RightClick", 1, &kCheckCaption},
+                                           TFirstShow{"LeftClick", 2, &kMatrixCaption}),
+                         [](const auto& info) { return std::string(info.param.Id); });
+
+// The worked draws, shown by the left click (the stored matrix) and "Проверить" (its square).
+struct TWorkedDraw {
+    int T, B, C, D;
+    const char* Matrix;
+    const char* Square;
+};
+
+class MirrixWorked : public MirrixWindow, public ::testing::WithParamInterface<TWorkedDraw> {};
+
+TEST_P(MirrixWorked, ShowsTheMatrixAndItsSquare) {
+    const TWorkedDraw& c = GetParam();
+    ASSERT_TRUE(Form->Data.Generate(c.T, c.B, c.C, c.D));
+    ClickImage(Qt::LeftButton);
+    EXPECT_EQ(mirrix::MatrixText(Form->Data.InvMatrix), c.Matrix);
+    EXPECT_TRUE(Shows(kMatrixCaption, c.Matrix));
+    Check();
+    EXPECT_EQ(mirrix::MatrixText(Form->Data.CheckMatrix), c.Square);
+    EXPECT_TRUE(Shows(kCheckCaption, c.Square));
+    // The clicks switch between the stored views without computing again.
+    ClickImage(Qt::LeftButton);
+    EXPECT_TRUE(Shows(kMatrixCaption, c.Matrix));
+    ClickImage(Qt::RightButton);
+    EXPECT_TRUE(Shows(kCheckCaption, c.Square));
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MirrixWorked,
+    ::testing::Values(TWorkedDraw{0, 1, 1, 1, "!(Matrix(3,3,1,0,0,1,0,-1,1,-1,0))", kIdentity.c_str()},
+                      TWorkedDraw{0, 2, 3, 1, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))", kIdentity.c_str()},
+                      TWorkedDraw{1, 2, 3, 1, "!(Matrix(3,3,-5,6,12,0,1,0,-2,2,5))", kIdentity.c_str()},
+                      TWorkedDraw{2, 2, 3, 1, "!(Matrix(3,3,5,12,0,-2,-5,0,2,6,1))", kIdentity.c_str()},
+                      TWorkedDraw{0, 255, 20, 20,
+                                  "!(Matrix(3,3,1,0,0,5100,-101999,2039960,255,-5100,101999))",
+                                  kIdentity.c_str()}));
+
+TEST_F(MirrixWindow, SeededDrawIsTheWorkedExample) {
+    mirrix::TMirrix probe;
+    probe.SetSeed(kSeed0231);
+    probe.Generate();
+    ASSERT_EQ(probe.InvMatrix, Draw0231());
+}
+
+TEST_F(MirrixWindow, GenerateUnreducedWhileTheBoxIsUnticked) {
+    Form->Data.SetSeed(kSeed0231);
+    Generate();
+    EXPECT_EQ(Form->Data.InvMatrix, Draw0231());
+    EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"));
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST_F(MirrixWindow, GenerateAndCheckModuloFive) {
+    Form->Data.SetSeed(kSeed0231);
+    TickWithModulus("5");
+    Generate();
+    EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,1,0,2,2,-2,0))"));
+    Check();
+    EXPECT_TRUE(Shows(kCheckCaption, "!(Matrix(3,3,1,0,0,0,-4,0,0,0,-4))"));
+    ClickImage(Qt::LeftButton);
+    EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,1,0,2,2,-2,0))"));
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+// An empty or zero modulus becomes "1", and every entry modulo 1 is 0.
+TEST_F(MirrixWindow, EmptyOrZeroModulusBecomesOne) {
+    for (const char* text : {"", "0", "000"}) {
+        SCOPED_TRACE(text);
+        if (!Form->CheckBox1->isChecked()) ClickBox();
+        Form->ModEdit->setText(text);
+        Generate();
+        EXPECT_EQ(Form->ModEdit->text(), QStringLiteral("1"));
+        EXPECT_EQ(Form->Data.InvMatrix, TMatrix{});
+        EXPECT_TRUE(Shows(kMatrixCaption, kZeros));
+        Form->ModEdit->setText(text);
+        Check();
+        EXPECT_EQ(Form->ModEdit->text(), QStringLiteral("1"));
+        EXPECT_TRUE(Shows(kCheckCaption, kZeros));
+    }
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST_F(MirrixWindow, UntickingDisablesAndResetsTheField) {
+    ClickBox();
+    EXPECT_TRUE(Form->ModEdit->isEnabled());
+    Form->ModEdit->clear();
+    QTest::keyClicks(Form->ModEdit, "7");
+    EXPECT_EQ(Form->ModEdit->text(), QStringLiteral("7"));
+    ClickBox();
+    EXPECT_FALSE(Form->CheckBox1->isChecked());
+    EXPECT_FALSE(Form->ModEdit->isEnabled());
+    EXPECT_EQ(Form->ModEdit->text(), QStringLiteral("1"));
+
+    Form->Data.SetSeed(kSeed0231);
+    Generate();
+    EXPECT_EQ(Form->Data.InvMatrix, Draw0231());
+}
+
+// The stored matrix stays as generated until the next press; the check squares it unreduced
+// and reduces only the product.
+TEST_F(MirrixWindow, TickingAfterAGenerationWaitsForTheNextPress) {
+    Form->Data.SetSeed(kSeed0231);
+    Generate();
+    const QImage before = Form->Image1->Snapshot().copy();
+    TickWithModulus("5");
+    EXPECT_EQ(Form->Data.InvMatrix, Draw0231());
+    EXPECT_TRUE(SameImage(Form->Image1->Snapshot(), before));
+    ClickImage(Qt::LeftButton);
+    EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"));
+    Check();
+    EXPECT_TRUE(Shows(kCheckCaption, kIdentity));
+    EXPECT_EQ(Form->Data.InvMatrix, Draw0231());
+}
+
+TEST_F(MirrixWindow, OtherMouseButtonsDrawNothing) {
+    ClickImage(Qt::MiddleButton);
+    EXPECT_TRUE(Form->Image1->Snapshot().isNull());
+    ASSERT_TRUE(Form->Data.Generate(0, 1, 1, 1));
+    ClickImage(Qt::LeftButton);
+    const QImage shown = Form->Image1->Snapshot().copy();
+    ClickImage(Qt::MiddleButton);
+    EXPECT_TRUE(SameImage(Form->Image1->Snapshot(), shown));
+}
+
+// A modulus beyond the 32-bit range: a message, no redraw, and the matrix computed in that
+// press keeps its unreduced values.
+class MirrixOversized : public MirrixWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MirrixOversized, ReportsAndKeepsThePicture) {
+    ASSERT_TRUE(Form->Data.Generate(2, 2, 3, 1));
+    ClickImage(Qt::LeftButton);
+    const QImage shown = Form->Image1->Snapshot().copy();
+    TickWithModulus(GetParam());
+
+    Form->Data.SetSeed(kSeed0231);
+    Generate();
+    ASSERT_EQ(Recorder.Messages.size(), 1u);
+    EXPECT_EQ(Recorder.Messages[0].Owner, Form.get());
+    EXPECT_EQ(Recorder.Messages[0].Caption, QStringLiteral("Ошибка ввода"));
+    EXPECT_EQ(Recorder.Messages[0].Text,
+              QStringLiteral("Модуль должен быть целым числом от 1 до 2147483647"));
+    EXPECT_EQ(Recorder.Messages[0].Icon, TMessageIcon::Error);
+    EXPECT_EQ(Form->Data.InvMatrix, Draw0231());
+    EXPECT_TRUE(SameImage(Form->Image1->Snapshot(), shown));
+    EXPECT_EQ(Form->ModEdit->text(), QString::fromUtf8(GetParam()));
+
+    Check();
+    EXPECT_EQ(Recorder.Messages.size(), 2u);
+    EXPECT_EQ(mirrix::MatrixText(Form->Data.CheckMatrix), kIdentity);
+    EXPECT_TRUE(SameImage(Form->Image1->Snapshot(), shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MirrixOversized,
+                         ::testing::Values("3000000000", "2147483648", "99999999999999999999999"));
+
+TEST_F(MirrixWindow, LargestModulusIsAccepted) {
+    TickWithModulus("2147483647");
+    Form->Data.SetSeed(kSeed0231);
+    Generate();
+    EXPECT_TRUE(Recorder.Messages.empty());
+    EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"));
+}
+
+TEST(MirrixResultPicture, FramedOnWhite) {
+    QImage pic = mirrix::ResultPicture("Матрица инволюции: ", kIdentity)
+                     .convertToFormat(QImage::Format_RGB32);
+    ASSERT_GT(pic.width(), 40);
+    ASSERT_GT(pic.height(), 40);
+    const QRgb frame = pic.pixel(0, 0);
+    EXPECT_NE(frame, qRgb(255, 255, 255));
+    for (int x = 0; x < pic.width(); ++x) {
+        EXPECT_EQ(pic.pixel(x, 0), frame) << x;
+        EXPECT_EQ(pic.pixel(x, pic.height() - 1), frame) << x;
+    }
+    for (int y = 0; y < pic.height(); ++y) {
+        EXPECT_EQ(pic.pixel(0, y), frame) << y;
+        EXPECT_EQ(pic.pixel(pic.width() - 1, y), frame) << y;
+    }
+    // The caption and the formula differ: a bigger matrix gives a wider picture.
+    EXPECT_GT(mirrix::ResultPicture("Матрица инволюции: ",
+                                    "!(Matrix(3,3,1,0,0,5100,-101999,2039960,255,-5100,101999))")
+                  .width(),
+              pic.width());
+}
+
+} // namespace
