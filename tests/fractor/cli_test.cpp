@@ -1,0 +1,154 @@
+// The fractor program run with options: the decomposition printed, the wizard's messages on
+// standard error for bad input, and the framed picture written with --png.
+#include "fractor/unit1.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+TRun Fractor(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Without it Qt has a notice to give, which must not reach standard error.
+    env.remove("XDG_RUNTIME_DIR");
+    p.setProcessEnvironment(env);
+    p.start(FRACTOR_EXE, args);
+    EXPECT_TRUE(p.waitForStarted(20000));
+    EXPECT_TRUE(p.waitForFinished(60000));
+    TRun r;
+    r.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.Out = p.readAllStandardOutput().toStdString();
+    r.Err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+struct TPrinted {
+    const char* Id;
+    QStringList Args;
+    const char* Text;
+};
+
+class FractorCli : public ::testing::TestWithParam<TPrinted> {};
+
+TEST_P(FractorCli, PrintsTheDecomposition) {
+    TRun r = Fractor(GetParam().Args);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, std::string(GetParam().Text) + "\n");
+    EXPECT_EQ(r.Err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worked, FractorCli,
+    ::testing::Values(
+        TPrinted{"OneAndOne", {"--gain", "2", "--den", "0.5", "--num", "0.25"}, "2/p-1/(p+2)"},
+        TPrinted{"TwoAndOne", {"--gain", "1", "--den", "1,2", "--num", "3"}, "1/p-2/(p+1)+1/(p+0.5)"},
+        TPrinted{"ThreeAndTwo",
+                 {"--gain", "4", "--den", "1,0.5,0.25", "--num", "2,0.1"},
+                 "4/p+9.6/(p+1)-19.2/(p+2)+5.6/(p+4)"},
+        TPrinted{"CancelledPole",
+                 {"--gain", "1", "--den", "2,3", "--num", "2"},
+                 "1/p-1/(p+0.333333333333333)"},
+        TPrinted{"GainOneByDefault", {"--den", "0.5", "--num", "0.25"}, "1/p-0.5/(p+2)"},
+        TPrinted{"OptionsInAnyOrder", {"--num", "0.25", "--den", "0.5", "--gain", "2"}, "2/p-1/(p+2)"},
+        TPrinted{"EightConstants",
+                 {"--den", "1,2,3,4,5,6,7,8", "--num", "1,2,3,4,5,6,7,8"},
+                 "1/p"}),
+    [](const auto& info) { return std::string(info.param.Id); });
+
+// Bad input: the wizard's message alone on standard error, status 1, nothing printed.
+struct TRefused {
+    const char* Id;
+    QStringList Args;
+    const char* Message;
+};
+
+class FractorCliRefuses : public ::testing::TestWithParam<TRefused> {};
+
+TEST_P(FractorCliRefuses, WithTheWizardsMessage) {
+    TRun r = Fractor(GetParam().Args);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, std::string(GetParam().Message) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FractorCliRefuses,
+    ::testing::Values(
+        TRefused{"NoDenominator", {"--num", "1"}, "Не верно задан порядок знаменателя"},
+        TRefused{"NineDenominators",
+                 {"--den", "1,2,3,4,5,6,7,8,9", "--num", "1"},
+                 "Не верно задан порядок знаменателя"},
+        TRefused{"OrderBeforeGain",
+                 {"--gain", "0", "--den", "1,2,3,4,5,6,7,8,9", "--num", "1"},
+                 "Не верно задан порядок знаменателя"},
+        TRefused{"NoNumerator", {"--den", "1"}, "Не верно задан порядок числителя"},
+        TRefused{"NineNumerators",
+                 {"--den", "1", "--num", "1,2,3,4,5,6,7,8,9"},
+                 "Не верно задан порядок числителя"},
+        TRefused{"GainZero",
+                 {"--gain", "0", "--den", "1", "--num", "1"},
+                 "Не верно задан коэфициент усиления"},
+        TRefused{"GainNotANumber",
+                 {"--gain", "two", "--den", "1", "--num", "1"},
+                 "Не верно задан коэфициент усиления"},
+        TRefused{"GainNegative",
+                 {"--gain", "-2", "--den", "1", "--num", "1"},
+                 "Не верно задан коэфициент усиления"},
+        TRefused{"SecondDenominatorZero",
+                 {"--den", "1,0.0,3", "--num", "1"},
+                 "Не верно введен коэфициент №2"},
+        TRefused{"ThirdDenominatorEmpty",
+                 {"--den", "1,2,", "--num", "1"},
+                 "Не верно введен коэфициент №3"},
+        TRefused{"FirstNumeratorNotANumber",
+                 {"--den", "1", "--num", "x,1"},
+                 "Не верно введен коэфициент №1"}),
+    [](const auto& info) { return std::string(info.param.Id); });
+
+TEST(FractorCliPicture, WritesTheFramedResultPicture) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("result.png");
+    TRun r = Fractor({"--gain", "2", "--den", "0.5", "--num", "0.25", "--png", file});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "2/p-1/(p+2)\n");
+    QImage written(file);
+    ASSERT_FALSE(written.isNull());
+    QImage expected = fractor::ResultPicture("2/p-1/(p+2)");
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
+              expected.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(FractorCliPicture, UnwritableFileIsReported) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TRun r = Fractor({"--den", "1", "--num", "2", "--png", dir.filePath("missing/result.png")});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("cannot write"), std::string::npos) << r.Err;
+}
+
+TEST(FractorCliOptions, UsageErrorsAndHelp) {
+    TRun stray = Fractor({"--den", "1", "--num", "1", "extra"});
+    EXPECT_EQ(stray.Status, 2);
+    EXPECT_NE(stray.Err.find("extra"), std::string::npos);
+    TRun unknown = Fractor({"--bogus"});
+    EXPECT_EQ(unknown.Status, 2);
+    TRun help = Fractor({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Out.find("--den"), std::string::npos);
+}
+
+} // namespace
