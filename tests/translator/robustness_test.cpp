@@ -66,4 +66,26 @@ TEST(TranslatorRobustness, ExtremeCountsLayOutWithSaneMetrics) {
     }
 }
 
+// The deepest trees the translator accepts are laid out and freed by the engine's recursion.
+TEST(TranslatorRobustness, DeepestAcceptedTreesLayOut) {
+    testing_support::TBoard board(600, 300);
+    surface::TFont font = testing_support::MakeFont("Times New Roman", -16);
+    std::string scripts = "x", brackets, roots;
+    for (int i = 0; i < 1000; ++i)
+        scripts += "_1";
+    for (int i = 0; i < 255; ++i)
+        brackets += "(a+";
+    brackets += "a" + std::string(255, ')');
+    for (int i = 0; i < 80; ++i)
+        roots += "sin(x^(";
+    roots += "x" + std::string(160, ')');
+    for (const std::string& text : {scripts, brackets, roots}) {
+        translator::TExprBuilder builder;
+        engine::PExpr root = builder.BuildExpr(text);
+        testing_support::Attach(*root, board.Canvas(), font);
+        root->Draw(5, 5, engine::alLeftTop, engine::alLeftTop);
+        EXPECT_GT(root->Width(), 0);
+    }
+}
+
 } // namespace
