@@ -95,10 +95,18 @@ int RunCommandLine(QCommandLineParser& parser) {
     return 0;
 }
 
+// Standard error carries the program's own message; Qt's notices (such as a missing
+// XDG_RUNTIME_DIR) would stand before it.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) {
+        qInstallMessageHandler(QuietQtMessages);
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QGuiApplication app(argc, argv);
         QCoreApplication::setApplicationName("mirrix");
