@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QToolButton>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
@@ -38,9 +39,10 @@ QFrame* MakePanel(QWidget* parent, int left, int top, int width, int height) {
     return p;
 }
 
+// Labels size themselves to their text, so a font wider than the form's own is not cut off.
 QLabel* MakeLabel(QWidget* parent, int left, int top, int width, int height, const QString& text) {
     auto* l = new QLabel(text, parent);
-    l->setGeometry(left, top, width, height);
+    l->setGeometry(left, top, std::max(width, l->sizeHint().width()), height);
     return l;
 }
 

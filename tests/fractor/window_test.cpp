@@ -150,6 +150,23 @@ TEST_F(FractorWindow, FirstPageAtCreation) {
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
+// The labels stand where the form puts them and are never narrower than their text.
+TEST_F(FractorWindow, LabelsShowTheirWholeText) {
+    struct TPlace {
+        QLabel* Label;
+        int Top;
+        int Width;
+    };
+    for (const TPlace& p : {TPlace{Form->Label1, 16, 157}, TPlace{Form->Label2, 64, 136},
+                            TPlace{Form->Label3, 112, 159}, TPlace{Form->Label4, 16, 226},
+                            TPlace{Form->Label5, 16, 211}}) {
+        SCOPED_TRACE(p.Label->text().toStdString());
+        EXPECT_EQ(p.Label->pos(), QPoint(32, p.Top));
+        EXPECT_GE(p.Label->width(), p.Width);
+        EXPECT_GE(p.Label->width(), p.Label->fontMetrics().horizontalAdvance(p.Label->text()));
+    }
+}
+
 // A bad first page: the message of the first failing check only, the failed value reset to
 // its default, the values read before it kept, those after it not read.
 struct TFirstPageCase {
