@@ -117,8 +117,14 @@ void TExprClass::SetFont(const TFont& font) {
     HandFontToNext();
 }
 
+// While a tree is being built (no canvas yet) every container hands its font to each chain it
+// is given; a subtree that already holds this font and these units, all stale, is left alone,
+// so building a nested tree costs time linear in its size.
 void TExprClass::InheritFont(const TFont& font, int wx, int wy, long double rx, long double ry) {
     for (TExprClass* n = this; n; n = n->FNext.get()) {
+        if (!n->FCanvas && n->FToChange == tcAll && n->FWX == wx && n->FWY == wy &&
+            n->FRX == rx && n->FRY == ry && n->FFont.SameAttributes(font))
+            continue;
         n->FFont.AssignSilently(font);
         n->FWX = wx, n->FWY = wy, n->FRX = rx, n->FRY = ry;
         n->FontNotify();
