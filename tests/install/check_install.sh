@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix and checks the installed tree: the headers a user
+# includes (and none of the private ones), the libraries, the package configuration and its
+# version, the programs, their desktop entries and icons; then a project of its own finds the
+# package and compiles every installed header alone against it.
+#   check_install.sh BUILD_DIR VERSION [CXX_COMPILER]
+set -uo pipefail
+build=$1 version=$2 cxx=${3:-c++}
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  echo "FAIL: cmake --install"
+  exit 1
+fi
+
+inc=$prefix/include/mathpic
+for h in picture/picture.h translator/expr_builder.h engine/engine.h engine/expr_base.h \
+         surface/canvas.h surface/font.h surface/color.h surface/codec.h; do
+  [ -f "$inc/$h" ] || fail "header $h is not installed"
+done
+# The translator's parser header is shared by its own sources only; no sources or build files.
+[ ! -e "$inc/translator/expr_parser.h" ] || fail "the private header translator/expr_parser.h is installed"
+stray=$(find "$inc" -type f ! -name '*.h')
+[ -z "$stray" ] || fail "not headers under include/mathpic: $stray"
+# Every header a public header includes is installed beside it or under include/mathpic.
+while IFS= read -r h; do
+  while IFS= read -r name; do
+    [ -f "$(dirname "$h")/$name" ] || [ -f "$inc/$name" ] ||
+      fail "${h#$inc/} includes \"$name\", which is not installed"
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$h")
+done < <(find "$inc" -name '*.h')
+
+for lib in surface engine translator picture; do
+  [ -n "$(find "$prefix" -path "$prefix/lib*" -name "libmathpic_$lib.*")" ] ||
+    fail "library mathpic_$lib is not installed"
+done
+
+config=$(find "$prefix" -path '*/cmake/mathpic/mathpicConfig.cmake' | head -n 1)
+if [ -z "$config" ]; then
+  fail "mathpicConfig.cmake is not installed"
+else
+  config_dir=$(dirname "$config")
+  for f in mathpicConfigVersion.cmake mathpicTargets.cmake; do
+    [ -f "$config_dir/$f" ] || fail "$f is not installed beside mathpicConfig.cmake"
+  done
+  grep -q "PACKAGE_VERSION \"$version\"" "$config_dir/mathpicConfigVersion.cmake" ||
+    fail "the package version file does not say $version"
+  grep -q 'find_dependency(Qt6 COMPONENTS Gui)' "$config" || fail "mathpicConfig.cmake does not find Qt6 Gui"
+  # An installed package must not point back into the tree it was built in.
+  if grep -l -e "$source_dir/" -e "$(cd "$build" && pwd)" "$config_dir"/*.cmake; then
+    fail "the package configuration names the source or build tree"
+  fi
+fi
+
+for program in mathpic fractor mirrix; do
+  exe=$prefix/bin/$program
+  if [ ! -x "$exe" ]; then
+    fail "program $program is not installed"
+    continue
+  fi
+  shown=$(QT_QPA_PLATFORM=offscreen "$exe" --version 2>&1)
+  [ "$shown" = "$program $version" ] || fail "$program --version says '$shown', not '$program $version'"
+done
+
+for program in fractor mirrix; do
+  entry=$prefix/share/applications/$program.desktop
+  icon=$prefix/share/icons/hicolor/scalable/apps/$program.svg
+  [ -f "$icon" ] || fail "icon $program.svg is not installed"
+  if [ ! -f "$entry" ]; then
+    fail "desktop entry $program.desktop is not installed"
+    continue
+  fi
+  [ "$(head -n 1 "$entry")" = "[Desktop Entry]" ] || fail "$program.desktop does not begin with [Desktop Entry]"
+  for key in Type=Application Name= Comment= Categories= "Exec=$program" "Icon=$program"; do
+    grep -q "^$key" "$entry" || fail "$program.desktop has no line $key..."
+  done
+  # The entry starts and shows what the package installs.
+  exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+  [ -x "$prefix/bin/$exec_name" ] || fail "$program.desktop starts '$exec_name', which is not installed"
+  icon_name=$(sed -n 's/^Icon=//p' "$entry")
+  [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon_name.svg" ] ||
+    fail "$program.desktop shows icon '$icon_name', which is not installed"
+  if command -v xmllint >/dev/null && [ -f "$icon" ]; then
+    xmllint --noout "$icon" || fail "$program.svg is not well-formed XML"
+  fi
+done
+
+# A project of its own finds the package by its version and compiles each header alone.
+if ! cmake -S "$here/headers" -B "$work/headers" -DCMAKE_PREFIX_PATH="$prefix" \
+       -DCMAKE_CXX_COMPILER="$cxx" -DMATHPIC_EXPECTED_VERSION="$version" >"$work/headers.log" 2>&1 ||
+   ! cmake --build "$work/headers" -j 4 >>"$work/headers.log" 2>&1; then
+  cat "$work/headers.log"
+  fail "a project using the installed package does not configure or build"
+fi
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "installed tree in order"
