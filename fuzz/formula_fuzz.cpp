@@ -11,15 +11,21 @@
 #include <string>
 
 namespace {
-std::unique_ptr<QGuiApplication> app;
+// Never freed: Qt's own globals are gone by the time static destructors would run it.
+QGuiApplication* app = nullptr;
 int argc = 1;
 char name[] = "formula_fuzz";
 char* argv[] = {name, nullptr};
 } // namespace
 
+// fontconfig keeps its caches until exit on purpose; only leaks of our own code count.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    app = new QGuiApplication(argc, argv);
     return 0;
 }
 
