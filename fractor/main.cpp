@@ -26,7 +26,11 @@ const char* kHelp =
     "numerator and the gain, then the time constants, and read the decomposition of\n"
     "K*(t1*p+1)...(tm*p+1) / (p*(T1*p+1)...(Tn*p+1)) into simple fractions.\n"
     "\n"
-    "With --gain, --den and --num it prints the decomposition as a formula text instead.";
+    "With options it runs on the command line instead, without a display: --den and --num\n"
+    "(and --gain) give the same data, the decomposition is printed as one line of formula\n"
+    "text, and --png also writes the picture the wizard shows. For example:\n"
+    "  fractor --gain 2 --den 1,0.5 --num 0.2 --png result.png\n"
+    "Exit status: 0 success, 1 invalid data or no decomposition, 2 usage or output error.";
 
 int Fail(const char* utf8) {
     std::fprintf(stderr, "%s\n", utf8);

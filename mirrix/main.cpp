@@ -25,7 +25,12 @@ const char* kHelp =
     "matrix that is its own inverse (reduced modulo n when \"По модулю:\" is ticked),\n"
     "\"Проверить\" shows its square; left and right clicks on the picture switch the views.\n"
     "\n"
-    "With --generate it prints the formula text of a new matrix instead.";
+    "With options it runs on the command line instead, without a display: --generate (or\n"
+    "the draw itself: --case, -b, -c and -d) prints the formula text of a matrix, --modulo\n"
+    "reduces it, --check also prints its square, and --png writes the picture the window\n"
+    "shows. For example:\n"
+    "  mirrix --generate --seed 7 --modulo 11 --check --png check.png\n"
+    "Exit status: 0 success, 1 invalid data or nothing to do, 2 usage or output error.";
 
 // Hints appear at once.
 class THintStyle : public QProxyStyle {
