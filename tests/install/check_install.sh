@@ -65,7 +65,7 @@ for program in mathpic fractor mirrix; do
     fail "program $program is not installed"
     continue
   fi
-  shown=$(QT_QPA_PLATFORM=offscreen "$exe" --version 2>&1)
+  shown=$(QT_QPA_PLATFORM=offscreen "$exe" --version 2>/dev/null)
   [ "$shown" = "$program $version" ] || fail "$program --version says '$shown', not '$program $version'"
 done
 
