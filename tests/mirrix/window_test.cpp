@@ -6,6 +6,7 @@
 #include "mirrix/matrix.h"
 #include "mirrix/unit1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPainter>
@@ -131,6 +132,25 @@ TEST_F(MirrixWindow, LayoutAtCreation) {
                            QStringLiteral("Левая кнопка - Матрица инволюции")}));
     // Nothing is shown before the first press or click.
     EXPECT_TRUE(Form->Image1->Snapshot().isNull());
+}
+
+// Tab goes from "Генерировать" into the group (the box, then the field once enabled) and on to
+// "Проверить".
+TEST_F(MirrixWindow, TabOrder) {
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    auto chain = [this] {
+        std::vector<QWidget*> seen;
+        Form->Button1->setFocus();
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen.push_back(QApplication::focusWidget());
+        }
+        return seen;
+    };
+    EXPECT_EQ(chain(), (std::vector<QWidget*>{Form->CheckBox1, Form->Button2, Form->Button1}));
+    ClickBox();
+    EXPECT_EQ(chain(), (std::vector<QWidget*>{Form->CheckBox1, Form->ModEdit, Form->Button2}));
 }
 
 // Before any generation both matrices are zero; every way of showing one shows zeros.
