@@ -45,16 +45,36 @@ void TCanvas::SetDevice(QPaintDevice* device) {
     Flush();
     FDevice = device;
     FPainter = nullptr;
-    FWidth = device ? device->width() : 0;
-    FHeight = device ? device->height() : 0;
+    FDeviceWidth = device ? device->width() : 0;
+    FDeviceHeight = device ? device->height() : 0;
+    UpdateBounds();
 }
 
 void TCanvas::SetPainter(QPainter* painter, int width, int height) {
     Flush();
     FDevice = nullptr;
     FPainter = painter;
-    FWidth = width;
-    FHeight = height;
+    FDeviceWidth = width;
+    FDeviceHeight = height;
+    UpdateBounds();
+}
+
+void TCanvas::SetClip(int width, int height) {
+    Flush();
+    FClipWidth = std::max(0, width);
+    FClipHeight = std::max(0, height);
+    UpdateBounds();
+}
+
+void TCanvas::ClearClip() {
+    Flush();
+    FClipWidth = FClipHeight = -1;
+    UpdateBounds();
+}
+
+void TCanvas::UpdateBounds() {
+    FWidth = FClipWidth < 0 ? FDeviceWidth : std::min(FDeviceWidth, FClipWidth);
+    FHeight = FClipHeight < 0 ? FDeviceHeight : std::min(FDeviceHeight, FClipHeight);
 }
 
 void TCanvas::Flush() {
@@ -69,6 +89,9 @@ QPainter& TCanvas::Painter() {
     if (!FPainter) {
         FOwnPainter = std::make_unique<QPainter>(FDevice);
         FPainter = FOwnPainter.get();
+        // text and lines are cut by the painter; every other shape keeps to the bounds itself
+        if (FWidth < FDeviceWidth || FHeight < FDeviceHeight)
+            FPainter->setClipRect(QRect(0, 0, FWidth, FHeight));
     }
     FPainter->setRenderHint(QPainter::Antialiasing, false);
     return *FPainter;

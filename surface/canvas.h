@@ -104,6 +104,11 @@ class TCanvas {
     void SetDevice(QPaintDevice* device);
     // Paint through a painter owned by the caller (vector devices).
     void SetPainter(QPainter* painter, int width, int height);
+    // Limits drawing to [0, width) x [0, height) within the device bounds; ClearClip lifts the
+    // limit. A painter of the caller's (SetPainter) keeps its own clip: on it only the shapes
+    // the canvas cuts itself (rectangles, ellipses, polygons, paths) keep to the limit.
+    void SetClip(int width, int height);
+    void ClearClip();
 
   private:
     QPainter& Painter();
@@ -112,6 +117,8 @@ class TCanvas {
     bool Outside(long long x1, long long y1, long long x2, long long y2) const;
     void ClipBox(int& x1, int& y1, int& x2, int& y2) const;
     void FontChanged();
+    // The drawing bounds: the device's, cut by the clip.
+    void UpdateBounds();
     void ShapePenAndBrush();
     // Paints rasterised figures: the interior in the brush colour, the outline in the pen's.
     void PaintFigures(const TRasterizer& raster);
@@ -119,7 +126,11 @@ class TCanvas {
     QPaintDevice* FDevice = nullptr;
     std::unique_ptr<QPainter> FOwnPainter;
     QPainter* FPainter = nullptr;
-    int FWidth = 0;
+    int FDeviceWidth = 0;
+    int FDeviceHeight = 0;
+    int FClipWidth = -1; // no clip while negative
+    int FClipHeight = -1;
+    int FWidth = 0; // drawing bounds
     int FHeight = 0;
     int FDpiX = 96;
     int FDpiY = 96;
