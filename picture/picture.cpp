@@ -84,52 +84,112 @@ void SetDrawResolution(int dpi) {
     State.Resolution = dpi;
 }
 
+namespace {
+
+// The five-node chain of caption, formula and tail under one root, coloured, not yet attached.
+class TPictureTree {
+  public:
+    TPictureTree(const std::string& caption, const std::string& formula, const std::string& tail)
+        : Font(LiveFont()) {
+        // Every text is checked before anything is built, so a bad one costs nothing.
+        std::string caption1251 = TextTo1251(caption, "caption");
+        std::string tail1251 = TextTo1251(tail, "tail");
+        std::string formula1251 = FormulaTo1251(formula);
+
+        translator::TExprBuilder builder;
+        PExpr chain = std::make_unique<engine::TExprVar>("");
+        chain->AddNext(std::make_unique<engine::TExprSimple>(""));
+        auto captionNode = std::make_unique<engine::TExprVar>(caption1251);
+        engine::TExprClass* captionAt = captionNode.get();
+        chain->AddNext(std::move(captionNode));
+        PExpr formulaNode = builder.BuildExpr(formula1251);
+        engine::TExprClass* formulaAt = formulaNode.get();
+        chain->AddNext(std::move(formulaNode));
+        auto tailNode = std::make_unique<engine::TExprVar>(tail1251);
+        engine::TExprClass* tailAt = tailNode.get();
+        chain->AddNext(std::move(tailNode));
+
+        // Each SetColor runs on along the chain, so the later pieces are coloured last.
+        captionAt->SetColor(State.CaptionColor);
+        formulaAt->SetColor(Font.Color());
+        tailAt->SetColor(State.TailColor);
+        Root.emplace(std::move(chain));
+    }
+
+    void Attach(surface::TCanvas& canvas) {
+        Root->SetCanvas(&canvas);
+        Root->SetFont(Font);
+    }
+
+    // The picture's side: the root's box and the margins, checked against the largest picture.
+    QSize PictureSize() {
+        long long width = (long long)Root->Width() + 4;
+        long long height = (long long)Root->Height() + 4;
+        if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
+            width * height > kMaxPixels)
+            throw EPictureTooLarge("the formula needs " + std::to_string(width) + "x" +
+                                   std::to_string(height) +
+                                   " pixels, more than a picture may have");
+        return QSize(int(width), int(height));
+    }
+
+    void Draw() { Root->Draw(5, 5, engine::alLeftTop, engine::alLeftTop); }
+
+  private:
+    const TFont& Font;
+    std::optional<engine::TExprChain> Root;
+};
+
+// The drawing state the working bitmap's white fill leaves on the canvas.
+void SetWhiteBrush(surface::TCanvas& canvas) {
+    canvas.Brush.Style = surface::TBrushStyle::Solid;
+    canvas.Brush.Color = surface::clWhite;
+}
+
+// Lifts the canvas clip however the painting ends.
+struct TClipGuard {
+    surface::TCanvas& Canvas;
+    TClipGuard(surface::TCanvas& canvas, int width, int height) : Canvas(canvas) {
+        Canvas.SetClip(width, height);
+    }
+    ~TClipGuard() { Canvas.ClearClip(); }
+    TClipGuard(const TClipGuard&) = delete;
+    TClipGuard& operator=(const TClipGuard&) = delete;
+};
+
+} // namespace
+
+// Laid out on the canvas of a bitmap without pixels first, so only the final picture is
+// allocated and cleared; the clip keeps the ink where the working bitmap would have kept it.
 std::unique_ptr<surface::TBitmap> ExprBitmap(const std::string& caption, const std::string& formula,
                                              const std::string& tail) {
-    const TFont& font = LiveFont();
-    // Every text is checked before anything is built, so a bad one costs nothing.
-    std::string caption1251 = TextTo1251(caption, "caption");
-    std::string tail1251 = TextTo1251(tail, "tail");
-    std::string formula1251 = FormulaTo1251(formula);
+    TPictureTree tree(caption, formula, tail);
+    auto bitmap = std::make_unique<surface::TBitmap>();
+    bitmap->SetResolution(State.Resolution, State.Resolution);
+    surface::TCanvas& canvas = bitmap->Canvas();
+    SetWhiteBrush(canvas);
+    tree.Attach(canvas);
+    QSize size = tree.PictureSize();
+    bitmap->SetSize(size.width(), size.height()); // white, as the working bitmap was
+    TClipGuard clip(canvas, kWorkWidth, kWorkHeight);
+    tree.Draw();
+    return bitmap;
+}
 
+std::unique_ptr<surface::TBitmap> ExprBitmapReference(const std::string& caption,
+                                                      const std::string& formula,
+                                                      const std::string& tail) {
+    TPictureTree tree(caption, formula, tail);
     auto bitmap = std::make_unique<surface::TBitmap>();
     bitmap->SetResolution(State.Resolution, State.Resolution);
     bitmap->SetSize(kWorkWidth, kWorkHeight);
     surface::TCanvas& canvas = bitmap->Canvas();
-    canvas.Brush.Style = surface::TBrushStyle::Solid;
-    canvas.Brush.Color = surface::clWhite;
+    SetWhiteBrush(canvas);
     canvas.FillRect(0, 0, bitmap->Width(), bitmap->Height());
-
-    translator::TExprBuilder builder;
-    PExpr chain = std::make_unique<engine::TExprVar>("");
-    chain->AddNext(std::make_unique<engine::TExprSimple>(""));
-    auto captionNode = std::make_unique<engine::TExprVar>(caption1251);
-    engine::TExprClass* captionAt = captionNode.get();
-    chain->AddNext(std::move(captionNode));
-    PExpr formulaNode = builder.BuildExpr(formula1251);
-    engine::TExprClass* formulaAt = formulaNode.get();
-    chain->AddNext(std::move(formulaNode));
-    auto tailNode = std::make_unique<engine::TExprVar>(tail1251);
-    engine::TExprClass* tailAt = tailNode.get();
-    chain->AddNext(std::move(tailNode));
-
-    // Each SetColor runs on along the chain, so the later pieces are coloured last.
-    captionAt->SetColor(State.CaptionColor);
-    formulaAt->SetColor(font.Color());
-    tailAt->SetColor(State.TailColor);
-
-    engine::TExprChain root(std::move(chain));
-    root.SetCanvas(&canvas);
-    root.SetFont(font);
-    root.Draw(5, 5, engine::alLeftTop, engine::alLeftTop);
-
-    long long width = (long long)root.Width() + 4;
-    long long height = (long long)root.Height() + 4;
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
-        width * height > kMaxPixels)
-        throw EPictureTooLarge("the formula needs " + std::to_string(width) + "x" +
-                               std::to_string(height) + " pixels, more than a picture may have");
-    bitmap->SetSize(int(width), int(height));
+    tree.Attach(canvas);
+    tree.Draw();
+    QSize size = tree.PictureSize();
+    bitmap->SetSize(size.width(), size.height());
     return bitmap;
 }
 

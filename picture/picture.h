@@ -47,6 +47,11 @@ void SetDrawResolution(int dpi);
 // InitDrawFunc .. DoneDrawFunc.
 std::unique_ptr<surface::TBitmap> ExprBitmap(const std::string& caption, const std::string& formula,
                                              const std::string& tail);
+// The same picture painted on the whole working bitmap and cut down afterwards; its cost does
+// not follow the formula. ExprBitmap is checked against it pixel for pixel.
+std::unique_ptr<surface::TBitmap> ExprBitmapReference(const std::string& caption,
+                                                      const std::string& formula,
+                                                      const std::string& tail);
 // Frees the font.
 void DoneDrawFunc();
 
