@@ -395,6 +395,40 @@ TEST_F(FractorWindow, WorkedExampleThroughTheWindow) {
     EXPECT_EQ(DifferentPixels(shown, ExpectedField(517, 498, "2/p-1/(p+2)")), 0);
 }
 
+// A result wider than the image sits at a negative position and is cut at both sides.
+TEST_F(FractorWindow, WideResultIsCentredAndClipped) {
+    EnterFirstPage("8", "1", "1");
+    Fill(Form->DenEdits, {"1", "2", "3", "4", "5", "6", "7", "8"});
+    Next();
+    Fill(Form->NumEdits, {"0.1"});
+    Next();
+    ASSERT_EQ(Form->Step, 3);
+    const std::string text = Form->Data.ResultText();
+    ASSERT_GT(fractor::ResultPicture(text).width(), 517);
+    EXPECT_EQ(DifferentPixels(Form->Image1->Snapshot(), ExpectedField(517, 498, text)), 0);
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+// A decomposition beyond the range of doubles is reported and the numerator page stays.
+TEST_F(FractorWindow, ResultOutOfRangeIsReported) {
+    // Text set by the program passes unfiltered, as a paste in exponent form would.
+    EnterFirstPage("1", "1", "1E308");
+    ASSERT_EQ(Form->Step, 1);
+    Form->DenEdits[0]->setText("1E-308");
+    Next();
+    Fill(Form->NumEdits, {"1"});
+    Next();
+    ASSERT_EQ(Recorder.Messages.size(), 1u);
+    EXPECT_EQ(Recorder.Messages[0].Owner, Form.get());
+    EXPECT_EQ(Recorder.Messages[0].Text, QString::fromUtf8(fractor::OutOfRangeText));
+    EXPECT_EQ(Recorder.Messages[0].Icon, TMessageIcon::Error);
+    EXPECT_EQ(Form->Step, 2);
+    EXPECT_TRUE(Form->Panel4->isVisible());
+    EXPECT_TRUE(Form->Panel5->isHidden());
+    EXPECT_EQ(Form->SpeedButton1->text(), QStringLiteral("Далее"));
+    EXPECT_TRUE(Form->Image1->Snapshot().isNull());
+}
+
 TEST_F(FractorWindow, ResultPictureHasItsFrameAndTheCaption) {
     QImage pic = fractor::ResultPicture("2/p-1/(p+2)").convertToFormat(QImage::Format_RGB32);
     ASSERT_GT(pic.width(), 20);
