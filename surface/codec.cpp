@@ -81,6 +81,10 @@ std::optional<std::string> Utf8ToCp1251(std::string_view text, std::size_t* badP
             if ((cb & 0xC0) != 0x80) ok = false;
             else c = (c << 6) | (cb & 0x3F);
         }
+        // An overlong form ("\xC0\xA8" for "(") is malformed: it would let a character in
+        // under a second spelling.
+        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (ok && c < kLeast[extra]) ok = false;
         std::optional<unsigned char> mapped;
         if (ok) mapped = UnicodeToCp1251(c);
         if (!mapped) {

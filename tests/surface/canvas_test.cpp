@@ -150,3 +150,14 @@ TEST(Codec, RoundTripsCodePage1251) {
     EXPECT_EQ(bad, 3u);
     EXPECT_EQ(Cp1251ToUnicode(0x85), u'\x2026');
 }
+
+TEST(Codec, RefusesOverlongUtf8) {
+    for (const char* text : {"a\xC0\x80", "a\xC0\xA8", "a\xC1\xBF", "a\xE0\x80\xA8", "a\xE0\x9F\xBF",
+                             "a\xF0\x80\x80\xA8", "a\xF0\x8F\xBF\xBF"}) {
+        std::size_t bad = 0;
+        EXPECT_FALSE(Utf8ToCp1251(text, &bad)) << text;
+        EXPECT_EQ(bad, 2u) << text;
+    }
+    // The shortest forms at the same boundaries are kept.
+    EXPECT_EQ(Utf8ToCp1251("\xC2\xA0\xE2\x80\xA6").value(), "\xA0\x85");
+}
