@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     Worked, FractorCli,
     ::testing::Values(
         TPrinted{"OneAndOne", {"--gain", "2", "--den", "0.5", "--num", "0.25"}, "2/p-1/(p+2)"},
-        TPrinted{"TwoAndOne", {"--gain", "1", "--den", "1,2", "--num", "3"}, "1/p-2/(p+1)+1/(p+0.5)"},
+        TPrinted{
+            "TwoAndOne", {"--gain", "1", "--den", "1,2", "--num", "3"}, "1/p-2/(p+1)+1/(p+0.5)"},
         TPrinted{"ThreeAndTwo",
                  {"--gain", "4", "--den", "1,0.5,0.25", "--num", "2,0.1"},
                  "4/p+9.6/(p+1)-19.2/(p+2)+5.6/(p+4)"},
@@ -62,10 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--gain", "1", "--den", "2,3", "--num", "2"},
                  "1/p-1/(p+0.333333333333333)"},
         TPrinted{"GainOneByDefault", {"--den", "0.5", "--num", "0.25"}, "1/p-0.5/(p+2)"},
-        TPrinted{"OptionsInAnyOrder", {"--num", "0.25", "--den", "0.5", "--gain", "2"}, "2/p-1/(p+2)"},
-        TPrinted{"EightConstants",
-                 {"--den", "1,2,3,4,5,6,7,8", "--num", "1,2,3,4,5,6,7,8"},
-                 "1/p"}),
+        TPrinted{
+            "OptionsInAnyOrder", {"--num", "0.25", "--den", "0.5", "--gain", "2"}, "2/p-1/(p+2)"},
+        TPrinted{
+            "EightConstants", {"--den", "1,2,3,4,5,6,7,8", "--num", "1,2,3,4,5,6,7,8"}, "1/p"}),
     [](const auto& info) { return std::string(info.param.Id); });
 
 // Bad input: the wizard's message alone on standard error, status 1, nothing printed.

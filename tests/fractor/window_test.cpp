@@ -98,7 +98,8 @@ class FractorWindow : public ::testing::Test {
     }
     static void Fill(const std::vector<TMeEdit*>& fields, const QStringList& values) {
         ASSERT_EQ(fields.size(), std::size_t(values.size()));
-        for (std::size_t k = 0; k < fields.size(); ++k) Type(fields[k], values[int(k)]);
+        for (std::size_t k = 0; k < fields.size(); ++k)
+            Type(fields[k], values[int(k)]);
     }
 
     QRect Client() const { return QRect(0, 0, 519, 500); }
@@ -134,8 +135,9 @@ TEST_F(FractorWindow, FirstPageAtCreation) {
         int Mode;
         const char* Text;
     };
-    for (const TField& f : {TField{Form->DenOrderEdit, 29, 2, "1"}, TField{Form->NumOrderEdit, 77, 2, "1"},
-                            TField{Form->GainEdit, 125, 0, "1.0"}}) {
+    for (const TField& f :
+         {TField{Form->DenOrderEdit, 29, 2, "1"}, TField{Form->NumOrderEdit, 77, 2, "1"},
+          TField{Form->GainEdit, 125, 0, "1.0"}}) {
         SCOPED_TRACE(f.Top);
         EXPECT_EQ(f.Edit->parentWidget(), Form->Panel1);
         EXPECT_EQ(f.Edit->x(), 32);
@@ -266,7 +268,8 @@ struct TConstantCase {
     int Bad; // 1-based
 };
 
-class FractorConstants : public FractorWindow, public ::testing::WithParamInterface<TConstantCase> {};
+class FractorConstants : public FractorWindow,
+                         public ::testing::WithParamInterface<TConstantCase> {};
 
 TEST_P(FractorConstants, NamesTheFirstBadField) {
     const TConstantCase& c = GetParam();
@@ -298,7 +301,8 @@ TEST_P(FractorConstants, NamesTheFirstBadField) {
     }
     // The fields before the bad one were read and stored, the bad one as 0.
     const auto& stored = c.Denominator ? Form->Data.DenConst : Form->Data.NumConst;
-    for (int k = 1; k < c.Bad; ++k) EXPECT_EQ(stored[std::size_t(k)], c.Values[k - 1].toDouble());
+    for (int k = 1; k < c.Bad; ++k)
+        EXPECT_EQ(stored[std::size_t(k)], c.Values[k - 1].toDouble());
     EXPECT_EQ(stored[std::size_t(c.Bad)], 0.0);
 }
 
@@ -336,7 +340,8 @@ TEST_F(FractorWindow, BackFromTheDenominatorPageAndForwardGivesFreshFields) {
     EXPECT_EQ(Form->Step, 1);
     ASSERT_EQ(Form->DenEdits.size(), 2u);
     EXPECT_EQ(Form->Panel3->findChildren<TMeEdit*>().size(), 2);
-    for (TMeEdit* e : Form->DenEdits) EXPECT_EQ(e->text(), QStringLiteral("0.0"));
+    for (TMeEdit* e : Form->DenEdits)
+        EXPECT_EQ(e->text(), QStringLiteral("0.0"));
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -363,7 +368,8 @@ TEST_F(FractorWindow, BackFromTheNumeratorPageKeepsTheDenominatorFields) {
 
     Next();
     ASSERT_EQ(Form->NumEdits.size(), 2u);
-    for (TMeEdit* e : Form->NumEdits) EXPECT_EQ(e->text(), QStringLiteral("0.0"));
+    for (TMeEdit* e : Form->NumEdits)
+        EXPECT_EQ(e->text(), QStringLiteral("0.0"));
 }
 
 TEST_F(FractorWindow, WorkedExampleThroughTheWindow) {
@@ -514,7 +520,8 @@ TEST_F(FractorWindow, EqualDenominatorConstantsStillShowTheResult) {
     Next();
     EXPECT_EQ(Form->Step, 3);
     EXPECT_TRUE(Form->Panel5->isVisible());
-    for (const TMessage& m : Recorder.Messages) EXPECT_NE(m.Caption, QStringLiteral("Ошибка ввода"));
+    for (const TMessage& m : Recorder.Messages)
+        EXPECT_NE(m.Caption, QStringLiteral("Ошибка ввода"));
     std::string text = Form->Data.ResultText();
     EXPECT_EQ(DifferentPixels(Form->Image1->Snapshot(), ExpectedField(517, 498, text)), 0);
 }
@@ -528,9 +535,11 @@ TEST(FractorWindowLifetime, DestroyedOnEveryPage) {
         form->show();
         for (int s = 0; s < steps; ++s) {
             if (s == 1)
-                for (TMeEdit* e : form->DenEdits) e->setText("1");
+                for (TMeEdit* e : form->DenEdits)
+                    e->setText("1");
             if (s == 2)
-                for (TMeEdit* e : form->NumEdits) e->setText("1");
+                for (TMeEdit* e : form->NumEdits)
+                    e->setText("1");
             form->SpeedButton1Click();
         }
         EXPECT_EQ(form->Step, steps);

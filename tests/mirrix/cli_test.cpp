@@ -38,8 +38,8 @@ TRun Mirrix(const QStringList& args) {
 }
 
 QStringList Draw(int t, int b, int c, int d) {
-    return {"--case", QString::number(t), "--b", QString::number(b), "--c", QString::number(c),
-            "--d", QString::number(d)};
+    return {"--case", QString::number(t), "--b", QString::number(b),
+            "--c",    QString::number(c), "--d", QString::number(d)};
 }
 
 struct TPrinted {
@@ -65,14 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "!(Matrix(3,3,1,0,0,1,0,-1,1,-1,0))\n!(Matrix(3,3,1,0,0,0,1,0,0,0,1))\n"},
         TPrinted{"CaseZero", Draw(0, 2, 3, 1) << "--check",
                  "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))\n!(Matrix(3,3,1,0,0,0,1,0,0,0,1))\n"},
-        TPrinted{"CaseZeroModuloFive", Draw(0, 2, 3, 1) << "--modulo" << "5" << "--check",
+        TPrinted{"CaseZeroModuloFive",
+                 Draw(0, 2, 3, 1) << "--modulo"
+                                  << "5"
+                                  << "--check",
                  "!(Matrix(3,3,1,0,0,1,0,2,2,-2,0))\n!(Matrix(3,3,1,0,0,0,-4,0,0,0,-4))\n"},
         TPrinted{"CaseOne", Draw(1, 2, 3, 1), "!(Matrix(3,3,-5,6,12,0,1,0,-2,2,5))\n"},
         TPrinted{"CaseTwo", Draw(2, 2, 3, 1) << "--check",
                  "!(Matrix(3,3,5,12,0,-2,-5,0,2,6,1))\n!(Matrix(3,3,1,0,0,0,1,0,0,0,1))\n"},
         TPrinted{"Largest", Draw(0, 255, 20, 20),
                  "!(Matrix(3,3,1,0,0,5100,-101999,2039960,255,-5100,101999))\n"},
-        TPrinted{"ModuloOne", Draw(0, 255, 20, 20) << "--modulo" << "1" << "--check",
+        TPrinted{"ModuloOne",
+                 Draw(0, 255, 20, 20) << "--modulo"
+                                      << "1"
+                                      << "--check",
                  "!(Matrix(3,3,0,0,0,0,0,0,0,0,0))\n!(Matrix(3,3,0,0,0,0,0,0,0,0,0))\n"}),
     [](const auto& info) { return std::string(info.param.Id); });
 
@@ -132,23 +138,24 @@ const char* const kBadModulus = "Модуль должен быть целым �
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MirrixCliRefuses,
-    ::testing::Values(TRefused{"CaseThree", Draw(3, 1, 1, 1), kBadDraw},
-                      TRefused{"CaseNegative", Draw(-1, 1, 1, 1), kBadDraw},
-                      TRefused{"BZero", Draw(0, 0, 1, 1), kBadDraw},
-                      TRefused{"B256", Draw(0, 256, 1, 1), kBadDraw},
-                      TRefused{"CZero", Draw(0, 1, 0, 1), kBadDraw},
-                      TRefused{"C21", Draw(0, 1, 21, 1), kBadDraw},
-                      TRefused{"D21", Draw(1, 1, 1, 21), kBadDraw},
-                      TRefused{"DMissing", {"--case", "0", "--b", "1", "--c", "1"}, kBadDraw},
-                      TRefused{"BNotANumber",
-                               {"--case", "0", "--b", "x", "--c", "1", "--d", "1"},
-                               kBadDraw},
-                      TRefused{"ModulusZero", Draw(0, 1, 1, 1) << "--modulo" << "0", kBadModulus},
-                      TRefused{"ModulusBeyond32Bits",
-                               {"--generate", "--modulo", "3000000000"},
-                               kBadModulus},
-                      TRefused{"ModulusNotANumber", Draw(0, 1, 1, 1) << "--modulo" << "five",
-                               kBadModulus}),
+    ::testing::Values(
+        TRefused{"CaseThree", Draw(3, 1, 1, 1), kBadDraw},
+        TRefused{"CaseNegative", Draw(-1, 1, 1, 1), kBadDraw},
+        TRefused{"BZero", Draw(0, 0, 1, 1), kBadDraw},
+        TRefused{"B256", Draw(0, 256, 1, 1), kBadDraw},
+        TRefused{"CZero", Draw(0, 1, 0, 1), kBadDraw}, TRefused{"C21", Draw(0, 1, 21, 1), kBadDraw},
+        TRefused{"D21", Draw(1, 1, 1, 21), kBadDraw},
+        TRefused{"DMissing", {"--case", "0", "--b", "1", "--c", "1"}, kBadDraw},
+        TRefused{"BNotANumber", {"--case", "0", "--b", "x", "--c", "1", "--d", "1"}, kBadDraw},
+        TRefused{"ModulusZero",
+                 Draw(0, 1, 1, 1) << "--modulo"
+                                  << "0",
+                 kBadModulus},
+        TRefused{"ModulusBeyond32Bits", {"--generate", "--modulo", "3000000000"}, kBadModulus},
+        TRefused{"ModulusNotANumber",
+                 Draw(0, 1, 1, 1) << "--modulo"
+                                  << "five",
+                 kBadModulus}),
     [](const auto& info) { return std::string(info.param.Id); });
 
 TEST(MirrixCliOptions, NothingToDoIsAnError) {
@@ -167,8 +174,9 @@ TEST(MirrixCliPicture, WritesTheShownPicture) {
         const char* Caption;
         const char* Text;
     };
-    for (const TCase& c : {TCase{false, "Матрица инволюции: ", "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"},
-                           TCase{true, "Проверочная матрица:", "!(Matrix(3,3,1,0,0,0,1,0,0,0,1))"}}) {
+    for (const TCase& c :
+         {TCase{false, "Матрица инволюции: ", "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"},
+          TCase{true, "Проверочная матрица:", "!(Matrix(3,3,1,0,0,0,1,0,0,0,1))"}}) {
         SCOPED_TRACE(c.Check);
         const QString file = dir.filePath(c.Check ? "check.png" : "matrix.png");
         QStringList args = Draw(0, 2, 3, 1) << "--png" << file;

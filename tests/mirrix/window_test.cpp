@@ -205,13 +205,13 @@ TEST_P(MirrixWorked, ShowsTheMatrixAndItsSquare) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MirrixWorked,
-    ::testing::Values(TWorkedDraw{0, 1, 1, 1, "!(Matrix(3,3,1,0,0,1,0,-1,1,-1,0))", kIdentity.c_str()},
-                      TWorkedDraw{0, 2, 3, 1, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))", kIdentity.c_str()},
-                      TWorkedDraw{1, 2, 3, 1, "!(Matrix(3,3,-5,6,12,0,1,0,-2,2,5))", kIdentity.c_str()},
-                      TWorkedDraw{2, 2, 3, 1, "!(Matrix(3,3,5,12,0,-2,-5,0,2,6,1))", kIdentity.c_str()},
-                      TWorkedDraw{0, 255, 20, 20,
-                                  "!(Matrix(3,3,1,0,0,5100,-101999,2039960,255,-5100,101999))",
-                                  kIdentity.c_str()}));
+    ::testing::Values(
+        TWorkedDraw{0, 1, 1, 1, "!(Matrix(3,3,1,0,0,1,0,-1,1,-1,0))", kIdentity.c_str()},
+        TWorkedDraw{0, 2, 3, 1, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))", kIdentity.c_str()},
+        TWorkedDraw{1, 2, 3, 1, "!(Matrix(3,3,-5,6,12,0,1,0,-2,2,5))", kIdentity.c_str()},
+        TWorkedDraw{2, 2, 3, 1, "!(Matrix(3,3,5,12,0,-2,-5,0,2,6,1))", kIdentity.c_str()},
+        TWorkedDraw{0, 255, 20, 20, "!(Matrix(3,3,1,0,0,5100,-101999,2039960,255,-5100,101999))",
+                    kIdentity.c_str()}));
 
 TEST_F(MirrixWindow, SeededDrawIsTheWorkedExample) {
     mirrix::TMirrix probe;
