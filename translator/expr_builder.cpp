@@ -563,6 +563,12 @@ void TParser::BracketChain(TChain& x) {
 }
 
 TChain TParser::AddScript(TChain base, TChain e, int slot) {
+    // A script of several nodes (a signed exponent such as x^-1) is one run: an index measures
+    // and draws a single node in each slot.
+    if (e.Several()) {
+        int h = e.Height + 1;
+        e = Made(std::make_unique<TExprChain>(e.Release()), h);
+    }
     // The script sits one level below an index, two below a function application.
     auto placed = [&](int height) {
         if (height > kMaxHeight) Fail(kErrDepth, Pos);

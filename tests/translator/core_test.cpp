@@ -176,10 +176,12 @@ const TTreeCase kPostfix[] = {
      R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprFunc{son=[TExprVar "f"] )"
      R"(son2=[TExprArgument (1,1){son=[TExprVar "n", TExprSimple "!"]}]}]})"},
     {"SignedSubscriptThenPower", "x_-a^2",
-     R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprSign 8722, TExprVar "a"] )"
+     R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprChain{son=[TExprSign 8722, TExprVar "a"]}] )"
      R"(twin2=[TExprNumber 2]})"},
+    {"SignedPower", "x^-1",
+     R"(TExprIndex{son=[TExprVar "x"] twin2=[TExprChain{son=[TExprSign 8722, TExprNumber 1]}]})"},
     {"SignedSubscript", "x_-1",
-     R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprSign 8722, TExprNumber 1]})"},
+     R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprChain{son=[TExprSign 8722, TExprNumber 1]}]})"},
     {"Factorial", "n!", R"(TExprChain{son=[TExprVar "n", TExprSimple "!"]})"},
     {"FactorialOfSum", "(a+b)!",
      R"(TExprChain{son=[TExprBracketed (1,1){son=[TExprVar "a", TExprSign 43, )"
