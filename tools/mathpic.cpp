@@ -5,6 +5,7 @@
 // Exit status: 0 success, 1 formula rejected, 2 usage, input or output error.
 #include "engine/expr_dump.h"
 #include "picture/picture.h"
+#include "picture/png.h"
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
 
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImageWriter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -159,17 +159,21 @@ std::optional<std::string> SavePng(const surface::TBitmap& bitmap, int dpi, cons
     int dotsPerMeter = int(dpi / 0.0254 + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
+    QByteArray png = picture::EncodePng(image);
     if (path == "-") {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly)) return "cannot open standard output";
-        QImageWriter writer(&out, "png");
-        if (!writer.write(image)) return "cannot write standard output: " + writer.errorString().toStdString();
-        if (!out.flush() || std::fflush(stdout) != 0) return "cannot write standard output";
+        if (std::fwrite(png.constData(), 1, std::size_t(png.size()), stdout) != std::size_t(png.size()) ||
+            std::fflush(stdout) != 0)
+            return "cannot write standard output";
         return std::nullopt;
     }
-    QImageWriter writer(path, "png");
-    if (!writer.write(image))
-        return "cannot write '" + path.toStdString() + "': " + writer.errorString().toStdString();
+    QFile out(path);
+    auto failure = [&] { return "cannot write '" + path.toStdString() + "': " + out.errorString().toStdString(); };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failure();
+    if (out.write(png) != png.size() || !out.flush()) {
+        std::string text = failure();
+        out.remove(); // no half-written picture is left behind
+        return text;
+    }
     return std::nullopt;
 }
 

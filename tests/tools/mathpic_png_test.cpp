@@ -1,0 +1,87 @@
+// The pictures mathpic writes are the picture service's pictures, pixel for pixel, with the
+// resolution asked for: in batch mode, to a file and to standard output.
+#include "bench/formula_corpus.h"
+#include "picture/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+QByteArray RunMathpic(const QStringList& args, const QByteArray& input) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(MATHPIC_EXE, args);
+    EXPECT_TRUE(p.waitForStarted(20000));
+    p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
+
+QImage ServicePicture(const std::string& formula, int points, int dpi) {
+    picture::InitDrawFunc();
+    picture::SetDrawResolution(dpi);
+    picture::SetDrawSize(points);
+    picture::SetDrawColor(surface::clGreen);
+    picture::SetTailColor(surface::clBlue);
+    QImage image = picture::ExprBitmap("ПФ: ", formula, "  ")->Image();
+    picture::DoneDrawFunc();
+    return image;
+}
+
+bool SamePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) return false;
+    return true;
+}
+
+const QStringList kFractorOptions = {"--size", "12", "--color", "#008000", "--tail-color",
+                                     "#0000ff", "--caption", "ПФ: ", "--tail", "  "};
+
+TEST(MathpicPng, BatchPicturesAreTheServicePictures) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto& cases = corpus::ProgramCases();
+    QByteArray input;
+    for (const auto& c : cases) input += QByteArray::fromStdString(c.Formula) + "\n";
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        QString out = QDir(dir.path()).filePath(QString::number(dpi));
+        RunMathpic(kFractorOptions + QStringList{"--dpi", QString::number(dpi), "--batch", out},
+                   input);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].Name);
+            QImage written(QDir(out).filePath(QString("%1.png").arg(i + 1, 4, 10, QChar('0'))));
+            ASSERT_FALSE(written.isNull());
+            EXPECT_TRUE(SamePixels(written, ServicePicture(cases[i].Formula, 12, dpi)));
+            EXPECT_NEAR(written.dotsPerMeterX() * 0.0254, dpi, 0.5);
+            EXPECT_NEAR(written.dotsPerMeterY() * 0.0254, dpi, 0.5);
+        }
+    }
+}
+
+TEST(MathpicPng, StandardOutputCarriesTheSamePicture) {
+    std::string formula = corpus::SumOf(70); // wider than the working bitmap
+    QByteArray png = RunMathpic(kFractorOptions + QStringList{QString::fromStdString(formula), "-o", "-"}, {});
+    QImage written = QImage::fromData(png, "PNG");
+    ASSERT_FALSE(written.isNull());
+    QImage expected = ServicePicture(formula, 12, 96);
+    ASSERT_GT(expected.width(), picture::kWorkWidth);
+    EXPECT_TRUE(SamePixels(written, expected));
+}
+
+} // namespace
