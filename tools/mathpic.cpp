@@ -127,7 +127,11 @@ std::string RejectionText(const translator::EIncorrectExpr& e, const std::string
         if (ch.unicode() < 0x20) ch = u' ';
     text += "\n" + shown.toStdString();
     if (e.Position() >= 1) {
-        qsizetype column = std::min<qsizetype>(e.Position() - 1, shown.size());
+        // the position counts the text with "<=" and the like as one sign each
+        std::optional<std::string> text1251 = surface::Utf8ToCp1251(formula);
+        int written = text1251 ? translator::TExprBuilder::InputPosition(*text1251, e.Position())
+                               : e.Position();
+        qsizetype column = std::min<qsizetype>(written - 1, shown.size());
         text += "\n" + std::string(std::size_t(column), ' ') + "^";
     }
     return text;

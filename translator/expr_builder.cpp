@@ -191,9 +191,12 @@ void TParser::Expect(char closer, const char* error) {
     ++Pos;
 }
 
-std::string TParser::Normalize(const std::string& s) {
+std::string TParser::Normalize(const std::string& s, std::vector<int>* sources) {
     std::string out;
     out.reserve(s.size() + 1);
+    auto from = [&](std::size_t index) {
+        if (sources) sources->push_back(int(index));
+    };
     std::size_t n = s.size(), i = 0;
     while (i + 1 < n) {
         const TRewrite* hit = nullptr;
@@ -205,6 +208,7 @@ std::string TParser::Normalize(const std::string& s) {
                     break;
                 }
             }
+        from(i);
         if (hit) {
             out += hit->Code;
             i += 1 + hit->Follow.size();
@@ -212,7 +216,10 @@ std::string TParser::Normalize(const std::string& s) {
             out += s[i++];
         }
     }
-    if (i + 1 == n) out += s[i];
+    if (i + 1 == n) {
+        from(i);
+        out += s[i];
+    }
     return out;
 }
 
@@ -814,6 +821,16 @@ TExprBuilder::~TExprBuilder() = default;
 
 PExpr TExprBuilder::BuildExpr(const std::string& text1251) {
     return FState->Build(text1251);
+}
+
+int TExprBuilder::InputPosition(const std::string& text1251, int position) {
+    if (position < 1 || text1251.size() > kMaxTextLength) return position;
+    std::vector<int> sources;
+    TParser::Normalize(text1251, &sources);
+    std::size_t k = std::size_t(position - 1);
+    if (k < sources.size()) return sources[k] + 1;
+    // past the end: the blank appended to the text, and beyond
+    return int(text1251.size() + (k - sources.size()) + 1);
 }
 
 } // namespace translator

@@ -32,6 +32,10 @@ class TExprBuilder {
     // The root of a new tree: one node without followers, owned by the caller.
     engine::PExpr BuildExpr(const std::string& text1251);
 
+    // Error positions count the text after operator sequences such as "<=" became one sign;
+    // this is the 1-based position of the same character in the text as written.
+    static int InputPosition(const std::string& text1251, int position);
+
   private:
     struct TState;
     std::unique_ptr<TState> FState; // internal parser state, see expr_builder.cpp

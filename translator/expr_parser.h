@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <unordered_map>
 
 namespace translator {
@@ -108,7 +109,9 @@ class TParser {
   public:
     engine::PExpr Build(const std::string& text);
 
-    static std::string Normalize(const std::string& s);
+    // The text with operator sequences rewritten; sources, when given, receives for each
+    // character of the result the 0-based index of the character it comes from.
+    static std::string Normalize(const std::string& s, std::vector<int>* sources = nullptr);
     static int GreekCode(const std::string& name);
 
   protected:

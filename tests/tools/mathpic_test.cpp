@@ -158,8 +158,10 @@ TEST_F(MathpicTest, RejectedFormulaReportsMessageFormulaAndCaret) {
     struct TCase {
         const char* Formula;
         int Position;
+        int Column; // of the caret, counted in the formula as written (0: from the message)
     };
-    const TCase cases[] = {{"a+(b", -1}, {"a<=b+)", 5}, {"ab中+1", 3}, {"sqrt(x", -1}};
+    const TCase cases[] = {
+        {"a+(b", -1, 0}, {"a<=b+)", 5, 6}, {"ab中+1", 3, 3}, {"sqrt(x", -1, 0}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Formula);
         std::string message;
@@ -186,7 +188,8 @@ TEST_F(MathpicTest, RejectedFormulaReportsMessageFormulaAndCaret) {
             ASSERT_EQ(lines.size(), 3u) << r.Err;
             EXPECT_EQ(lines[0], message);
             EXPECT_EQ(lines[1], c.Formula);
-            EXPECT_EQ(lines[2], std::string(std::size_t(position - 1), ' ') + "^");
+            int column = c.Column ? c.Column : position;
+            EXPECT_EQ(lines[2], std::string(std::size_t(column - 1), ' ') + "^");
         }
         EXPECT_FALSE(QFile::exists(Path("g.png")));
     }
