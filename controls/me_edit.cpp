@@ -46,19 +46,6 @@ std::optional<std::string> TruncatedText(double value, bool absolute) {
     return std::to_string(magnitude);
 }
 
-// Runs an event handler's body; nothing it throws may leave the handler.
-template <class F> void Guarded(QWidget* owner, F&& body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        ShowMessage(owner, QString::fromUtf8("Ошибка"), QString::fromUtf8(e.what()),
-                    TMessageIcon::Error);
-    } catch (...) {
-        ShowMessage(owner, QString::fromUtf8("Ошибка"), QString::fromUtf8("Неизвестная ошибка"),
-                    TMessageIcon::Error);
-    }
-}
-
 } // namespace
 
 QString FloatToDotStr(double value) {

@@ -1,5 +1,6 @@
 #include "message_box.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace controls {
@@ -13,6 +14,11 @@ void ModalBox(QWidget* owner, const QString& caption, const QString& text, TMess
     box.exec();
 }
 
+QString SaveDialog(QWidget* owner, const QString& caption, const QString& name,
+                   const QString& filter) {
+    return QFileDialog::getSaveFileName(owner, caption, name, filter);
+}
+
 } // namespace
 
 TMessageBoxFunc& MessageBoxFunc() {
@@ -22,6 +28,20 @@ TMessageBoxFunc& MessageBoxFunc() {
 
 void ShowMessage(QWidget* owner, const QString& caption, const QString& text, TMessageIcon icon) {
     MessageBoxFunc()(owner, caption, text, icon);
+}
+
+} // namespace controls
+
+namespace controls {
+
+TSaveFileFunc& SaveFileFunc() {
+    static TSaveFileFunc func = SaveDialog;
+    return func;
+}
+
+QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& name,
+                        const QString& filter) {
+    return SaveFileFunc()(owner, caption, name, filter);
 }
 
 } // namespace controls

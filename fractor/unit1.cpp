@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -67,42 +66,23 @@ std::optional<double> ReadFloat(const QString& text) {
     return controls::ParseDecimal(text.toStdString());
 }
 
-// Frees the picture font however the drawing ends.
-struct TDrawSession {
-    TDrawSession() { picture::InitDrawFunc(); }
-    ~TDrawSession() { picture::DoneDrawFunc(); }
-};
-
-std::unique_ptr<surface::TBitmap> FramedPicture(const std::string& formula) {
-    TDrawSession session;
-    picture::SetDrawColor(surface::clGreen);
-    picture::SetTailColor(surface::clBlue);
-    picture::SetDrawSize(12);
-    auto bmp = picture::ExprBitmap("ПФ: ", formula, "  ");
-    surface::TCanvas& c = bmp->Canvas();
-    int w = bmp->Width(), h = bmp->Height();
-    // The frame uses whatever pen the painting left on the surface.
-    c.MoveTo(0, 0);
-    c.LineTo(w - 1, 0);
-    c.LineTo(w - 1, h - 1);
-    c.LineTo(0, h - 1);
-    c.LineTo(0, 0);
-    return bmp;
+// The result picture: green formula, blue tail, 12 points, drawn at dpi.
+picture::TFramedStyle ResultStyle(int dpi) {
+    return {12, surface::clGreen, surface::clBlue, dpi};
 }
 
-// Runs a handler; whatever it throws is shown to the user instead of escaping the event loop.
-template <typename F> void Guarded(QWidget* owner, F&& body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        controls::ShowMessage(owner, QStringLiteral("Ошибка"), QString::fromUtf8(e.what()),
-                              controls::TMessageIcon::Error);
-    }
+const std::string kResultCaption = "ПФ: ";
+const std::string kResultTail = "  ";
+
+std::unique_ptr<surface::TBitmap> FramedPicture(const std::string& formula, int dpi) {
+    return picture::FramedPicture(ResultStyle(dpi), kResultCaption, formula, kResultTail);
 }
 
 } // namespace
 
-QImage ResultPicture(const std::string& formula) { return FramedPicture(formula)->Image(); }
+QImage ResultPicture(const std::string& formula, qreal ratio) {
+    return FramedPicture(formula, picture::DpiForRatio(ratio))->Image();
+}
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Разложение на простые дроби"));
@@ -130,6 +110,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Panel5 = MakePanel(this, 0, 177, 519, 133);
     Image1 = new controls::TImage(Panel5);
     Image1->setGeometry(1, 48, 517, 187);
+    Image1->AddCopySaveKeys();
 
     SetAlign(Panel1, TAlign::Client);
     SetAlign(Panel2, TAlign::Bottom);
@@ -224,7 +205,7 @@ void TForm1::InputError(const QString& text) {
 }
 
 void TForm1::SpeedButton1Click() {
-    Guarded(this, [this] {
+    controls::Guarded(this, [this] {
         if (!Forward()) Realign();
     });
 }
@@ -318,7 +299,7 @@ bool TForm1::Forward() {
 }
 
 void TForm1::SpeedButton2Click() {
-    Guarded(this, [this] {
+    controls::Guarded(this, [this] {
         --Step;
         switch (Step) {
         case -1:
@@ -354,16 +335,17 @@ void TForm1::SpeedButton2Click() {
 }
 
 void TForm1::DrawResult(const std::string& formula) {
-    std::unique_ptr<surface::TBitmap> bmp = FramedPicture(formula);
-    surface::TCanvas& c = Image1->Canvas();
-    int w = Image1->width(), h = Image1->height();
-    c.Pen.Color = surface::clBlack;
-    c.Pen.Style = surface::TPenStyle::Solid;
-    c.Brush.Style = surface::TBrushStyle::Solid;
-    c.Brush.Color = surface::clGray;
-    c.Rectangle(0, 0, w, h);
-    c.Draw(w / 2 - bmp->Width() / 2, h / 2 - bmp->Height() / 2, *bmp);
-    Image1->update();
+    int dpi = picture::DpiForRatio(devicePixelRatioF());
+    std::unique_ptr<surface::TBitmap> bmp = FramedPicture(formula, dpi);
+    controls::TVectorPicture vector{
+        [formula] {
+            return picture::FramedPictureSize(ResultStyle(96), kResultCaption, formula,
+                                              kResultTail);
+        },
+        [formula](QPainter& painter) {
+            picture::PaintFramed(ResultStyle(96), kResultCaption, formula, kResultTail, painter);
+        }};
+    Image1->ShowCentred(*bmp, dpi / 96.0, std::move(vector));
 }
 
 } // namespace fractor

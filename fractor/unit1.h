@@ -67,7 +67,8 @@ class TForm1 : public QWidget {
     bool Forward();
 };
 
-// The picture the result page shows: the formula picture with its one-pixel frame.
-QImage ResultPicture(const std::string& formula);
+// The picture the result page shows: the formula picture with its one-pixel frame, drawn at
+// ratio device pixels to a window pixel.
+QImage ResultPicture(const std::string& formula, qreal ratio = 1);
 
 } // namespace fractor

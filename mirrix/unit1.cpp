@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
-#include <exception>
 #include <memory>
 
 namespace mirrix {
@@ -24,42 +23,22 @@ QFont FaceFont(const char* face, int pixels) {
     return f;
 }
 
-struct TDrawSession {
-    TDrawSession() { picture::InitDrawFunc(); }
-    ~TDrawSession() { picture::DoneDrawFunc(); }
-};
-
-std::unique_ptr<surface::TBitmap> FramedPicture(const std::string& caption,
-                                                const std::string& formula) {
-    TDrawSession session;
-    picture::SetDrawColor(surface::clGreen);
-    picture::SetTailColor(surface::clBlack);
-    picture::SetDrawSize(20);
-    auto bmp = picture::ExprBitmap(caption, formula, " ");
-    surface::TCanvas& c = bmp->Canvas();
-    int w = bmp->Width(), h = bmp->Height();
-    // The frame uses whatever pen the painting left on the surface.
-    c.MoveTo(0, 0);
-    c.LineTo(w - 1, 0);
-    c.LineTo(w - 1, h - 1);
-    c.LineTo(0, h - 1);
-    c.LineTo(0, 0);
-    return bmp;
+// The shown picture: green formula, black tail, 20 points, drawn at dpi.
+picture::TFramedStyle ResultStyle(int dpi) {
+    return {20, surface::clGreen, surface::clBlack, dpi};
 }
 
-template <typename F> void Guarded(QWidget* owner, F&& body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        controls::ShowMessage(owner, QStringLiteral("Ошибка"), QString::fromUtf8(e.what()),
-                              controls::TMessageIcon::Error);
-    }
+const std::string kResultTail = " ";
+
+std::unique_ptr<surface::TBitmap> FramedPicture(const std::string& caption,
+                                                const std::string& formula, int dpi) {
+    return picture::FramedPicture(ResultStyle(dpi), caption, formula, kResultTail);
 }
 
 } // namespace
 
-QImage ResultPicture(const std::string& caption, const std::string& formula) {
-    return FramedPicture(caption, formula)->Image();
+QImage ResultPicture(const std::string& caption, const std::string& formula, qreal ratio) {
+    return FramedPicture(caption, formula, picture::DpiForRatio(ratio))->Image();
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -73,6 +52,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     Image1 = new controls::TImage(this);
     Image1->setGeometry(0, 0, 861, 457);
+    Image1->AddCopySaveKeys();
     Button1 = new QPushButton(QStringLiteral("Генерировать"), this);
     Button1->setGeometry(392, 480, 233, 97);
     Button1->setFont(FaceFont("Comic Sans MS", 13));
@@ -112,7 +92,7 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::CheckBox1Click() {
-    Guarded(this, [this] {
+    controls::Guarded(this, [this] {
         if (CheckBox1->isChecked()) {
             ModEdit->setEnabled(true);
         } else {
@@ -143,7 +123,7 @@ bool TForm1::ReduceIfTicked(TMatrix& m) {
 }
 
 void TForm1::Button1Click() {
-    Guarded(this, [this] {
+    controls::Guarded(this, [this] {
         Data.Generate();
         NormaliseModulus();
         if (!ReduceIfTicked(Data.InvMatrix)) return;
@@ -152,7 +132,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-    Guarded(this, [this] {
+    controls::Guarded(this, [this] {
         Data.Check();
         NormaliseModulus();
         if (!ReduceIfTicked(Data.CheckMatrix)) return;
@@ -161,7 +141,7 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Image1MouseUp(Qt::MouseButton button) {
-    Guarded(this, [this, button] {
+    controls::Guarded(this, [this, button] {
         if (button == Qt::LeftButton)
             DrawResult(kMatrixCaption, MatrixText(Data.InvMatrix));
         else if (button == Qt::RightButton)
@@ -170,16 +150,16 @@ void TForm1::Image1MouseUp(Qt::MouseButton button) {
 }
 
 void TForm1::DrawResult(const std::string& caption, const std::string& formula) {
-    std::unique_ptr<surface::TBitmap> bmp = FramedPicture(caption, formula);
-    surface::TCanvas& c = Image1->Canvas();
-    int w = Image1->width(), h = Image1->height();
-    c.Pen.Color = surface::clBlack;
-    c.Pen.Style = surface::TPenStyle::Solid;
-    c.Brush.Style = surface::TBrushStyle::Solid;
-    c.Brush.Color = surface::clGray;
-    c.Rectangle(0, 0, w, h);
-    c.Draw(w / 2 - bmp->Width() / 2, h / 2 - bmp->Height() / 2, *bmp);
-    Image1->update();
+    int dpi = picture::DpiForRatio(devicePixelRatioF());
+    std::unique_ptr<surface::TBitmap> bmp = FramedPicture(caption, formula, dpi);
+    controls::TVectorPicture vector{
+        [caption, formula] {
+            return picture::FramedPictureSize(ResultStyle(96), caption, formula, kResultTail);
+        },
+        [caption, formula](QPainter& painter) {
+            picture::PaintFramed(ResultStyle(96), caption, formula, kResultTail, painter);
+        }};
+    Image1->ShowCentred(*bmp, dpi / 96.0, std::move(vector));
 }
 
 } // namespace mirrix

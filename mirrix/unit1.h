@@ -49,7 +49,8 @@ class TForm1 : public QWidget {
     bool ReduceIfTicked(TMatrix& m);
 };
 
-// The picture the window shows: the formula picture with its one-pixel frame.
-QImage ResultPicture(const std::string& caption, const std::string& formula);
+// The picture the window shows: the formula picture with its one-pixel frame, drawn at ratio
+// device pixels to a window pixel.
+QImage ResultPicture(const std::string& caption, const std::string& formula, qreal ratio = 1);
 
 } // namespace mirrix

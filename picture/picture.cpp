@@ -4,6 +4,9 @@
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
 
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace picture {
@@ -193,6 +196,85 @@ std::unique_ptr<surface::TBitmap> ExprBitmapReference(const std::string& caption
     return bitmap;
 }
 
+QSize ExprPictureSize(const std::string& caption, const std::string& formula,
+                      const std::string& tail) {
+    TPictureTree tree(caption, formula, tail);
+    surface::TCanvas canvas(nullptr, State.Resolution, State.Resolution);
+    tree.Attach(canvas);
+    return tree.PictureSize();
+}
+
+QSize ExprPaint(const std::string& caption, const std::string& formula, const std::string& tail,
+               QPainter& painter, surface::TCanvas& canvas) {
+    TPictureTree tree(caption, formula, tail);
+    canvas.SetResolution(State.Resolution, State.Resolution);
+    SetWhiteBrush(canvas);
+    tree.Attach(canvas);
+    QSize size = tree.PictureSize();
+    canvas.SetPainter(&painter, size.width(), size.height());
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white); // the white of a new bitmap
+    // the painter is the caller's, so the working bounds cut text and lines through it too
+    painter.save();
+    painter.setClipRect(QRect(0, 0, kWorkWidth, kWorkHeight), Qt::IntersectClip);
+    {
+        TClipGuard clip(canvas, kWorkWidth, kWorkHeight);
+        tree.Draw();
+    }
+    painter.restore();
+    return size;
+}
+
 void DoneDrawFunc() { State.DrawFont.reset(); }
+
+void DrawFrame(surface::TCanvas& canvas, int width, int height) {
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(width - 1, 0);
+    canvas.LineTo(width - 1, height - 1);
+    canvas.LineTo(0, height - 1);
+    canvas.LineTo(0, 0);
+}
+
+int DpiForRatio(double ratio) {
+    if (!(ratio > 0)) return 96;
+    return int(std::lround(std::clamp(96 * ratio, 24.0, 1200.0)));
+}
+
+namespace {
+
+void ApplyStyle(const TFramedStyle& style) {
+    SetDrawColor(style.FormulaColor);
+    SetTailColor(style.TailColor);
+    SetDrawSize(style.Points);
+    if (style.Resolution != 96) SetDrawResolution(style.Resolution);
+}
+
+} // namespace
+
+std::unique_ptr<surface::TBitmap> FramedPicture(const TFramedStyle& style,
+                                                const std::string& caption,
+                                                const std::string& formula,
+                                                const std::string& tail) {
+    TDrawSession session;
+    ApplyStyle(style);
+    auto bitmap = ExprBitmap(caption, formula, tail);
+    DrawFrame(bitmap->Canvas(), bitmap->Width(), bitmap->Height());
+    return bitmap;
+}
+
+QSize FramedPictureSize(const TFramedStyle& style, const std::string& caption,
+                        const std::string& formula, const std::string& tail) {
+    TDrawSession session;
+    ApplyStyle(style);
+    return ExprPictureSize(caption, formula, tail);
+}
+
+void PaintFramed(const TFramedStyle& style, const std::string& caption, const std::string& formula,
+                 const std::string& tail, QPainter& painter) {
+    TDrawSession session;
+    ApplyStyle(style);
+    surface::TCanvas canvas;
+    QSize size = ExprPaint(caption, formula, tail, painter, canvas);
+    DrawFrame(canvas, size.width(), size.height());
+}
 
 } // namespace picture

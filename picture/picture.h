@@ -4,9 +4,12 @@
 // InitDrawFunc and DoneDrawFunc; the caption is always black.
 #include "surface/canvas.h"
 
+#include <QSize>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+class QPainter;
 
 namespace picture {
 
@@ -52,7 +55,50 @@ std::unique_ptr<surface::TBitmap> ExprBitmap(const std::string& caption, const s
 std::unique_ptr<surface::TBitmap> ExprBitmapReference(const std::string& caption,
                                                       const std::string& formula,
                                                       const std::string& tail);
+// The side of the picture ExprBitmap makes of the same texts at the same settings.
+QSize ExprPictureSize(const std::string& caption, const std::string& formula,
+                      const std::string& tail);
+// The picture ExprBitmap makes, painted through painter (on a device of ExprPictureSize) in
+// vector form: the same layout, text kept as text and shapes as exact outlines. The canvas
+// is left attached to the painter, so the caller may draw on over the picture. Returns the
+// picture's side.
+QSize ExprPaint(const std::string& caption, const std::string& formula, const std::string& tail,
+               QPainter& painter, surface::TCanvas& canvas);
 // Frees the font.
 void DoneDrawFunc();
+
+// Holds the picture font from InitDrawFunc to DoneDrawFunc, however the drawing ends.
+struct TDrawSession {
+    TDrawSession() { InitDrawFunc(); }
+    ~TDrawSession() { DoneDrawFunc(); }
+    TDrawSession(const TDrawSession&) = delete;
+    TDrawSession& operator=(const TDrawSession&) = delete;
+};
+
+// A one-pixel frame on the picture's edge, in whatever pen the painting left on the canvas.
+void DrawFrame(surface::TCanvas& canvas, int width, int height);
+
+// The resolution that draws a 96 dpi picture at ratio device pixels to a pixel, within the
+// resolutions SetDrawResolution takes.
+int DpiForRatio(double ratio);
+
+// The settings of a framed picture as the programs show it.
+struct TFramedStyle {
+    int Points = 12;
+    surface::TColor FormulaColor = surface::clBlack;
+    surface::TColor TailColor = surface::clBlack;
+    int Resolution = 96;
+};
+
+// A whole drawing session for one framed picture: the settings, the picture, its frame.
+std::unique_ptr<surface::TBitmap> FramedPicture(const TFramedStyle& style,
+                                                const std::string& caption,
+                                                const std::string& formula,
+                                                const std::string& tail);
+// The same framed picture as a vector drawing: its side, and its painting through painter.
+QSize FramedPictureSize(const TFramedStyle& style, const std::string& caption,
+                        const std::string& formula, const std::string& tail);
+void PaintFramed(const TFramedStyle& style, const std::string& caption, const std::string& formula,
+                 const std::string& tail, QPainter& painter);
 
 } // namespace picture
