@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,13 +54,15 @@ std::string Nested(std::string_view open, std::string_view inner, std::string_vi
     return Repeat(open, depth) + std::string(inner) + Repeat(close, depth);
 }
 
+// The text is made when the case runs: every test process registers all cases, and most of
+// them run only one.
 struct THostileCase {
     std::string Id;
-    std::string Text; // code page 1251
+    std::function<std::string()> Text; // code page 1251
 };
 
 void PrintTo(const THostileCase& c, std::ostream* os) {
-    *os << c.Id << " (" << c.Text.size() << " bytes)";
+    *os << c.Id;
 }
 
 class TTimer {
@@ -138,7 +141,7 @@ void ExpectEnds(const std::string& text1251) {
 class HostileText : public ::testing::TestWithParam<THostileCase> {};
 
 TEST_P(HostileText, EndsWithPictureOrRefusal) {
-    ExpectEnds(GetParam().Text);
+    ExpectEnds(GetParam().Text());
 }
 
 std::string CaseName(const ::testing::TestParamInfo<THostileCase>& info) {
@@ -148,58 +151,58 @@ std::string CaseName(const ::testing::TestParamInfo<THostileCase>& info) {
 // Ten thousand times ten levels of every construct that nests.
 std::vector<THostileCase> DeepCases() {
     return {
-        {"RoundBrackets", Nested("(", "a", ")")},
-        {"SquareBrackets", Nested("[", "a", "]")},
-        {"Braces", Nested("{", "a", "}")},
-        {"Bars", Nested("|", "a", "|")},
-        {"ForcedBrackets", Nested("!(", "a", ")")},
-        {"SumsInBrackets", Nested("(a+", "a", ")")},
-        {"FractionsInBrackets", Nested("1/(1+", "x", ")")},
-        {"Minus", Repeat("-", kDeep) + "a"},
-        {"Plus", Repeat("+", kDeep) + "a"},
-        {"PlusMinus", Repeat("+-", kDeep) + "a"},
-        {"VectorPrefix", Repeat("_", kDeep) + "v"},
-        {"Ellipses", Repeat("-...", kDeep)},
-        {"Exponents", Repeat("x^", kDeep) + "2"},
-        {"BracketedExponents", Nested("x^(", "2", ")")},
-        {"Subscripts", "x" + Repeat("_1", kDeep)},
-        {"BracketedSubscripts", Nested("x_(", "1", ")")},
-        {"ScriptsAlternating", Repeat("x_y^", kDeep) + "z"},
-        {"Strokes", "x" + Repeat("`", kDeep)},
-        {"StrokedGroups", Nested("(", "x", ")`")},
-        {"Factorials", "x" + Repeat("!", kDeep)},
-        {"FactorialsOfGroups", Nested("(", "x", ")!")},
-        {"ExponentNumbers", Repeat("#1^", kDeep) + "#1"},
-        {"Sqrt", Nested("SQRT(", "x", ")")},
-        {"Sqr", Nested("SQR(", "x", ")")},
-        {"Pow", Nested("POW(", "x", ",2)")},
-        {"PowExponent", Nested("POW(x,", "2", ")")},
-        {"Root", Nested("ROOT(3,", "x", ")")},
-        {"Log", Nested("LOG(2,", "x", ")")},
-        {"Abs", Nested("ABS(", "x", ")")},
-        {"Lim", Nested("LIM(x->0,", "x", ")")},
-        {"Func", Nested("FUNC(f,", "x", ")")},
-        {"Diff", Nested("DIFF(", "x", ",2)")},
-        {"DiffrOrder", Nested("DIFFR(x,", "n", ")")},
-        {"DiffrfOrder", Nested("PDIFFRF(f,x,", "n", ")")},
-        {"Strokes_", Nested("STROKES(", "x", ",3)")},
-        {"Fact", Nested("FACT(", "x", ")")},
-        {"At", Nested("AT(", "x", ",x=0)")},
-        {"Accents", Nested("LINE(VECT(CAP(TILDE(POINTS(", "x", ",2)))))", kDeep / 5)},
-        {"Stands", Nested("STANDC(a,", "b", ")")},
-        {"Matrix", Nested("MATRIX(1,1,", "a", ")")},
-        {"Summa", Nested("SUMMA(", "x", ",i=1,n)")},
-        {"SummaLimits", Nested("SUMMA(x,", "i", ")")},
-        {"Intm", Nested("INTM(3,", "f", ")")},
-        {"Case", Nested("CASE(", "x", ",c)")},
-        {"Brackets", Nested("BRACKETS((],", "x", ")")},
-        {"System", Nested("SYSTEM(", "x", ")")},
-        {"FunctionCalls", Nested("sin(", "x", ")")},
-        {"ForcedCalls", Nested("f!(", "x", ")")},
-        {"GreekCalls", Nested("phi2(", "t", ")")},
-        {"UnclosedBrackets", Repeat("(", kDeep)},
-        {"UnclosedCalls", Repeat("SQRT(", kDeep)},
-        {"UnclosedMixed", Repeat("([{|!(sin(", kDeep / 6)},
+        {"RoundBrackets", [=] { return std::string(Nested("(", "a", ")")); }},
+        {"SquareBrackets", [=] { return std::string(Nested("[", "a", "]")); }},
+        {"Braces", [=] { return std::string(Nested("{", "a", "}")); }},
+        {"Bars", [=] { return std::string(Nested("|", "a", "|")); }},
+        {"ForcedBrackets", [=] { return std::string(Nested("!(", "a", ")")); }},
+        {"SumsInBrackets", [=] { return std::string(Nested("(a+", "a", ")")); }},
+        {"FractionsInBrackets", [=] { return std::string(Nested("1/(1+", "x", ")")); }},
+        {"Minus", [=] { return std::string(Repeat("-", kDeep) + "a"); }},
+        {"Plus", [=] { return std::string(Repeat("+", kDeep) + "a"); }},
+        {"PlusMinus", [=] { return std::string(Repeat("+-", kDeep) + "a"); }},
+        {"VectorPrefix", [=] { return std::string(Repeat("_", kDeep) + "v"); }},
+        {"Ellipses", [=] { return std::string(Repeat("-...", kDeep)); }},
+        {"Exponents", [=] { return std::string(Repeat("x^", kDeep) + "2"); }},
+        {"BracketedExponents", [=] { return std::string(Nested("x^(", "2", ")")); }},
+        {"Subscripts", [=] { return std::string("x" + Repeat("_1", kDeep)); }},
+        {"BracketedSubscripts", [=] { return std::string(Nested("x_(", "1", ")")); }},
+        {"ScriptsAlternating", [=] { return std::string(Repeat("x_y^", kDeep) + "z"); }},
+        {"Strokes", [=] { return std::string("x" + Repeat("`", kDeep)); }},
+        {"StrokedGroups", [=] { return std::string(Nested("(", "x", ")`")); }},
+        {"Factorials", [=] { return std::string("x" + Repeat("!", kDeep)); }},
+        {"FactorialsOfGroups", [=] { return std::string(Nested("(", "x", ")!")); }},
+        {"ExponentNumbers", [=] { return std::string(Repeat("#1^", kDeep) + "#1"); }},
+        {"Sqrt", [=] { return std::string(Nested("SQRT(", "x", ")")); }},
+        {"Sqr", [=] { return std::string(Nested("SQR(", "x", ")")); }},
+        {"Pow", [=] { return std::string(Nested("POW(", "x", ",2)")); }},
+        {"PowExponent", [=] { return std::string(Nested("POW(x,", "2", ")")); }},
+        {"Root", [=] { return std::string(Nested("ROOT(3,", "x", ")")); }},
+        {"Log", [=] { return std::string(Nested("LOG(2,", "x", ")")); }},
+        {"Abs", [=] { return std::string(Nested("ABS(", "x", ")")); }},
+        {"Lim", [=] { return std::string(Nested("LIM(x->0,", "x", ")")); }},
+        {"Func", [=] { return std::string(Nested("FUNC(f,", "x", ")")); }},
+        {"Diff", [=] { return std::string(Nested("DIFF(", "x", ",2)")); }},
+        {"DiffrOrder", [=] { return std::string(Nested("DIFFR(x,", "n", ")")); }},
+        {"DiffrfOrder", [=] { return std::string(Nested("PDIFFRF(f,x,", "n", ")")); }},
+        {"Strokes_", [=] { return std::string(Nested("STROKES(", "x", ",3)")); }},
+        {"Fact", [=] { return std::string(Nested("FACT(", "x", ")")); }},
+        {"At", [=] { return std::string(Nested("AT(", "x", ",x=0)")); }},
+        {"Accents", [=] { return std::string(Nested("LINE(VECT(CAP(TILDE(POINTS(", "x", ",2)))))", kDeep / 5)); }},
+        {"Stands", [=] { return std::string(Nested("STANDC(a,", "b", ")")); }},
+        {"Matrix", [=] { return std::string(Nested("MATRIX(1,1,", "a", ")")); }},
+        {"Summa", [=] { return std::string(Nested("SUMMA(", "x", ",i=1,n)")); }},
+        {"SummaLimits", [=] { return std::string(Nested("SUMMA(x,", "i", ")")); }},
+        {"Intm", [=] { return std::string(Nested("INTM(3,", "f", ")")); }},
+        {"Case", [=] { return std::string(Nested("CASE(", "x", ",c)")); }},
+        {"Brackets", [=] { return std::string(Nested("BRACKETS((],", "x", ")")); }},
+        {"System", [=] { return std::string(Nested("SYSTEM(", "x", ")")); }},
+        {"FunctionCalls", [=] { return std::string(Nested("sin(", "x", ")")); }},
+        {"ForcedCalls", [=] { return std::string(Nested("f!(", "x", ")")); }},
+        {"GreekCalls", [=] { return std::string(Nested("phi2(", "t", ")")); }},
+        {"UnclosedBrackets", [=] { return std::string(Repeat("(", kDeep)); }},
+        {"UnclosedCalls", [=] { return std::string(Repeat("SQRT(", kDeep)); }},
+        {"UnclosedMixed", [=] { return std::string(Repeat("([{|!(sin(", kDeep / 6)); }},
     };
 }
 INSTANTIATE_TEST_SUITE_P(Deep, HostileText, ::testing::ValuesIn(DeepCases()), CaseName);
@@ -207,67 +210,75 @@ INSTANTIATE_TEST_SUITE_P(Deep, HostileText, ::testing::ValuesIn(DeepCases()), Ca
 // Texts of a megabyte: long flat runs, long names and numbers, long strings.
 std::vector<THostileCase> LongCases() {
     return {
-        {"Sum", Megabyte("a+")},
-        {"Relations", Megabyte("a<")},
-        {"Product", Megabyte("x*")},
-        {"ProductOfNumbers", Megabyte("2*")},
-        {"ProductOfFunctions", Megabyte("sin(x)*")},
-        {"ProductOfMixed", Megabyte("2*x*sin(y)*")},
-        {"Denominators", Megabyte("x/")},
-        {"Crosses", Megabyte("x*+")},
-        {"Juxtaposed", Megabyte("x**")},
-        {"List", Megabyte("a,")},
-        {"ListWithBlanks", Megabyte("a,   ")},
-        {"Joins", Megabyte("a & ")},
-        {"Name", Megabyte("a")},
-        {"CyrillicName", Megabyte("\xE6")},
-        {"NameWithDigits", "a" + Megabyte("9")},
-        {"Number", Megabyte("9")},
-        {"Fraction", "0." + Megabyte("3")},
-        {"Blanks", "a" + Megabyte(" ")},
-        {"QuotedString", "STRING(\"" + Megabyte("ab") + "\")"},
-        {"DoubledQuotes", "STRING(\"" + Megabyte("\"\"") + "\")"},
-        {"UnquotedString", "STRING(" + Megabyte("a b ") + ")"},
-        {"Angle", "ANGLE(" + Megabyte("x") + ")"},
-        {"MatrixCells", "MATRIX(1000,1000," + Megabyte("a,") + "a)"},
-        {"CaseLines", "CASE(" + Megabyte("a,") + "a)"},
-        {"StandLines", "STANDL(" + Megabyte("a,") + "a)"},
-        {"FuncArguments", "FUNC(f," + Megabyte("a,") + "a)"},
-        {"Calls", Megabyte("f(x)+")},
-        {"Roots", Megabyte("SQRT(x)+")},
-        {"Spaces", Megabyte("SPACE(1000)*")},
-        {"Ellipses", Megabyte("...")},
-        {"Operators", Megabyte("<=>=<>->~~==//")},
-        {"ControlCodes", Megabyte("a\x01")},
-        {"Nul", Megabyte(std::string_view("\0", 1))},
-        {"UnclosedQuote", "STRING(\"" + Megabyte("a")},
-        {"Unclosed", Megabyte("(")},
+        {"Sum", [=] { return std::string(Megabyte("a+")); }},
+        {"Relations", [=] { return std::string(Megabyte("a<")); }},
+        {"Product", [=] { return std::string(Megabyte("x*")); }},
+        {"ProductOfNumbers", [=] { return std::string(Megabyte("2*")); }},
+        {"ProductOfFunctions", [=] { return std::string(Megabyte("sin(x)*")); }},
+        {"ProductOfMixed", [=] { return std::string(Megabyte("2*x*sin(y)*")); }},
+        {"Denominators", [=] { return std::string(Megabyte("x/")); }},
+        {"Crosses", [=] { return std::string(Megabyte("x*+")); }},
+        {"Juxtaposed", [=] { return std::string(Megabyte("x**")); }},
+        {"List", [=] { return std::string(Megabyte("a,")); }},
+        {"ListWithBlanks", [=] { return std::string(Megabyte("a,   ")); }},
+        {"Joins", [=] { return std::string(Megabyte("a & ")); }},
+        {"Name", [=] { return std::string(Megabyte("a")); }},
+        {"CyrillicName", [=] { return std::string(Megabyte("\xE6")); }},
+        {"NameWithDigits", [=] { return std::string("a" + Megabyte("9")); }},
+        {"Number", [=] { return std::string(Megabyte("9")); }},
+        {"Fraction", [=] { return std::string("0." + Megabyte("3")); }},
+        {"Blanks", [=] { return std::string("a" + Megabyte(" ")); }},
+        {"QuotedString", [=] { return std::string("STRING(\"" + Megabyte("ab") + "\")"); }},
+        {"DoubledQuotes", [=] { return std::string("STRING(\"" + Megabyte("\"\"") + "\")"); }},
+        {"UnquotedString", [=] { return std::string("STRING(" + Megabyte("a b ") + ")"); }},
+        {"Angle", [=] { return std::string("ANGLE(" + Megabyte("x") + ")"); }},
+        {"MatrixCells", [=] { return std::string("MATRIX(1000,1000," + Megabyte("a,") + "a)"); }},
+        {"CaseLines", [=] { return std::string("CASE(" + Megabyte("a,") + "a)"); }},
+        {"StandLines", [=] { return std::string("STANDL(" + Megabyte("a,") + "a)"); }},
+        {"FuncArguments", [=] { return std::string("FUNC(f," + Megabyte("a,") + "a)"); }},
+        {"Calls", [=] { return std::string(Megabyte("f(x)+")); }},
+        {"Roots", [=] { return std::string(Megabyte("SQRT(x)+")); }},
+        {"Spaces", [=] { return std::string(Megabyte("SPACE(1000)*")); }},
+        {"Ellipses", [=] { return std::string(Megabyte("...")); }},
+        {"Operators", [=] { return std::string(Megabyte("<=>=<>->~~==//")); }},
+        {"ControlCodes", [=] { return std::string(Megabyte("a\x01")); }},
+        {"Nul", [=] { return std::string(Megabyte(std::string_view("\0", 1))); }},
+        {"UnclosedQuote", [=] { return std::string("STRING(\"" + Megabyte("a")); }},
+        {"Unclosed", [=] { return std::string(Megabyte("(")); }},
     };
 }
 INSTANTIATE_TEST_SUITE_P(Long, HostileText, ::testing::ValuesIn(LongCases()), CaseName);
 
 // Every counting argument at zero, negative, at and beyond the 32-bit range, and far beyond.
-std::vector<THostileCase> CountCases() {
-    struct TSlot {
-        const char* Id;
-        const char* Before;
-        const char* After;
-    };
-    static const TSlot kSlots[] = {
-        {"MatrixColumns", "MATRIX(", ",2,a,b,c,d)"},
-        {"MatrixRows", "MATRIX(2,", ",a,b,c,d)"},
-        {"MatrixFewCells", "MATRIX(", ",3,a)"},
-        {"Space", "SPACE(", ")"},
-        {"SpaceInProduct", "a*SPACE(", ")*b"},
-        {"Strokes", "STROKES(x,", ")"},
-        {"Points", "POINTS(x,", ")"},
-        {"Intm", "INTM(", ",f,a,b)"},
-        {"Comma", "COMMA(", ")"},
-        {"Symbol", "SYMBOL(", ")"},
-        {"NumPrecision", "NUM(1.5,", ")"},
-        {"NumDigits", "NUM(1.5,2,", ")"},
-        {"NumMinExp", "NUM(1.5,2,3,", ")"},
-    };
+struct TCountSlot {
+    const char* Id;
+    const char* Before;
+    const char* After;
+};
+
+void PrintTo(const TCountSlot& c, std::ostream* os) {
+    *os << c.Id;
+}
+
+const TCountSlot kCountSlots[] = {
+    {"MatrixColumns", "MATRIX(", ",2,a,b,c,d)"},
+    {"MatrixRows", "MATRIX(2,", ",a,b,c,d)"},
+    {"MatrixFewCells", "MATRIX(", ",3,a)"},
+    {"Space", "SPACE(", ")"},
+    {"SpaceInProduct", "a*SPACE(", ")*b"},
+    {"Strokes", "STROKES(x,", ")"},
+    {"Points", "POINTS(x,", ")"},
+    {"Intm", "INTM(", ",f,a,b)"},
+    {"Comma", "COMMA(", ")"},
+    {"Symbol", "SYMBOL(", ")"},
+    {"NumPrecision", "NUM(1.5,", ")"},
+    {"NumDigits", "NUM(1.5,2,", ")"},
+    {"NumMinExp", "NUM(1.5,2,3,", ")"},
+};
+
+class HostileCount : public ::testing::TestWithParam<TCountSlot> {};
+
+TEST_P(HostileCount, EveryValueEndsWithPictureOrRefusal) {
     const std::pair<const char*, std::string> kValues[] = {
         {"Zero", "0"},
         {"MinusOne", "-1"},
@@ -291,56 +302,57 @@ std::vector<THostileCase> CountCases() {
         {"Letters", "x"},
         {"Real", "1.5e300"},
     };
-    std::vector<THostileCase> cases;
-    for (const TSlot& slot : kSlots)
-        for (const auto& [id, value] : kValues)
-            cases.push_back({std::string(slot.Id) + "_" + id, slot.Before + value + slot.After});
-    return cases;
+    const TCountSlot& slot = GetParam();
+    for (const auto& [id, value] : kValues) {
+        SCOPED_TRACE(id);
+        ExpectEnds(slot.Before + value + slot.After);
+    }
 }
-INSTANTIATE_TEST_SUITE_P(Counts, HostileText, ::testing::ValuesIn(CountCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Counts, HostileCount, ::testing::ValuesIn(kCountSlots),
+                         [](const auto& info) { return std::string(info.param.Id); });
 
 // Symbol codes outside the characters a font can hold, and numbers beyond every range.
 std::vector<THostileCase> RangeCases() {
     const std::string digits400(400, '9');
     return {
-        {"SymbolSurrogateLow", "SYMBOL(55296)"},
-        {"SymbolSurrogateHigh", "SYMBOL(57343)"},
-        {"SymbolNonCharacter", "SYMBOL(65535)"},
-        {"SymbolBeyondBmp", "SYMBOL(65536)"},
-        {"SymbolLastCodePoint", "SYMBOL(1114111)"},
-        {"SymbolBeyondUnicode", "SYMBOL(1114112)"},
-        {"SymbolMax32", "SYMBOL(4294967295)"},
-        {"SymbolNul", "SYMBOL(0)"},
-        {"SymbolControl", "SYMBOL(7)"},
-        {"SymbolsInScripts", "x_SYMBOL(55296)^SYMBOL(-1)"},
-        {"HugeReal", "1e99999"},
-        {"HugeNegativeExponent", "1e-99999"},
-        {"HugeExpForm", "#9e9999"},
-        {"TinyExpForm", "#9e-9999"},
-        {"Digits400", digits400},
-        {"ExpFormDigits400", "#" + digits400},
-        {"FractionDigits400", "0." + std::string(400, '0') + "1"},
-        {"ExponentDigits400", "1e" + digits400},
-        {"HugeTimesHuge", "1e4000*1e4000*1e4000"},
-        {"HugeOverTiny", "1e4000/1e-4000"},
-        {"InfinityTimesZero", "1e99999*0"},
-        {"HugePower", "2^1e99999"},
-        {"NumHuge", "NUM(1e99999)"},
-        {"NumHugeNegative", "NUM(-1e99999,18,18,-1000)"},
-        {"NumTiny", "NUM(1e-99999,18,18,1000)"},
-        {"NumDigits400", "NUM(" + digits400 + ")"},
-        {"NumMaxFormat", "NUM(1.7976931348623157e308,18,18,1000)"},
-        {"NumDenormal", "NUM(4.9e-324,18,18,-1000)"},
-        {"NameDigits400", "x" + digits400},
-        {"NameBeyond32", "x2147483648"},
-        {"NameBeyond64", "x18446744073709551616"},
-        {"NameLeadingZeros", "x" + std::string(400, '0') + "1"},
-        {"GreekDigits400", "alpha" + digits400},
-        {"CallDigits400", "f" + digits400 + "(x)"},
-        {"GreekCallDigits400", "phi" + digits400 + "(t)"},
-        {"LogDigits400", "log" + digits400 + "(x)"},
-        {"CyrillicDigits400", "\xE2\xE5\xF1" + digits400},
-        {"ScriptDigits400", "x_" + digits400 + "^" + digits400},
+        {"SymbolSurrogateLow", [=] { return std::string("SYMBOL(55296)"); }},
+        {"SymbolSurrogateHigh", [=] { return std::string("SYMBOL(57343)"); }},
+        {"SymbolNonCharacter", [=] { return std::string("SYMBOL(65535)"); }},
+        {"SymbolBeyondBmp", [=] { return std::string("SYMBOL(65536)"); }},
+        {"SymbolLastCodePoint", [=] { return std::string("SYMBOL(1114111)"); }},
+        {"SymbolBeyondUnicode", [=] { return std::string("SYMBOL(1114112)"); }},
+        {"SymbolMax32", [=] { return std::string("SYMBOL(4294967295)"); }},
+        {"SymbolNul", [=] { return std::string("SYMBOL(0)"); }},
+        {"SymbolControl", [=] { return std::string("SYMBOL(7)"); }},
+        {"SymbolsInScripts", [=] { return std::string("x_SYMBOL(55296)^SYMBOL(-1)"); }},
+        {"HugeReal", [=] { return std::string("1e99999"); }},
+        {"HugeNegativeExponent", [=] { return std::string("1e-99999"); }},
+        {"HugeExpForm", [=] { return std::string("#9e9999"); }},
+        {"TinyExpForm", [=] { return std::string("#9e-9999"); }},
+        {"Digits400", [=] { return std::string(digits400); }},
+        {"ExpFormDigits400", [=] { return std::string("#" + digits400); }},
+        {"FractionDigits400", [=] { return std::string("0." + std::string(400, '0') + "1"); }},
+        {"ExponentDigits400", [=] { return std::string("1e" + digits400); }},
+        {"HugeTimesHuge", [=] { return std::string("1e4000*1e4000*1e4000"); }},
+        {"HugeOverTiny", [=] { return std::string("1e4000/1e-4000"); }},
+        {"InfinityTimesZero", [=] { return std::string("1e99999*0"); }},
+        {"HugePower", [=] { return std::string("2^1e99999"); }},
+        {"NumHuge", [=] { return std::string("NUM(1e99999)"); }},
+        {"NumHugeNegative", [=] { return std::string("NUM(-1e99999,18,18,-1000)"); }},
+        {"NumTiny", [=] { return std::string("NUM(1e-99999,18,18,1000)"); }},
+        {"NumDigits400", [=] { return std::string("NUM(" + digits400 + ")"); }},
+        {"NumMaxFormat", [=] { return std::string("NUM(1.7976931348623157e308,18,18,1000)"); }},
+        {"NumDenormal", [=] { return std::string("NUM(4.9e-324,18,18,-1000)"); }},
+        {"NameDigits400", [=] { return std::string("x" + digits400); }},
+        {"NameBeyond32", [=] { return std::string("x2147483648"); }},
+        {"NameBeyond64", [=] { return std::string("x18446744073709551616"); }},
+        {"NameLeadingZeros", [=] { return std::string("x" + std::string(400, '0') + "1"); }},
+        {"GreekDigits400", [=] { return std::string("alpha" + digits400); }},
+        {"CallDigits400", [=] { return std::string("f" + digits400 + "(x)"); }},
+        {"GreekCallDigits400", [=] { return std::string("phi" + digits400 + "(t)"); }},
+        {"LogDigits400", [=] { return std::string("log" + digits400 + "(x)"); }},
+        {"CyrillicDigits400", [=] { return std::string("\xE2\xE5\xF1" + digits400); }},
+        {"ScriptDigits400", [=] { return std::string("x_" + digits400 + "^" + digits400); }},
     };
 }
 INSTANTIATE_TEST_SUITE_P(Ranges, HostileText, ::testing::ValuesIn(RangeCases()), CaseName);
@@ -348,41 +360,41 @@ INSTANTIATE_TEST_SUITE_P(Ranges, HostileText, ::testing::ValuesIn(RangeCases()),
 // Texts that stop in the middle of a construct.
 std::vector<THostileCase> UnclosedCases() {
     return {
-        {"Quote", "STRING(\"abc"},
-        {"QuoteOnly", "STRING(\""},
-        {"DoubledQuoteAtEnd", "STRING(\"a\"\""},
-        {"StringOpen", "STRING("},
-        {"StringUnquoted", "STRING(abc"},
-        {"AngleOpen", "ANGLE("},
-        {"AngleQuote", "ANGLE(\"a\"\""},
-        {"BracketsOpen", "BRACKETS("},
-        {"BracketsOneKind", "BRACKETS(("},
-        {"BracketsNoComma", "BRACKETS(()"},
-        {"BracketsNoOperand", "BRACKETS((),"},
-        {"Round", "(a+b"},
-        {"Square", "[a,b"},
-        {"Brace", "{a"},
-        {"Bar", "|a"},
-        {"Forced", "!(a,b"},
-        {"Call", "sin(x"},
-        {"CallComma", "sin(x,"},
-        {"Keyword", "SQRT("},
-        {"MatrixCells", "MATRIX(2,2,a,"},
-        {"MatrixCounts", "MATRIX(2,"},
-        {"Num", "NUM(1.5,"},
-        {"Symbol", "SYMBOL("},
-        {"Case", "CASE("},
-        {"ListComma", "a,"},
-        {"Join", "a & "},
-        {"Power", "x^"},
-        {"Subscript", "x_"},
-        {"Fraction", "a/"},
-        {"ExpForm", "#"},
-        {"Minus", "-"},
-        {"QuoteAlone", "\""},
-        {"Empty", ""},
-        {"Blank", " "},
-        {"ClosingOnly", ")]}|"},
+        {"Quote", [=] { return std::string("STRING(\"abc"); }},
+        {"QuoteOnly", [=] { return std::string("STRING(\""); }},
+        {"DoubledQuoteAtEnd", [=] { return std::string("STRING(\"a\"\""); }},
+        {"StringOpen", [=] { return std::string("STRING("); }},
+        {"StringUnquoted", [=] { return std::string("STRING(abc"); }},
+        {"AngleOpen", [=] { return std::string("ANGLE("); }},
+        {"AngleQuote", [=] { return std::string("ANGLE(\"a\"\""); }},
+        {"BracketsOpen", [=] { return std::string("BRACKETS("); }},
+        {"BracketsOneKind", [=] { return std::string("BRACKETS(("); }},
+        {"BracketsNoComma", [=] { return std::string("BRACKETS(()"); }},
+        {"BracketsNoOperand", [=] { return std::string("BRACKETS((),"); }},
+        {"Round", [=] { return std::string("(a+b"); }},
+        {"Square", [=] { return std::string("[a,b"); }},
+        {"Brace", [=] { return std::string("{a"); }},
+        {"Bar", [=] { return std::string("|a"); }},
+        {"Forced", [=] { return std::string("!(a,b"); }},
+        {"Call", [=] { return std::string("sin(x"); }},
+        {"CallComma", [=] { return std::string("sin(x,"); }},
+        {"Keyword", [=] { return std::string("SQRT("); }},
+        {"MatrixCells", [=] { return std::string("MATRIX(2,2,a,"); }},
+        {"MatrixCounts", [=] { return std::string("MATRIX(2,"); }},
+        {"Num", [=] { return std::string("NUM(1.5,"); }},
+        {"Symbol", [=] { return std::string("SYMBOL("); }},
+        {"Case", [=] { return std::string("CASE("); }},
+        {"ListComma", [=] { return std::string("a,"); }},
+        {"Join", [=] { return std::string("a & "); }},
+        {"Power", [=] { return std::string("x^"); }},
+        {"Subscript", [=] { return std::string("x_"); }},
+        {"Fraction", [=] { return std::string("a/"); }},
+        {"ExpForm", [=] { return std::string("#"); }},
+        {"Minus", [=] { return std::string("-"); }},
+        {"QuoteAlone", [=] { return std::string("\""); }},
+        {"Empty", [=] { return std::string(""); }},
+        {"Blank", [=] { return std::string(" "); }},
+        {"ClosingOnly", [=] { return std::string(")]}|"); }},
     };
 }
 INSTANTIATE_TEST_SUITE_P(Unclosed, HostileText, ::testing::ValuesIn(UnclosedCases()), CaseName);
