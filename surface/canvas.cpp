@@ -4,6 +4,7 @@
 
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,13 @@ std::string Points(std::span<const TPoint> pts) {
     return s;
 }
 
+QPointF Centre(const TPoint& p) { return QPointF(p.X + kCentre, p.Y + kCentre); }
+
+// Characters a vector file could not hold as text; they have no ink to lose.
+bool WritableAsText(char16_t ch) {
+    return ch >= 0x20 && !(ch >= 0xD800 && ch <= 0xDFFF) && ch != 0xFFFE && ch != 0xFFFF;
+}
+
 } // namespace
 
 TCanvas::TCanvas(QPaintDevice* device, int dpiX, int dpiY) : FDpiX(dpiX), FDpiY(dpiY) {
@@ -45,6 +53,7 @@ void TCanvas::SetDevice(QPaintDevice* device) {
     Flush();
     FDevice = device;
     FPainter = nullptr;
+    FVector = false;
     FDeviceWidth = device ? device->width() : 0;
     FDeviceHeight = device ? device->height() : 0;
     UpdateBounds();
@@ -54,6 +63,7 @@ void TCanvas::SetPainter(QPainter* painter, int width, int height) {
     Flush();
     FDevice = nullptr;
     FPainter = painter;
+    FVector = painter != nullptr;
     FDeviceWidth = width;
     FDeviceHeight = height;
     UpdateBounds();
@@ -92,8 +102,15 @@ QPainter& TCanvas::Painter() {
         // text and lines are cut by the painter; every other shape keeps to the bounds itself
         if (FWidth < FDeviceWidth || FHeight < FDeviceHeight)
             FPainter->setClipRect(QRect(0, 0, FWidth, FHeight));
+        // an own painter keeps these for its whole life; a caller's may change them any time
+        FPainter->setRenderHint(QPainter::Antialiasing, false);
+        FPainter->setRenderHint(QPainter::TextAntialiasing, true);
+        FTextPenSet = false;
+    } else if (!FOwnPainter) {
+        FPainter->setRenderHint(QPainter::Antialiasing, false);
+        FPainter->setRenderHint(QPainter::TextAntialiasing, true);
+        FTextPenSet = false;
     }
-    FPainter->setRenderHint(QPainter::Antialiasing, false);
     return *FPainter;
 }
 
@@ -178,6 +195,10 @@ void TCanvas::DrawGlyphs(int x, int y, const char16_t* chars, int count, bool ro
     if (FBkMode == OPAQUE && Brush.Style == TBrushStyle::Solid && !rotated)
         p.fillRect(QRect(x, y, int(std::min<long long>(width, FWidth + 1ll - x)), cell),
                    ToQColor(Brush.Color));
+    if (FVector) {
+        VectorGlyphs(p, x, y, chars, count, rotated);
+        return;
+    }
 
     QList<quint32> glyphs;
     QList<QPointF> positions;
@@ -199,8 +220,12 @@ void TCanvas::DrawGlyphs(int x, int y, const char16_t* chars, int count, bool ro
     run.setRawFont(f.Raw());
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setPen(ToQColor(FTextColor));
+    // the text pen is only set again when its colour changes or a line took the pen
+    if (!FTextPenSet || FTextPenColor != FTextColor) {
+        p.setPen(ToQColor(FTextColor));
+        FTextPenSet = true;
+        FTextPenColor = FTextColor;
+    }
     if (rotated) {
         p.save();
         p.translate(x, y);
@@ -210,6 +235,33 @@ void TCanvas::DrawGlyphs(int x, int y, const char16_t* chars, int count, bool ro
     } else {
         p.drawGlyphRun(QPointF(x, y), run);
     }
+}
+
+// Each character on its own at the pen position the raster path gives it, in a font of the
+// realised face and pixel size, so a vector file keeps it as text with the same layout.
+void TCanvas::VectorGlyphs(QPainter& p, int x, int y, const char16_t* chars, int count,
+                           bool rotated) {
+    const TRealFont& f = RealFont();
+    QFont font(f.Family());
+    font.setPixelSize(std::max(1, int(std::lround(f.Raw().pixelSize()))));
+    font.setItalic(f.Raw().style() != QFont::StyleNormal);
+    font.setWeight(QFont::Weight(f.Raw().weight()));
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    p.setFont(font);
+    p.setPen(ToQColor(FTextColor));
+    FTextPenSet = true;
+    FTextPenColor = FTextColor;
+    p.save();
+    p.translate(x, y);
+    if (rotated) p.rotate(180);
+    long long pen = 0;
+    for (int i = 0; i < count; ++i) {
+        if (f.HasGlyph(chars[i]) && WritableAsText(chars[i]))
+            p.drawText(QPointF(qreal(pen), f.Ascent()), QString(QChar(chars[i])));
+        pen += f.Advance(chars[i]);
+    }
+    p.restore();
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
@@ -301,6 +353,13 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
                                                                : Hex(Brush.Color)));
     if (x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2)) return;
     if (0ll + y2 - y1 > 4 * 4096 || 0ll + x2 - x1 > 4 * 4096) return; // never drawn this large
+    if (FVector) {
+        // the one-pixel pen centred on the outline covers the box's edge pixels
+        QPainterPath path;
+        path.addEllipse(QRectF(x1 + kCentre, y1 + kCentre, x2 - x1 - 1.0, y2 - y1 - 1.0));
+        PaintOutline(path);
+        return;
+    }
     int rows = y2 - y1;
     double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0, rx = (x2 - x1) / 2.0, ry = rows / 2.0;
     std::vector<std::pair<int, int>> spans(rows, {0, -1});
@@ -347,9 +406,35 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
         figure.push_back({pt.X * kFixOne, pt.Y * kFixOne});
     }
     if (Outside(x1, y1, x2, y2)) return;
+    if (FVector) {
+        QPainterPath path;
+        path.moveTo(Centre(points[0]));
+        for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(Centre(points[i]));
+        path.closeSubpath();
+        PaintOutline(path);
+        return;
+    }
     TRasterizer raster(FWidth, FHeight);
     raster.AddFigure(figure);
     PaintFigures(raster);
+}
+
+void TCanvas::PaintOutline(const QPainterPath& path) {
+    QPainter& p = Painter();
+    if (Pen.Style == TPenStyle::Solid) {
+        QPen pen(ToQColor(Pen.Color), 1.0);
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+    } else {
+        p.setPen(Qt::NoPen);
+    }
+    p.setBrush(Brush.Style == TBrushStyle::Solid ? QBrush(ToQColor(Brush.Color))
+                                                 : QBrush(Qt::NoBrush));
+    FTextPenSet = false;
+    QPainterPath filled = path;
+    filled.setFillRule(Qt::OddEvenFill);
+    p.drawPath(filled);
 }
 
 void TCanvas::PaintFigures(const TRasterizer& raster) {
@@ -389,9 +474,10 @@ void TCanvas::LineTo(int x, int y) {
         p.fillRect(QRect(x, a, 1, b - a + 1), c);
     } else {
         QPen pen(c);
-        pen.setWidth(0);
+        pen.setWidth(FVector ? 1 : 0); // a vector file has no device pixel for a hairline
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
+        FTextPenSet = false;
         p.drawLine(QPointF(from.X + kCentre, from.Y + kCentre), QPointF(x + kCentre, y + kCentre));
     }
 }
@@ -408,12 +494,21 @@ void TCanvas::BeginPath() {
     if (Log) Record("BeginPath");
     FPath.clear();
     FInPath = true;
+    if (FVector) FVectorPath = std::make_unique<QPainterPath>();
 }
 
 // Each call starts a figure; figures are closed when the path is filled.
 void TCanvas::PolyBezier(std::span<const TPoint> points) {
     if (Log) Record("PolyBezier " + Points(points));
     if (points.empty()) return;
+    if (FVector) {
+        if (!FVectorPath) FVectorPath = std::make_unique<QPainterPath>();
+        FVectorPath->moveTo(Centre(points[0]));
+        for (std::size_t i = 1; i + 2 < points.size(); i += 3)
+            FVectorPath->cubicTo(Centre(points[i]), Centre(points[i + 1]), Centre(points[i + 2]));
+        FVectorPath->closeSubpath();
+        return;
+    }
     auto fix = [](const TPoint& p) { return TFixPoint{p.X * kFixOne, p.Y * kFixOne}; };
     std::vector<TFixPoint> figure{fix(points[0])};
     for (std::size_t i = 1; i + 2 < points.size(); i += 3)
@@ -432,6 +527,11 @@ void TCanvas::EndPath() {
 
 void TCanvas::StrokeAndFillPath() {
     if (Log) Record("StrokeAndFillPath pen=" + Hex(Pen.Color) + " brush=" + Hex(Brush.Color));
+    if (FVector) {
+        std::unique_ptr<QPainterPath> path = std::move(FVectorPath);
+        if (path && !path->isEmpty()) PaintOutline(*path);
+        return;
+    }
     std::vector<std::vector<TFixPoint>> figures = std::move(FPath);
     FPath.clear();
     if (figures.empty() || (!FDevice && !FPainter)) return;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QPainter;
+class QPainterPath;
 class QPaintDevice;
 
 namespace surface {
@@ -102,8 +103,11 @@ class TCanvas {
     // Finishes pending painting so the device can be read or resized.
     void Flush();
     void SetDevice(QPaintDevice* device);
-    // Paint through a painter owned by the caller (vector devices).
+    // Paint through a painter owned by the caller, in vector form: polygons, paths and
+    // ellipses become exact outlines through the pixel centres, text is drawn as text of the
+    // realised face at the positions the raster path uses.
     void SetPainter(QPainter* painter, int width, int height);
+    bool IsVector() const { return FVector; }
     // Limits drawing to [0, width) x [0, height) within the device bounds; ClearClip lifts the
     // limit. A painter of the caller's (SetPainter) keeps its own clip: on it only the shapes
     // the canvas cuts itself (rectangles, ellipses, polygons, paths) keep to the limit.
@@ -122,6 +126,9 @@ class TCanvas {
     void ShapePenAndBrush();
     // Paints rasterised figures: the interior in the brush colour, the outline in the pen's.
     void PaintFigures(const TRasterizer& raster);
+    // Vector mode: an outline in the pen (one pixel wide) and brush, and text as characters.
+    void PaintOutline(const QPainterPath& path);
+    void VectorGlyphs(QPainter& p, int x, int y, const char16_t* chars, int count, bool rotated);
 
     QPaintDevice* FDevice = nullptr;
     std::unique_ptr<QPainter> FOwnPainter;
@@ -139,8 +146,12 @@ class TCanvas {
     int FBkMode = OPAQUE;
     int FTextAlign = 0;
     TPoint FPenPos;
+    bool FTextPenSet = false; // the painter's pen is a text pen of FTextPenColor
+    TColor FTextPenColor = clBlack;
     std::vector<std::vector<TFixPoint>> FPath; // figures of the path being built
     bool FInPath = false;
+    bool FVector = false; // painting through a caller's painter onto a vector device
+    std::unique_ptr<QPainterPath> FVectorPath; // the path being built, in vector mode
 };
 
 class TBitmap {

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QPainterPath>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -61,10 +62,29 @@ QString ResolveFace(const std::string& face) {
 const TRealFont& TRealFont::Get(const TFont& font) {
     using Key = std::tuple<std::string, int, bool, bool>;
     static std::map<Key, std::unique_ptr<TRealFont>> cache;
+    // A picture switches between a handful of fonts on every node; the last few are looked
+    // up first, without building a key.
+    struct TRecent {
+        std::string Name;
+        int Height = 0;
+        bool Bold = false, Italic = false;
+        const TRealFont* Real = nullptr;
+    };
+    static std::array<TRecent, 8> recent;
+    static std::size_t nextRecent = 0;
     bool bold = font.Style() & fsBold, italic = font.Style() & fsItalic;
+    for (const TRecent& r : recent)
+        if (r.Real && r.Height == font.Height() && r.Bold == bold && r.Italic == italic &&
+            r.Name == font.Name())
+            return *r.Real;
+    auto remember = [&](const TRealFont& real) -> const TRealFont& {
+        recent[nextRecent] = {font.Name(), font.Height(), bold, italic, &real};
+        nextRecent = (nextRecent + 1) % recent.size();
+        return real;
+    };
     Key key{font.Name(), font.Height(), bold, italic};
     auto it = cache.find(key);
-    if (it != cache.end()) return *it->second;
+    if (it != cache.end()) return remember(*it->second);
 
     QRawFont raw = QRawFont::fromFont(DescribeFace(ResolveFace(font.Name()), bold, italic));
     qreal em = 16;
@@ -77,7 +97,7 @@ const TRealFont& TRealFont::Get(const TFont& font) {
     em = std::clamp(em, qreal(1), kMaxEm);
     raw.setPixelSize(em);
     auto real = std::unique_ptr<TRealFont>(new TRealFont(raw));
-    return *cache.emplace(key, std::move(real)).first->second;
+    return remember(*cache.emplace(key, std::move(real)).first->second);
 }
 
 TRealFont::TRealFont(QRawFont raw) : FRaw(std::move(raw)) {
