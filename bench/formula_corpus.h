@@ -156,7 +156,7 @@ inline std::string Column(int lines) {
 // picture at the programs' sizes.
 inline std::vector<TCase> LongCases() {
     std::string matrix = "matrix(8,8";
-    for (int i = 0; i < 64; ++i) matrix += "," + std::to_string(i * 37 % 101 - 50);
+    for (int i = 0; i < 64; ++i) matrix.append(",").append(std::to_string(i * 37 % 101 - 50));
     matrix += ")";
     return {
         {"sum_40", SumOf(40)},
