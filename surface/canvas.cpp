@@ -252,16 +252,21 @@ void TCanvas::VectorGlyphs(QPainter& p, int x, int y, const char16_t* chars, int
     p.setPen(ToQColor(FTextColor));
     FTextPenSet = true;
     FTextPenColor = FTextColor;
-    p.save();
-    p.translate(x, y);
-    if (rotated) p.rotate(180);
+    // an upright run keeps its own coordinates, so the file's text stands where it is drawn
+    QPointF origin(x, y);
+    if (rotated) {
+        p.save();
+        p.translate(x, y);
+        p.rotate(180);
+        origin = QPointF(0, 0);
+    }
     long long pen = 0;
     for (int i = 0; i < count; ++i) {
         if (f.HasGlyph(chars[i]) && WritableAsText(chars[i]))
-            p.drawText(QPointF(qreal(pen), f.Ascent()), QString(QChar(chars[i])));
+            p.drawText(origin + QPointF(qreal(pen), f.Ascent()), QString(QChar(chars[i])));
         pen += f.Advance(chars[i]);
     }
-    p.restore();
+    if (rotated) p.restore();
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {

@@ -1,5 +1,6 @@
 // mathpic: formula texts to PNG pictures, or to the JSON form of their node tree.
 //   mathpic [options] FORMULA -o FILE.png     one picture ("-" reads the formula from stdin)
+//   mathpic [options] FORMULA -o FILE.svg     the same picture as SVG or PDF, text kept as text
 //   mathpic [options] --batch DIR             one picture per line of stdin, DIR/0001.png ...
 //   mathpic --tree FORMULA                    the node tree as JSON
 // Exit status: 0 success, 1 formula rejected, 2 usage, input or output error.
@@ -14,6 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +186,60 @@ std::optional<std::string> SavePng(const surface::TBitmap& bitmap, int dpi, cons
     return std::nullopt;
 }
 
+enum class TVectorKind { None, Svg, Pdf };
+
+TVectorKind VectorKind(const QString& path) {
+    if (path.endsWith(".svg", Qt::CaseInsensitive)) return TVectorKind::Svg;
+    if (path.endsWith(".pdf", Qt::CaseInsensitive)) return TVectorKind::Pdf;
+    return TVectorKind::None;
+}
+
+// Paints the picture onto an SVG or PDF file at path, one unit to a pixel of the PNG at the
+// same resolution, so the geometry is the PNG's; the error text, or nothing on success. A
+// rejected formula raises before the file is created.
+std::optional<std::string> SaveVector(const TSettings& s, const std::string& formula,
+                                      const QString& path, TVectorKind kind) {
+    TDrawSession session(s);
+    QSize size = picture::ExprPictureSize(s.Caption, formula, s.Tail);
+    QFile out(path);
+    auto failure = [&] {
+        return "cannot write '" + path.toStdString() + "': " + out.errorString().toStdString();
+    };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failure();
+    QSvgGenerator svg;
+    std::unique_ptr<QPdfWriter> pdf;
+    QPaintDevice* device = &svg;
+    if (kind == TVectorKind::Svg) {
+        svg.setOutputDevice(&out);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setResolution(s.Dpi);
+        svg.setTitle("mathpic");
+    } else {
+        pdf = std::make_unique<QPdfWriter>(&out);
+        pdf->setResolution(s.Dpi);
+        pdf->setPageSize(QPageSize(QSizeF(size) * 72.0 / s.Dpi, QPageSize::Point));
+        pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf->setCreator("mathpic");
+        device = pdf.get();
+    }
+    QPainter painter;
+    bool written = painter.begin(device);
+    if (written) {
+        surface::TCanvas canvas;
+        picture::ExprPaint(s.Caption, formula, s.Tail, painter, canvas);
+        written = painter.end();
+    }
+    pdf.reset();
+    written = written && out.flush() && out.error() == QFileDevice::NoError;
+    if (!written) {
+        std::string text = failure();
+        out.remove(); // no half-written picture is left behind
+        return text;
+    }
+    return std::nullopt;
+}
+
 int RunTree(const std::string& formula) {
     std::size_t bad = 0;
     std::optional<std::string> text = surface::Utf8ToCp1251(formula, &bad);
@@ -196,6 +255,11 @@ int RunTree(const std::string& formula) {
 }
 
 int RunOne(const TSettings& s, const std::string& formula, const QString& output) {
+    if (TVectorKind kind = VectorKind(output); kind != TVectorKind::None) {
+        if (auto error = SaveVector(s, formula, output, kind))
+            throw EExit{exUsage, "mathpic: " + *error};
+        return exOk;
+    }
     std::unique_ptr<surface::TBitmap> bitmap = Render(s, formula);
     if (auto error = SavePng(*bitmap, s.Dpi, output)) throw EExit{exUsage, "mathpic: " + *error};
     return exOk;
@@ -238,13 +302,13 @@ int RunBatch(const TSettings& s, const QString& dir) {
 int Run(QGuiApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        "Renders a formula text to a PNG picture.\n"
+        "Renders a formula text to a PNG picture, or to an SVG or PDF drawing.\n"
         "Exit status: 0 success, 1 formula rejected, 2 usage, input or output error.");
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument("formula", "The formula text; - reads it from standard input.",
                                  "FORMULA");
-    QCommandLineOption output({"o", "output"}, "Write the PNG to FILE; - writes it to standard output.", "FILE");
+    QCommandLineOption output({"o", "output"}, "Write the picture to FILE: PNG, or SVG or PDF when FILE ends in .svg or .pdf; - writes a PNG to standard output.", "FILE");
     QCommandLineOption size("size", "Font size in points, 1 to 1000 (default 12).", "PT", "12");
     QCommandLineOption color("color", "Formula colour, a name such as green or #rrggbb (default black).", "C", "black");
     QCommandLineOption tailColor("tail-color", "Colour of the trailing text (default black).", "C", "black");
