@@ -246,8 +246,11 @@ void TCanvas::VectorGlyphs(QPainter& p, int x, int y, const char16_t* chars, int
     font.setPixelSize(std::max(1, int(std::lround(f.Raw().pixelSize()))));
     font.setItalic(f.Raw().style() != QFont::StyleNormal);
     font.setWeight(QFont::Weight(f.Raw().weight()));
+    font.setStretch(QFont::Unstretched);
     font.setKerning(false);
-    font.setStyleStrategy(QFont::NoFontMerging);
+    // as the realised face is made, so an image painted this way matches the raster path
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::NoSubpixelAntialias));
     p.setFont(font);
     p.setPen(ToQColor(FTextColor));
     FTextPenSet = true;

@@ -1,0 +1,220 @@
+// The vector form of a picture: the same drawing calls at the same coordinates as the raster
+// form, the same side, and ink in the same places when painted onto an image.
+#include "bench/formula_corpus.h"
+#include "picture/picture.h"
+#include "support/fixtures.h"
+#include "surface/codec.h"
+#include "translator/expr_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using surface::TCanvas;
+
+struct TSettings {
+    int Points;
+    int Dpi;
+};
+
+constexpr TSettings kSettings[] = {{12, 96}, {20, 96}, {12, 192}};
+
+struct TSession {
+    explicit TSession(const TSettings& s) {
+        picture::InitDrawFunc();
+        picture::SetDrawResolution(s.Dpi);
+        picture::SetDrawSize(s.Points);
+        picture::SetDrawColor(surface::clGreen);
+        picture::SetTailColor(surface::clBlue);
+    }
+    ~TSession() { picture::DoneDrawFunc(); }
+};
+
+const std::string kCaption = "ПФ: ";
+const std::string kTail = "  ";
+
+// Every formula of the reference and of the programs, with the service's settings.
+std::vector<corpus::TCase> Formulas() {
+    std::vector<corpus::TCase> all = corpus::ReferenceCases();
+    for (const auto& c : corpus::ProgramCases()) all.push_back(c);
+    return all;
+}
+
+// Darkness of each row and each column of an image on white.
+struct TProfile {
+    std::vector<double> Rows, Columns;
+};
+
+TProfile InkProfile(const QImage& image) {
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    TProfile p{std::vector<double>(grey.height()), std::vector<double>(grey.width())};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            double ink = 255 - row[x];
+            p.Rows[y] += ink;
+            p.Columns[x] += ink;
+        }
+    }
+    return p;
+}
+
+double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size() || a.empty()) return 0;
+    double n = double(a.size()), ma = 0, mb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
+    ma /= n, mb /= n;
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa == 0 || bb == 0 ? (aa == bb ? 1 : 0) : ab / std::sqrt(aa * bb);
+}
+
+// The box of the pixels darker than light grey, so faint antialiasing does not count.
+QRect InkBox(const QImage& image) {
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QRect box;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            if (grey.constScanLine(y)[x] < 160) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The drawing calls of a formula's nodes drawn at (5, 5) on canvas.
+std::vector<std::string> DrawLog(const std::string& formula, TCanvas& canvas) {
+    std::vector<std::string> log;
+    translator::TExprBuilder builder;
+    engine::PExpr root = builder.BuildExpr(*surface::Utf8ToCp1251(formula));
+    testing_support::Attach(*root, canvas, testing_support::MakeFont("Comic Sans MS", -16));
+    canvas.Log = &log;
+    root->Draw(5, 5, engine::alLeftTop, engine::alLeftTop);
+    canvas.Log = nullptr;
+    return log;
+}
+
+TEST(VectorPicture, BothModesRecordTheSameDrawingCalls) {
+    for (const auto& c : Formulas()) {
+        SCOPED_TRACE(c.Name + ": " + c.Formula);
+        surface::TBitmap bitmap;
+        bitmap.SetSize(900, 500);
+        std::vector<std::string> raster = DrawLog(c.Formula, bitmap.Canvas());
+
+        QImage image(900, 500, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TCanvas canvas;
+        canvas.SetPainter(&painter, image.width(), image.height());
+        ASSERT_TRUE(canvas.IsVector());
+        std::vector<std::string> vector = DrawLog(c.Formula, canvas);
+        ASSERT_FALSE(raster.empty());
+        EXPECT_EQ(vector, raster);
+    }
+}
+
+TEST(VectorPicture, SideIsTheBitmapsSide) {
+    for (const TSettings& s : kSettings)
+        for (const auto& c : Formulas()) {
+            SCOPED_TRACE(c.Name + " at " + std::to_string(s.Points) + " pt, " +
+                         std::to_string(s.Dpi) + " dpi");
+            TSession session(s);
+            QSize bitmap = picture::ExprBitmap(kCaption, c.Formula, kTail)->Image().size();
+            EXPECT_EQ(picture::ExprPictureSize(kCaption, c.Formula, kTail), bitmap);
+            QImage image(bitmap, QImage::Format_RGB32);
+            QPainter painter(&image);
+            TCanvas canvas;
+            EXPECT_EQ(picture::ExprPaint(kCaption, c.Formula, kTail, painter, canvas), bitmap);
+        }
+}
+
+// Painted onto an image, the vector form differs from the bitmap only where outlines and
+// text meet the pixel grid differently.
+TEST(VectorPicture, InkStandsWhereTheBitmapsInkStands) {
+    for (const TSettings& s : kSettings)
+        for (const auto& c : Formulas()) {
+            SCOPED_TRACE(c.Name + " at " + std::to_string(s.Points) + " pt, " +
+                         std::to_string(s.Dpi) + " dpi");
+            TSession session(s);
+            QImage bitmap = picture::ExprBitmap(kCaption, c.Formula, kTail)->Image();
+            QImage image(bitmap.size(), QImage::Format_RGB32);
+            image.fill(Qt::red); // the vector form paints its own white
+            {
+                QPainter painter(&image);
+                TCanvas canvas;
+                picture::ExprPaint(kCaption, c.Formula, kTail, painter, canvas);
+            }
+            QRect a = InkBox(bitmap), b = InkBox(image);
+            EXPECT_LE(std::abs(a.left() - b.left()), 1) << a.left() << " " << b.left();
+            EXPECT_LE(std::abs(a.top() - b.top()), 1) << a.top() << " " << b.top();
+            EXPECT_LE(std::abs(a.right() - b.right()), 1) << a.right() << " " << b.right();
+            EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1) << a.bottom() << " " << b.bottom();
+            TProfile pa = InkProfile(bitmap), pb = InkProfile(image);
+            EXPECT_GT(Correlation(pa.Rows, pb.Rows), 0.98);
+            EXPECT_GT(Correlation(pa.Columns, pb.Columns), 0.98);
+        }
+}
+
+// The vector form keeps a caller's clip and leaves the painter's state as it found it.
+TEST(VectorPicture, PainterStateIsTheCallersAfterwards) {
+    TSession session({12, 96});
+    QImage image(400, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setClipRect(QRect(0, 0, 10, 10));
+    QTransform before = painter.transform();
+    TCanvas canvas;
+    picture::ExprPaint(kCaption, "sqrt(a/b)+x^2", kTail, painter, canvas);
+    EXPECT_EQ(painter.clipBoundingRect(), QRectF(0, 0, 10, 10));
+    EXPECT_EQ(painter.transform(), before);
+    painter.end();
+    // the clip kept everything beyond the first ten pixels white
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 10; x < image.width(); ++x)
+            ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, 0u) << x << "," << y; // never painted
+}
+
+// A rejected formula raises before anything is painted.
+TEST(VectorPicture, RejectedFormulaPaintsNothing) {
+    TSession session({12, 96});
+    QImage image(50, 50, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    TCanvas canvas;
+    EXPECT_THROW(picture::ExprPaint(kCaption, "a+(", kTail, painter, canvas),
+                 translator::EIncorrectExpr);
+    EXPECT_THROW(picture::ExprPictureSize(kCaption, "a+(", kTail), translator::EIncorrectExpr);
+    painter.end();
+    EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0u);
+}
+
+// The framed picture of the programs: the frame lies on the picture's edge in both forms.
+TEST(VectorPicture, FramedPictureHasItsFrameInBothForms) {
+    picture::TFramedStyle style{12, surface::clGreen, surface::clBlue, 96};
+    auto bitmap = picture::FramedPicture(style, kCaption, "2/p-1/(p+2)", kTail);
+    QSize side = picture::FramedPictureSize(style, kCaption, "2/p-1/(p+2)", kTail);
+    ASSERT_EQ(side, bitmap->Image().size());
+    QImage image(side, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        picture::PaintFramed(style, kCaption, "2/p-1/(p+2)", kTail, painter);
+    }
+    QImage raster = bitmap->Image();
+    for (const QImage* pic : {&raster, &image}) {
+        int w = pic->width(), h = pic->height();
+        for (QPoint p : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1),
+                         QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w / 2, h - 1)})
+            EXPECT_NE(pic->pixel(p) & 0xFFFFFF, 0xFFFFFFu) << p.x() << "," << p.y();
+        EXPECT_EQ(pic->pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+    }
+}
+
+} // namespace
