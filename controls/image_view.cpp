@@ -123,18 +123,23 @@ bool TImage::event(QEvent* event) {
 
 bool WriteSvg(const QString& path, const TVectorPicture& picture) {
     QSize size = picture.Size();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QSvgGenerator svg;
-    svg.setFileName(path);
+    svg.setOutputDevice(&file);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     // one user unit to a pixel of the picture, at the screen's 96 dpi
     svg.setResolution(96);
     QPainter painter;
-    if (!painter.begin(&svg)) return false;
-    picture.Paint(painter);
-    if (!painter.end()) return false;
-    QFile written(path);
-    return written.exists() && written.size() > 0;
+    bool written = painter.begin(&svg);
+    if (written) {
+        picture.Paint(painter);
+        written = painter.end();
+    }
+    written = written && file.flush() && file.error() == QFileDevice::NoError;
+    if (!written) file.remove(); // no half-written drawing is left behind
+    return written;
 }
 
 } // namespace controls

@@ -1,0 +1,285 @@
+// Copying and saving the result picture with Ctrl+C and Ctrl+S, and the picture drawn at the
+// window's device pixel ratio.
+#include "controls/image_view.h"
+#include "controls/me_edit.h"
+#include "controls/message_box.h"
+#include "fractor/unit1.h"
+#include "picture/picture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using controls::TMessageIcon;
+using fractor::TForm1;
+
+const std::string kResult = "2/p-1/(p+2)";
+
+struct TMessage {
+    QString Caption, Text;
+    TMessageIcon Icon;
+};
+
+// Replaces the message box and the save dialog for the life of the object; the dialog
+// answers Answer and records what it was asked.
+class TDialogs {
+  public:
+    TDialogs() : FBox(controls::MessageBoxFunc()), FSave(controls::SaveFileFunc()) {
+        controls::MessageBoxFunc() = [this](QWidget*, const QString& caption, const QString& text,
+                                            TMessageIcon icon) {
+            Messages.push_back({caption, text, icon});
+        };
+        controls::SaveFileFunc() = [this](QWidget* owner, const QString&, const QString&,
+                                          const QString& filter) {
+            Owners.push_back(owner);
+            Filters.push_back(filter);
+            return Answer;
+        };
+    }
+    ~TDialogs() {
+        controls::MessageBoxFunc() = FBox;
+        controls::SaveFileFunc() = FSave;
+    }
+    QString Answer;
+    std::vector<TMessage> Messages;
+    std::vector<QWidget*> Owners;
+    QStringList Filters;
+
+  private:
+    controls::TMessageBoxFunc FBox;
+    controls::TSaveFileFunc FSave;
+};
+
+bool SamePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return false;
+    QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            if ((x.pixel(col, row) & 0xFFFFFF) != (y.pixel(col, row) & 0xFFFFFF)) return false;
+    return true;
+}
+
+// The result picture as the window drew it before pixel ratios: the service's settings, the
+// picture, and its frame drawn by hand.
+QImage PictureAsBefore(const std::string& formula) {
+    picture::InitDrawFunc();
+    picture::SetDrawColor(surface::clGreen);
+    picture::SetTailColor(surface::clBlue);
+    picture::SetDrawSize(12);
+    auto bmp = picture::ExprBitmap("ПФ: ", formula, "  ");
+    surface::TCanvas& c = bmp->Canvas();
+    int w = bmp->Width(), h = bmp->Height();
+    c.MoveTo(0, 0);
+    c.LineTo(w - 1, 0);
+    c.LineTo(w - 1, h - 1);
+    c.LineTo(0, h - 1);
+    c.LineTo(0, 0);
+    QImage image = bmp->Image().copy();
+    picture::DoneDrawFunc();
+    return image;
+}
+
+class FractorCopySave : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Form = std::make_unique<TForm1>();
+        Form->show();
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    }
+
+    void Next() { QTest::mouseClick(Form->SpeedButton1, Qt::LeftButton); }
+
+    // Through the three pages to the picture of 2/p-1/(p+2).
+    void ReachResult() {
+        Form->DenOrderEdit->setText("1");
+        Form->NumOrderEdit->setText("1");
+        Form->GainEdit->setText("2");
+        Next();
+        ASSERT_EQ(Form->DenEdits.size(), 1u);
+        Form->DenEdits[0]->setText("0.5");
+        Next();
+        ASSERT_EQ(Form->NumEdits.size(), 1u);
+        Form->NumEdits[0]->setText("0.25");
+        Next();
+        ASSERT_EQ(Form->Step, 3);
+        ASSERT_EQ(Form->Data.ResultText(), kResult);
+    }
+
+    void Press(Qt::Key key) { QTest::keyClick(Form.get(), key, Qt::ControlModifier); }
+
+    QTemporaryDir Dir;
+    TDialogs Dialogs;
+    std::unique_ptr<TForm1> Form;
+};
+
+TEST_F(FractorCopySave, CtrlCCopiesTheFramedPicture) {
+    ReachResult();
+    QApplication::clipboard()->clear();
+    Press(Qt::Key_C);
+    QImage copied = QApplication::clipboard()->image();
+    EXPECT_TRUE(SamePixels(copied, fractor::ResultPicture(kResult)));
+    EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+TEST_F(FractorCopySave, CtrlSSavesThePictureAsPng) {
+    ReachResult();
+    Dialogs.Answer = Dir.filePath("result.png");
+    Press(Qt::Key_S);
+    ASSERT_EQ(Dialogs.Owners.size(), 1u);
+    EXPECT_EQ(Dialogs.Owners[0], Form.get());
+    EXPECT_TRUE(Dialogs.Filters[0].contains("*.png") && Dialogs.Filters[0].contains("*.svg"));
+    QImage saved(Dialogs.Answer, "PNG");
+    EXPECT_TRUE(SamePixels(saved, fractor::ResultPicture(kResult)));
+    EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+TEST_F(FractorCopySave, CtrlSSavesTheDrawingAsSvgWithText) {
+    ReachResult();
+    Dialogs.Answer = Dir.filePath("result.svg");
+    Press(Qt::Key_S);
+    QFile file(Dialogs.Answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString text, viewBox;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"svg") viewBox = xml.attributes().value("viewBox").toString();
+        if (xml.name() == u"text") text += xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ПФ:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains('p')) << text.toStdString();
+    QImage picture = fractor::ResultPicture(kResult);
+    EXPECT_EQ(viewBox, QString("0 0 %1 %2").arg(picture.width()).arg(picture.height()));
+    EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+TEST_F(FractorCopySave, CancelledDialogWritesNothing) {
+    ReachResult();
+    Dialogs.Answer.clear();
+    Press(Qt::Key_S);
+    EXPECT_EQ(Dialogs.Owners.size(), 1u);
+    EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+TEST_F(FractorCopySave, FailedWriteIsReported) {
+    ReachResult();
+    for (const char* name : {"missing/result.png", "missing/result.svg"}) {
+        SCOPED_TRACE(name);
+        Dialogs.Messages.clear();
+        Dialogs.Answer = Dir.filePath(name);
+        Press(Qt::Key_S);
+        ASSERT_EQ(Dialogs.Messages.size(), 1u);
+        EXPECT_EQ(Dialogs.Messages[0].Icon, TMessageIcon::Error);
+        EXPECT_TRUE(Dialogs.Messages[0].Text.startsWith(QStringLiteral("Не удалось записать файл")));
+        EXPECT_TRUE(Dialogs.Messages[0].Text.contains(Dialogs.Answer));
+        EXPECT_FALSE(QFile::exists(Dialogs.Answer));
+    }
+}
+
+// Before the result page there is no picture: the keys neither ask nor copy.
+TEST_F(FractorCopySave, KeysDoNothingBeforeTheResult) {
+    QApplication::clipboard()->setText("kept");
+    Press(Qt::Key_C);
+    Press(Qt::Key_S);
+    EXPECT_TRUE(Dialogs.Owners.empty());
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+}
+
+// Going back from the result page hides the picture, and the keys with it.
+TEST_F(FractorCopySave, KeysDoNothingAfterGoingBack) {
+    ReachResult();
+    QTest::mouseClick(Form->SpeedButton2, Qt::LeftButton);
+    ASSERT_EQ(Form->Step, 2);
+    Press(Qt::Key_S);
+    EXPECT_TRUE(Dialogs.Owners.empty());
+}
+
+TEST(FractorRatio, AtRatioOneThePictureIsAsBefore) {
+    for (const std::string& formula : {kResult, std::string("1/p-2/(p+1)+1/(p+0.5)")}) {
+        SCOPED_TRACE(formula);
+        EXPECT_TRUE(SamePixels(fractor::ResultPicture(formula, 1.0), PictureAsBefore(formula)));
+    }
+}
+
+// The dense picture is the service's picture at the ratio's resolution; laid out anew with
+// whole-pixel metrics, its sides come out near, not exactly at, the ratio's multiple.
+TEST(FractorRatio, DensePictureIsDrawnAtTheRatiosResolution) {
+    struct TRatio {
+        double Ratio;
+        int Dpi;
+    } ratios[] = {{2.0, 192}, {1.5, 144}, {1.25, 120}};
+    QImage single = fractor::ResultPicture(kResult, 1.0);
+    for (const TRatio& r : ratios) {
+        SCOPED_TRACE(r.Ratio);
+        QImage dense = fractor::ResultPicture(kResult, r.Ratio);
+        picture::TFramedStyle style{12, surface::clGreen, surface::clBlue, r.Dpi};
+        EXPECT_TRUE(SamePixels(dense, picture::FramedPicture(style, "ПФ: ", kResult, "  ")->Image()));
+        EXPECT_NEAR(double(dense.width()) / single.width(), r.Ratio, 0.15 * r.Ratio);
+        EXPECT_NEAR(double(dense.height()) / single.height(), r.Ratio, 0.15 * r.Ratio);
+    }
+}
+
+// Run in a child process with QT_SCALE_FACTOR=2 by the test after it.
+TEST(FractorRatio, ChildShowsTheDensePictureAtItsLogicalSize) {
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") != "2") GTEST_SKIP() << "run by the next test";
+    TDialogs dialogs;
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(form.devicePixelRatioF(), 2.0);
+    form.DenOrderEdit->setText("1");
+    form.NumOrderEdit->setText("1");
+    form.GainEdit->setText("2");
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    form.DenEdits[0]->setText("0.5");
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    form.NumEdits[0]->setText("0.25");
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(form.Step, 3);
+    const QImage& shown = form.Image1->Shown();
+    EXPECT_EQ(shown.devicePixelRatio(), 2.0);
+    EXPECT_TRUE(SamePixels(shown, fractor::ResultPicture(kResult, 2.0)));
+    EXPECT_EQ(shown.deviceIndependentSize().toSize(), shown.size() / 2);
+    // the field keeps the widget's size, with the picture at its centre
+    QImage field = form.Image1->Snapshot();
+    EXPECT_EQ(field.size(), form.Image1->size());
+    QPoint centre(field.width() / 2, field.height() / 2);
+    EXPECT_NE(field.pixel(centre) & 0xFFFFFF, 0x808080u);
+    QSize logical = shown.size() / 2;
+    QPoint outside(field.width() / 2 - logical.width() / 2 - 3, field.height() / 2);
+    EXPECT_EQ(field.pixel(outside) & 0xFFFFFF, 0x808080u);
+}
+
+TEST(FractorRatio, DenseScreenShowsTheDensePicture) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_SCALE_FACTOR", "2");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=FractorRatio.ChildShowsTheDensePictureAtItsLogicalSize"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+} // namespace
