@@ -1,0 +1,226 @@
+// Copying and saving the shown matrix with Ctrl+C and Ctrl+S beside the mouse clicks that
+// switch the views, and the picture drawn at the window's device pixel ratio.
+#include "controls/image_view.h"
+#include "controls/message_box.h"
+#include "mirrix/unit1.h"
+#include "picture/picture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using controls::TMessageIcon;
+using mirrix::TForm1;
+
+const std::string kMatrix = "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))";
+const std::string kSquare = "!(Matrix(3,3,1,0,0,0,1,0,0,0,1))";
+
+struct TMessage {
+    QString Caption, Text;
+    TMessageIcon Icon;
+};
+
+// Replaces the message box and the save dialog for the life of the object; the dialog
+// answers Answer.
+class TDialogs {
+  public:
+    TDialogs() : FBox(controls::MessageBoxFunc()), FSave(controls::SaveFileFunc()) {
+        controls::MessageBoxFunc() = [this](QWidget*, const QString& caption, const QString& text,
+                                            TMessageIcon icon) {
+            Messages.push_back({caption, text, icon});
+        };
+        controls::SaveFileFunc() = [this](QWidget*, const QString&, const QString&,
+                                          const QString&) {
+            ++Asked;
+            return Answer;
+        };
+    }
+    ~TDialogs() {
+        controls::MessageBoxFunc() = FBox;
+        controls::SaveFileFunc() = FSave;
+    }
+    QString Answer;
+    int Asked = 0;
+    std::vector<TMessage> Messages;
+
+  private:
+    controls::TMessageBoxFunc FBox;
+    controls::TSaveFileFunc FSave;
+};
+
+bool SamePixels(const QImage& a, const QImage& b) {
+    return a.size() == b.size() &&
+           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+// The shown picture as the window drew it before pixel ratios.
+QImage PictureAsBefore(const std::string& caption, const std::string& formula) {
+    picture::InitDrawFunc();
+    picture::SetDrawColor(surface::clGreen);
+    picture::SetTailColor(surface::clBlack);
+    picture::SetDrawSize(20);
+    auto bmp = picture::ExprBitmap(caption, formula, " ");
+    surface::TCanvas& c = bmp->Canvas();
+    int w = bmp->Width(), h = bmp->Height();
+    c.MoveTo(0, 0);
+    c.LineTo(w - 1, 0);
+    c.LineTo(w - 1, h - 1);
+    c.LineTo(0, h - 1);
+    c.LineTo(0, 0);
+    QImage image = bmp->Image().copy();
+    picture::DoneDrawFunc();
+    return image;
+}
+
+class MirrixCopySave : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Form = std::make_unique<TForm1>();
+        Form->show();
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        ASSERT_TRUE(Form->Data.Generate(0, 2, 3, 1));
+        Form->Data.Check();
+    }
+
+    void ClickImage(Qt::MouseButton button) { QTest::mouseClick(Form->Image1, button); }
+    void Press(Qt::Key key) { QTest::keyClick(Form.get(), key, Qt::ControlModifier); }
+    QImage Copy() {
+        QApplication::clipboard()->clear();
+        Press(Qt::Key_C);
+        return QApplication::clipboard()->image();
+    }
+
+    QTemporaryDir Dir;
+    TDialogs Dialogs;
+    std::unique_ptr<TForm1> Form;
+};
+
+// Each view is copied as it is shown, and the keys leave the clicks their switching.
+TEST_F(MirrixCopySave, CtrlCCopiesTheShownView) {
+    ClickImage(Qt::LeftButton);
+    EXPECT_TRUE(SamePixels(Copy(), mirrix::ResultPicture(mirrix::kMatrixCaption, kMatrix)));
+    ClickImage(Qt::RightButton);
+    EXPECT_TRUE(SamePixels(Copy(), mirrix::ResultPicture(mirrix::kCheckCaption, kSquare)));
+    ClickImage(Qt::LeftButton);
+    EXPECT_TRUE(SamePixels(Copy(), mirrix::ResultPicture(mirrix::kMatrixCaption, kMatrix)));
+    EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+TEST_F(MirrixCopySave, CopyingLeavesTheFieldAsItWas) {
+    ClickImage(Qt::RightButton);
+    QImage before = Form->Image1->Snapshot().copy();
+    Copy();
+    EXPECT_TRUE(SamePixels(Form->Image1->Snapshot(), before));
+}
+
+TEST_F(MirrixCopySave, CtrlSSavesPngAndSvg) {
+    ClickImage(Qt::RightButton);
+    Dialogs.Answer = Dir.filePath("check.png");
+    Press(Qt::Key_S);
+    EXPECT_TRUE(SamePixels(QImage(Dialogs.Answer, "PNG"),
+                           mirrix::ResultPicture(mirrix::kCheckCaption, kSquare)));
+
+    Dialogs.Answer = Dir.filePath("check.SVG");
+    Press(Qt::Key_S);
+    QFile file(Dialogs.Answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString text;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text")
+            text += xml.readElementText();
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Проверочная"))) << text.toStdString();
+    EXPECT_EQ(Dialogs.Asked, 2);
+    EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+TEST_F(MirrixCopySave, CancelledDialogWritesNothing) {
+    ClickImage(Qt::LeftButton);
+    Press(Qt::Key_S);
+    EXPECT_EQ(Dialogs.Asked, 1);
+    EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+TEST_F(MirrixCopySave, FailedWriteIsReported) {
+    ClickImage(Qt::LeftButton);
+    for (const char* name : {"missing/a.png", "missing/a.svg"}) {
+        SCOPED_TRACE(name);
+        Dialogs.Messages.clear();
+        Dialogs.Answer = Dir.filePath(name);
+        Press(Qt::Key_S);
+        ASSERT_EQ(Dialogs.Messages.size(), 1u);
+        EXPECT_EQ(Dialogs.Messages[0].Icon, TMessageIcon::Error);
+        EXPECT_EQ(Dialogs.Messages[0].Text,
+                  QStringLiteral("Не удалось записать файл ") + Dialogs.Answer);
+        EXPECT_FALSE(QFile::exists(Dialogs.Answer));
+    }
+}
+
+TEST_F(MirrixCopySave, NothingShownNothingAsked) {
+    QApplication::clipboard()->setText("kept");
+    Press(Qt::Key_C);
+    Press(Qt::Key_S);
+    EXPECT_EQ(Dialogs.Asked, 0);
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+}
+
+TEST(MirrixRatio, AtRatioOneThePicturesAreAsBefore) {
+    EXPECT_TRUE(SamePixels(mirrix::ResultPicture(mirrix::kMatrixCaption, kMatrix, 1.0),
+                           PictureAsBefore(mirrix::kMatrixCaption, kMatrix)));
+    EXPECT_TRUE(SamePixels(mirrix::ResultPicture(mirrix::kCheckCaption, kSquare, 1.0),
+                           PictureAsBefore(mirrix::kCheckCaption, kSquare)));
+}
+
+// Run in a child process with QT_SCALE_FACTOR=2 by the test after it.
+TEST(MirrixRatio, ChildShowsTheDensePictureAtItsLogicalSize) {
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") != "2") GTEST_SKIP() << "run by the next test";
+    TDialogs dialogs;
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(form.devicePixelRatioF(), 2.0);
+    ASSERT_TRUE(form.Data.Generate(0, 2, 3, 1));
+    QTest::mouseClick(form.Image1, Qt::LeftButton);
+    const QImage& shown = form.Image1->Shown();
+    QImage single = mirrix::ResultPicture(mirrix::kMatrixCaption, kMatrix, 1.0);
+    EXPECT_EQ(shown.devicePixelRatio(), 2.0);
+    EXPECT_TRUE(SamePixels(shown, mirrix::ResultPicture(mirrix::kMatrixCaption, kMatrix, 2.0)));
+    EXPECT_NEAR(double(shown.width()) / single.width(), 2.0, 0.3);
+    EXPECT_NEAR(double(shown.height()) / single.height(), 2.0, 0.3);
+    EXPECT_EQ(form.Image1->Snapshot().size(), QSize(861, 457));
+    EXPECT_TRUE(dialogs.Messages.empty());
+}
+
+TEST(MirrixRatio, DenseScreenShowsTheDensePicture) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_SCALE_FACTOR", "2");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=MirrixRatio.ChildShowsTheDensePictureAtItsLogicalSize"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+} // namespace
