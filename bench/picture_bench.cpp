@@ -308,10 +308,12 @@ struct TRegistrar {
                 picture::ExprBitmap, Formulas(corpus::ReferenceCases()), points)
                 ->Unit(benchmark::kMillisecond);
         }
-        for (const auto& c : corpus::LongCases())
-            benchmark::RegisterBenchmark(("BM_Picture/" + c.Name + "/12").c_str(), BM_Picture,
-                                         picture::ExprBitmap, c.Formula, 12)
-                ->Unit(benchmark::kMicrosecond);
+        for (int points : {12, 20})
+            for (const auto& c : corpus::LongCases())
+                benchmark::RegisterBenchmark(
+                    ("BM_Picture/" + c.Name + "/" + std::to_string(points)).c_str(), BM_Picture,
+                    picture::ExprBitmap, c.Formula, points)
+                    ->Unit(benchmark::kMicrosecond);
         // the working-bitmap path, for comparison
         for (const auto& c : corpus::ProgramCases())
             benchmark::RegisterBenchmark(("BM_PictureReferencePath/" + c.Name + "/12").c_str(),
