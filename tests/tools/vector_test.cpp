@@ -184,6 +184,25 @@ TEST(MathpicVectorText, PdfKeepsTheTextAsText) {
     EXPECT_TRUE(text.contains(QStringLiteral("α+b"))) << text.toStdString();
 }
 
+// Markup characters and control codes of a user's texts leave the SVG valid XML.
+TEST(MathpicVectorText, SvgOfHostileTextsIsValidXml) {
+    QTemporaryDir dir;
+    QString path = dir.filePath("h.svg");
+    TRun run = Mathpic({"--caption", QString::fromUtf8("<&\x01\x1f>\"\x7f]]>"), "--tail", "'",
+                        "a<b", "-o", path});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString text;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text")
+            text += xml.readElementText();
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(text.startsWith("<&>\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("a<b")) << text.toStdString();
+}
+
 // Failures write nothing: a rejected formula, and a file in a missing directory.
 TEST(MathpicVectorText, FailuresLeaveNoFile) {
     QTemporaryDir dir;
