@@ -1,11 +1,13 @@
 // Copying and saving the shown matrix with Ctrl+C and Ctrl+S beside the mouse clicks that
 // switch the views, and the picture drawn at the window's device pixel ratio.
 #include "controls/image_view.h"
+#include "controls/me_edit.h"
 #include "controls/message_box.h"
 #include "mirrix/unit1.h"
 #include "picture/picture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -172,6 +174,23 @@ TEST_F(MirrixCopySave, FailedWriteIsReported) {
                   QStringLiteral("Не удалось записать файл ") + Dialogs.Answer);
         EXPECT_FALSE(QFile::exists(Dialogs.Answer));
     }
+}
+
+// The modulus field keeps its own Ctrl+C while it has the focus; Ctrl+S still saves.
+TEST_F(MirrixCopySave, FocusedModulusFieldCopiesItsText) {
+    ClickImage(Qt::LeftButton);
+    QTest::mouseClick(Form->CheckBox1, Qt::LeftButton);
+    ASSERT_TRUE(Form->ModEdit->isEnabled());
+    Form->ModEdit->setText("17");
+    Form->ModEdit->setFocus();
+    Form->ModEdit->selectAll();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(Form->ModEdit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "17");
+    Dialogs.Answer = Dir.filePath("a.png");
+    QTest::keyClick(Form->ModEdit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Dialogs.Asked, 1);
+    EXPECT_TRUE(QFile::exists(Dialogs.Answer));
 }
 
 TEST_F(MirrixCopySave, NothingShownNothingAsked) {
