@@ -109,8 +109,9 @@ class TCanvas {
     void SetPainter(QPainter* painter, int width, int height);
     bool IsVector() const { return FVector; }
     // Limits drawing to [0, width) x [0, height) within the device bounds; ClearClip lifts the
-    // limit. A painter of the caller's (SetPainter) keeps its own clip: on it only the shapes
-    // the canvas cuts itself (rectangles, ellipses, polygons, paths) keep to the limit.
+    // limit. A painter of the caller's (SetPainter) keeps its own clip: the canvas leaves out
+    // what lies wholly beyond the limit and cuts rectangles to a pixel beyond it; the rest
+    // is the caller's to clip.
     void SetClip(int width, int height);
     void ClearClip();
 
