@@ -188,7 +188,8 @@ TEST_F(FractorCopySave, FailedWriteIsReported) {
         Press(Qt::Key_S);
         ASSERT_EQ(Dialogs.Messages.size(), 1u);
         EXPECT_EQ(Dialogs.Messages[0].Icon, TMessageIcon::Error);
-        EXPECT_TRUE(Dialogs.Messages[0].Text.startsWith(QStringLiteral("Не удалось записать файл")));
+        EXPECT_TRUE(
+            Dialogs.Messages[0].Text.startsWith(QStringLiteral("Не удалось записать файл")));
         EXPECT_TRUE(Dialogs.Messages[0].Text.contains(Dialogs.Answer));
         EXPECT_FALSE(QFile::exists(Dialogs.Answer));
     }
@@ -231,7 +232,8 @@ TEST(FractorRatio, DensePictureIsDrawnAtTheRatiosResolution) {
         SCOPED_TRACE(r.Ratio);
         QImage dense = fractor::ResultPicture(kResult, r.Ratio);
         picture::TFramedStyle style{12, surface::clGreen, surface::clBlue, r.Dpi};
-        EXPECT_TRUE(SamePixels(dense, picture::FramedPicture(style, "ПФ: ", kResult, "  ")->Image()));
+        EXPECT_TRUE(
+            SamePixels(dense, picture::FramedPicture(style, "ПФ: ", kResult, "  ")->Image()));
         EXPECT_NEAR(double(dense.width()) / single.width(), r.Ratio, 0.15 * r.Ratio);
         EXPECT_NEAR(double(dense.height()) / single.height(), r.Ratio, 0.15 * r.Ratio);
     }

@@ -43,7 +43,8 @@ const std::string kTail = "  ";
 // Every formula of the reference and of the programs, with the service's settings.
 std::vector<corpus::TCase> Formulas() {
     std::vector<corpus::TCase> all = corpus::ReferenceCases();
-    for (const auto& c : corpus::ProgramCases()) all.push_back(c);
+    for (const auto& c : corpus::ProgramCases())
+        all.push_back(c);
     return all;
 }
 
@@ -69,7 +70,8 @@ TProfile InkProfile(const QImage& image) {
 double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
     if (a.size() != b.size() || a.empty()) return 0;
     double n = double(a.size()), ma = 0, mb = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ma += a[i], mb += b[i];
     ma /= n, mb /= n;
     double ab = 0, aa = 0, bb = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {

@@ -34,10 +34,12 @@ TRun RunProgram(const QString& program, const QStringList& args) {
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
 }
 
-TRun Mathpic(const QStringList& args) { return RunProgram(MATHPIC_EXE, args); }
+TRun Mathpic(const QStringList& args) {
+    return RunProgram(MATHPIC_EXE, args);
+}
 
-const QStringList kStyle = {"--size", "12", "--color", "#008000", "--tail-color", "#0000ff",
-                            "--caption", "ПФ: ", "--tail", "  "};
+const QStringList kStyle = {"--size",  "12",        "--color", "#008000", "--tail-color",
+                            "#0000ff", "--caption", "ПФ: ",    "--tail",  "  "};
 
 struct TCase {
     const char* Name;
@@ -55,7 +57,9 @@ const TCase kCases[] = {
     {"dense_fraction", "4/p+9.6/(p+1)-19.2/(p+2)", 192},
 };
 
-QString Tool(const char* name) { return QStandardPaths::findExecutable(name); }
+QString Tool(const char* name) {
+    return QStandardPaths::findExecutable(name);
+}
 
 // Darkness profiles of the rows and columns, and the box of the clearly dark pixels.
 struct TInk {
@@ -82,7 +86,8 @@ double Correlation(std::vector<double> a, std::vector<double> b) {
     a.resize(n), b.resize(n);
     if (n == 0) return 0;
     double ma = 0, mb = 0;
-    for (std::size_t i = 0; i < n; ++i) ma += a[i], mb += b[i];
+    for (std::size_t i = 0; i < n; ++i)
+        ma += a[i], mb += b[i];
     ma /= double(n), mb /= double(n);
     double ab = 0, aa = 0, bb = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -117,7 +122,8 @@ class MathpicVector : public testing::TestWithParam<TCase> {
     QString Write(const char* ext) {
         const TCase& c = GetParam();
         QString path = Dir.filePath(QString(c.Name) + "." + ext);
-        TRun run = Mathpic(kStyle + QStringList{"--dpi", QString::number(c.Dpi), c.Formula, "-o", path});
+        TRun run =
+            Mathpic(kStyle + QStringList{"--dpi", QString::number(c.Dpi), c.Formula, "-o", path});
         EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
         return path;
     }
@@ -159,7 +165,8 @@ TEST_P(MathpicVector, PdfRenderedElsewhereHasThePngsInk) {
     QString pdftoppm = Tool("pdftoppm");
     if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
     QString pdf = Write("pdf"), stem = Dir.filePath("from_pdf");
-    TRun run = RunProgram(pdftoppm, {"-r", QString::number(GetParam().Dpi), "-png", "-singlefile", pdf, stem});
+    TRun run = RunProgram(
+        pdftoppm, {"-r", QString::number(GetParam().Dpi), "-png", "-singlefile", pdf, stem});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     // the page side is held in whole points, so it may differ from the picture's by a pixel
     ExpectSameInk(QImage(Write("png")), QImage(stem + ".png"), 2);
@@ -188,8 +195,8 @@ TEST(MathpicVectorText, PdfKeepsTheTextAsText) {
 TEST(MathpicVectorText, SvgOfHostileTextsIsValidXml) {
     QTemporaryDir dir;
     QString path = dir.filePath("h.svg");
-    TRun run = Mathpic({"--caption", QString::fromUtf8("<&\x01\x1f>\"\x7f]]>"), "--tail", "'",
-                        "a<b", "-o", path});
+    TRun run = Mathpic(
+        {"--caption", QString::fromUtf8("<&\x01\x1f>\"\x7f]]>"), "--tail", "'", "a<b", "-o", path});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -215,7 +222,8 @@ TEST(MathpicVectorText, FailuresLeaveNoFile) {
         QString missing = dir.filePath(QString("no/such/dir/a.") + ext);
         TRun unwritable = Mathpic({"a+b", "-o", missing});
         EXPECT_EQ(unwritable.Status, 2);
-        EXPECT_TRUE(unwritable.Err.startsWith("mathpic: cannot write")) << unwritable.Err.toStdString();
+        EXPECT_TRUE(unwritable.Err.startsWith("mathpic: cannot write"))
+            << unwritable.Err.toStdString();
         EXPECT_FALSE(QFile::exists(missing));
     }
 }
