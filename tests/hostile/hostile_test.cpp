@@ -79,12 +79,13 @@ enum class TEnd { Picture, Refused, TooLarge };
 
 // The text through the picture service, as a program hands it over (UTF-8). Any exception
 // other than the documented refusals leaves the test through gtest as a failure.
-TEnd Render(const std::string& utf8) {
+TEnd Render(const std::string& utf8, int points = 12, int dpi = 96) {
     picture::InitDrawFunc();
     struct TDone {
         ~TDone() { picture::DoneDrawFunc(); }
     } done;
-    picture::SetDrawSize(12);
+    picture::SetDrawSize(points);
+    picture::SetDrawResolution(dpi);
     try {
         std::unique_ptr<surface::TBitmap> bitmap = picture::ExprBitmap("F: ", utf8, ".");
         EXPECT_NE(bitmap, nullptr);
@@ -441,6 +442,33 @@ TEST(HostileBytes, MalformedCaptionOrTailIsAnEncodingError) {
     EXPECT_THROW(picture::ExprBitmap("", "x", "\xE4\xB8\xAD"), picture::ETextEncoding);
     EXPECT_THROW(picture::ExprBitmap("\xFF", Repeat("(", kDeep), ""), picture::ETextEncoding);
     picture::DoneDrawFunc();
+}
+
+// The extreme font sizes and resolutions the service takes, with formulas that multiply them:
+// tall stacks, many integral signs, wide spaces, deep roots and brackets.
+TEST(HostileSettings, ExtremeSizesAndResolutionsEnd) {
+    const std::string formulas[] = {
+        Nested("SQRT(", "x", ")", 200),
+        Nested("(", "x", ")^2", 200),
+        Nested("x^(", "2", ")", 100),
+        Nested("SUMMA(", "x", ",i=1,n)", 100),
+        "INTM(100,f,a,b)*INTM(-1,g)",
+        "MATRIX(40,40," + Repeat("SQRT(a/b),", 1599) + "x)",
+        "STANDC(" + Repeat("a,", 999) + "a)",
+        Repeat("SPACE(1000)*", 50) + "x",
+        "STROKES(x,100)*POINTS(y,100)",
+        "BRACKETS((],STANDL(" + Repeat("1/2,", 300) + "1))",
+        "SYMBOL(65535)*SYMBOL(55296)*#9e9999",
+    };
+    for (int points : {1, 1000})
+        for (int dpi : {24, 1200})
+            for (const std::string& formula : formulas) {
+                SCOPED_TRACE(testing::Message() << points << " pt at " << dpi << " dpi: "
+                                                << formula.substr(0, 40));
+                TTimer timer;
+                EXPECT_NO_THROW(Render(formula, points, dpi));
+                EXPECT_LT(timer.Seconds(), kHangSeconds);
+            }
 }
 
 } // namespace
