@@ -123,6 +123,74 @@ TEST(VectorPicture, BothModesRecordTheSameDrawingCalls) {
     }
 }
 
+// One shape drawn on a canvas with a red pen and a green brush.
+using TShape = void (*)(TCanvas&);
+
+struct TShapeCase {
+    const char* Name;
+    TShape Draw;
+    int Slack; // pixels the outline may stand off where curves meet the grid differently
+};
+
+void Square(TCanvas& c) {
+    surface::TPoint pts[] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}};
+    c.Polygon(pts);
+}
+void Triangle(TCanvas& c) {
+    surface::TPoint pts[] = {{3, 20}, {15, 2}, {27, 20}};
+    c.Polygon(pts);
+}
+void Circle(TCanvas& c) {
+    c.Ellipse(4, 4, 24, 24);
+}
+void Lens(TCanvas& c) {
+    surface::TPoint pts[] = {{2, 12}, {8, 0}, {20, 0}, {26, 12}, {20, 24}, {8, 24}, {2, 12}};
+    c.BeginPath();
+    c.PolyBezier(pts);
+    c.CloseFigure();
+    c.EndPath();
+    c.StrokeAndFillPath();
+}
+void Diagonal(TCanvas& c) {
+    c.MoveTo(2, 3);
+    c.LineTo(25, 17);
+}
+
+const TShapeCase kShapes[] = {
+    {"square", Square, 0}, {"triangle", Triangle, 1}, {"circle", Circle, 1},
+    {"lens", Lens, 1},     {"diagonal", Diagonal, 1},
+};
+
+QImage DrawShape(TShape draw, bool vector) {
+    surface::TBitmap bitmap;
+    bitmap.SetSize(32, 32);
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TCanvas canvas;
+    TCanvas& c = vector ? canvas : bitmap.Canvas();
+    if (vector) canvas.SetPainter(&painter, 32, 32);
+    c.Pen.Color = surface::clRed;
+    c.Brush.Color = surface::clGreen;
+    draw(c);
+    painter.end();
+    return vector ? image : bitmap.Image().copy();
+}
+
+// Outlines pass through the pixel centres, so a shape covers the pixels its raster form does.
+TEST(VectorPicture, ShapesCoverTheirRasterPixels) {
+    for (const TShapeCase& shape : kShapes) {
+        SCOPED_TRACE(shape.Name);
+        QRect raster = InkBox(DrawShape(shape.Draw, false));
+        QRect vector = InkBox(DrawShape(shape.Draw, true));
+        ASSERT_FALSE(raster.isEmpty());
+        EXPECT_LE(std::abs(raster.left() - vector.left()), shape.Slack);
+        EXPECT_LE(std::abs(raster.top() - vector.top()), shape.Slack);
+        EXPECT_LE(std::abs(raster.right() - vector.right()), shape.Slack);
+        EXPECT_LE(std::abs(raster.bottom() - vector.bottom()), shape.Slack);
+    }
+}
+
 TEST(VectorPicture, SideIsTheBitmapsSide) {
     for (const TSettings& s : kSettings)
         for (const auto& c : Formulas()) {
