@@ -2,15 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <climits>
+#include <cstdint>
 
 namespace surface {
 namespace {
 
 using i128 = __int128;
 
-// floor(a / b) for b > 0.
+// floor(a / b) for b > 0. Coordinates of real formulas fit in 64 bits, whose division is
+// much cheaper than the 128-bit one that far-off outlines need.
 i128 FloorDiv(i128 a, i128 b) {
+    if (a >= INT64_MIN && a <= INT64_MAX && b <= INT64_MAX) {
+        std::int64_t a64 = std::int64_t(a), b64 = std::int64_t(b);
+        std::int64_t q = a64 / b64;
+        if (a64 % b64 != 0 && a64 < 0) --q;
+        return q;
+    }
     i128 q = a / b;
     if ((a % b != 0) && (a < 0)) --q;
     return q;
@@ -45,7 +53,7 @@ class TRows {
     }
     std::vector<TSpan> Merged() {
         std::sort(FSpans.begin(), FSpans.end(), [](const TSpan& a, const TSpan& b) {
-            return a.Y != b.Y ? a.Y < b.Y : a.X1 < b.X1;
+            return Key(a) < Key(b);
         });
         std::vector<TSpan> out;
         for (const TSpan& s : FSpans) {
@@ -58,6 +66,10 @@ class TRows {
     }
 
   private:
+    // rows and columns are never negative here
+    static std::uint64_t Key(const TSpan& s) {
+        return (std::uint64_t(std::uint32_t(s.Y)) << 32) | std::uint32_t(s.X1);
+    }
     int FWidth, FHeight;
     std::vector<TSpan> FSpans;
 };
@@ -123,7 +135,11 @@ std::vector<TSpan> TRasterizer::Collect(bool interior, bool outline) const {
     TRows rows(FWidth, FHeight);
     if (interior) {
         // crossings of every piece with the rows through pixel centres, half-open in y
-        std::map<int, std::vector<TRational>> crossings;
+        struct TCrossing {
+            int Row;
+            TRational X;
+        };
+        std::vector<TCrossing> crossings;
         for (const auto& fig : FFigures) {
             for (std::size_t i = 0; i < fig.size(); ++i) {
                 TFixPoint a = fig[i], b = fig[(i + 1) % fig.size()];
@@ -133,16 +149,23 @@ std::vector<TSpan> TRasterizer::Collect(bool interior, bool outline) const {
                 i128 last = std::min<i128>(FloorDiv(i128(b.Y) - 1, kFixOne), FHeight - 1);
                 i128 dy = b.Y - a.Y, dx = b.X - a.X;
                 for (i128 r = first; r <= last; ++r)
-                    crossings[int(r)].push_back({i128(a.X) * dy + (r * kFixOne - a.Y) * dx, dy});
+                    crossings.push_back(
+                        {int(r), {i128(a.X) * dy + (r * kFixOne - a.Y) * dx, dy}});
             }
         }
-        for (auto& [row, xs] : crossings) {
-            std::sort(xs.begin(), xs.end(), Less);
-            for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
-                i128 x1 = -FloorDiv(-xs[i].Num, xs[i].Den * kFixOne);
-                i128 x2 = FloorDiv(xs[i + 1].Num, xs[i + 1].Den * kFixOne);
-                rows.Add(row, x1, x2);
+        std::sort(crossings.begin(), crossings.end(), [](const TCrossing& a, const TCrossing& b) {
+            return a.Row != b.Row ? a.Row < b.Row : Less(a.X, b.X);
+        });
+        for (std::size_t i = 0; i < crossings.size();) {
+            std::size_t end = i;
+            while (end < crossings.size() && crossings[end].Row == crossings[i].Row) ++end;
+            for (std::size_t k = i; k + 1 < end; k += 2) {
+                const TRational& l = crossings[k].X;
+                const TRational& r = crossings[k + 1].X;
+                rows.Add(crossings[i].Row, -FloorDiv(-l.Num, l.Den * kFixOne),
+                         FloorDiv(r.Num, r.Den * kFixOne));
             }
+            i = end;
         }
     }
     if (outline)
