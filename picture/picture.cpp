@@ -126,10 +126,10 @@ class TPictureTree {
 
     // The picture's side: the root's box and the margins, checked against the largest picture.
     QSize PictureSize() {
-        long long width = (long long)Root->Width() + 4;
-        long long height = (long long)Root->Height() + 4;
-        if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
-            width * height > kMaxPixels)
+        // Negative spaces can make the box narrower than nothing; the picture keeps one pixel.
+        long long width = std::max(1LL, (long long)Root->Width() + 4);
+        long long height = std::max(1LL, (long long)Root->Height() + 4);
+        if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
             throw EPictureTooLarge("the formula needs " + std::to_string(width) + "x" +
                                    std::to_string(height) +
                                    " pixels, more than a picture may have");

@@ -314,3 +314,12 @@ TEST(PictureLifecycle, UseOutsideInitAndDoneIsAnError) {
 }
 
 } // namespace
+
+TEST(PictureSize, ABoxNarrowerThanNothingStillGivesAPicture) {
+    picture::InitDrawFunc();
+    auto bmp = picture::ExprBitmap("", "SPACE(-50) & x", "");
+    picture::DoneDrawFunc();
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->Width(), 1);
+    EXPECT_GT(bmp->Height(), 4);
+}
