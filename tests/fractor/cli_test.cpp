@@ -3,10 +3,9 @@
 #include "fractor/unit1.h"
 
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/process.h"
 
 #include <string>
 
@@ -19,20 +18,8 @@ struct TRun {
 };
 
 TRun Fractor(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    // Without it Qt has a notice to give, which must not reach standard error.
-    env.remove("XDG_RUNTIME_DIR");
-    p.setProcessEnvironment(env);
-    p.start(FRACTOR_EXE, args);
-    EXPECT_TRUE(p.waitForStarted(20000));
-    EXPECT_TRUE(p.waitForFinished(60000));
-    TRun r;
-    r.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Out = p.readAllStandardOutput().toStdString();
-    r.Err = p.readAllStandardError().toStdString();
-    return r;
+    auto r = testing_support::RunProgram(FRACTOR_EXE, args, {}, true);
+    return {r.Status, r.Out.toStdString(), r.Err};
 }
 
 struct TPrinted {

@@ -4,10 +4,9 @@
 #include "mirrix/unit1.h"
 
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/process.h"
 
 #include <string>
 #include <vector>
@@ -21,20 +20,8 @@ struct TRun {
 };
 
 TRun Mirrix(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    // Without it Qt has a notice to give, which must not reach standard error.
-    env.remove("XDG_RUNTIME_DIR");
-    p.setProcessEnvironment(env);
-    p.start(MIRRIX_EXE, args);
-    EXPECT_TRUE(p.waitForStarted(20000));
-    EXPECT_TRUE(p.waitForFinished(60000));
-    TRun r;
-    r.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Out = p.readAllStandardOutput().toStdString();
-    r.Err = p.readAllStandardError().toStdString();
-    return r;
+    auto r = testing_support::RunProgram(MIRRIX_EXE, args, {}, true);
+    return {r.Status, r.Out.toStdString(), r.Err};
 }
 
 QStringList Draw(int t, int b, int c, int d) {

@@ -2,13 +2,12 @@
 // resolution asked for: in batch mode, to a file and to standard output.
 #include "bench/formula_corpus.h"
 #include "picture/picture.h"
+#include "support/process.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -17,17 +16,9 @@
 namespace {
 
 QByteArray RunMathpic(const QStringList& args, const QByteArray& input) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(MATHPIC_EXE, args);
-    EXPECT_TRUE(p.waitForStarted(20000));
-    p.write(input);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
+    testing_support::TProcessResult r = testing_support::RunProgram(MATHPIC_EXE, args, input);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    return r.Out;
 }
 
 QImage ServicePicture(const std::string& formula, int points, int dpi) {

@@ -7,6 +7,7 @@
 #include "translator/expr_builder.h"
 
 #include <gtest/gtest.h>
+#include "support/process.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -15,8 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -25,27 +24,10 @@
 
 namespace {
 
-struct TRun {
-    int Status = -1;
-    QByteArray Out;
-    std::string Err;
-};
+using TRun = testing_support::TProcessResult;
 
 TRun Mathpic(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(MATHPIC_EXE, args);
-    EXPECT_TRUE(p.waitForStarted(20000));
-    if (!input.isEmpty()) p.write(input);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
-    TRun r;
-    r.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Out = p.readAllStandardOutput();
-    r.Err = p.readAllStandardError().toStdString();
-    return r;
+    return testing_support::RunProgram(MATHPIC_EXE, args, input);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -1,0 +1,20 @@
+#pragma once
+// Runs a built program of the project as a user would, on the offscreen platform.
+#include <QByteArray>
+#include <QStringList>
+#include <string>
+
+namespace testing_support {
+
+struct TProcessResult {
+    int Status = -1; // the exit code; -1 when the program crashed or did not finish
+    QByteArray Out;
+    std::string Err;
+};
+
+// Runs exe with args, feeding input to its standard input. Without XDG_RUNTIME_DIR Qt has a
+// notice to give, which a program must keep off standard error; quietQt removes it to check.
+TProcessResult RunProgram(const char* exe, const QStringList& args, const QByteArray& input = {},
+                          bool withoutRuntimeDir = false);
+
+} // namespace testing_support
