@@ -16,6 +16,9 @@ QGuiApplication* app = nullptr;
 int argc = 1;
 char name[] = "formula_fuzz";
 char* argv[] = {name, nullptr};
+// One bitmap for all inputs, whitened before each: a fresh one costs a fifth of every run in
+// page faults.
+surface::TBitmap* bitmap = nullptr;
 } // namespace
 
 // fontconfig keeps its caches until exit on purpose; only leaks of our own code count.
@@ -26,6 +29,8 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     app = new QGuiApplication(argc, argv);
+    bitmap = new surface::TBitmap;
+    bitmap->SetSize(600, 300);
     return 0;
 }
 
@@ -41,12 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     auto chain = std::make_unique<engine::TExprChain>(std::move(root));
-    surface::TBitmap bitmap;
-    bitmap.SetSize(600, 300);
+    surface::TCanvas& canvas = bitmap->Canvas();
+    canvas.Brush.Style = surface::TBrushStyle::Solid;
+    canvas.Brush.Color = surface::clWhite;
+    canvas.FillRect(0, 0, bitmap->Width(), bitmap->Height());
     surface::TFont font;
     font.SetName("Comic Sans MS");
     font.SetSize(points);
-    chain->SetCanvas(&bitmap.Canvas());
+    chain->SetCanvas(&canvas);
     chain->SetFont(font);
     chain->Draw(5, 5, 0, 0);
     volatile int w = chain->Width(), h = chain->Height();
