@@ -278,3 +278,38 @@ TEST_F(MathpicTest, HelpAndVersion) {
 }
 
 } // namespace
+
+TEST_F(MathpicTest, TheInvolutionMatrixTextIsAMatrixInRoundBrackets) {
+    const char* text = "!(Matrix(3,3,1,0,0,0,1,0,0,0,1))";
+    TRun tree = Mathpic({"--tree", text});
+    ASSERT_EQ(tree.Status, 0) << tree.Err;
+    QJsonObject round = QJsonDocument::fromJson(tree.Out).object();
+    EXPECT_EQ(round["class"].toString(), "TExprRound");
+    QJsonObject matrix = round["son"].toArray().at(0).toObject();
+    EXPECT_EQ(matrix["class"].toString(), "TExprMatrix");
+    EXPECT_EQ(matrix["colCount"].toInt(), 3);
+    EXPECT_EQ(matrix["rowCount"].toInt(), 3);
+    EXPECT_EQ(matrix["son"].toArray().size(), 9);
+
+    TRun drawn = Mathpic({"--size", "20", text, "-o", Path("m.png")});
+    ASSERT_EQ(drawn.Status, 0) << drawn.Err;
+    QImage img(Path("m.png"));
+    ASSERT_FALSE(img.isNull());
+    // the brackets reach from near the top to near the bottom, in bands left and right of
+    // the cells
+    auto inkRows = [&](int x1, int x2) {
+        int rows = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = std::max(0, x1); x < std::min(img.width(), x2); ++x)
+                if (qGray(img.pixel(x, y)) < 128) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    int band = img.height() / 4; // about the width of a round bracket of that height
+    int tall = 0;
+    for (int rows : {inkRows(5, 5 + band), inkRows(img.width() - band, img.width())})
+        if (rows > img.height() * 2 / 3) ++tall;
+    EXPECT_EQ(tall, 2);
+}
