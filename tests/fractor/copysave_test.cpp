@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include "support/dialogs.h"
 
 #include <memory>
 #include <string>
@@ -29,40 +30,8 @@ using fractor::TForm1;
 
 const std::string kResult = "2/p-1/(p+2)";
 
-struct TMessage {
-    QString Caption, Text;
-    TMessageIcon Icon;
-};
-
-// Replaces the message box and the save dialog for the life of the object; the dialog
-// answers Answer and records what it was asked.
-class TDialogs {
-  public:
-    TDialogs() : FBox(controls::MessageBoxFunc()), FSave(controls::SaveFileFunc()) {
-        controls::MessageBoxFunc() = [this](QWidget*, const QString& caption, const QString& text,
-                                            TMessageIcon icon) {
-            Messages.push_back({caption, text, icon});
-        };
-        controls::SaveFileFunc() = [this](QWidget* owner, const QString&, const QString&,
-                                          const QString& filter) {
-            Owners.push_back(owner);
-            Filters.push_back(filter);
-            return Answer;
-        };
-    }
-    ~TDialogs() {
-        controls::MessageBoxFunc() = FBox;
-        controls::SaveFileFunc() = FSave;
-    }
-    QString Answer;
-    std::vector<TMessage> Messages;
-    std::vector<QWidget*> Owners;
-    QStringList Filters;
-
-  private:
-    controls::TMessageBoxFunc FBox;
-    controls::TSaveFileFunc FSave;
-};
+using testing_support::TDialogs;
+using testing_support::TMessage;
 
 bool SamePixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return false;

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include "support/dialogs.h"
 
 #include <memory>
 #include <string>
@@ -26,28 +27,8 @@ using controls::TMessageIcon;
 using fractor::TAlign;
 using fractor::TForm1;
 
-struct TMessage {
-    QWidget* Owner;
-    QString Caption;
-    QString Text;
-    TMessageIcon Icon;
-};
-
-// Replaces the message box by a recorder for the life of the object.
-class TMessageRecorder {
-  public:
-    TMessageRecorder() : FSaved(controls::MessageBoxFunc()) {
-        controls::MessageBoxFunc() = [this](QWidget* owner, const QString& caption,
-                                            const QString& text, TMessageIcon icon) {
-            Messages.push_back({owner, caption, text, icon});
-        };
-    }
-    ~TMessageRecorder() { controls::MessageBoxFunc() = FSaved; }
-    std::vector<TMessage> Messages;
-
-  private:
-    controls::TMessageBoxFunc FSaved;
-};
+using testing_support::TMessage;
+using TMessageRecorder = testing_support::TDialogs;
 
 // What the result page must show: a grey field with a black border and the framed result
 // picture at its centre, each half of the offset truncated on its own.

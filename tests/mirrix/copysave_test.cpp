@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include "support/dialogs.h"
 
 #include <memory>
 #include <string>
@@ -31,38 +32,8 @@ using mirrix::TForm1;
 const std::string kMatrix = "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))";
 const std::string kSquare = "!(Matrix(3,3,1,0,0,0,1,0,0,0,1))";
 
-struct TMessage {
-    QString Caption, Text;
-    TMessageIcon Icon;
-};
-
-// Replaces the message box and the save dialog for the life of the object; the dialog
-// answers Answer.
-class TDialogs {
-  public:
-    TDialogs() : FBox(controls::MessageBoxFunc()), FSave(controls::SaveFileFunc()) {
-        controls::MessageBoxFunc() = [this](QWidget*, const QString& caption, const QString& text,
-                                            TMessageIcon icon) {
-            Messages.push_back({caption, text, icon});
-        };
-        controls::SaveFileFunc() = [this](QWidget*, const QString&, const QString&,
-                                          const QString&) {
-            ++Asked;
-            return Answer;
-        };
-    }
-    ~TDialogs() {
-        controls::MessageBoxFunc() = FBox;
-        controls::SaveFileFunc() = FSave;
-    }
-    QString Answer;
-    int Asked = 0;
-    std::vector<TMessage> Messages;
-
-  private:
-    controls::TMessageBoxFunc FBox;
-    controls::TSaveFileFunc FSave;
-};
+using testing_support::TDialogs;
+using testing_support::TMessage;
 
 bool SamePixels(const QImage& a, const QImage& b) {
     return a.size() == b.size() &&
@@ -149,14 +120,14 @@ TEST_F(MirrixCopySave, CtrlSSavesPngAndSvg) {
             text += xml.readElementText();
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Проверочная"))) << text.toStdString();
-    EXPECT_EQ(Dialogs.Asked, 2);
+    EXPECT_EQ(Dialogs.Owners.size(), 2u);
     EXPECT_TRUE(Dialogs.Messages.empty());
 }
 
 TEST_F(MirrixCopySave, CancelledDialogWritesNothing) {
     ClickImage(Qt::LeftButton);
     Press(Qt::Key_S);
-    EXPECT_EQ(Dialogs.Asked, 1);
+    EXPECT_EQ(Dialogs.Owners.size(), 1u);
     EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     EXPECT_TRUE(Dialogs.Messages.empty());
 }
@@ -189,7 +160,7 @@ TEST_F(MirrixCopySave, FocusedModulusFieldCopiesItsText) {
     EXPECT_EQ(QApplication::clipboard()->text(), "17");
     Dialogs.Answer = Dir.filePath("a.png");
     QTest::keyClick(Form->ModEdit, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(Dialogs.Asked, 1);
+    EXPECT_EQ(Dialogs.Owners.size(), 1u);
     EXPECT_TRUE(QFile::exists(Dialogs.Answer));
 }
 
@@ -197,7 +168,7 @@ TEST_F(MirrixCopySave, NothingShownNothingAsked) {
     QApplication::clipboard()->setText("kept");
     Press(Qt::Key_C);
     Press(Qt::Key_S);
-    EXPECT_EQ(Dialogs.Asked, 0);
+    EXPECT_EQ(Dialogs.Owners.size(), 0u);
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
 }
 

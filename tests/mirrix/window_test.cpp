@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "support/dialogs.h"
 
 #include <memory>
 #include <string>
@@ -31,27 +32,8 @@ const std::string kIdentity = "!(Matrix(3,3,1,0,0,0,1,0,0,0,1))";
 // A seed whose first draw is t = 0, b = 2, c = 3, d = 1 (checked where it is used).
 constexpr std::uint64_t kSeed0231 = 103734;
 
-struct TMessage {
-    QWidget* Owner;
-    QString Caption;
-    QString Text;
-    TMessageIcon Icon;
-};
-
-class TMessageRecorder {
-  public:
-    TMessageRecorder() : FSaved(controls::MessageBoxFunc()) {
-        controls::MessageBoxFunc() = [this](QWidget* owner, const QString& caption,
-                                            const QString& text, TMessageIcon icon) {
-            Messages.push_back({owner, caption, text, icon});
-        };
-    }
-    ~TMessageRecorder() { controls::MessageBoxFunc() = FSaved; }
-    std::vector<TMessage> Messages;
-
-  private:
-    controls::TMessageBoxFunc FSaved;
-};
+using testing_support::TMessage;
+using TMessageRecorder = testing_support::TDialogs;
 
 // The grey field with its black border and the framed picture at its centre.
 QImage ExpectedField(const std::string& caption, const std::string& formula) {
