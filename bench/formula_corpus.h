@@ -96,8 +96,8 @@ inline const std::vector<TCase>& BuiltInReference() {
 // The reference cases: docs/pictures.txt (name TAB formula, one a line) beside this header's
 // folder when it can be read and holds any, else the built-in list.
 inline std::vector<TCase> ReferenceCases() {
-    std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() / ".." / "docs" /
-                                 "pictures.txt";
+    std::filesystem::path file =
+        std::filesystem::path(__FILE__).parent_path() / ".." / "docs" / "pictures.txt";
     std::vector<TCase> cases;
     std::ifstream in(file);
     std::string line;
@@ -127,28 +127,32 @@ inline const std::vector<TCase>& ProgramCases() {
 // a_1+a_2+...+a_n.
 inline std::string SumOf(int terms) {
     std::string s;
-    for (int i = 1; i <= terms; ++i) s += (i > 1 ? "+a_" : "a_") + std::to_string(i);
+    for (int i = 1; i <= terms; ++i)
+        s += (i > 1 ? "+a_" : "a_") + std::to_string(i);
     return s;
 }
 
 // 1/(1+1/(1+...)) nested depth deep.
 inline std::string NestedFraction(int depth) {
     std::string s = "x";
-    for (int i = 0; i < depth; ++i) s = "1/(1+" + s + ")";
+    for (int i = 0; i < depth; ++i)
+        s = "1/(1+" + s + ")";
     return s;
 }
 
 // ((...(x+1)...)+1) nested depth deep; each level keeps a sum inside so its brackets show.
 inline std::string NestedBrackets(int depth) {
     std::string s = "x";
-    for (int i = 0; i < depth; ++i) s = "(" + s + "+1)*y";
+    for (int i = 0; i < depth; ++i)
+        s = "(" + s + "+1)*y";
     return s;
 }
 
 // A column of one cell per line: tall without being wide.
 inline std::string Column(int lines) {
     std::string s = "standl(";
-    for (int i = 1; i <= lines; ++i) s += (i > 1 ? ",x_" : "x_") + std::to_string(i) + "=i^2";
+    for (int i = 1; i <= lines; ++i)
+        s += (i > 1 ? ",x_" : "x_") + std::to_string(i) + "=i^2";
     return s + ")";
 }
 
@@ -156,7 +160,8 @@ inline std::string Column(int lines) {
 // picture at the programs' sizes.
 inline std::vector<TCase> LongCases() {
     std::string matrix = "matrix(8,8";
-    for (int i = 0; i < 64; ++i) matrix.append(",").append(std::to_string(i * 37 % 101 - 50));
+    for (int i = 0; i < 64; ++i)
+        matrix.append(",").append(std::to_string(i * 37 % 101 - 50));
     matrix += ")";
     return {
         {"sum_40", SumOf(40)},
@@ -174,8 +179,10 @@ inline std::vector<TCase> LongCases() {
 // Every case above.
 inline std::vector<TCase> AllCases() {
     std::vector<TCase> all = ReferenceCases();
-    for (const auto& c : ProgramCases()) all.push_back(c);
-    for (const auto& c : LongCases()) all.push_back(c);
+    for (const auto& c : ProgramCases())
+        all.push_back(c);
+    for (const auto& c : LongCases())
+        all.push_back(c);
     return all;
 }
 

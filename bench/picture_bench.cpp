@@ -53,9 +53,13 @@ double PeakKilobytes() {
 
 // Starts a new peak measurement where the kernel allows it; otherwise the figure stays the
 // peak of the whole run so far.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
-std::string To1251(const std::string& utf8) { return surface::Utf8ToCp1251(utf8).value_or(""); }
+std::string To1251(const std::string& utf8) {
+    return surface::Utf8ToCp1251(utf8).value_or("");
+}
 
 surface::TFont PictureFont(int points) {
     surface::TFont font;
@@ -67,7 +71,8 @@ surface::TFont PictureFont(int points) {
 
 std::vector<std::string> Formulas(const std::vector<corpus::TCase>& cases) {
     std::vector<std::string> texts;
-    for (const auto& c : cases) texts.push_back(c.Formula);
+    for (const auto& c : cases)
+        texts.push_back(c.Formula);
     return texts;
 }
 
@@ -85,7 +90,8 @@ void PerFormula(benchmark::State& state, std::size_t count) {
 // ---- whole pictures ----
 
 void BM_Picture(benchmark::State& state, PictureFn fn, std::string formula, int points) {
-    for (auto _ : state) benchmark::DoNotOptimize(MakePicture(fn, formula, points));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MakePicture(fn, formula, points));
 }
 
 // Every formula of a set, one picture each, per iteration.
@@ -113,7 +119,8 @@ std::unique_ptr<engine::TExprChain> RootOf(translator::TExprBuilder& builder,
 std::vector<std::string> Translatable(const std::vector<std::string>& formulas) {
     std::vector<std::string> texts;
     translator::TExprBuilder builder;
-    for (const auto& f : formulas) try {
+    for (const auto& f : formulas)
+        try {
             std::string t = To1251(f);
             builder.BuildExpr(t);
             texts.push_back(t);
@@ -190,7 +197,8 @@ void BM_StageAllocateAndPaint(benchmark::State& state, int set, bool paint) {
 // The pictures of a set, encoded either by the general image writer or by EncodePng.
 void BM_StagePng(benchmark::State& state, int set, bool ownEncoder) {
     std::vector<QImage> images;
-    for (const auto& f : StageSet(set)) try {
+    for (const auto& f : StageSet(set))
+        try {
             images.push_back(MakePicture(picture::ExprBitmap, f, 12)->Image());
         } catch (const std::exception&) {
             picture::DoneDrawFunc();
@@ -233,7 +241,8 @@ void BM_Scaling(benchmark::State& state, std::string (*make)(int), const char* u
     std::string text = To1251(make(int(state.range(0))));
     surface::TFont font = PictureFont(12);
     ResetPeak();
-    for (auto _ : state) VisiblePicture(text, font);
+    for (auto _ : state)
+        VisiblePicture(text, font);
     state.SetComplexityN(state.range(0));
     state.counters[unit] =
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
@@ -241,7 +250,9 @@ void BM_Scaling(benchmark::State& state, std::string (*make)(int), const char* u
     state.counters["peak_MB"] = PeakKilobytes() / 1024;
 }
 
-void BM_SumTerms(benchmark::State& state) { BM_Scaling(state, corpus::SumOf, "per_term"); }
+void BM_SumTerms(benchmark::State& state) {
+    BM_Scaling(state, corpus::SumOf, "per_term");
+}
 void BM_FractionDepth(benchmark::State& state) {
     BM_Scaling(state, corpus::NestedFraction, "per_level");
 }

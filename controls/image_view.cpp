@@ -4,12 +4,12 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QShortcut>
 #include <QSvgGenerator>
-#include <QGuiApplication>
-#include <QMouseEvent>
-#include <QHelpEvent>
-#include <QPainter>
 #include <QToolTip>
 
 namespace controls {

@@ -30,7 +30,8 @@ TFont ReducedFont(const TFont& font) {
 
 std::size_t ChainLength(const TExprClass* first) {
     std::size_t n = 0;
-    for (; first; first = first->Next()) ++n;
+    for (; first; first = first->Next())
+        ++n;
     return n;
 }
 
@@ -43,11 +44,14 @@ TExprClass::TExprClass() {
     FFont.OnChange = [this] { FontChanged(); };
 }
 
-TExprClass::~TExprClass() { FreeChain(std::move(FNext)); }
+TExprClass::~TExprClass() {
+    FreeChain(std::move(FNext));
+}
 
 TExprClass* TExprClass::Last() {
     TExprClass* n = this;
-    while (n->FNext) n = n->FNext.get();
+    while (n->FNext)
+        n = n->FNext.get();
     return n;
 }
 
@@ -60,7 +64,9 @@ void TExprClass::AddNext(PExpr node) {
     added->SetCanvas(FCanvas);
 }
 
-PExpr TExprClass::CutOffNext() { return std::move(FNext); }
+PExpr TExprClass::CutOffNext() {
+    return std::move(FNext);
+}
 
 void TExprClass::SetNext(PExpr node) {
     FreeChain(std::move(FNext));
@@ -69,7 +75,8 @@ void TExprClass::SetNext(PExpr node) {
 }
 
 void TExprClass::SetParent(TExprClass* parent) {
-    for (TExprClass* n = this; n && n->FParent != parent; n = n->FNext.get()) n->FParent = parent;
+    for (TExprClass* n = this; n && n->FParent != parent; n = n->FNext.get())
+        n->FParent = parent;
 }
 
 TColor TExprClass::GetColor() const {
@@ -79,7 +86,8 @@ TColor TExprClass::GetColor() const {
 }
 
 void TExprClass::SetColor(TColor color) {
-    for (TExprClass* n = this; n && n->FColor != color; n = n->FNext.get()) n->FColor = color;
+    for (TExprClass* n = this; n && n->FColor != color; n = n->FNext.get())
+        n->FColor = color;
 }
 
 void TExprClass::SetCanvas(TCanvas* canvas) {
@@ -122,8 +130,8 @@ void TExprClass::SetFont(const TFont& font) {
 // so building a nested tree costs time linear in its size.
 void TExprClass::InheritFont(const TFont& font, int wx, int wy, long double rx, long double ry) {
     for (TExprClass* n = this; n; n = n->FNext.get()) {
-        if (!n->FCanvas && n->FToChange == tcAll && n->FWX == wx && n->FWY == wy &&
-            n->FRX == rx && n->FRY == ry && n->FFont.SameAttributes(font))
+        if (!n->FCanvas && n->FToChange == tcAll && n->FWX == wx && n->FWY == wy && n->FRX == rx &&
+            n->FRY == ry && n->FFont.SameAttributes(font))
             continue;
         n->FFont.AssignSilently(font);
         n->FWX = wx, n->FWY = wy, n->FRX = rx, n->FRY = ry;
@@ -162,10 +170,14 @@ void TExprClass::SetPenAndBrush() {
 }
 
 void TExprClass::AlignOrigin(int& x, int& y, int horizontal, int vertical) {
-    if (horizontal == alCentre) x -= Width() / 2;
-    else if (horizontal == alRightBottom) x -= Width() - 1;
-    if (vertical == alCentre) y -= MidLineUp();
-    else if (vertical == alRightBottom) y -= Height() - 1;
+    if (horizontal == alCentre)
+        x -= Width() / 2;
+    else if (horizontal == alRightBottom)
+        x -= Width() - 1;
+    if (vertical == alCentre)
+        y -= MidLineUp();
+    else if (vertical == alRightBottom)
+        y -= Height() - 1;
 }
 
 void TExprClass::Draw(int x, int y, int horizontal, int vertical) {
@@ -176,13 +188,13 @@ void TExprClass::Draw(int x, int y, int horizontal, int vertical) {
     Paint(x, y);
 }
 
-#define CACHED(Getter, Bit, Field, Calc)                                                       \
-    int TExprClass::Getter() {                                                                 \
-        if (FToChange & Bit) {                                                                 \
-            Field = Calc;                                                                      \
-            FToChange &= ~std::uint32_t(Bit);                                                  \
-        }                                                                                      \
-        return Field;                                                                          \
+#define CACHED(Getter, Bit, Field, Calc)                                                           \
+    int TExprClass::Getter() {                                                                     \
+        if (FToChange & Bit) {                                                                     \
+            Field = Calc;                                                                          \
+            FToChange &= ~std::uint32_t(Bit);                                                      \
+        }                                                                                          \
+        return Field;                                                                              \
     }
 CACHED(Width, tcWidth, FWidth, CalcWidth())
 CACHED(Height, tcHeight, FHeight, CalcHeight())
@@ -208,7 +220,9 @@ int TExprClass::CapDXRight() {
     return FCapDXRight;
 }
 
-void TExprClass::FontNotify() { FToChange = tcAll; }
+void TExprClass::FontNotify() {
+    FToChange = tcAll;
+}
 void TExprClass::CanvasNotify() {}
 
 void TExprClass::AssignCanvasFont() {
@@ -217,30 +231,54 @@ void TExprClass::AssignCanvasFont() {
 }
 
 void TExprClass::Paint(int, int) {}
-bool TExprClass::ForcesArgBrackets() { return false; }
-bool TExprClass::ArgAlwaysBracketed() { return true; }
-int TExprClass::CalcWidth() { return 0; }
-int TExprClass::CalcHeight() { return 0; }
+bool TExprClass::ForcesArgBrackets() {
+    return false;
+}
+bool TExprClass::ArgAlwaysBracketed() {
+    return true;
+}
+int TExprClass::CalcWidth() {
+    return 0;
+}
+int TExprClass::CalcHeight() {
+    return 0;
+}
 int TExprClass::CalcMidLine(bool lowerSide) {
     return lowerSide ? -((Height() - 1) / 2) : Height() / 2;
 }
-int TExprClass::CalcPowerXPos() { return Width(); }
-int TExprClass::CalcIndexXPos() { return Width(); }
-int TExprClass::CalcPowerYPos() { return Surface().TextHeight("A") / 2; }
+int TExprClass::CalcPowerXPos() {
+    return Width();
+}
+int TExprClass::CalcIndexXPos() {
+    return Width();
+}
+int TExprClass::CalcPowerYPos() {
+    return Surface().TextHeight("A") / 2;
+}
 int TExprClass::CalcIndexYPos() {
     int a = Surface().TextHeight("A");
     return Height() - a / 2 - 2;
 }
-int TExprClass::CalcCapDY() { return 0; }
-void TExprClass::CalcCapDX(int& left, int& right) { left = right = 0; }
-int TExprClass::CalcMultFlags() { return 3; }
+int TExprClass::CalcCapDY() {
+    return 0;
+}
+void TExprClass::CalcCapDX(int& left, int& right) {
+    left = right = 0;
+}
+int TExprClass::CalcMultFlags() {
+    return 3;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Containers
 
-TExprParent::TExprParent(PExpr son) { SetSon(std::move(son)); }
+TExprParent::TExprParent(PExpr son) {
+    SetSon(std::move(son));
+}
 
-TExprParent::~TExprParent() { FreeChain(std::move(FSon)); }
+TExprParent::~TExprParent() {
+    FreeChain(std::move(FSon));
+}
 
 void TExprParent::SetSon(PExpr node) {
     FreeChain(std::move(FSon));
@@ -280,7 +318,9 @@ TExprBigParent::TExprBigParent(PExpr son, PExpr son2) : TExprParent(std::move(so
     SetSon2(std::move(son2));
 }
 
-TExprBigParent::~TExprBigParent() { FreeChain(std::move(FSon2)); }
+TExprBigParent::~TExprBigParent() {
+    FreeChain(std::move(FSon2));
+}
 
 void TExprBigParent::SetSon2(PExpr node) {
     FreeChain(std::move(FSon2));
@@ -387,7 +427,8 @@ int TExprChain::CalcMidLine(bool lowerSide) {
 
 int TExprChain::CalcWidth() {
     long long w = 0;
-    for (TExprClass* m = Son(); m && w <= INT_MAX; m = m->Next()) w += m->Width();
+    for (TExprClass* m = Son(); m && w <= INT_MAX; m = m->Next())
+        w += m->Width();
     return Saturated(w);
 }
 
@@ -403,7 +444,8 @@ void TExprChain::Paint(int x, int y) {
 
 int TExprChain::CalcCapDY() {
     int d = kNoInk;
-    for (TExprClass* m = Son(); m; m = m->Next()) d = std::min(d, m->CapDY());
+    for (TExprClass* m = Son(); m; m = m->Next())
+        d = std::min(d, m->CapDY());
     return d;
 }
 

@@ -42,8 +42,7 @@ class TExprBracketed : public TExprChain {
 
 // The outline of a bracket as poly-Bezier points relative to the top-left of its box, for a
 // node of height hb. Right brackets are mirrored within their box (the bar is moved).
-std::vector<surface::TPoint> BracketOutline(std::uint8_t kind, bool right, int hb, int wx,
-                                            int wy);
+std::vector<surface::TPoint> BracketOutline(std::uint8_t kind, bool right, int hb, int wx, int wy);
 
 class TExprRound : public TExprBracketed {
   public:

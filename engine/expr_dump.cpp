@@ -47,7 +47,7 @@ struct TChild {
 
 // Attributes as (name, text, json value) and the child chains of one node.
 struct TNodeInfo {
-    std::string Text;                                  // dump attributes
+    std::string Text;                                      // dump attributes
     std::vector<std::pair<std::string, std::string>> Json; // json attributes
     std::vector<TChild> Children;
 };
@@ -86,7 +86,8 @@ TNodeInfo Describe(const TExprClass* n) {
         json("count", std::to_string(s->Count()));
     }
     if (auto b = dynamic_cast<const TExprBracketed*>(n)) {
-        info.Text = " (" + std::to_string(b->LeftKind()) + "," + std::to_string(b->RightKind()) + ")";
+        info.Text =
+            " (" + std::to_string(b->LeftKind()) + "," + std::to_string(b->RightKind()) + ")";
         json("leftKind", std::to_string(b->LeftKind()));
         json("rightKind", std::to_string(b->RightKind()));
     }
@@ -95,7 +96,8 @@ TNodeInfo Describe(const TExprClass* n) {
         json("bracketsForced", a->BracketsForced() ? "true" : "false");
     }
     if (auto c = dynamic_cast<const TExprCap*>(n)) {
-        info.Text = " kind=" + std::to_string(c->CapKind()) + " n=" + std::to_string(c->PointCount());
+        info.Text =
+            " kind=" + std::to_string(c->CapKind()) + " n=" + std::to_string(c->PointCount());
         json("capKind", std::to_string(c->CapKind()));
         json("pointCount", std::to_string(c->PointCount()));
     }
@@ -113,7 +115,8 @@ TNodeInfo Describe(const TExprClass* n) {
         json("signCount", std::to_string(i->SignCount()));
     }
     if (auto p = dynamic_cast<const TExprParent*>(n)) info.Children.push_back({"son", p->Son()});
-    if (auto p = dynamic_cast<const TExprBigParent*>(n)) info.Children.push_back({"son2", p->Son2()});
+    if (auto p = dynamic_cast<const TExprBigParent*>(n))
+        info.Children.push_back({"son2", p->Son2()});
     if (auto p = dynamic_cast<const TExprTwinParent*>(n)) {
         info.Children.push_back({"twin1", p->Twin1()});
         info.Children.push_back({"twin2", p->Twin2()});
@@ -152,7 +155,8 @@ void JsonNode(const TExprClass* n, std::string& out) {
     out += "{\"class\": \"";
     out += n->ClassName();
     out += "\"";
-    for (const auto& [name, value] : info.Json) out += ", \"" + name + "\": " + value;
+    for (const auto& [name, value] : info.Json)
+        out += ", \"" + name + "\": " + value;
     for (const TChild& c : info.Children) {
         if (!c.First) continue;
         out += ", \"";

@@ -16,7 +16,7 @@
 
 namespace engine {
 
-std::string Dump(const TExprClass* first);   // the whole chain starting at first
+std::string Dump(const TExprClass* first);     // the whole chain starting at first
 std::string DumpJson(const TExprClass* first); // the node itself (not its followers)
 
 } // namespace engine

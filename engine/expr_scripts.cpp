@@ -15,11 +15,17 @@ constexpr long long kMaxExtent = 1000000;
 // Dots beyond any picture's width are not counted: the width and the painting loop stay bounded.
 constexpr int kMaxPoints = 10000;
 
-int Saturate(long long v) { return int(std::clamp(v, -kMaxExtent, kMaxExtent)); }
+int Saturate(long long v) {
+    return int(std::clamp(v, -kMaxExtent, kMaxExtent));
+}
 
 // Metrics of a child that may be absent: an absent child is an empty one.
-int WidthOf(TExprClass* n) { return n ? n->Width() : 0; }
-int HeightOf(TExprClass* n) { return n ? n->Height() : 0; }
+int WidthOf(TExprClass* n) {
+    return n ? n->Width() : 0;
+}
+int HeightOf(TExprClass* n) {
+    return n ? n->Height() : 0;
+}
 
 void DrawIf(TExprClass* n, int x, int y, int horizontal, int vertical) {
     if (n) n->Draw(x, y, horizontal, vertical);
@@ -67,7 +73,9 @@ int TExprIndex::CalcWidth() {
     return Saturate(w);
 }
 
-int TExprIndex::CalcHeight() { return Saturate((long long)HeightOf(Son()) + Down() + Up()); }
+int TExprIndex::CalcHeight() {
+    return Saturate((long long)HeightOf(Son()) + Down() + Up());
+}
 
 int TExprIndex::CalcMidLine(bool lowerSide) {
     TExprClass* b = Son();
@@ -81,9 +89,13 @@ int TExprIndex::CalcCapDY() {
 }
 
 // A power of a function name (sin^2 x) leaves the argument's brackets to its content.
-bool TExprIndex::ArgAlwaysBracketed() { return dynamic_cast<TExprFuncName*>(Son()) == nullptr; }
+bool TExprIndex::ArgAlwaysBracketed() {
+    return dynamic_cast<TExprFuncName*>(Son()) == nullptr;
+}
 
-int TExprIndex::CalcMultFlags() { return (Son() ? Son()->CalcMultFlags() : 0) | 2; }
+int TExprIndex::CalcMultFlags() {
+    return (Son() ? Son()->CalcMultFlags() : 0) | 2;
+}
 
 void TExprIndex::Paint(int x, int y) {
     TAnchors a = Anchors();
@@ -111,9 +123,13 @@ void TExprLim::SonCanvasNotify() {
     if (Son()) Son()->SetCanvas(Canvas());
 }
 
-bool TExprLim::ArgAlwaysBracketed() { return false; }
+bool TExprLim::ArgAlwaysBracketed() {
+    return false;
+}
 
-int TExprLim::CalcWidth() { return std::max(Surface().TextWidth(kLim), WidthOf(Son())); }
+int TExprLim::CalcWidth() {
+    return std::max(Surface().TextWidth(kLim), WidthOf(Son()));
+}
 
 int TExprLim::CalcHeight() {
     return Saturate((long long)Surface().TextHeight(kLim) + HeightOf(Son()));
@@ -154,7 +170,9 @@ int TExprAtValue::CalcWidth() {
     return Saturate((long long)WidthOf(Son()) + 3LL * WX() + WidthOf(Son2()));
 }
 
-int TExprAtValue::CalcHeight() { return std::max(HeightOf(Son()), HeightOf(Son2())); }
+int TExprAtValue::CalcHeight() {
+    return std::max(HeightOf(Son()), HeightOf(Son2()));
+}
 
 int TExprAtValue::CalcMidLine(bool lowerSide) {
     TExprClass* e = Son();
@@ -163,7 +181,9 @@ int TExprAtValue::CalcMidLine(bool lowerSide) {
     return Saturate((long long)(e ? e->MidLineUp() : 0) + lift);
 }
 
-int TExprAtValue::CalcMultFlags() { return Son() && (Son()->CalcMultFlags() & 1) ? 1 : 0; }
+int TExprAtValue::CalcMultFlags() {
+    return Son() && (Son()->CalcMultFlags() & 1) ? 1 : 0;
+}
 
 void TExprAtValue::Paint(int x, int y) {
     int we = WidthOf(Son()), he = HeightOf(Son()), hv = HeightOf(Son2());
@@ -180,7 +200,9 @@ void TExprAtValue::Paint(int x, int y) {
 
 namespace {
 
-bool Spanning(std::uint8_t kind) { return kind == ckVector || kind == ckOverline; }
+bool Spanning(std::uint8_t kind) {
+    return kind == ckVector || kind == ckOverline;
+}
 
 // Accent heights by kind, in units of WY.
 constexpr std::array<int, 5> kAccentHeight = {5, 6, 11, 6, 4};
@@ -190,14 +212,20 @@ constexpr std::array<int, 5> kAccentHeight = {5, 6, 11, 6, 4};
 TExprCap::TExprCap(PExpr base, std::uint8_t capKind, int pointCount)
     : TExprParent(std::move(base)), FCapKind(capKind), FPointCount(pointCount) {}
 
-int TExprCap::Points() const { return std::clamp(FPointCount, 0, kMaxPoints); }
+int TExprCap::Points() const {
+    return std::clamp(FPointCount, 0, kMaxPoints);
+}
 
 int TExprCap::AccentWidth() {
     switch (FCapKind) {
-    case ckDots: return Points() < 1 ? 0 : Saturate((4LL * Points() - 2) * WX());
-    case ckHat: return Surface().TextWidth("^");
-    case ckTilde: return Surface().TextWidth("~");
-    default: return 0;
+    case ckDots:
+        return Points() < 1 ? 0 : Saturate((4LL * Points() - 2) * WX());
+    case ckHat:
+        return Surface().TextWidth("^");
+    case ckTilde:
+        return Surface().TextWidth("~");
+    default:
+        return 0;
     }
 }
 
@@ -215,7 +243,9 @@ int TExprCap::InkTop() {
     return d < 0 || d >= s->Height() ? 0 : d;
 }
 
-int TExprCap::AccentRise() { return std::max(0, AccentHeight() - InkTop()); }
+int TExprCap::AccentRise() {
+    return std::max(0, AccentHeight() - InkTop());
+}
 
 TExprCap::TSpan TExprCap::Span() {
     TSpan sp;
@@ -235,7 +265,9 @@ int TExprCap::CalcWidth() {
                     std::max((long long)sp.W - sp.C, (long long)sp.E));
 }
 
-int TExprCap::CalcHeight() { return Saturate((long long)HeightOf(Son()) + AccentRise()); }
+int TExprCap::CalcHeight() {
+    return Saturate((long long)HeightOf(Son()) + AccentRise());
+}
 
 int TExprCap::CalcMidLine(bool lowerSide) {
     TExprClass* s = Son();
@@ -258,9 +290,13 @@ int TExprCap::CalcPowerYPos() {
     return Saturate((long long)(s ? s->PowerYPos() : 0) + AccentRise());
 }
 
-int TExprCap::CalcCapDY() { return std::max(0, InkTop() - AccentHeight()); }
+int TExprCap::CalcCapDY() {
+    return std::max(0, InkTop() - AccentHeight());
+}
 
-int TExprCap::CalcMultFlags() { return Son() ? Son()->CalcMultFlags() : 0; }
+int TExprCap::CalcMultFlags() {
+    return Son() ? Son()->CalcMultFlags() : 0;
+}
 
 void TExprCap::Paint(int x, int y) {
     TSpan sp = Span();
@@ -283,14 +319,21 @@ void TExprCap::Paint(int x, int y) {
             c.Ellipse(left, t - 3 * wy, left + 2 * wx, t - wy);
         }
         break;
-    case ckVector: PaintArrow(x0, x1, t); break;
-    case ckHat: Surface().TextOut(a, t - Round(15 * RY()), "^"); break;
-    case ckTilde: Surface().TextOut(a, t - Round(18.5L * RY()), "~"); break;
+    case ckVector:
+        PaintArrow(x0, x1, t);
+        break;
+    case ckHat:
+        Surface().TextOut(a, t - Round(15 * RY()), "^");
+        break;
+    case ckTilde:
+        Surface().TextOut(a, t - Round(18.5L * RY()), "~");
+        break;
     case ckOverline:
         Surface();
         c.Rectangle(x0, t - 2 * wy, x1, t - wy);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

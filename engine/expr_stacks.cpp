@@ -12,7 +12,9 @@ namespace {
 // size with a grid count are computed in 64 bits and saturate here.
 constexpr long long kMaxExtent = 1000000;
 
-int Saturate(long long v) { return int(std::clamp(v, -kMaxExtent, kMaxExtent)); }
+int Saturate(long long v) {
+    return int(std::clamp(v, -kMaxExtent, kMaxExtent));
+}
 
 } // namespace
 
@@ -24,13 +26,15 @@ TExprStand::TExprStand(PExpr lines, std::uint8_t align)
 
 int TExprStand::CalcWidth() {
     int w = 0;
-    for (TExprClass* m = Son(); m; m = m->Next()) w = std::max(w, m->Width());
+    for (TExprClass* m = Son(); m; m = m->Next())
+        w = std::max(w, m->Width());
     return w;
 }
 
 int TExprStand::CalcHeight() {
     long long h = 0;
-    for (TExprClass* m = Son(); m && h < kMaxExtent; m = m->Next()) h += m->Height();
+    for (TExprClass* m = Son(); m && h < kMaxExtent; m = m->Next())
+        h += m->Height();
     return Saturate(h);
 }
 
@@ -40,9 +44,15 @@ void TExprStand::Paint(int x, int y) {
     long long top = y;
     for (TExprClass* m = Son(); m && top - y < kMaxExtent; m = m->Next()) {
         switch (FStandAlign) {
-        case saCentre: m->Draw(x + w / 2, int(top), alCentre, alLeftTop); break;
-        case saRight: m->Draw(x + w, int(top), alRightBottom, alLeftTop); break;
-        default: m->Draw(x, int(top), alLeftTop, alLeftTop); break;
+        case saCentre:
+            m->Draw(x + w / 2, int(top), alCentre, alLeftTop);
+            break;
+        case saRight:
+            m->Draw(x + w, int(top), alRightBottom, alLeftTop);
+            break;
+        default:
+            m->Draw(x, int(top), alLeftTop, alLeftTop);
+            break;
         }
         top += m->Height();
     }
@@ -79,7 +89,9 @@ int TExprMatrix::CellHeight() {
     return FCellHeight;
 }
 
-bool TExprMatrix::EmptyGrid() const { return FColCount < 1 || FRowCount < 1; }
+bool TExprMatrix::EmptyGrid() const {
+    return FColCount < 1 || FRowCount < 1;
+}
 
 int TExprMatrix::CalcWidth() {
     if (EmptyGrid()) return 0;
@@ -145,7 +157,8 @@ int TExprCase::CalcHeight() {
 
 void TExprCase::Paint(int x, int y) {
     std::vector<surface::TPoint> brace = BracketOutline(bkBrace, false, Height(), WX(), WY());
-    for (surface::TPoint& p : brace) p.X += x, p.Y += y;
+    for (surface::TPoint& p : brace)
+        p.X += x, p.Y += y;
     TCanvas& c = *Canvas();
     c.BeginPath();
     c.PolyBezier(brace);
@@ -155,8 +168,7 @@ void TExprCase::Paint(int x, int y) {
 
     int right = x + Width(), left = x + 7 * WX();
     long long row = y;
-    for (TExprClass* v = Son(); v && v->Next() && row - y <= kMaxExtent;
-         v = v->Next()->Next()) {
+    for (TExprClass* v = Son(); v && v->Next() && row - y <= kMaxExtent; v = v->Next()->Next()) {
         TExprClass* cond = v->Next();
         int up, down;
         RowExtent(v, cond, up, down);

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     } catch (const translator::EIncorrectExpr& e) {
         // what() is UTF-8 and ends with the position; Position() gives it apart (-1: none).
         std::fprintf(stderr, "render: %s\n", e.what());
-        if (e.Position() >= 1) std::fprintf(stderr, "render: at character %d of the formula\n", e.Position());
+        if (e.Position() >= 1)
+            std::fprintf(stderr, "render: at character %d of the formula\n", e.Position());
         return 1;
     } catch (const std::exception& e) {
         // picture::ETextEncoding, picture::EPictureTooLarge, std::out_of_range for the size.

@@ -63,18 +63,18 @@ int RunCommandLine(QCommandLineParser& parser) {
     if (!gain || *gain <= 0) return Fail("Не верно задан коэфициент усиления");
     int bad = 0;
     auto denValues = ReadList(den, bad);
-    if (!denValues)
-        return Fail(("Не верно введен коэфициент №" + std::to_string(bad)).c_str());
+    if (!denValues) return Fail(("Не верно введен коэфициент №" + std::to_string(bad)).c_str());
     auto numValues = ReadList(num, bad);
-    if (!numValues)
-        return Fail(("Не верно введен коэфициент №" + std::to_string(bad)).c_str());
+    if (!numValues) return Fail(("Не верно введен коэфициент №" + std::to_string(bad)).c_str());
 
     fractor::TDecomposition d;
     d.DenOrder = denCount;
     d.NumOrder = numCount;
     d.Gain = *gain;
-    for (int i = 0; i < denCount; ++i) d.DenConst[i + 1] = (*denValues)[i];
-    for (int i = 0; i < numCount; ++i) d.NumConst[i + 1] = (*numValues)[i];
+    for (int i = 0; i < denCount; ++i)
+        d.DenConst[i + 1] = (*denValues)[i];
+    for (int i = 0; i < numCount; ++i)
+        d.NumConst[i + 1] = (*numValues)[i];
     std::string text;
     try {
         d.Decompose();
@@ -93,7 +93,9 @@ int RunCommandLine(QCommandLineParser& parser) {
     return 0;
 }
 
-bool HasArguments(int argc, char** argv) { return argc > 1 && argv[1][0] != '\0'; }
+bool HasArguments(int argc, char** argv) {
+    return argc > 1 && argv[1][0] != '\0';
+}
 
 // Standard error carries the program's own message; Qt's notices (such as a missing
 // XDG_RUNTIME_DIR) would stand before it.

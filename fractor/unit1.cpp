@@ -105,8 +105,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Label4 = MakeLabel(Panel3, 32, 16, 226, 13,
                        QStringLiteral("Введите постоянные времени знаменателя:"));
     Panel4 = MakePanel(this, 0, 88, 519, 89);
-    Label5 = MakeLabel(Panel4, 32, 16, 211, 13,
-                       QStringLiteral("Введите постоянные времени числителя:"));
+    Label5 =
+        MakeLabel(Panel4, 32, 16, 211, 13, QStringLiteral("Введите постоянные времени числителя:"));
     Panel5 = MakePanel(this, 0, 177, 519, 133);
     Image1 = new controls::TImage(Panel5);
     Image1->setGeometry(1, 48, 517, 187);
@@ -127,7 +127,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Realign();
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1() {
+    FormDestroy();
+}
 
 void TForm1::FormCreate() {
     Step = 0;
@@ -196,7 +198,8 @@ std::vector<controls::TMeEdit*> TForm1::CreateFields(QFrame* page, QLabel* label
 }
 
 void TForm1::FreeFields(std::vector<controls::TMeEdit*>& fields) {
-    for (auto* e : fields) delete e;
+    for (auto* e : fields)
+        delete e;
     fields.clear();
 }
 
@@ -337,14 +340,14 @@ void TForm1::SpeedButton2Click() {
 void TForm1::DrawResult(const std::string& formula) {
     int dpi = picture::DpiForRatio(devicePixelRatioF());
     std::unique_ptr<surface::TBitmap> bmp = FramedPicture(formula, dpi);
-    controls::TVectorPicture vector{
-        [formula] {
-            return picture::FramedPictureSize(ResultStyle(96), kResultCaption, formula,
-                                              kResultTail);
-        },
-        [formula](QPainter& painter) {
-            picture::PaintFramed(ResultStyle(96), kResultCaption, formula, kResultTail, painter);
-        }};
+    controls::TVectorPicture vector{[formula] {
+                                        return picture::FramedPictureSize(
+                                            ResultStyle(96), kResultCaption, formula, kResultTail);
+                                    },
+                                    [formula](QPainter& painter) {
+                                        picture::PaintFramed(ResultStyle(96), kResultCaption,
+                                                             formula, kResultTail, painter);
+                                    }};
     Image1->ShowCentred(*bmp, dpi / 96.0, std::move(vector));
 }
 

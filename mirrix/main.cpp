@@ -61,7 +61,8 @@ int RunCommandLine(QCommandLineParser& parser) {
         if (!ok) return Fail("mirrix: --seed needs a whole number");
         data.SetSeed(seed);
     }
-    bool direct = parser.isSet("case") || parser.isSet("b") || parser.isSet("c") || parser.isSet("d");
+    bool direct =
+        parser.isSet("case") || parser.isSet("b") || parser.isSet("c") || parser.isSet("d");
     if (direct) {
         std::optional<int> t = ReadInt(parser.value("case")), b = ReadInt(parser.value("b")),
                            c = ReadInt(parser.value("c")), d = ReadInt(parser.value("d"));
@@ -76,8 +77,7 @@ int RunCommandLine(QCommandLineParser& parser) {
     std::optional<std::int32_t> n;
     if (parser.isSet("modulo")) {
         n = mirrix::ParseModulus(parser.value("modulo").toStdString());
-        if (!n || *n < 1)
-            return Fail("Модуль должен быть целым числом от 1 до 2147483647");
+        if (!n || *n < 1) return Fail("Модуль должен быть целым числом от 1 до 2147483647");
         mirrix::Reduce(data.InvMatrix, *n);
     }
     std::string text = mirrix::MatrixText(data.InvMatrix);
@@ -128,8 +128,9 @@ int main(int argc, char** argv) {
         parser.addOption({"b", "... b from 1 to 255 ...", "B"});
         parser.addOption({"c", "... c from 1 to 20 ...", "C"});
         parser.addOption({"d", "... and d from 1 to 20.", "D"});
-        parser.addOption({"png", "Write the framed picture the window shows (the check with "
-                                 "--check) to FILE.",
+        parser.addOption({"png",
+                          "Write the framed picture the window shows (the check with "
+                          "--check) to FILE.",
                           "FILE"});
         if (!parser.parse(app.arguments())) {
             std::fprintf(stderr, "mirrix: %s\n", qPrintable(parser.errorText()));

@@ -27,7 +27,8 @@ struct TPictureState {
 TPictureState State;
 
 TFont& LiveFont() {
-    if (!State.DrawFont) throw std::logic_error("picture: no font, InitDrawFunc has not been called");
+    if (!State.DrawFont)
+        throw std::logic_error("picture: no font, InitDrawFunc has not been called");
     return *State.DrawFont;
 }
 
@@ -63,16 +64,23 @@ void InitDrawFunc() {
 }
 
 void SetDrawSize(int points) {
-    if (points < 1 || points > 1000) throw std::out_of_range("picture: size outside 1..1000 points");
+    if (points < 1 || points > 1000)
+        throw std::out_of_range("picture: size outside 1..1000 points");
     LiveFont().SetSize(points);
     State.SizePoints = points;
 }
 
-void SetDrawColor(TColor color) { LiveFont().SetColor(color); }
+void SetDrawColor(TColor color) {
+    LiveFont().SetColor(color);
+}
 
-void SetTailColor(TColor color) { State.TailColor = color; }
+void SetTailColor(TColor color) {
+    State.TailColor = color;
+}
 
-void SetDrawFace(const std::string& name) { LiveFont().SetName(name); }
+void SetDrawFace(const std::string& name) {
+    LiveFont().SetName(name);
+}
 
 void SetDrawResolution(int dpi) {
     if (dpi < 24 || dpi > 1200) throw std::out_of_range("picture: resolution outside 24..1200 dpi");
@@ -205,7 +213,7 @@ QSize ExprPictureSize(const std::string& caption, const std::string& formula,
 }
 
 QSize ExprPaint(const std::string& caption, const std::string& formula, const std::string& tail,
-               QPainter& painter, surface::TCanvas& canvas) {
+                QPainter& painter, surface::TCanvas& canvas) {
     TPictureTree tree(caption, formula, tail);
     canvas.SetResolution(State.Resolution, State.Resolution);
     SetWhiteBrush(canvas);
@@ -224,7 +232,9 @@ QSize ExprPaint(const std::string& caption, const std::string& formula, const st
     return size;
 }
 
-void DoneDrawFunc() { State.DrawFont.reset(); }
+void DoneDrawFunc() {
+    State.DrawFont.reset();
+}
 
 void DrawFrame(surface::TCanvas& canvas, int width, int height) {
     canvas.MoveTo(0, 0);

@@ -63,7 +63,7 @@ QSize ExprPictureSize(const std::string& caption, const std::string& formula,
 // is left attached to the painter, so the caller may draw on over the picture. Returns the
 // picture's side.
 QSize ExprPaint(const std::string& caption, const std::string& formula, const std::string& tail,
-               QPainter& painter, surface::TCanvas& canvas);
+                QPainter& painter, surface::TCanvas& canvas);
 // Frees the font.
 void DoneDrawFunc();
 

@@ -32,7 +32,9 @@ std::string Points(std::span<const TPoint> pts) {
     return s;
 }
 
-QPointF Centre(const TPoint& p) { return QPointF(p.X + kCentre, p.Y + kCentre); }
+QPointF Centre(const TPoint& p) {
+    return QPointF(p.X + kCentre, p.Y + kCentre);
+}
 
 // Characters a vector file could not hold as text; they have no ink to lose.
 bool WritableAsText(char16_t ch) {
@@ -47,7 +49,9 @@ TCanvas::TCanvas(QPaintDevice* device, int dpiX, int dpiY) : FDpiX(dpiX), FDpiY(
     SetDevice(device);
 }
 
-TCanvas::~TCanvas() { Flush(); }
+TCanvas::~TCanvas() {
+    Flush();
+}
 
 void TCanvas::SetDevice(QPaintDevice* device) {
     Flush();
@@ -171,13 +175,18 @@ bool TCanvas::GetGlyphMetrics(char16_t ch, TGlyphMetrics& metrics) {
 int TCanvas::TextWidth(std::string_view text) {
     const TRealFont& f = RealFont();
     int w = 0;
-    for (unsigned char b : text) w += f.Advance(Cp1251ToUnicode(b));
+    for (unsigned char b : text)
+        w += f.Advance(Cp1251ToUnicode(b));
     return w;
 }
 
-int TCanvas::TextHeight(std::string_view) { return RealFont().CellHeight(); }
+int TCanvas::TextHeight(std::string_view) {
+    return RealFont().CellHeight();
+}
 
-TSize TCanvas::TextExtent(std::string_view text) { return {TextWidth(text), TextHeight(text)}; }
+TSize TCanvas::TextExtent(std::string_view text) {
+    return {TextWidth(text), TextHeight(text)};
+}
 
 TSize TCanvas::TextExtentW(char16_t ch) {
     const TRealFont& f = RealFont();
@@ -187,7 +196,8 @@ TSize TCanvas::TextExtentW(char16_t ch) {
 void TCanvas::DrawGlyphs(int x, int y, const char16_t* chars, int count, bool rotated) {
     const TRealFont& f = RealFont();
     long long width = 0;
-    for (int i = 0; i < count; ++i) width += f.Advance(chars[i]);
+    for (int i = 0; i < count; ++i)
+        width += f.Advance(chars[i]);
     int cell = f.CellHeight();
     long long left = rotated ? x - width : x, top = rotated ? y - cell : y;
     if (Outside(left, top, left + width, top + cell)) return;
@@ -275,19 +285,20 @@ void TCanvas::VectorGlyphs(QPainter& p, int x, int y, const char16_t* chars, int
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     std::u16string chars;
     chars.reserve(text.size());
-    for (unsigned char b : text) chars.push_back(Cp1251ToUnicode(b));
+    for (unsigned char b : text)
+        chars.push_back(Cp1251ToUnicode(b));
     if (Log)
         Record("TextOut " + std::to_string(x) + " " + std::to_string(y) + " h=" +
-               std::to_string(Font.Height()) + ((Font.Style() & fsItalic) ? " italic" : "") +
-               " " + Hex(FTextColor) + " \"" + Cp1251ToUtf8(text) + "\"");
+               std::to_string(Font.Height()) + ((Font.Style() & fsItalic) ? " italic" : "") + " " +
+               Hex(FTextColor) + " \"" + Cp1251ToUtf8(text) + "\"");
     DrawGlyphs(x, y, chars.data(), int(chars.size()), false);
 }
 
 void TCanvas::TextOutW(int x, int y, char16_t ch) {
     if (Log)
         Record("TextOutW " + std::to_string(x) + " " + std::to_string(y) + " h=" +
-               std::to_string(Font.Height()) + ((Font.Style() & fsItalic) ? " italic" : "") +
-               " " + Hex(FTextColor) + " U+" + std::to_string(unsigned(ch)));
+               std::to_string(Font.Height()) + ((Font.Style() & fsItalic) ? " italic" : "") + " " +
+               Hex(FTextColor) + " U+" + std::to_string(unsigned(ch)));
     DrawGlyphs(x, y, &ch, 1, false);
 }
 
@@ -357,8 +368,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (Log)
         Record("Ellipse " + std::to_string(x1) + " " + std::to_string(y1) + " " +
                std::to_string(x2) + " " + std::to_string(y2) + " pen=" + Hex(Pen.Color) +
-               " brush=" + (Brush.Style == TBrushStyle::Clear ? std::string("clear")
-                                                               : Hex(Brush.Color)));
+               " brush=" +
+               (Brush.Style == TBrushStyle::Clear ? std::string("clear") : Hex(Brush.Color)));
     if (x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2)) return;
     if (0ll + y2 - y1 > 4 * 4096 || 0ll + x2 - x1 > 4 * 4096) return; // never drawn this large
     if (FVector) {
@@ -417,7 +428,8 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     if (FVector) {
         QPainterPath path;
         path.moveTo(Centre(points[0]));
-        for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(Centre(points[i]));
+        for (std::size_t i = 1; i < points.size(); ++i)
+            path.lineTo(Centre(points[i]));
         path.closeSubpath();
         PaintOutline(path);
         return;
@@ -450,7 +462,8 @@ void TCanvas::PaintFigures(const TRasterizer& raster) {
     bool brush = Brush.Style == TBrushStyle::Solid, pen = Pen.Style == TPenStyle::Solid;
     auto paint = [&p](const std::vector<TSpan>& spans, TColor c) {
         QColor color = ToQColor(c);
-        for (const TSpan& s : spans) p.fillRect(QRect(s.X1, s.Y, s.X2 - s.X1 + 1, 1), color);
+        for (const TSpan& s : spans)
+            p.fillRect(QRect(s.X1, s.Y, s.X2 - s.X1 + 1, 1), color);
     };
     if (brush && pen && Brush.Color == Pen.Color) {
         paint(raster.Fill(true), Pen.Color);
@@ -460,7 +473,9 @@ void TCanvas::PaintFigures(const TRasterizer& raster) {
     if (pen) paint(raster.Outline(), Pen.Color);
 }
 
-void TCanvas::MoveTo(int x, int y) { FPenPos = {x, y}; }
+void TCanvas::MoveTo(int x, int y) {
+    FPenPos = {x, y};
+}
 
 void TCanvas::LineTo(int x, int y) {
     if (Log)
@@ -469,8 +484,7 @@ void TCanvas::LineTo(int x, int y) {
     TPoint from = FPenPos;
     FPenPos = {x, y};
     if (Pen.Style == TPenStyle::Clear || (from.X == x && from.Y == y)) return;
-    if (Outside(std::min(from.X, x), std::min(from.Y, y), std::max(from.X, x),
-                std::max(from.Y, y)))
+    if (Outside(std::min(from.X, x), std::min(from.Y, y), std::max(from.X, x), std::max(from.Y, y)))
         return;
     QPainter& p = Painter();
     QColor c = ToQColor(Pen.Color);
@@ -544,13 +558,16 @@ void TCanvas::StrokeAndFillPath() {
     FPath.clear();
     if (figures.empty() || (!FDevice && !FPainter)) return;
     TRasterizer raster(FWidth, FHeight);
-    for (const auto& f : figures) raster.AddFigure(f);
+    for (const auto& f : figures)
+        raster.AddFigure(f);
     PaintFigures(raster);
 }
 
 TBitmap::TBitmap() : FCanvas(std::make_unique<TCanvas>()) {}
 
-TBitmap::~TBitmap() { FCanvas->Flush(); }
+TBitmap::~TBitmap() {
+    FCanvas->Flush();
+}
 
 void TBitmap::SetSize(int w, int h) {
     w = std::max(0, w), h = std::max(0, h);

@@ -51,7 +51,8 @@ std::optional<unsigned char> UnicodeToCp1251(char32_t ch) {
 std::string Cp1251ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
-    for (unsigned char b : text) AppendUtf8(out, Cp1251ToUnicode(b));
+    for (unsigned char b : text)
+        AppendUtf8(out, Cp1251ToUnicode(b));
     return out;
 }
 
@@ -78,8 +79,10 @@ std::optional<std::string> Utf8ToCp1251(std::string_view text, std::size_t* badP
         bool ok = extra >= 0 && i + extra < text.size();
         for (int k = 1; ok && k <= extra; ++k) {
             unsigned char cb = static_cast<unsigned char>(text[i + k]);
-            if ((cb & 0xC0) != 0x80) ok = false;
-            else c = (c << 6) | (cb & 0x3F);
+            if ((cb & 0xC0) != 0x80)
+                ok = false;
+            else
+                c = (c << 6) | (cb & 0x3F);
         }
         // An overlong form ("\xC0\xA8" for "(") is malformed: it would let a character in
         // under a second spelling.

@@ -1,8 +1,8 @@
 #include "raster.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 namespace surface {
@@ -30,19 +30,26 @@ struct TRational {
     i128 Den;
 };
 
-bool Less(const TRational& a, const TRational& b) { return a.Num * b.Den < b.Num * a.Den; }
+bool Less(const TRational& a, const TRational& b) {
+    return a.Num * b.Den < b.Num * a.Den;
+}
 
 // The pixels nearest to v (in 1/256 pixel): one, or two on a tie.
 void Nearest(const TRational& v, i128& first, i128& last) {
     i128 unit = v.Den * kFixOne;
     i128 f = FloorDiv(v.Num, unit);
     i128 rem2 = 2 * (v.Num - f * unit);
-    if (rem2 < unit) first = last = f;
-    else if (rem2 > unit) first = last = f + 1;
-    else first = f, last = f + 1;
+    if (rem2 < unit)
+        first = last = f;
+    else if (rem2 > unit)
+        first = last = f + 1;
+    else
+        first = f, last = f + 1;
 }
 
-std::int64_t Snap(double v) { return std::int64_t(std::nearbyint(v)); }
+std::int64_t Snap(double v) {
+    return std::int64_t(std::nearbyint(v));
+}
 
 class TRows {
   public:
@@ -52,9 +59,8 @@ class TRows {
         FSpans.push_back({int(y), int(std::max<i128>(x1, 0)), int(std::min<i128>(x2, FWidth - 1))});
     }
     std::vector<TSpan> Merged() {
-        std::sort(FSpans.begin(), FSpans.end(), [](const TSpan& a, const TSpan& b) {
-            return Key(a) < Key(b);
-        });
+        std::sort(FSpans.begin(), FSpans.end(),
+                  [](const TSpan& a, const TSpan& b) { return Key(a) < Key(b); });
         std::vector<TSpan> out;
         for (const TSpan& s : FSpans) {
             if (!out.empty() && out.back().Y == s.Y && s.X1 <= out.back().X2 + 1)
@@ -83,7 +89,8 @@ void Stroke(TFixPoint a, TFixPoint b, int width, int height, TRows& rows) {
         i128 x1, x2, y1, y2;
         Nearest({a.X, 1}, x1, x2);
         Nearest({a.Y, 1}, y1, y2);
-        for (i128 y = y1; y <= y2; ++y) rows.Add(y, x1, x2);
+        for (i128 y = y1; y <= y2; ++y)
+            rows.Add(y, x1, x2);
         return;
     }
     // major coordinate u, minor w
@@ -102,7 +109,8 @@ void Stroke(TFixPoint a, TFixPoint b, int width, int height, TRows& rows) {
         if (steep) {
             rows.Add(k, m1, m2);
         } else {
-            for (i128 m = m1; m <= m2; ++m) rows.Add(m, k, k);
+            for (i128 m = m1; m <= m2; ++m)
+                rows.Add(m, k, k);
         }
     }
 }
@@ -129,7 +137,9 @@ void TRasterizer::AddBezier(std::vector<TFixPoint>& figure, TFixPoint p1, TFixPo
     }
 }
 
-std::vector<TSpan> TRasterizer::Fill(bool outline) const { return Collect(true, outline); }
+std::vector<TSpan> TRasterizer::Fill(bool outline) const {
+    return Collect(true, outline);
+}
 
 std::vector<TSpan> TRasterizer::Collect(bool interior, bool outline) const {
     TRows rows(FWidth, FHeight);
@@ -149,8 +159,7 @@ std::vector<TSpan> TRasterizer::Collect(bool interior, bool outline) const {
                 i128 last = std::min<i128>(FloorDiv(i128(b.Y) - 1, kFixOne), FHeight - 1);
                 i128 dy = b.Y - a.Y, dx = b.X - a.X;
                 for (i128 r = first; r <= last; ++r)
-                    crossings.push_back(
-                        {int(r), {i128(a.X) * dy + (r * kFixOne - a.Y) * dx, dy}});
+                    crossings.push_back({int(r), {i128(a.X) * dy + (r * kFixOne - a.Y) * dx, dy}});
             }
         }
         std::sort(crossings.begin(), crossings.end(), [](const TCrossing& a, const TCrossing& b) {
@@ -158,7 +167,8 @@ std::vector<TSpan> TRasterizer::Collect(bool interior, bool outline) const {
         });
         for (std::size_t i = 0; i < crossings.size();) {
             std::size_t end = i;
-            while (end < crossings.size() && crossings[end].Row == crossings[i].Row) ++end;
+            while (end < crossings.size() && crossings[end].Row == crossings[i].Row)
+                ++end;
             for (std::size_t k = i; k + 1 < end; k += 2) {
                 const TRational& l = crossings[k].X;
                 const TRational& r = crossings[k + 1].X;

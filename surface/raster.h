@@ -34,8 +34,7 @@ class TRasterizer {
     // A closed figure; the last point joins the first.
     void AddFigure(const std::vector<TFixPoint>& points);
     // A cubic Bezier piece from the last point of figure to p3, flattened into figure.
-    static void AddBezier(std::vector<TFixPoint>& figure, TFixPoint p1, TFixPoint p2,
-                          TFixPoint p3);
+    static void AddBezier(std::vector<TFixPoint>& figure, TFixPoint p1, TFixPoint p2, TFixPoint p3);
 
     // The spans of the interior (alternate rule) and of the outline, merged per row.
     std::vector<TSpan> Fill(bool outline) const;

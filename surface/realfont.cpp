@@ -11,7 +11,9 @@
 namespace surface {
 namespace {
 
-int RoundPixel(qreal v) { return int(std::floor(v + 0.5)); }
+int RoundPixel(qreal v) {
+    return int(std::floor(v + 0.5));
+}
 
 struct TFaceSubstitute {
     const char* Face;

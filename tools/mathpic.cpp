@@ -170,13 +170,16 @@ std::optional<std::string> SavePng(const surface::TBitmap& bitmap, int dpi, cons
     image.setDotsPerMeterY(dotsPerMeter);
     QByteArray png = picture::EncodePng(image);
     if (path == "-") {
-        if (std::fwrite(png.constData(), 1, std::size_t(png.size()), stdout) != std::size_t(png.size()) ||
+        if (std::fwrite(png.constData(), 1, std::size_t(png.size()), stdout) !=
+                std::size_t(png.size()) ||
             std::fflush(stdout) != 0)
             return "cannot write standard output";
         return std::nullopt;
     }
     QFile out(path);
-    auto failure = [&] { return "cannot write '" + path.toStdString() + "': " + out.errorString().toStdString(); };
+    auto failure = [&] {
+        return "cannot write '" + path.toStdString() + "': " + out.errorString().toStdString();
+    };
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failure();
     if (out.write(png) != png.size() || !out.flush()) {
         std::string text = failure();
@@ -266,7 +269,8 @@ int RunOne(const TSettings& s, const std::string& formula, const QString& output
 }
 
 int RunBatch(const TSettings& s, const QString& dir) {
-    if (!QDir().mkpath(dir)) throw EExit{exUsage, "mathpic: cannot create directory '" + dir.toStdString() + "'"};
+    if (!QDir().mkpath(dir))
+        throw EExit{exUsage, "mathpic: cannot create directory '" + dir.toStdString() + "'"};
     int status = exOk;
     std::string line;
     bool tooLong = false;
@@ -274,7 +278,8 @@ int RunBatch(const TSettings& s, const QString& dir) {
         std::string name = QString("%1").arg(number, 4, 10, QChar('0')).toStdString();
         std::string report;
         if (tooLong) {
-            report = "error the formula is longer than " + std::to_string(kMaxFormulaBytes) + " bytes";
+            report =
+                "error the formula is longer than " + std::to_string(kMaxFormulaBytes) + " bytes";
             status = std::max<int>(status, exUsage);
         } else {
             try {
@@ -284,7 +289,8 @@ int RunBatch(const TSettings& s, const QString& dir) {
                     report = "error " + *error;
                     status = exUsage;
                 } else {
-                    report = "ok " + std::to_string(bitmap->Width()) + "x" + std::to_string(bitmap->Height());
+                    report = "ok " + std::to_string(bitmap->Width()) + "x" +
+                             std::to_string(bitmap->Height());
                 }
             } catch (const std::exception& e) {
                 report = std::string("error ") + e.what();
@@ -308,17 +314,30 @@ int Run(QGuiApplication& app) {
     parser.addVersionOption();
     parser.addPositionalArgument("formula", "The formula text; - reads it from standard input.",
                                  "FORMULA");
-    QCommandLineOption output({"o", "output"}, "Write the picture to FILE: PNG, or SVG or PDF when FILE ends in .svg or .pdf; - writes a PNG to standard output.", "FILE");
+    QCommandLineOption output({"o", "output"},
+                              "Write the picture to FILE: PNG, or SVG or PDF when FILE ends in "
+                              ".svg or .pdf; - writes a PNG to standard output.",
+                              "FILE");
     QCommandLineOption size("size", "Font size in points, 1 to 1000 (default 12).", "PT", "12");
-    QCommandLineOption color("color", "Formula colour, a name such as green or #rrggbb (default black).", "C", "black");
-    QCommandLineOption tailColor("tail-color", "Colour of the trailing text (default black).", "C", "black");
-    QCommandLineOption caption("caption", "Text set in italics before the formula (default none).", "TEXT");
-    QCommandLineOption tail("tail", "Text set in italics after the formula (default none).", "TEXT");
-    QCommandLineOption font("font", "Font face (default \"Comic Sans MS\").", "FACE", "Comic Sans MS");
-    QCommandLineOption dpi("dpi", "Resolution in dots per inch, 24 to 1200 (default 96).", "N", "96");
-    QCommandLineOption batch("batch", "Read formulas from standard input, one per line, and write DIR/0001.png and on; "
-                                      "print one line per formula: NNNN ok WIDTHxHEIGHT or NNNN error MESSAGE.", "DIR");
-    QCommandLineOption tree("tree", "Print the node tree of the formula as JSON instead of drawing it.");
+    QCommandLineOption color(
+        "color", "Formula colour, a name such as green or #rrggbb (default black).", "C", "black");
+    QCommandLineOption tailColor("tail-color", "Colour of the trailing text (default black).", "C",
+                                 "black");
+    QCommandLineOption caption("caption", "Text set in italics before the formula (default none).",
+                               "TEXT");
+    QCommandLineOption tail("tail", "Text set in italics after the formula (default none).",
+                            "TEXT");
+    QCommandLineOption font("font", "Font face (default \"Comic Sans MS\").", "FACE",
+                            "Comic Sans MS");
+    QCommandLineOption dpi("dpi", "Resolution in dots per inch, 24 to 1200 (default 96).", "N",
+                           "96");
+    QCommandLineOption batch(
+        "batch",
+        "Read formulas from standard input, one per line, and write DIR/0001.png and on; "
+        "print one line per formula: NNNN ok WIDTHxHEIGHT or NNNN error MESSAGE.",
+        "DIR");
+    QCommandLineOption tree("tree",
+                            "Print the node tree of the formula as JSON instead of drawing it.");
     parser.addOptions({output, size, color, tailColor, caption, tail, font, dpi, batch, tree});
 
     if (!parser.parse(app.arguments())) Usage(parser.errorText().toStdString());
@@ -337,18 +356,22 @@ int Run(QGuiApplication& app) {
 
     const QStringList args = parser.positionalArguments();
     if (parser.isSet(batch)) {
-        if (!args.isEmpty()) Usage("--batch reads its formulas from standard input and takes no FORMULA");
-        if (parser.isSet(output) || parser.isSet(tree)) Usage("--batch cannot be combined with -o or --tree");
+        if (!args.isEmpty())
+            Usage("--batch reads its formulas from standard input and takes no FORMULA");
+        if (parser.isSet(output) || parser.isSet(tree))
+            Usage("--batch cannot be combined with -o or --tree");
         return RunBatch(s, parser.value(batch));
     }
-    if (args.size() != 1) Usage(args.isEmpty() ? "no FORMULA given" : "more than one FORMULA given");
+    if (args.size() != 1)
+        Usage(args.isEmpty() ? "no FORMULA given" : "more than one FORMULA given");
     std::string formula = args[0] == "-" ? ReadFormulaFromStdin() : args[0].toStdString();
     try {
         if (parser.isSet(tree)) {
             if (parser.isSet(output)) Usage("--tree prints to standard output and takes no -o");
             return RunTree(formula);
         }
-        if (!parser.isSet(output)) Usage("no output file given (-o FILE.png, or -o - for standard output)");
+        if (!parser.isSet(output))
+            Usage("no output file given (-o FILE.png, or -o - for standard output)");
         return RunOne(s, formula, parser.value(output));
     } catch (const translator::EIncorrectExpr& e) {
         throw EExit{exRejected, RejectionText(e, formula)};

@@ -114,9 +114,10 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour) {
     struct Case {
         long double X;
         int Expected;
-    } cases[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2}, {-2.5L, -2},
+    } cases[] = {{0.5L, 0}, {1.5L, 2},     {2.5L, 2},  {-0.5L, 0}, {-1.5L, -2},  {-2.5L, -2},
                  {4.5L, 4}, {-11.2L, -11}, {0.49L, 0}, {2.51L, 3}, {-14.0L, -14}};
-    for (const Case& c : cases) EXPECT_EQ(Round(c.X), c.Expected) << double(c.X);
+    for (const Case& c : cases)
+        EXPECT_EQ(Round(c.X), c.Expected) << double(c.X);
 }
 
 TEST(Rounding, SaturatesInsteadOfOverflowing) {
@@ -208,7 +209,8 @@ TEST(ExprLinks, FreeingTheHeadFreesTheWholeChain) {
     int freed = 0;
     std::vector<TBox*> m;
     PExpr head = Chain(m, 6);
-    for (TBox* b : m) b->Freed = &freed;
+    for (TBox* b : m)
+        b->Freed = &freed;
     head.reset();
     EXPECT_EQ(freed, 6);
 }
@@ -378,7 +380,8 @@ TEST(ExprHandDown, EveryNodeIsNotifiedAtMostTwicePerFontHandDown) {
     std::vector<TBox*> m;
     PExpr head = Chain(m, 40);
     head->SetCanvas(&canvas);
-    for (TBox* b : m) b->FontNotifies = 0;
+    for (TBox* b : m)
+        b->FontNotifies = 0;
     head->SetFont(MakeFont("Times New Roman", -18));
     for (TBox* b : m) {
         EXPECT_GE(b->FontNotifies, 1);
@@ -391,7 +394,8 @@ TEST(ExprHandDown, AnUnchangedFontAssignmentIsSilent) {
     std::vector<TBox*> m;
     PExpr head = Chain(m, 3);
     Attach(*head, canvas, MakeFont("Times New Roman", -16));
-    for (TBox* b : m) ReadAll(*b), b->FontNotifies = 0;
+    for (TBox* b : m)
+        ReadAll(*b), b->FontNotifies = 0;
     TFont same = head->Font();
     head->Font().Assign(same);
     head->Font().SetHeight(-16);
@@ -407,7 +411,8 @@ TEST(ExprHandDown, AChangedOwnFontRecomputesTheUnitsAndHandsThemOn) {
     PExpr head = Chain(m, 3);
     Attach(*head, canvas, MakeFont("Times New Roman", -16));
     long double small = head->RX();
-    for (TBox* b : m) ReadAll(*b);
+    for (TBox* b : m)
+        ReadAll(*b);
     head->Font().SetHeight(-40);
     EXPECT_GT(head->RX(), small * 2);
     for (TBox* b : m) {
@@ -422,7 +427,8 @@ TEST(ExprHandDown, SameCanvasAgainDoesNothing) {
     std::vector<TBox*> m;
     PExpr head = Chain(m, 3);
     Attach(*head, canvas, MakeFont("Times New Roman", -16));
-    for (TBox* b : m) ReadAll(*b), b->CanvasNotifies = 0;
+    for (TBox* b : m)
+        ReadAll(*b), b->CanvasNotifies = 0;
     std::uint32_t before = head->ToChange();
     head->SetCanvas(&canvas);
     EXPECT_EQ(head->ToChange(), before);
@@ -442,8 +448,10 @@ TEST(ExprHandDown, NilCanvasDetachesTheWholeTree) {
     TExprChain root(std::move(big));
     Attach(root, canvas, MakeFont("Times New Roman", -16));
     ReadAll(root);
-    for (TBox* b : inner) ASSERT_EQ(b->Canvas(), &canvas);
-    for (TBox* b : twins) ASSERT_EQ(b->Canvas(), &canvas);
+    for (TBox* b : inner)
+        ASSERT_EQ(b->Canvas(), &canvas);
+    for (TBox* b : twins)
+        ASSERT_EQ(b->Canvas(), &canvas);
 
     root.SetCanvas(nullptr);
     EXPECT_EQ(root.Canvas(), nullptr);
@@ -462,8 +470,8 @@ TEST(ExprHandDown, ReachesEveryChildChainOfEveryContainer) {
     TCanvas canvas;
     std::vector<TBox*> shared, twin1, twin2;
     PExpr son = Chain(shared, 2);
-    auto twin = std::make_unique<TExprTwinParent>(Chain(shared, 2), Chain(twin1, 3),
-                                                  Chain(twin2, 1));
+    auto twin =
+        std::make_unique<TExprTwinParent>(Chain(shared, 2), Chain(twin1, 3), Chain(twin2, 1));
     TExprTwinParent* tp = twin.get();
     son->Last()->SetNext(std::move(twin));
     auto big = std::make_unique<TExprBigParent>(std::move(son), Chain(shared, 2));
@@ -545,8 +553,8 @@ TEST(ExprMetrics, AlignOriginByEveryCodePair) {
     Attach(node, canvas, MakeFont("Times New Roman", -16));
     struct Case {
         int H, V, DX, DY;
-    } cases[] = {{0, 0, 0, 0},  {1, 0, -3, 0},  {2, 0, -6, 0},  {0, 1, 0, -4}, {1, 1, -3, -4},
-                 {2, 1, -6, -4}, {0, 2, 0, -8},  {1, 2, -3, -8}, {2, 2, -6, -8}, {3, 3, 0, 0}};
+    } cases[] = {{0, 0, 0, 0},   {1, 0, -3, 0}, {2, 0, -6, 0},  {0, 1, 0, -4},  {1, 1, -3, -4},
+                 {2, 1, -6, -4}, {0, 2, 0, -8}, {1, 2, -3, -8}, {2, 2, -6, -8}, {3, 3, 0, 0}};
     for (const Case& c : cases) {
         int x = 100, y = 50;
         node.AlignOrigin(x, y, c.H, c.V);
@@ -594,7 +602,7 @@ TEST(ExprChainLayout, TwoMembersOnACommonAxis) {
 
 TEST(ExprChainLayout, ExtentsAboveAndBelowTheAxisComeFromDifferentMembers) {
     TCanvas canvas;
-    auto first = Box(2, 6, 1);   // 2 rows up to the axis, 4 below
+    auto first = Box(2, 6, 1);    // 2 rows up to the axis, 4 below
     first->SetNext(Box(3, 9, 7)); // 8 rows up to the axis, 1 below
     first->Last()->SetNext(Box(4, 0, 0));
     TExprChain chain(std::move(first));
@@ -611,13 +619,17 @@ TEST(ExprChainLayout, CapDYIsTheSmallestMemberValue) {
     struct Case {
         std::vector<int> Caps;
         int Expected;
-    } cases[] = {{{kNoInk}, kNoInk}, {{kNoInk, kNoInk, kNoInk}, kNoInk},
-                 {{5, kNoInk, 3}, 3}, {{kNoInk, 0}, 0}, {{-2, 4}, -2}};
+    } cases[] = {{{kNoInk}, kNoInk},
+                 {{kNoInk, kNoInk, kNoInk}, kNoInk},
+                 {{5, kNoInk, 3}, 3},
+                 {{kNoInk, 0}, 0},
+                 {{-2, 4}, -2}};
     TCanvas canvas;
     for (const Case& c : cases) {
         std::vector<TBox*> m;
         PExpr head = Chain(m, int(c.Caps.size()));
-        for (std::size_t i = 0; i < m.size(); ++i) m[i]->Cap = c.Caps[i];
+        for (std::size_t i = 0; i < m.size(); ++i)
+            m[i]->Cap = c.Caps[i];
         TExprChain chain(std::move(head));
         Attach(chain, canvas, MakeFont("Times New Roman", -16));
         EXPECT_EQ(chain.CapDY(), c.Expected);
@@ -641,13 +653,14 @@ TEST(ExprChainLayout, MultFlagsJoinTheEndsAndAreNotCached) {
     struct Case {
         std::vector<int> Flags;
         int Expected;
-    } cases[] = {{{6, 3}, 6}, {{3, 0}, 1}, {{0, 3}, 2}, {{4, 0}, 4},     {{27, 19}, 3},
+    } cases[] = {{{6, 3}, 6}, {{3, 0}, 1}, {{0, 3}, 2},    {{4, 0}, 4},    {{27, 19}, 3},
                  {{6}, 6},    {{3}, 3},    {{2, 7, 1}, 0}, {{5, 0, 2}, 7}, {{0, 31, 0}, 0}};
     TCanvas canvas;
     for (const Case& c : cases) {
         std::vector<TBox*> m;
         PExpr head = Chain(m, int(c.Flags.size()));
-        for (std::size_t i = 0; i < m.size(); ++i) m[i]->Flags = c.Flags[i];
+        for (std::size_t i = 0; i < m.size(); ++i)
+            m[i]->Flags = c.Flags[i];
         TExprChain chain(std::move(head));
         Attach(chain, canvas, MakeFont("Times New Roman", -16));
         EXPECT_EQ(chain.CalcMultFlags(), c.Expected);
@@ -665,7 +678,8 @@ TEST(ExprParentNode, SetSonNilFreesTheOldChainAndMarksTheContainerStale) {
     int freed = 0;
     std::vector<TBox*> m;
     TExprChain chain(Chain(m, 3));
-    for (TBox* b : m) b->Freed = &freed;
+    for (TBox* b : m)
+        b->Freed = &freed;
     Attach(chain, canvas, MakeFont("Times New Roman", -16));
     ReadAll(chain);
     chain.SetSon(nullptr);
@@ -698,7 +712,8 @@ TEST(ExprParentNode, CutOffSonHandsOverTheChainAndMarksOnlyTheContainer) {
     auto inner = std::make_unique<TExprChain>(Chain(m, 2));
     TExprChain* in = inner.get();
     TExprChain outer(std::move(inner));
-    for (TBox* b : m) b->Freed = &freed;
+    for (TBox* b : m)
+        b->Freed = &freed;
     Attach(outer, canvas, MakeFont("Times New Roman", -16));
     ReadAll(outer);
     ReadAll(*in);
@@ -721,7 +736,8 @@ TEST(ExprParentNode, BigParentOwnsAndReplacesItsSecondChain) {
         EXPECT_EQ(b->Parent(), big.get());
         b->Freed = &freed;
     }
-    for (TBox* b : son) b->Freed = &freed;
+    for (TBox* b : son)
+        b->Freed = &freed;
     Attach(*big, canvas, MakeFont("Times New Roman", -16));
     ReadAll(*big);
     big->SetSon2(nullptr);
@@ -736,7 +752,8 @@ TEST(ExprTwinParentNode, FreeingFreesTheMainChainAndBothAttachments) {
     int freed = 0;
     std::vector<TBox*> all;
     auto twin = std::make_unique<TExprTwinParent>(Chain(all, 2), Chain(all, 3), Chain(all, 2));
-    for (TBox* b : all) b->Freed = &freed;
+    for (TBox* b : all)
+        b->Freed = &freed;
     auto after = Box();
     after->Freed = &freed;
     twin->SetNext(std::move(after));
@@ -755,7 +772,8 @@ TEST(ExprTwinParentNode, AttachmentsGetSeventyPercentOfTheSignedHeight) {
         Attach(twin, canvas, MakeFont("Times New Roman", c.Height));
         EXPECT_EQ(son[0]->Font().Height(), c.Height);
         for (auto* list : {&twin1, &twin2})
-            for (TBox* b : *list) EXPECT_EQ(b->Font().Height(), c.Reduced) << c.Height;
+            for (TBox* b : *list)
+                EXPECT_EQ(b->Font().Height(), c.Reduced) << c.Height;
         EXPECT_EQ(ReducedFont(MakeFont("Times New Roman", c.Height)).Height(), c.Reduced);
     }
 }
@@ -802,7 +820,8 @@ TEST(ExprTwinParentNode, ReplacingAnAttachmentFreesTheOldOne) {
     int freed = 0;
     std::vector<TBox*> son, low;
     TExprTwinParent twin(Chain(son, 1), Chain(low, 2), nullptr);
-    for (TBox* b : low) b->Freed = &freed;
+    for (TBox* b : low)
+        b->Freed = &freed;
     twin.SetTwin(1, nullptr);
     EXPECT_EQ(freed, 2);
     EXPECT_EQ(twin.Twin1(), nullptr);

@@ -64,7 +64,8 @@ TEST(ChainScale, AMillionMembersUnderAChainThenOnTheirOwn) {
     root->SetColor(surface::clBlue);
     EXPECT_EQ(last->GetColor(), surface::clBlue);
     root->Draw(2, 2, alLeftTop, alLeftTop);
-    for (int x = 2; x < 64; ++x) EXPECT_TRUE(board.IsColor(x, 3, surface::clBlue)) << x;
+    for (int x = 2; x < 64; ++x)
+        EXPECT_TRUE(board.IsColor(x, 3, surface::clBlue)) << x;
     EXPECT_FALSE(board.Ink(1, 3));
     EXPECT_FALSE(board.Ink(10, 5));
 

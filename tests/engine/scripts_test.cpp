@@ -83,9 +83,9 @@ std::string At(const std::string& name, int x, int y) {
 
 struct TIndexCase {
     const char* Id;
-    int PX, IX;       // the base's script columns
-    int SubW, SubH;   // 0 height: no subscript
-    int SupW, SupH;   // 0 height: no superscript
+    int PX, IX;     // the base's script columns
+    int SubW, SubH; // 0 height: no subscript
+    int SupW, SupH; // 0 height: no superscript
     int Width, Height, MidUp, MidDn;
     int SupX, SupY, BaseY, SubX, SubY; // painted tops-left, relative to the node
 };
@@ -425,7 +425,8 @@ TEST(ExprCap, VectorArrowPixelsForOddAndEvenStrokes) {
         auto rows = [&](int col) { return board.InkRows(col, 0, col + 1, 80); };
         auto range = [](int a, int b) {
             std::vector<int> v;
-            for (int i = a; i <= b; ++i) v.push_back(i);
+            for (int i = a; i <= b; ++i)
+                v.push_back(i);
             return v;
         };
         for (int x : {x0, (x0 + head) / 2, head - 1}) // the shaft, WY rows

@@ -42,16 +42,20 @@ struct TCellSpec {
 PExpr Cells(const std::vector<TCellSpec>& specs, std::vector<TCell*>* members = nullptr) {
     PExpr head;
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        auto c = std::make_unique<TCell>("c" + std::to_string(i), specs[i].W, specs[i].H,
-                                         specs[i].Mid);
+        auto c =
+            std::make_unique<TCell>("c" + std::to_string(i), specs[i].W, specs[i].H, specs[i].Mid);
         if (members) members->push_back(c.get());
-        if (!head) head = std::move(c);
-        else head->Last()->SetNext(std::move(c));
+        if (!head)
+            head = std::move(c);
+        else
+            head->Last()->SetNext(std::move(c));
     }
     return head;
 }
 
-PExpr SameCells(int n, TCellSpec spec) { return Cells(std::vector<TCellSpec>(n, spec)); }
+PExpr SameCells(int n, TCellSpec spec) {
+    return Cells(std::vector<TCellSpec>(n, spec));
+}
 
 // Canvas with a log and fixed units handed down.
 struct TRig {
@@ -99,9 +103,9 @@ TEST(ExprStand, LinesStackWithoutGapsInTheirAlignment) {
         EXPECT_EQ(node.Height(), 19);
         EXPECT_EQ(node.MidLineUp(), 9);
         node.Draw(100, 40, alLeftTop, alLeftTop);
-        EXPECT_EQ(rig.Painted(), (std::vector<std::string>{At(0, 100 + c.NarrowX, 40),
-                                                           At(1, 100 + c.WideX, 46),
-                                                           At(2, 100 + c.NarrowX, 54)}));
+        EXPECT_EQ(rig.Painted(),
+                  (std::vector<std::string>{At(0, 100 + c.NarrowX, 40), At(1, 100 + c.WideX, 46),
+                                            At(2, 100 + c.NarrowX, 54)}));
     }
 }
 
@@ -177,8 +181,8 @@ TEST(ExprMatrix, FewerCellsLeaveTheLastEmptyAndMoreAreMeasuredButNotDrawn) {
     EXPECT_EQ(more.Width(), 2 * 30 + 10);
     EXPECT_EQ(more.Height(), 80);
     more.Draw(0, 0, alLeftTop, alLeftTop);
-    EXPECT_EQ(b.Painted(), (std::vector<std::string>{At(0, 13, 14), At(1, 49, 14),
-                                                     At(2, 13, 54), At(3, 49, 54)}));
+    EXPECT_EQ(b.Painted(), (std::vector<std::string>{At(0, 13, 14), At(1, 49, 14), At(2, 13, 54),
+                                                     At(3, 49, 54)}));
 }
 
 TEST(ExprMatrix, EachCellHasItsAxisOnTheMiddleRowOfItsGridRow) {

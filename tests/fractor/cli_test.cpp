@@ -2,10 +2,10 @@
 // standard error for bad input, and the framed picture written with --png.
 #include "fractor/unit1.h"
 
+#include "support/process.h"
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "support/process.h"
 
 #include <string>
 

@@ -6,6 +6,7 @@
 #include "fractor/unit1.h"
 #include "picture/picture.h"
 
+#include "support/dialogs.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QToolButton>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
-#include "support/dialogs.h"
 
 #include <memory>
 #include <string>

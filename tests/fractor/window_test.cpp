@@ -6,6 +6,7 @@
 #include "controls/message_box.h"
 #include "fractor/unit1.h"
 
+#include "support/dialogs.h"
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include "support/dialogs.h"
 
 #include <memory>
 #include <string>

@@ -189,7 +189,10 @@ std::vector<THostileCase> DeepCases() {
         {"Strokes_", [=] { return std::string(Nested("STROKES(", "x", ",3)")); }},
         {"Fact", [=] { return std::string(Nested("FACT(", "x", ")")); }},
         {"At", [=] { return std::string(Nested("AT(", "x", ",x=0)")); }},
-        {"Accents", [=] { return std::string(Nested("LINE(VECT(CAP(TILDE(POINTS(", "x", ",2)))))", kDeep / 5)); }},
+        {"Accents",
+         [=] {
+             return std::string(Nested("LINE(VECT(CAP(TILDE(POINTS(", "x", ",2)))))", kDeep / 5));
+         }},
         {"Stands", [=] { return std::string(Nested("STANDC(a,", "b", ")")); }},
         {"Matrix", [=] { return std::string(Nested("MATRIX(1,1,", "a", ")")); }},
         {"Summa", [=] { return std::string(Nested("SUMMA(", "x", ",i=1,n)")); }},
@@ -422,9 +425,9 @@ TEST(HostileBytes, MalformedUtf8IsRefused) {
         texts.emplace_back(bytes + 1, 1);
         texts.emplace_back(bytes, 3);
     }
-    for (const char* text : {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                             "\xF8\x88\x80\x80\x80", "\xD0", "sin(\xE2\x82", "\xE4\xB8\xAD",
-                             "x\xF0\x9F\x98\x80", "STRING(\"\xE2\x88\x9E\")"})
+    for (const char* text :
+         {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80",
+          "\xD0", "sin(\xE2\x82", "\xE4\xB8\xAD", "x\xF0\x9F\x98\x80", "STRING(\"\xE2\x88\x9E\")"})
         texts.push_back(text);
     for (const std::string& text : texts) {
         SCOPED_TRACE(testing::Message() << "text of " << text.size() << " bytes, first "
@@ -448,23 +451,18 @@ TEST(HostileBytes, MalformedCaptionOrTailIsAnEncodingError) {
 // tall stacks, many integral signs, wide spaces, deep roots and brackets.
 TEST(HostileSettings, ExtremeSizesAndResolutionsEnd) {
     const std::string formulas[] = {
-        Nested("SQRT(", "x", ")", 200),
-        Nested("(", "x", ")^2", 200),
-        Nested("x^(", "2", ")", 100),
-        Nested("SUMMA(", "x", ",i=1,n)", 100),
-        "INTM(100,f,a,b)*INTM(-1,g)",
-        "MATRIX(40,40," + Repeat("SQRT(a/b),", 1599) + "x)",
-        "STANDC(" + Repeat("a,", 999) + "a)",
-        Repeat("SPACE(1000)*", 50) + "x",
-        "STROKES(x,100)*POINTS(y,100)",
-        "BRACKETS((],STANDL(" + Repeat("1/2,", 300) + "1))",
+        Nested("SQRT(", "x", ")", 200),        Nested("(", "x", ")^2", 200),
+        Nested("x^(", "2", ")", 100),          Nested("SUMMA(", "x", ",i=1,n)", 100),
+        "INTM(100,f,a,b)*INTM(-1,g)",          "MATRIX(40,40," + Repeat("SQRT(a/b),", 1599) + "x)",
+        "STANDC(" + Repeat("a,", 999) + "a)",  Repeat("SPACE(1000)*", 50) + "x",
+        "STROKES(x,100)*POINTS(y,100)",        "BRACKETS((],STANDL(" + Repeat("1/2,", 300) + "1))",
         "SYMBOL(65535)*SYMBOL(55296)*#9e9999",
     };
     for (int points : {1, 1000})
         for (int dpi : {24, 1200})
             for (const std::string& formula : formulas) {
-                SCOPED_TRACE(testing::Message() << points << " pt at " << dpi << " dpi: "
-                                                << formula.substr(0, 40));
+                SCOPED_TRACE(testing::Message()
+                             << points << " pt at " << dpi << " dpi: " << formula.substr(0, 40));
                 TTimer timer;
                 EXPECT_NO_THROW(Render(formula, points, dpi));
                 EXPECT_LT(timer.Seconds(), kHangSeconds);

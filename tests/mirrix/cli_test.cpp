@@ -3,10 +3,10 @@
 #include "mirrix/matrix.h"
 #include "mirrix/unit1.h"
 
+#include "support/process.h"
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "support/process.h"
 
 #include <string>
 #include <vector>

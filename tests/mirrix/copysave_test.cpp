@@ -6,6 +6,7 @@
 #include "mirrix/unit1.h"
 #include "picture/picture.h"
 
+#include "support/dialogs.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -18,7 +19,6 @@
 #include <QTest>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
-#include "support/dialogs.h"
 
 #include <memory>
 #include <string>

@@ -6,6 +6,7 @@
 #include "mirrix/matrix.h"
 #include "mirrix/unit1.h"
 
+#include "support/dialogs.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "support/dialogs.h"
 
 #include <memory>
 #include <string>

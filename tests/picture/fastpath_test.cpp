@@ -32,7 +32,9 @@ const TSettings kSettings[] = {
     {"s5 large 30 at 192 dpi", 30, 192, surface::clBlack, surface::clBlue, "W", "W", false},
 };
 
-void PrintTo(const TSettings& s, std::ostream* os) { *os << s.Id; }
+void PrintTo(const TSettings& s, std::ostream* os) {
+    *os << s.Id;
+}
 
 QImage Picture(const TSettings& s, const std::string& formula, bool reference) {
     picture::InitDrawFunc();
@@ -114,8 +116,7 @@ TEST(FittedPictureCut, InkEndsAtTheWorkingBounds) {
     const TCase cases[] = {
         {"c1 wide sum", corpus::SumOf(120), true, false},
         {"c2 tall column", corpus::Column(50), false, true},
-        {"c3 wide and tall", "(" + corpus::SumOf(45) + ")/" + corpus::Column(30),
-         true, true},
+        {"c3 wide and tall", "(" + corpus::SumOf(45) + ")/" + corpus::Column(30), true, true},
     };
     const TSettings& s = kSettings[1];
     for (const TCase& c : cases) {

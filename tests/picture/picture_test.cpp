@@ -1,7 +1,7 @@
 // The picture service: size and margin, colours of caption, formula and tail, resetting of
 // the settings, the cut at the working bitmap, resolution, and the failures.
-#include "picture/picture.h"
 #include "engine/expr_text.h"
+#include "picture/picture.h"
 #include "support/fixtures.h"
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <string>
 
@@ -27,23 +27,37 @@ void* operator new(std::size_t n) {
     ++LiveBlocks;
     return p;
 }
-void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     void* p = std::malloc(n ? n : 1);
     if (p) ++LiveBlocks;
     return p;
 }
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
+    return operator new(n, t);
+}
 void operator delete(void* p) noexcept {
     if (!p) return;
     --LiveBlocks;
     std::free(p);
 }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -52,7 +66,9 @@ using surface::TBitmap;
 using surface::TColor;
 using testing_support::TBoard;
 
-std::string To1251(const char* utf8) { return *surface::Utf8ToCp1251(utf8); }
+std::string To1251(const char* utf8) {
+    return *surface::Utf8ToCp1251(utf8);
+}
 
 // Opens the service for one test and closes it after, as the programs do around a picture.
 class PictureTest : public ::testing::Test {
@@ -65,8 +81,8 @@ class PictureTest : public ::testing::Test {
 struct TRootSize {
     int Width, Height;
 };
-TRootSize MeasureRoot(const std::string& caption, const std::string& formula, const std::string& tail,
-                      int points, int dpi = 96) {
+TRootSize MeasureRoot(const std::string& caption, const std::string& formula,
+                      const std::string& tail, int points, int dpi = 96) {
     translator::TExprBuilder builder;
     engine::PExpr chain = std::make_unique<engine::TExprVar>("");
     chain->AddNext(std::make_unique<engine::TExprSimple>(""));
@@ -84,7 +100,9 @@ TRootSize MeasureRoot(const std::string& caption, const std::string& formula, co
     return {root.Width(), root.Height()};
 }
 
-bool White(const QImage& img, int x, int y) { return (img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; }
+bool White(const QImage& img, int x, int y) {
+    return (img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+}
 
 bool WhiteBox(const QImage& img, int x1, int y1, int x2, int y2) {
     for (int y = y1; y < y2; ++y)
@@ -132,7 +150,8 @@ TEST_F(PictureTest, EmptyCaptionAndTailLeaveTheFormulaAlone) {
     // The ink of the lone formula starts near the margin, not after an invisible caption.
     const QImage& img = bare->Image();
     int left = 0;
-    while (left < img.width() && WhiteBox(img, left, 0, left + 1, img.height())) ++left;
+    while (left < img.width() && WhiteBox(img, left, 0, left + 1, img.height()))
+        ++left;
     EXPECT_GE(left, 5);
     EXPECT_LE(left, 10);
 }
@@ -220,7 +239,8 @@ TEST_F(PictureTest, InitDrawFuncResetsColoursAndResolution) {
 
 TEST_F(PictureTest, WideFormulaIsCutAtTheWorkingBitmap) {
     std::string formula = "a";
-    for (int i = 0; i < 150; ++i) formula += "+a";
+    for (int i = 0; i < 150; ++i)
+        formula += "+a";
     picture::SetDrawSize(12);
     std::unique_ptr<TBitmap> bmp = ExprBitmap("", formula, "");
     TRootSize root = MeasureRoot("", formula, "", 12);
@@ -287,8 +307,10 @@ TEST_F(PictureTest, CharacterOutsideTheCodePageIsRejectedWithItsPosition) {
             ADD_FAILURE() << "accepted";
         } catch (const translator::EIncorrectExpr& e) {
             EXPECT_EQ(e.Position(), c.Position);
-            EXPECT_EQ(e.Message1251(), To1251("Недопустимый символ в позиции ") + std::to_string(c.Position));
-            EXPECT_EQ(std::string(e.what()), "Недопустимый символ в позиции " + std::to_string(c.Position));
+            EXPECT_EQ(e.Message1251(),
+                      To1251("Недопустимый символ в позиции ") + std::to_string(c.Position));
+            EXPECT_EQ(std::string(e.what()),
+                      "Недопустимый символ в позиции " + std::to_string(c.Position));
         }
     }
     EXPECT_THROW(ExprBitmap("中", "x", ""), picture::ETextEncoding);
@@ -297,7 +319,8 @@ TEST_F(PictureTest, CharacterOutsideTheCodePageIsRejectedWithItsPosition) {
 
 TEST_F(PictureTest, HugeFormulaIsRefusedInsteadOfAllocated) {
     std::string formula = "a";
-    for (int i = 0; i < 2000; ++i) formula += "+a";
+    for (int i = 0; i < 2000; ++i)
+        formula += "+a";
     EXPECT_THROW(ExprBitmap("", formula, ""), picture::EPictureTooLarge);
 }
 

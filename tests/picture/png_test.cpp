@@ -25,8 +25,8 @@ QImage Noise(int w, int h, std::uint32_t seed) {
 
 std::string FirstDifference(const QImage& a, const QImage& b) {
     if (a.size() != b.size())
-        return "size " + std::to_string(a.width()) + "x" + std::to_string(a.height()) + " against " +
-               std::to_string(b.width()) + "x" + std::to_string(b.height());
+        return "size " + std::to_string(a.width()) + "x" + std::to_string(a.height()) +
+               " against " + std::to_string(b.width()) + "x" + std::to_string(b.height());
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF))
@@ -42,12 +42,9 @@ TEST(Png, DecodesToTheSamePixels) {
     QImage white(300, 40, QImage::Format_RGB32);
     white.fill(Qt::white);
     const TCase cases[] = {
-        {"n1 one pixel", Noise(1, 1, 1)},
-        {"n2 one row", Noise(257, 1, 2)},
-        {"n3 one column", Noise(1, 300, 3)},
-        {"n4 noise", Noise(123, 77, 4)},
-        {"n5 wide", Noise(5000, 3, 5)},
-        {"n6 white", white},
+        {"n1 one pixel", Noise(1, 1, 1)},    {"n2 one row", Noise(257, 1, 2)},
+        {"n3 one column", Noise(1, 300, 3)}, {"n4 noise", Noise(123, 77, 4)},
+        {"n5 wide", Noise(5000, 3, 5)},      {"n6 white", white},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);

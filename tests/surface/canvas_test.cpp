@@ -43,7 +43,8 @@ TEST(Canvas, PolygonCoversItsVertexPixels) {
     TPoint box[] = {{20, 20}, {24, 20}, {24, 22}, {20, 22}};
     c.Polygon(box);
     for (int x = 20; x <= 24; ++x)
-        for (int y = 20; y <= 22; ++y) EXPECT_TRUE(b.Ink(x, y)) << x << "," << y;
+        for (int y = 20; y <= 22; ++y)
+            EXPECT_TRUE(b.Ink(x, y)) << x << "," << y;
     EXPECT_FALSE(b.Ink(25, 21));
     EXPECT_FALSE(b.Ink(22, 23));
 }
@@ -152,8 +153,8 @@ TEST(Codec, RoundTripsCodePage1251) {
 }
 
 TEST(Codec, RefusesOverlongUtf8) {
-    for (const char* text : {"a\xC0\x80", "a\xC0\xA8", "a\xC1\xBF", "a\xE0\x80\xA8", "a\xE0\x9F\xBF",
-                             "a\xF0\x80\x80\xA8", "a\xF0\x8F\xBF\xBF"}) {
+    for (const char* text : {"a\xC0\x80", "a\xC0\xA8", "a\xC1\xBF", "a\xE0\x80\xA8",
+                             "a\xE0\x9F\xBF", "a\xF0\x80\x80\xA8", "a\xF0\x8F\xBF\xBF"}) {
         std::size_t bad = 0;
         EXPECT_FALSE(Utf8ToCp1251(text, &bad)) << text;
         EXPECT_EQ(bad, 2u) << text;

@@ -36,11 +36,13 @@ const TShape kShapes[] = {
     {"k2 rectangle", [](TCanvas& c) { c.Rectangle(10, 5, 70, 45); }},
     {"k3 rectangle far off", [](TCanvas& c) { c.Rectangle(-5000, 20, 900000, 28); }},
     {"k4 ellipse", [](TCanvas& c) { c.Ellipse(30, 12, 75, 55); }},
-    {"k5 polygon", [](TCanvas& c) {
+    {"k5 polygon",
+     [](TCanvas& c) {
          TPoint pts[] = {{5, 5}, {95, 20}, {40, 58}};
          c.Polygon(pts);
      }},
-    {"k6 lines", [](TCanvas& c) {
+    {"k6 lines",
+     [](TCanvas& c) {
          c.MoveTo(3, 3);
          c.LineTo(97, 57);
          c.MoveTo(0, 29);
@@ -51,20 +53,24 @@ const TShape kShapes[] = {
          c.LineTo(2000000, 40);
      }},
     {"k7 bezier path", Bezier},
-    {"k8 text", [](TCanvas& c) {
+    {"k8 text",
+     [](TCanvas& c) {
          c.Font.SetHeight(-24);
          c.TextOut(30, 14, "Wy");
      }},
-    {"k9 opaque text", [](TCanvas& c) {
+    {"k9 opaque text",
+     [](TCanvas& c) {
          c.Font.SetHeight(-20);
          c.SetBkMode(OPAQUE);
          c.TextOut(-3, 8, "WWWWWW");
      }},
-    {"k10 turned glyph", [](TCanvas& c) {
+    {"k10 turned glyph",
+     [](TCanvas& c) {
          c.Font.SetHeight(-30);
          c.TextOutW180(62, 40, u'Ж');
      }},
-    {"k11 bitmap", [](TCanvas& c) {
+    {"k11 bitmap",
+     [](TCanvas& c) {
          TBitmap src;
          src.SetSize(40, 30);
          src.Canvas().Brush.Color = clRed;

@@ -34,24 +34,28 @@ QString Expected(const TFaceCase& c) {
 // Every character a formula text can put on the canvas.
 std::vector<char16_t> FormulaCharacters() {
     std::vector<char16_t> chars;
-    for (char16_t c = 0x21; c <= 0x7E; ++c) chars.push_back(c); // letters, digits, punctuation
-    for (int b = 0x80; b <= 0xFF; ++b) {                         // letters of code page 1251
+    for (char16_t c = 0x21; c <= 0x7E; ++c)
+        chars.push_back(c);              // letters, digits, punctuation
+    for (int b = 0x80; b <= 0xFF; ++b) { // letters of code page 1251
         char16_t u = Cp1251ToUnicode(static_cast<unsigned char>(b));
         if (QChar(u).isLetter()) chars.push_back(u);
     }
     for (char16_t c = 913; c <= 937; ++c)
         if (c != 930) chars.push_back(c); // Greek capitals; 930 is unassigned
-    for (char16_t c = 945; c <= 969; ++c) chars.push_back(c);
-    for (char16_t c : {8734, 8706, 8804, 8805, 8800, 8776, 8801, 8594, 295, 8230, 183, 215, 247,
-                       8722, 955, 916})
+    for (char16_t c = 945; c <= 969; ++c)
         chars.push_back(c);
-    for (char c : std::string("~^_<>+*!()[]{}|")) chars.push_back(char16_t(c));
+    for (char16_t c :
+         {8734, 8706, 8804, 8805, 8800, 8776, 8801, 8594, 295, 8230, 183, 215, 247, 8722, 955, 916})
+        chars.push_back(c);
+    for (char c : std::string("~^_<>+*!()[]{}|"))
+        chars.push_back(char16_t(c));
     return chars;
 }
 
 std::string Codes(const std::vector<char16_t>& chars) {
     std::string s;
-    for (char16_t c : chars) s += " U+" + QString::number(c, 16).toUpper().toStdString();
+    for (char16_t c : chars)
+        s += " U+" + QString::number(c, 16).toUpper().toStdString();
     return s;
 }
 
@@ -67,7 +71,8 @@ TEST(Faces, CodePageLettersAreAllSelected) {
 }
 
 TEST(Faces, ResolveToTheInstalledFaceOrItsSubstitute) {
-    for (const TFaceCase& c : kFaces) EXPECT_EQ(ResolveFace(c.Face), Expected(c)) << c.Face;
+    for (const TFaceCase& c : kFaces)
+        EXPECT_EQ(ResolveFace(c.Face), Expected(c)) << c.Face;
     QString sansSerif = QFontDatabase::hasFamily("MS Sans Serif") ? "MS Sans Serif" : "DejaVu Sans";
     EXPECT_EQ(ResolveFace("MS Sans Serif"), sansSerif);
     EXPECT_EQ(ResolveFace("No Such Face At All"), "DejaVu Sans");
@@ -95,7 +100,8 @@ TEST(Faces, EveryFormulaCharacterHasAGlyphInTheRealisedFace) {
             std::vector<char16_t> missing, unmeasured;
             for (char16_t ch : chars) {
                 TGlyphMetrics m;
-                if (!real.HasGlyph(ch)) missing.push_back(ch);
+                if (!real.HasGlyph(ch))
+                    missing.push_back(ch);
                 else if (!canvas.GetGlyphMetrics(ch, m) || m.BlackBoxY <= 0 ||
                          canvas.TextExtentW(ch).cx <= 0)
                     unmeasured.push_back(ch);

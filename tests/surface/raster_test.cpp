@@ -8,14 +8,17 @@ using testing_support::TBoard;
 
 namespace {
 
-TFixPoint Px(int x, int y) { return {x * kFixOne, y * kFixOne}; }
+TFixPoint Px(int x, int y) {
+    return {x * kFixOne, y * kFixOne};
+}
 
 // The painted pixels of a board as rows of '#' and '.'.
 std::vector<std::string> Picture(const TBoard& b, int w, int h) {
     std::vector<std::string> rows;
     for (int y = 0; y < h; ++y) {
         std::string r;
-        for (int x = 0; x < w; ++x) r += b.Ink(x, y) ? '#' : '.';
+        for (int x = 0; x < w; ++x)
+            r += b.Ink(x, y) ? '#' : '.';
         rows.push_back(r);
     }
     return rows;
@@ -30,7 +33,8 @@ TEST(Rasterizer, EveryCornerOfAFigureIsPainted) {
     // a sliver thinner than a pixel between its corners
     TPoint sliver[] = {{2, 2}, {30, 9}, {30, 10}, {2, 3}};
     c.Polygon(sliver);
-    for (const TPoint& p : sliver) EXPECT_TRUE(b.Ink(p.X, p.Y)) << p.X << "," << p.Y;
+    for (const TPoint& p : sliver)
+        EXPECT_TRUE(b.Ink(p.X, p.Y)) << p.X << "," << p.Y;
     // and no column between them is left empty
     EXPECT_EQ(b.InkColumns(0, 0, 40, 40).size(), 29u);
 }
@@ -42,7 +46,8 @@ TEST(Rasterizer, MirroredOutlinesPaintMirroredPixels) {
     // a curved left bracket and its mirror image about column 30
     std::vector<TPoint> left = {{10, 5}, {4, 15}, {4, 40}, {10, 50}, {1, 42}, {1, 13}, {10, 5}};
     std::vector<TPoint> right;
-    for (const TPoint& p : left) right.push_back({60 - 1 - p.X, p.Y});
+    for (const TPoint& p : left)
+        right.push_back({60 - 1 - p.X, p.Y});
     c.BeginPath();
     c.PolyBezier(left);
     c.EndPath();

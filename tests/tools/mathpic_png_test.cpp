@@ -40,15 +40,16 @@ bool SamePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
-const QStringList kFractorOptions = {"--size", "12", "--color", "#008000", "--tail-color",
-                                     "#0000ff", "--caption", "ПФ: ", "--tail", "  "};
+const QStringList kFractorOptions = {"--size",  "12",        "--color", "#008000", "--tail-color",
+                                     "#0000ff", "--caption", "ПФ: ",    "--tail",  "  "};
 
 TEST(MathpicPng, BatchPicturesAreTheServicePictures) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const auto& cases = corpus::ProgramCases();
     QByteArray input;
-    for (const auto& c : cases) input += QByteArray::fromStdString(c.Formula) + "\n";
+    for (const auto& c : cases)
+        input += QByteArray::fromStdString(c.Formula) + "\n";
     for (int dpi : {96, 144}) {
         SCOPED_TRACE(dpi);
         QString out = QDir(dir.path()).filePath(QString::number(dpi));
@@ -67,7 +68,8 @@ TEST(MathpicPng, BatchPicturesAreTheServicePictures) {
 
 TEST(MathpicPng, StandardOutputCarriesTheSamePicture) {
     std::string formula = corpus::SumOf(70); // wider than the working bitmap
-    QByteArray png = RunMathpic(kFractorOptions + QStringList{QString::fromStdString(formula), "-o", "-"}, {});
+    QByteArray png =
+        RunMathpic(kFractorOptions + QStringList{QString::fromStdString(formula), "-o", "-"}, {});
     QImage written = QImage::fromData(png, "PNG");
     ASSERT_FALSE(written.isNull());
     QImage expected = ServicePicture(formula, 12, 96);

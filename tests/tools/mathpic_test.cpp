@@ -6,8 +6,8 @@
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
 
-#include <gtest/gtest.h>
 #include "support/process.h"
+#include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -42,7 +42,9 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string To1251(const std::string& utf8) { return *surface::Utf8ToCp1251(utf8); }
+std::string To1251(const std::string& utf8) {
+    return *surface::Utf8ToCp1251(utf8);
+}
 
 // Size of the root the picture service builds for these texts at the program's defaults.
 QSize RootSize(const std::string& caption, const std::string& formula, const std::string& tail,
@@ -104,9 +106,9 @@ TEST_F(MathpicTest, OptionsReachThePicture) {
     ASSERT_EQ(r.Status, 0) << r.Err;
     QImage img(Path("b.png"));
     EXPECT_EQ(img.size(), RootSize("ПФ: ", "x+1", "W", 30) + QSize(4, 4));
-    EXPECT_TRUE(HasPixel(img, qRgb(0, 0, 0)));     // caption
-    EXPECT_TRUE(HasPixel(img, qRgb(0, 128, 0)));   // formula
-    EXPECT_TRUE(HasPixel(img, qRgb(0, 0, 255)));   // tail
+    EXPECT_TRUE(HasPixel(img, qRgb(0, 0, 0)));   // caption
+    EXPECT_TRUE(HasPixel(img, qRgb(0, 128, 0))); // formula
+    EXPECT_TRUE(HasPixel(img, qRgb(0, 0, 255))); // tail
 
     r = Mathpic({"--dpi", "192", "x+1", "-o", Path("c.png")});
     ASSERT_EQ(r.Status, 0) << r.Err;
@@ -127,7 +129,8 @@ TEST_F(MathpicTest, StandardInputAndOutput) {
     ASSERT_EQ(toStdout.Status, 0) << toStdout.Err;
     QImage piped = QImage::fromData(toStdout.Out, "PNG");
     ASSERT_FALSE(piped.isNull());
-    EXPECT_EQ(piped.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(piped.convertToFormat(QImage::Format_RGB32),
+              expected.convertToFormat(QImage::Format_RGB32));
 
     // One trailing newline is dropped; the formula is otherwise read as it stands.
     TRun fromStdin = Mathpic({"-", "-o", Path("f.png")}, "x^2+1\n");
@@ -142,8 +145,7 @@ TEST_F(MathpicTest, RejectedFormulaReportsMessageFormulaAndCaret) {
         int Position;
         int Column; // of the caret, counted in the formula as written (0: from the message)
     };
-    const TCase cases[] = {
-        {"a+(b", -1, 0}, {"a<=b+)", 5, 6}, {"ab中+1", 3, 3}, {"sqrt(x", -1, 0}};
+    const TCase cases[] = {{"a+(b", -1, 0}, {"a<=b+)", 5, 6}, {"ab中+1", 3, 3}, {"sqrt(x", -1, 0}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Formula);
         std::string message;
@@ -162,8 +164,10 @@ TEST_F(MathpicTest, RejectedFormulaReportsMessageFormulaAndCaret) {
         ASSERT_GE(position, 1);
         for (const char* mode : {"-o", "--tree"}) {
             QStringList args = {c.Formula};
-            if (std::string(mode) == "-o") args << "-o" << Path("g.png");
-            else args << "--tree";
+            if (std::string(mode) == "-o")
+                args << "-o" << Path("g.png");
+            else
+                args << "--tree";
             TRun r = Mathpic(args);
             EXPECT_EQ(r.Status, 1);
             std::vector<std::string> lines = Lines(r.Err);

@@ -414,13 +414,13 @@ TEST(InputPosition, MapsPositionsOfTheRewrittenTextBackToTheWrittenOne) {
         const char* Text;
         int Position, Written;
     } cases[] = {
-        {"a<=b+)", 5, 6},   // "<=" is one sign: the ")" is the sixth character written
-        {"a+b", 2, 2},      // nothing rewritten
-        {"x...y", 3, 5},    // "..." is one sign
-        {"a & b", 3, 5},    // " & " is one join
-        {"a<<=b", 3, 4},    // "<<" then "="
-        {"ab", 3, 3},       // the blank after the text
-        {"a<=b", 5, 6},     // beyond it
+        {"a<=b+)", 5, 6}, // "<=" is one sign: the ")" is the sixth character written
+        {"a+b", 2, 2},    // nothing rewritten
+        {"x...y", 3, 5},  // "..." is one sign
+        {"a & b", 3, 5},  // " & " is one join
+        {"a<<=b", 3, 4},  // "<<" then "="
+        {"ab", 3, 3},     // the blank after the text
+        {"a<=b", 5, 6},   // beyond it
     };
     for (const Case& c : cases)
         EXPECT_EQ(translator::TExprBuilder::InputPosition(c.Text, c.Position), c.Written)
