@@ -27,16 +27,28 @@ install(TARGETS ${MATHPIC_LIBRARIES} mathpic_all EXPORT mathpicTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Headers keep their folders, so "picture/picture.h" names the same file for users as here.
-# Every header of the surface and the engine is reached from the public ones; of the
-# translator only the builder is public (its parser header is shared by its own sources).
-set(MATHPIC_HEADER_ROOT include/mathpic) # as in the libraries' INSTALL_INTERFACE
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/surface ${PROJECT_SOURCE_DIR}/engine
-        DESTINATION ${MATHPIC_HEADER_ROOT}
-        FILES_MATCHING PATTERN "*.h")
-install(FILES ${PROJECT_SOURCE_DIR}/translator/expr_builder.h
-        DESTINATION ${MATHPIC_HEADER_ROOT}/translator)
-install(FILES ${PROJECT_SOURCE_DIR}/picture/picture.h DESTINATION ${MATHPIC_HEADER_ROOT}/picture)
+# Headers keep their folders under include/mathpic, so users write <mathpic/picture/renderer.h>;
+# the installed headers name each other by folder ("surface/canvas.h"), so include/mathpic is
+# on the interface include path too. Only the public headers go: the surface's rasteriser and
+# font realisation and the translator's parser stay inside the libraries.
+foreach(lib ${MATHPIC_LIBRARIES})
+  target_include_directories(${lib} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+endforeach()
+set(MATHPIC_HEADER_ROOT ${CMAKE_INSTALL_INCLUDEDIR}/mathpic) # as in the libraries' INSTALL_INTERFACE
+set(MATHPIC_PUBLIC_HEADERS
+    surface/canvas.h surface/codec.h surface/color.h surface/font.h surface/metrics.h
+    engine/engine.h engine/expr_base.h engine/expr_bigops.h engine/expr_brackets.h
+    engine/expr_dump.h engine/expr_fractions.h engine/expr_scripts.h engine/expr_stacks.h
+    engine/expr_symbols.h engine/expr_text.h
+    translator/expr_builder.h
+    picture/picture.h)
+foreach(header ${MATHPIC_PUBLIC_HEADERS})
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${header})
+    message(FATAL_ERROR "public header ${header} is missing")
+  endif()
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${MATHPIC_HEADER_ROOT}/${folder})
+endforeach()
 
 set(MATHPIC_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/mathpic)
 install(EXPORT mathpicTargets NAMESPACE mathpic:: DESTINATION ${MATHPIC_CONFIG_DIR})

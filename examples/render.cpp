@@ -1,8 +1,8 @@
 // render: one formula text to a PNG picture, with the installed mathpic library.
 //   render FORMULA FILE.png [POINTS]
 // Exit status: 0 written, 1 formula rejected, 2 usage or output error.
-#include "picture/picture.h"
-#include "translator/expr_builder.h"
+#include <mathpic/picture/picture.h>
+#include <mathpic/translator/expr_builder.h>
 
 #include <QGuiApplication>
 #include <QImage>

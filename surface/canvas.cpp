@@ -1,6 +1,8 @@
 #include "canvas.h"
 
 #include "codec.h"
+#include "raster.h"
+#include "realfont.h"
 
 #include <QGlyphRun>
 #include <QPainter>

@@ -3,8 +3,7 @@
 // bitmap that owns an image and its canvas. Shapes are drawn without antialiasing so that
 // every stroke has exactly the pixels its coordinates name; text is antialiased in grey.
 #include "font.h"
-#include "raster.h"
-#include "realfont.h"
+#include "metrics.h"
 
 #include <QImage>
 #include <memory>
@@ -18,6 +17,10 @@ class QPainterPath;
 class QPaintDevice;
 
 namespace surface {
+
+class TRealFont;
+class TRasterizer;
+struct TFixPoint;
 
 struct TPoint {
     int X = 0;

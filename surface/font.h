@@ -2,6 +2,7 @@
 // Font, pen and brush descriptions of the drawing surface.
 #include "color.h"
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -70,6 +71,11 @@ class TFont {
     TFontStyles FStyle = 0;
     TFontPitch FPitch = TFontPitch::Default;
 };
+
+// The installed family used for a face name: the face itself when installed, otherwise the
+// substitute from the project's table ("Times New Roman" -> Liberation Serif, "Comic Sans MS"
+// and "MS Sans Serif" -> DejaVu Sans, any other -> DejaVu Sans).
+QString ResolveFace(const std::string& face);
 
 enum class TPenStyle : std::uint8_t { Solid, Clear };
 enum class TBrushStyle : std::uint8_t { Solid, Clear };

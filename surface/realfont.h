@@ -3,6 +3,7 @@
 // metrics the surface reports: one character is one glyph, advances are whole pixels, and
 // nothing is kerned, shaped or taken from a fallback face.
 #include "font.h"
+#include "metrics.h"
 
 #include <QRawFont>
 #include <QString>
@@ -12,25 +13,6 @@
 #include <unordered_map>
 
 namespace surface {
-
-struct TGlyphMetrics {
-    int BlackBoxX = 0; // columns of the glyph's ink
-    int BlackBoxY = 0; // rows of the glyph's ink
-    int OriginX = 0;   // left column of the ink, from the pen position
-    int OriginY = 0;   // top row of the ink, upward from the baseline
-    int CellIncX = 0;  // advance
-};
-
-struct TABC {
-    int A = 0; // left side bearing (negative: overhang)
-    int B = 0; // black box width
-    int C = 0; // right side bearing (negative: overhang)
-};
-
-// The installed family used for a face name: the face itself when installed, otherwise the
-// substitute from the project's table ("Times New Roman" -> Liberation Serif, "Comic Sans MS"
-// and "MS Sans Serif" -> DejaVu Sans, any other -> DejaVu Sans).
-QString ResolveFace(const std::string& face);
 
 class TRealFont {
   public:

@@ -22,11 +22,13 @@ fi
 
 inc=$prefix/include/mathpic
 for h in picture/picture.h translator/expr_builder.h engine/engine.h engine/expr_base.h \
-         surface/canvas.h surface/font.h surface/color.h surface/codec.h; do
+         surface/canvas.h surface/font.h surface/color.h surface/codec.h surface/metrics.h; do
   [ -f "$inc/$h" ] || fail "header $h is not installed"
 done
-# The translator's parser header is shared by its own sources only; no sources or build files.
-[ ! -e "$inc/translator/expr_parser.h" ] || fail "the private header translator/expr_parser.h is installed"
+# Headers shared by a library's own sources stay inside it; no sources or build files.
+for h in translator/expr_parser.h surface/raster.h surface/realfont.h; do
+  [ ! -e "$inc/$h" ] || fail "the private header $h is installed"
+done
 stray=$(find "$inc" -type f ! -name '*.h')
 [ -z "$stray" ] || fail "not headers under include/mathpic: $stray"
 # Every header a public header includes is installed beside it or under include/mathpic.
