@@ -3,7 +3,7 @@
 #include "controls/message_box.h"
 #include "controls/number_text.h"
 #include "fractor/decompose.h"
-#include "unit1.h"
+#include "wizard_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

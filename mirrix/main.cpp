@@ -1,8 +1,8 @@
 // mirrix: the involutory matrix window, or with options a command line that prints a matrix,
 // its check, and writes their picture.
 #include "controls/message_box.h"
+#include "matrix_window.h"
 #include "mirrix/matrix.h"
-#include "unit1.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 // The fractor program run with options: the decomposition printed, the wizard's messages on
 // standard error for bad input, and the framed picture written with --png.
-#include "fractor/unit1.h"
+#include "fractor/wizard_window.h"
 
 #include "support/process.h"
 #include <QImage>

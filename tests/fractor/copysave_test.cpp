@@ -3,7 +3,8 @@
 #include "controls/image_view.h"
 #include "controls/me_edit.h"
 #include "controls/message_box.h"
-#include "fractor/unit1.h"
+#include "fractor/form_peer.h"
+#include "fractor/wizard_window.h"
 #include "picture/picture.h"
 
 #include "support/dialogs.h"
@@ -27,6 +28,7 @@ namespace {
 
 using controls::TMessageIcon;
 using fractor::TForm1;
+using fractor::TStep;
 
 const std::string kResult = "2/p-1/(p+2)";
 
@@ -67,27 +69,28 @@ class FractorCopySave : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         Form = std::make_unique<TForm1>();
+        Peer = std::make_unique<fractor::TForm1TestPeer>(*Form);
         Form->show();
         Form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     }
 
-    void Next() { QTest::mouseClick(Form->SpeedButton1, Qt::LeftButton); }
+    void Next() { QTest::mouseClick(Peer->SpeedButton1(), Qt::LeftButton); }
 
     // Through the three pages to the picture of 2/p-1/(p+2).
     void ReachResult() {
-        Form->DenOrderEdit->setText("1");
-        Form->NumOrderEdit->setText("1");
-        Form->GainEdit->setText("2");
+        Peer->DenOrderEdit()->setText("1");
+        Peer->NumOrderEdit()->setText("1");
+        Peer->GainEdit()->setText("2");
         Next();
-        ASSERT_EQ(Form->DenEdits.size(), 1u);
-        Form->DenEdits[0]->setText("0.5");
+        ASSERT_EQ(Peer->DenEdits().size(), 1u);
+        Peer->DenEdits()[0]->setText("0.5");
         Next();
-        ASSERT_EQ(Form->NumEdits.size(), 1u);
-        Form->NumEdits[0]->setText("0.25");
+        ASSERT_EQ(Peer->NumEdits().size(), 1u);
+        Peer->NumEdits()[0]->setText("0.25");
         Next();
-        ASSERT_EQ(Form->Step, 3);
-        ASSERT_EQ(Form->Data.ResultText(), kResult);
+        ASSERT_EQ(Peer->Step(), TStep::Result);
+        ASSERT_EQ(Peer->Data().ResultText(), kResult);
     }
 
     void Press(Qt::Key key) { QTest::keyClick(Form.get(), key, Qt::ControlModifier); }
@@ -95,6 +98,7 @@ class FractorCopySave : public ::testing::Test {
     QTemporaryDir Dir;
     TDialogs Dialogs;
     std::unique_ptr<TForm1> Form;
+    std::unique_ptr<fractor::TForm1TestPeer> Peer;
 };
 
 TEST_F(FractorCopySave, CtrlCCopiesTheFramedPicture) {
@@ -176,8 +180,8 @@ TEST_F(FractorCopySave, KeysDoNothingBeforeTheResult) {
 // Going back from the result page hides the picture, and the keys with it.
 TEST_F(FractorCopySave, KeysDoNothingAfterGoingBack) {
     ReachResult();
-    QTest::mouseClick(Form->SpeedButton2, Qt::LeftButton);
-    ASSERT_EQ(Form->Step, 2);
+    QTest::mouseClick(Peer->SpeedButton2(), Qt::LeftButton);
+    ASSERT_EQ(Peer->Step(), TStep::NumConstants);
     Press(Qt::Key_S);
     EXPECT_TRUE(Dialogs.Owners.empty());
 }
@@ -213,25 +217,26 @@ TEST(FractorRatio, ChildShowsTheDensePictureAtItsLogicalSize) {
     if (qEnvironmentVariable("QT_SCALE_FACTOR") != "2") GTEST_SKIP() << "run by the next test";
     TDialogs dialogs;
     TForm1 form;
+    fractor::TForm1TestPeer peer(form);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_EQ(form.devicePixelRatioF(), 2.0);
-    form.DenOrderEdit->setText("1");
-    form.NumOrderEdit->setText("1");
-    form.GainEdit->setText("2");
-    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
-    form.DenEdits[0]->setText("0.5");
-    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
-    form.NumEdits[0]->setText("0.25");
-    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
-    ASSERT_EQ(form.Step, 3);
-    const QImage& shown = form.Image1->Shown();
+    peer.DenOrderEdit()->setText("1");
+    peer.NumOrderEdit()->setText("1");
+    peer.GainEdit()->setText("2");
+    QTest::mouseClick(peer.SpeedButton1(), Qt::LeftButton);
+    peer.DenEdits()[0]->setText("0.5");
+    QTest::mouseClick(peer.SpeedButton1(), Qt::LeftButton);
+    peer.NumEdits()[0]->setText("0.25");
+    QTest::mouseClick(peer.SpeedButton1(), Qt::LeftButton);
+    ASSERT_EQ(peer.Step(), TStep::Result);
+    const QImage& shown = peer.Image1()->Shown();
     EXPECT_EQ(shown.devicePixelRatio(), 2.0);
     EXPECT_TRUE(SamePixels(shown, fractor::ResultPicture(kResult, 2.0)));
     EXPECT_EQ(shown.deviceIndependentSize().toSize(), shown.size() / 2);
     // the field keeps the widget's size, with the picture at its centre
-    QImage field = form.Image1->Snapshot();
-    EXPECT_EQ(field.size(), form.Image1->size());
+    QImage field = peer.Image1()->Snapshot();
+    EXPECT_EQ(field.size(), peer.Image1()->size());
     QPoint centre(field.width() / 2, field.height() / 2);
     EXPECT_NE(field.pixel(centre) & 0xFFFFFF, 0x808080u);
     QSize logical = shown.size() / 2;

@@ -4,7 +4,8 @@
 #include "controls/image_view.h"
 #include "controls/me_edit.h"
 #include "controls/message_box.h"
-#include "fractor/unit1.h"
+#include "fractor/form_peer.h"
+#include "fractor/wizard_window.h"
 
 #include "support/dialogs.h"
 #include <QApplication>
@@ -24,8 +25,8 @@ namespace {
 
 using controls::TMeEdit;
 using controls::TMessageIcon;
-using fractor::TAlign;
 using fractor::TForm1;
+using fractor::TStep;
 
 using testing_support::TMessage;
 using TMessageRecorder = testing_support::TDialogs;
@@ -64,17 +65,18 @@ class FractorWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         Form = std::make_unique<TForm1>();
+        Peer = std::make_unique<fractor::TForm1TestPeer>(*Form);
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }
 
-    void Next() { QTest::mouseClick(Form->SpeedButton1, Qt::LeftButton); }
-    void Back() { QTest::mouseClick(Form->SpeedButton2, Qt::LeftButton); }
+    void Next() { QTest::mouseClick(Peer->SpeedButton1(), Qt::LeftButton); }
+    void Back() { QTest::mouseClick(Peer->SpeedButton2(), Qt::LeftButton); }
 
     void EnterFirstPage(const QString& den, const QString& num, const QString& gain) {
-        Form->DenOrderEdit->setText(den);
-        Form->NumOrderEdit->setText(num);
-        Form->GainEdit->setText(gain);
+        Peer->DenOrderEdit()->setText(den);
+        Peer->NumOrderEdit()->setText(num);
+        Peer->GainEdit()->setText(gain);
         Next();
     }
     static void Fill(const std::vector<TMeEdit*>& fields, const QStringList& values) {
@@ -87,28 +89,31 @@ class FractorWindow : public ::testing::Test {
 
     TMessageRecorder Recorder;
     std::unique_ptr<TForm1> Form;
+    std::unique_ptr<fractor::TForm1TestPeer> Peer;
 };
 
 TEST_F(FractorWindow, FirstPageAtCreation) {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Разложение на простые дроби"));
     EXPECT_EQ(Form->size(), QSize(519, 576));
-    EXPECT_EQ(Form->Step, 0);
-    EXPECT_TRUE(Form->DenEdits.empty());
-    EXPECT_TRUE(Form->NumEdits.empty());
+    EXPECT_EQ(Peer->Step(), TStep::Orders);
+    EXPECT_TRUE(Peer->DenEdits().empty());
+    EXPECT_TRUE(Peer->NumEdits().empty());
 
-    EXPECT_TRUE(Form->Panel1->isVisible());
-    EXPECT_EQ(Form->Panel1->geometry(), Client());
-    EXPECT_EQ(Form->Panel2->geometry(), QRect(0, 500, 519, 76));
-    EXPECT_TRUE(Form->Panel3->isHidden());
-    EXPECT_TRUE(Form->Panel4->isHidden());
-    EXPECT_TRUE(Form->Panel5->isHidden());
-    EXPECT_EQ(Form->SpeedButton1->text(), QStringLiteral("Далее"));
-    EXPECT_EQ(Form->SpeedButton2->text(), QStringLiteral("Отмена"));
-    EXPECT_EQ(Form->Label1->text(), QStringLiteral("Введите порядок знаменателя"));
-    EXPECT_EQ(Form->Label2->text(), QStringLiteral("Введите порядок чилителя"));
-    EXPECT_EQ(Form->Label3->text(), QStringLiteral("Введите коэфициент усиления:"));
-    EXPECT_EQ(Form->Label4->text(), QStringLiteral("Введите постоянные времени знаменателя:"));
-    EXPECT_EQ(Form->Label5->text(), QStringLiteral("Введите постоянные времени числителя:"));
+    EXPECT_TRUE(Peer->Panel1()->isVisible());
+    EXPECT_EQ(Peer->Panel1()->geometry(), Client());
+    EXPECT_EQ(Peer->Panel2()->geometry(), QRect(0, 500, 519, 76));
+    EXPECT_EQ(Peer->SpeedButton1()->geometry(), QRect(347, 9, 161, 57));
+    EXPECT_EQ(Peer->SpeedButton2()->geometry(), QRect(8, 9, 161, 57));
+    EXPECT_TRUE(Peer->Panel3()->isHidden());
+    EXPECT_TRUE(Peer->Panel4()->isHidden());
+    EXPECT_TRUE(Peer->Panel5()->isHidden());
+    EXPECT_EQ(Peer->SpeedButton1()->text(), QStringLiteral("Далее"));
+    EXPECT_EQ(Peer->SpeedButton2()->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(Peer->Label1()->text(), QStringLiteral("Введите порядок знаменателя"));
+    EXPECT_EQ(Peer->Label2()->text(), QStringLiteral("Введите порядок чилителя"));
+    EXPECT_EQ(Peer->Label3()->text(), QStringLiteral("Введите коэфициент усиления:"));
+    EXPECT_EQ(Peer->Label4()->text(), QStringLiteral("Введите постоянные времени знаменателя:"));
+    EXPECT_EQ(Peer->Label5()->text(), QStringLiteral("Введите постоянные времени числителя:"));
 
     struct TField {
         TMeEdit* Edit;
@@ -117,10 +122,10 @@ TEST_F(FractorWindow, FirstPageAtCreation) {
         const char* Text;
     };
     for (const TField& f :
-         {TField{Form->DenOrderEdit, 29, 2, "1"}, TField{Form->NumOrderEdit, 77, 2, "1"},
-          TField{Form->GainEdit, 125, 0, "1.0"}}) {
+         {TField{Peer->DenOrderEdit(), 29, 2, "1"}, TField{Peer->NumOrderEdit(), 77, 2, "1"},
+          TField{Peer->GainEdit(), 125, 0, "1.0"}}) {
         SCOPED_TRACE(f.Top);
-        EXPECT_EQ(f.Edit->parentWidget(), Form->Panel1);
+        EXPECT_EQ(f.Edit->parentWidget(), Peer->Panel1());
         EXPECT_EQ(f.Edit->x(), 32);
         EXPECT_EQ(f.Edit->y(), f.Top);
         EXPECT_EQ(f.Edit->width(), 200);
@@ -128,8 +133,8 @@ TEST_F(FractorWindow, FirstPageAtCreation) {
         EXPECT_EQ(f.Edit->text(), QString::fromUtf8(f.Text));
         EXPECT_TRUE(f.Edit->isVisible());
     }
-    EXPECT_EQ(Form->Image1->parentWidget(), Form->Panel5);
-    EXPECT_EQ(Form->Image1->geometry(), QRect(0, 0, 517, 498));
+    EXPECT_EQ(Peer->Image1()->parentWidget(), Peer->Panel5());
+    EXPECT_EQ(Peer->Image1()->geometry(), QRect(0, 0, 517, 498));
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -140,9 +145,9 @@ TEST_F(FractorWindow, LabelsShowTheirWholeText) {
         int Top;
         int Width;
     };
-    for (const TPlace& p : {TPlace{Form->Label1, 16, 157}, TPlace{Form->Label2, 64, 136},
-                            TPlace{Form->Label3, 112, 159}, TPlace{Form->Label4, 16, 226},
-                            TPlace{Form->Label5, 16, 211}}) {
+    for (const TPlace& p : {TPlace{Peer->Label1(), 16, 157}, TPlace{Peer->Label2(), 64, 136},
+                            TPlace{Peer->Label3(), 112, 159}, TPlace{Peer->Label4(), 16, 226},
+                            TPlace{Peer->Label5(), 16, 211}}) {
         SCOPED_TRACE(p.Label->text().toStdString());
         EXPECT_EQ(p.Label->pos(), QPoint(32, p.Top));
         EXPECT_GE(p.Label->width(), p.Width);
@@ -169,9 +174,9 @@ class FractorFirstPage : public FractorWindow,
 TEST_P(FractorFirstPage, ShowsTheFirstFailureAndStays) {
     const TFirstPageCase& c = GetParam();
     // Values that no check writes unless it runs.
-    Form->Data.DenOrder = 7;
-    Form->Data.NumOrder = 7;
-    Form->Data.Gain = 7.0;
+    Peer->Data().DenOrder = 7;
+    Peer->Data().NumOrder = 7;
+    Peer->Data().Gain = 7.0;
     EnterFirstPage(c.Den, c.Num, c.Gain);
 
     ASSERT_EQ(Recorder.Messages.size(), 1u);
@@ -181,17 +186,17 @@ TEST_P(FractorFirstPage, ShowsTheFirstFailureAndStays) {
     EXPECT_EQ(m.Text, QString::fromUtf8(c.Message));
     EXPECT_EQ(m.Icon, TMessageIcon::Information);
 
-    EXPECT_EQ(Form->Data.DenOrder, c.DenOrder);
-    EXPECT_EQ(Form->Data.NumOrder, c.NumOrder);
-    EXPECT_EQ(Form->Data.Gain, c.GainValue);
-    EXPECT_EQ(Form->Step, 0);
-    EXPECT_TRUE(Form->DenEdits.empty());
-    EXPECT_TRUE(Form->Panel3->findChildren<TMeEdit*>().isEmpty());
-    EXPECT_TRUE(Form->Panel1->isVisible());
-    EXPECT_TRUE(Form->Panel3->isHidden());
-    EXPECT_EQ(Form->SpeedButton2->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(Peer->Data().DenOrder, c.DenOrder);
+    EXPECT_EQ(Peer->Data().NumOrder, c.NumOrder);
+    EXPECT_EQ(Peer->Data().Gain, c.GainValue);
+    EXPECT_EQ(Peer->Step(), TStep::Orders);
+    EXPECT_TRUE(Peer->DenEdits().empty());
+    EXPECT_TRUE(Peer->Panel3()->findChildren<TMeEdit*>().isEmpty());
+    EXPECT_TRUE(Peer->Panel1()->isVisible());
+    EXPECT_TRUE(Peer->Panel3()->isHidden());
+    EXPECT_EQ(Peer->SpeedButton2()->text(), QStringLiteral("Отмена"));
     // The fields keep what the user typed.
-    EXPECT_EQ(Form->DenOrderEdit->text(), QString::fromUtf8(c.Den));
+    EXPECT_EQ(Peer->DenOrderEdit()->text(), QString::fromUtf8(c.Den));
 }
 
 const char* const kDenMessage = "Не верно задан порядок знаменателя";
@@ -219,26 +224,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FractorWindow, EightDenominatorFieldsDownThePage) {
     EnterFirstPage("8", "1", "1.0");
     ASSERT_TRUE(Recorder.Messages.empty());
-    EXPECT_EQ(Form->Step, 1);
-    EXPECT_EQ(Form->Data.DenOrder, 8);
-    ASSERT_EQ(Form->DenEdits.size(), 8u);
+    EXPECT_EQ(Peer->Step(), TStep::DenConstants);
+    EXPECT_EQ(Peer->Data().DenOrder, 8);
+    ASSERT_EQ(Peer->DenEdits().size(), 8u);
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(k);
-        TMeEdit* e = Form->DenEdits[std::size_t(k)];
-        EXPECT_EQ(e->parentWidget(), Form->Panel3);
+        TMeEdit* e = Peer->DenEdits()[std::size_t(k)];
+        EXPECT_EQ(e->parentWidget(), Peer->Panel3());
         EXPECT_EQ(e->geometry().topLeft(), QPoint(32, 29 + 32 * k));
         EXPECT_EQ(e->width(), 200);
         EXPECT_EQ(e->Mode(), 0);
         EXPECT_EQ(e->text(), QStringLiteral("0.0"));
         EXPECT_TRUE(e->isVisible());
     }
-    EXPECT_EQ(Form->DenEdits.back()->y(), 253);
-    EXPECT_TRUE(Form->Panel1->isHidden());
-    EXPECT_TRUE(Form->Panel3->isVisible());
-    EXPECT_EQ(Form->AlignOf(Form->Panel3), TAlign::Client);
-    EXPECT_EQ(Form->Panel3->geometry(), Client());
-    EXPECT_EQ(Form->SpeedButton2->text(), QStringLiteral("Назад"));
-    EXPECT_EQ(Form->focusWidget(), Form->DenEdits.front());
+    EXPECT_EQ(Peer->DenEdits().back()->y(), 253);
+    EXPECT_TRUE(Peer->Panel1()->isHidden());
+    EXPECT_TRUE(Peer->Panel3()->isVisible());
+    EXPECT_EQ(Peer->Panel3()->geometry(), Client());
+    EXPECT_EQ(Peer->SpeedButton2()->text(), QStringLiteral("Назад"));
+    EXPECT_EQ(Form->focusWidget(), Peer->DenEdits().front());
 }
 
 // A time-constant field that is zero or not a number stops the page with its own number.
@@ -256,11 +260,11 @@ TEST_P(FractorConstants, NamesTheFirstBadField) {
     const TConstantCase& c = GetParam();
     EnterFirstPage("3", "3", "1.0");
     if (!c.Denominator) {
-        Fill(Form->DenEdits, {"1", "2", "3"});
+        Fill(Peer->DenEdits(), {"1", "2", "3"});
         Next();
-        ASSERT_EQ(Form->Step, 2);
+        ASSERT_EQ(Peer->Step(), TStep::NumConstants);
     }
-    Fill(c.Denominator ? Form->DenEdits : Form->NumEdits, c.Values);
+    Fill(c.Denominator ? Peer->DenEdits() : Peer->NumEdits(), c.Values);
     Next();
 
     ASSERT_EQ(Recorder.Messages.size(), 1u);
@@ -270,18 +274,18 @@ TEST_P(FractorConstants, NamesTheFirstBadField) {
               QStringLiteral("Не верно введен коэфициент №") + QString::number(c.Bad));
     EXPECT_EQ(Recorder.Messages[0].Icon, TMessageIcon::Information);
     if (c.Denominator) {
-        EXPECT_EQ(Form->Step, 1);
-        EXPECT_TRUE(Form->NumEdits.empty());
-        EXPECT_TRUE(Form->Panel3->isVisible());
-        EXPECT_TRUE(Form->Panel4->isHidden());
+        EXPECT_EQ(Peer->Step(), TStep::DenConstants);
+        EXPECT_TRUE(Peer->NumEdits().empty());
+        EXPECT_TRUE(Peer->Panel3()->isVisible());
+        EXPECT_TRUE(Peer->Panel4()->isHidden());
     } else {
-        EXPECT_EQ(Form->Step, 2);
-        EXPECT_TRUE(Form->Panel4->isVisible());
-        EXPECT_TRUE(Form->Panel5->isHidden());
-        EXPECT_EQ(Form->SpeedButton1->text(), QStringLiteral("Далее"));
+        EXPECT_EQ(Peer->Step(), TStep::NumConstants);
+        EXPECT_TRUE(Peer->Panel4()->isVisible());
+        EXPECT_TRUE(Peer->Panel5()->isHidden());
+        EXPECT_EQ(Peer->SpeedButton1()->text(), QStringLiteral("Далее"));
     }
     // The fields before the bad one were read and stored, the bad one as 0.
-    const auto& stored = c.Denominator ? Form->Data.DenConst : Form->Data.NumConst;
+    const auto& stored = c.Denominator ? Peer->Data().DenConst : Peer->Data().NumConst;
     for (int k = 1; k < c.Bad; ++k)
         EXPECT_EQ(stored[std::size_t(k)], c.Values[k - 1].toDouble());
     EXPECT_EQ(stored[std::size_t(c.Bad)], 0.0);
@@ -300,84 +304,84 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FractorWindow, BackFromTheDenominatorPageAndForwardGivesFreshFields) {
     EnterFirstPage("3", "1", "1.0");
-    ASSERT_EQ(Form->DenEdits.size(), 3u);
-    Type(Form->DenEdits[0], "5");
-    QPointer<TMeEdit> old = Form->DenEdits[0];
+    ASSERT_EQ(Peer->DenEdits().size(), 3u);
+    Type(Peer->DenEdits()[0], "5");
+    QPointer<TMeEdit> old = Peer->DenEdits()[0];
 
     Back();
-    EXPECT_EQ(Form->Step, 0);
-    EXPECT_TRUE(Form->DenEdits.empty());
+    EXPECT_EQ(Peer->Step(), TStep::Orders);
+    EXPECT_TRUE(Peer->DenEdits().empty());
     EXPECT_TRUE(old.isNull());
-    EXPECT_TRUE(Form->Panel3->findChildren<TMeEdit*>().isEmpty());
-    EXPECT_TRUE(Form->Panel3->isHidden());
-    EXPECT_TRUE(Form->Panel1->isVisible());
-    EXPECT_EQ(Form->Panel1->geometry(), Client());
-    EXPECT_EQ(Form->SpeedButton2->text(), QStringLiteral("Отмена"));
-    EXPECT_EQ(Form->focusWidget(), Form->DenOrderEdit);
-    EXPECT_EQ(Form->DenOrderEdit->text(), QStringLiteral("3"));
+    EXPECT_TRUE(Peer->Panel3()->findChildren<TMeEdit*>().isEmpty());
+    EXPECT_TRUE(Peer->Panel3()->isHidden());
+    EXPECT_TRUE(Peer->Panel1()->isVisible());
+    EXPECT_EQ(Peer->Panel1()->geometry(), Client());
+    EXPECT_EQ(Peer->SpeedButton2()->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(Form->focusWidget(), Peer->DenOrderEdit());
+    EXPECT_EQ(Peer->DenOrderEdit()->text(), QStringLiteral("3"));
 
-    Form->DenOrderEdit->setText("2");
+    Peer->DenOrderEdit()->setText("2");
     Next();
-    EXPECT_EQ(Form->Step, 1);
-    ASSERT_EQ(Form->DenEdits.size(), 2u);
-    EXPECT_EQ(Form->Panel3->findChildren<TMeEdit*>().size(), 2);
-    for (TMeEdit* e : Form->DenEdits)
+    EXPECT_EQ(Peer->Step(), TStep::DenConstants);
+    ASSERT_EQ(Peer->DenEdits().size(), 2u);
+    EXPECT_EQ(Peer->Panel3()->findChildren<TMeEdit*>().size(), 2);
+    for (TMeEdit* e : Peer->DenEdits())
         EXPECT_EQ(e->text(), QStringLiteral("0.0"));
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
 TEST_F(FractorWindow, BackFromTheNumeratorPageKeepsTheDenominatorFields) {
     EnterFirstPage("2", "2", "1.0");
-    Fill(Form->DenEdits, {"1", "2"});
+    Fill(Peer->DenEdits(), {"1", "2"});
     Next();
-    ASSERT_EQ(Form->Step, 2);
-    ASSERT_EQ(Form->NumEdits.size(), 2u);
-    Type(Form->NumEdits[1], "4");
+    ASSERT_EQ(Peer->Step(), TStep::NumConstants);
+    ASSERT_EQ(Peer->NumEdits().size(), 2u);
+    Type(Peer->NumEdits()[1], "4");
 
     Back();
-    EXPECT_EQ(Form->Step, 1);
-    EXPECT_TRUE(Form->NumEdits.empty());
-    EXPECT_TRUE(Form->Panel4->findChildren<TMeEdit*>().isEmpty());
-    EXPECT_TRUE(Form->Panel4->isHidden());
-    EXPECT_TRUE(Form->Panel3->isVisible());
-    EXPECT_EQ(Form->Panel3->geometry(), Client());
-    ASSERT_EQ(Form->DenEdits.size(), 2u);
-    EXPECT_EQ(Form->DenEdits[0]->text(), QStringLiteral("1"));
-    EXPECT_EQ(Form->DenEdits[1]->text(), QStringLiteral("2"));
-    EXPECT_EQ(Form->focusWidget(), Form->DenEdits[0]);
-    EXPECT_EQ(Form->SpeedButton2->text(), QStringLiteral("Назад"));
+    EXPECT_EQ(Peer->Step(), TStep::DenConstants);
+    EXPECT_TRUE(Peer->NumEdits().empty());
+    EXPECT_TRUE(Peer->Panel4()->findChildren<TMeEdit*>().isEmpty());
+    EXPECT_TRUE(Peer->Panel4()->isHidden());
+    EXPECT_TRUE(Peer->Panel3()->isVisible());
+    EXPECT_EQ(Peer->Panel3()->geometry(), Client());
+    ASSERT_EQ(Peer->DenEdits().size(), 2u);
+    EXPECT_EQ(Peer->DenEdits()[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(Peer->DenEdits()[1]->text(), QStringLiteral("2"));
+    EXPECT_EQ(Form->focusWidget(), Peer->DenEdits()[0]);
+    EXPECT_EQ(Peer->SpeedButton2()->text(), QStringLiteral("Назад"));
 
     Next();
-    ASSERT_EQ(Form->NumEdits.size(), 2u);
-    for (TMeEdit* e : Form->NumEdits)
+    ASSERT_EQ(Peer->NumEdits().size(), 2u);
+    for (TMeEdit* e : Peer->NumEdits())
         EXPECT_EQ(e->text(), QStringLiteral("0.0"));
 }
 
 TEST_F(FractorWindow, WorkedExampleThroughTheWindow) {
-    Type(Form->DenOrderEdit, "1");
-    Type(Form->NumOrderEdit, "1");
-    Type(Form->GainEdit, "2");
+    Type(Peer->DenOrderEdit(), "1");
+    Type(Peer->NumOrderEdit(), "1");
+    Type(Peer->GainEdit(), "2");
     Next();
-    ASSERT_EQ(Form->DenEdits.size(), 1u);
-    Type(Form->DenEdits[0], "0.5");
+    ASSERT_EQ(Peer->DenEdits().size(), 1u);
+    Type(Peer->DenEdits()[0], "0.5");
     Next();
-    ASSERT_EQ(Form->NumEdits.size(), 1u);
-    EXPECT_TRUE(Form->Panel4->isVisible());
-    EXPECT_EQ(Form->Panel4->geometry(), Client());
-    EXPECT_EQ(Form->focusWidget(), Form->NumEdits[0]);
-    Type(Form->NumEdits[0], "0.25");
+    ASSERT_EQ(Peer->NumEdits().size(), 1u);
+    EXPECT_TRUE(Peer->Panel4()->isVisible());
+    EXPECT_EQ(Peer->Panel4()->geometry(), Client());
+    EXPECT_EQ(Form->focusWidget(), Peer->NumEdits()[0]);
+    Type(Peer->NumEdits()[0], "0.25");
     Next();
 
     EXPECT_TRUE(Recorder.Messages.empty());
-    EXPECT_EQ(Form->Step, 3);
-    EXPECT_EQ(Form->Data.ResultText(), "2/p-1/(p+2)");
-    EXPECT_TRUE(Form->Panel5->isVisible());
-    EXPECT_EQ(Form->Panel5->geometry(), Client());
-    EXPECT_TRUE(Form->Panel4->isHidden());
-    EXPECT_EQ(Form->SpeedButton1->text(), QStringLiteral("Выход"));
+    EXPECT_EQ(Peer->Step(), TStep::Result);
+    EXPECT_EQ(Peer->Data().ResultText(), "2/p-1/(p+2)");
+    EXPECT_TRUE(Peer->Panel5()->isVisible());
+    EXPECT_EQ(Peer->Panel5()->geometry(), Client());
+    EXPECT_TRUE(Peer->Panel4()->isHidden());
+    EXPECT_EQ(Peer->SpeedButton1()->text(), QStringLiteral("Выход"));
     EXPECT_TRUE(Form->isVisible());
 
-    QImage shown = Form->Image1->Snapshot();
+    QImage shown = Peer->Image1()->Snapshot();
     ASSERT_EQ(shown.size(), QSize(517, 498));
     EXPECT_EQ(DifferentPixels(shown, ExpectedField(517, 498, "2/p-1/(p+2)")), 0);
 }
@@ -385,14 +389,14 @@ TEST_F(FractorWindow, WorkedExampleThroughTheWindow) {
 // A result wider than the image sits at a negative position and is cut at both sides.
 TEST_F(FractorWindow, WideResultIsCentredAndClipped) {
     EnterFirstPage("8", "1", "1");
-    Fill(Form->DenEdits, {"1", "2", "3", "4", "5", "6", "7", "8"});
+    Fill(Peer->DenEdits(), {"1", "2", "3", "4", "5", "6", "7", "8"});
     Next();
-    Fill(Form->NumEdits, {"0.1"});
+    Fill(Peer->NumEdits(), {"0.1"});
     Next();
-    ASSERT_EQ(Form->Step, 3);
-    const std::string text = Form->Data.ResultText();
+    ASSERT_EQ(Peer->Step(), TStep::Result);
+    const std::string text = Peer->Data().ResultText();
     ASSERT_GT(fractor::ResultPicture(text).width(), 517);
-    EXPECT_EQ(DifferentPixels(Form->Image1->Snapshot(), ExpectedField(517, 498, text)), 0);
+    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(), ExpectedField(517, 498, text)), 0);
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -400,20 +404,20 @@ TEST_F(FractorWindow, WideResultIsCentredAndClipped) {
 TEST_F(FractorWindow, ResultOutOfRangeIsReported) {
     // Text set by the program passes unfiltered, as a paste in exponent form would.
     EnterFirstPage("1", "1", "1E308");
-    ASSERT_EQ(Form->Step, 1);
-    Form->DenEdits[0]->setText("1E-308");
+    ASSERT_EQ(Peer->Step(), TStep::DenConstants);
+    Peer->DenEdits()[0]->setText("1E-308");
     Next();
-    Fill(Form->NumEdits, {"1"});
+    Fill(Peer->NumEdits(), {"1"});
     Next();
     ASSERT_EQ(Recorder.Messages.size(), 1u);
     EXPECT_EQ(Recorder.Messages[0].Owner, Form.get());
     EXPECT_EQ(Recorder.Messages[0].Text, QString::fromUtf8(fractor::OutOfRangeText));
     EXPECT_EQ(Recorder.Messages[0].Icon, TMessageIcon::Error);
-    EXPECT_EQ(Form->Step, 2);
-    EXPECT_TRUE(Form->Panel4->isVisible());
-    EXPECT_TRUE(Form->Panel5->isHidden());
-    EXPECT_EQ(Form->SpeedButton1->text(), QStringLiteral("Далее"));
-    EXPECT_TRUE(Form->Image1->Snapshot().isNull());
+    EXPECT_EQ(Peer->Step(), TStep::NumConstants);
+    EXPECT_TRUE(Peer->Panel4()->isVisible());
+    EXPECT_TRUE(Peer->Panel5()->isHidden());
+    EXPECT_EQ(Peer->SpeedButton1()->text(), QStringLiteral("Далее"));
+    EXPECT_TRUE(Peer->Image1()->Snapshot().isNull());
 }
 
 TEST_F(FractorWindow, ResultPictureHasItsFrameAndTheCaption) {
@@ -444,26 +448,26 @@ TEST_F(FractorWindow, ResultPictureHasItsFrameAndTheCaption) {
 
 TEST_F(FractorWindow, BackFromTheResultAndForwardRecomputes) {
     EnterFirstPage("1", "1", "2");
-    Fill(Form->DenEdits, {"0.5"});
+    Fill(Peer->DenEdits(), {"0.5"});
     Next();
-    Fill(Form->NumEdits, {"0.25"});
+    Fill(Peer->NumEdits(), {"0.25"});
     Next();
-    ASSERT_EQ(Form->Step, 3);
+    ASSERT_EQ(Peer->Step(), TStep::Result);
 
     Back();
-    EXPECT_EQ(Form->Step, 2);
-    EXPECT_TRUE(Form->Panel4->isVisible());
-    EXPECT_TRUE(Form->Panel5->isHidden());
-    EXPECT_EQ(Form->SpeedButton1->text(), QStringLiteral("Далее"));
-    ASSERT_EQ(Form->NumEdits.size(), 1u);
-    EXPECT_EQ(Form->NumEdits[0]->text(), QStringLiteral("0.25"));
+    EXPECT_EQ(Peer->Step(), TStep::NumConstants);
+    EXPECT_TRUE(Peer->Panel4()->isVisible());
+    EXPECT_TRUE(Peer->Panel5()->isHidden());
+    EXPECT_EQ(Peer->SpeedButton1()->text(), QStringLiteral("Далее"));
+    ASSERT_EQ(Peer->NumEdits().size(), 1u);
+    EXPECT_EQ(Peer->NumEdits()[0]->text(), QStringLiteral("0.25"));
 
     // tau = T cancels the only pole: the integrator's fraction is left.
-    Type(Form->NumEdits[0], "0.5");
+    Type(Peer->NumEdits()[0], "0.5");
     Next();
-    EXPECT_EQ(Form->Step, 3);
-    EXPECT_EQ(Form->Data.ResultText(), "2/p");
-    EXPECT_EQ(DifferentPixels(Form->Image1->Snapshot(), ExpectedField(517, 498, "2/p")), 0);
+    EXPECT_EQ(Peer->Step(), TStep::Result);
+    EXPECT_EQ(Peer->Data().ResultText(), "2/p");
+    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(), ExpectedField(517, 498, "2/p")), 0);
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -477,16 +481,16 @@ TEST_F(FractorWindow, BackOnLaterPagesDoesNotClose) {
     EnterFirstPage("1", "1", "1.0");
     Back();
     EXPECT_TRUE(Form->isVisible());
-    EXPECT_EQ(Form->Step, 0);
+    EXPECT_EQ(Peer->Step(), TStep::Orders);
 }
 
 TEST_F(FractorWindow, ExitOnTheResultPageCloses) {
     EnterFirstPage("2", "1", "1");
-    Fill(Form->DenEdits, {"1", "2"});
+    Fill(Peer->DenEdits(), {"1", "2"});
     Next();
-    Fill(Form->NumEdits, {"3"});
+    Fill(Peer->NumEdits(), {"3"});
     Next();
-    ASSERT_EQ(Form->Step, 3);
+    ASSERT_EQ(Peer->Step(), TStep::Result);
     EXPECT_TRUE(Form->isVisible());
     Next();
     EXPECT_FALSE(Form->isVisible());
@@ -495,16 +499,16 @@ TEST_F(FractorWindow, ExitOnTheResultPageCloses) {
 // Equal denominator time constants do not stop the wizard: the result page is shown.
 TEST_F(FractorWindow, EqualDenominatorConstantsStillShowTheResult) {
     EnterFirstPage("2", "1", "1");
-    Fill(Form->DenEdits, {"1", "1"});
+    Fill(Peer->DenEdits(), {"1", "1"});
     Next();
-    Fill(Form->NumEdits, {"3"});
+    Fill(Peer->NumEdits(), {"3"});
     Next();
-    EXPECT_EQ(Form->Step, 3);
-    EXPECT_TRUE(Form->Panel5->isVisible());
+    EXPECT_EQ(Peer->Step(), TStep::Result);
+    EXPECT_TRUE(Peer->Panel5()->isVisible());
     for (const TMessage& m : Recorder.Messages)
         EXPECT_NE(m.Caption, QStringLiteral("Ошибка ввода"));
-    std::string text = Form->Data.ResultText();
-    EXPECT_EQ(DifferentPixels(Form->Image1->Snapshot(), ExpectedField(517, 498, text)), 0);
+    std::string text = Peer->Data().ResultText();
+    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(), ExpectedField(517, 498, text)), 0);
 }
 
 // The window is released at every step without leaving fields behind or freeing them twice.
@@ -513,17 +517,18 @@ TEST(FractorWindowLifetime, DestroyedOnEveryPage) {
     for (int steps = 0; steps <= 3; ++steps) {
         SCOPED_TRACE(steps);
         auto form = std::make_unique<TForm1>();
+        fractor::TForm1TestPeer peer(*form);
         form->show();
         for (int s = 0; s < steps; ++s) {
             if (s == 1)
-                for (TMeEdit* e : form->DenEdits)
+                for (TMeEdit* e : peer.DenEdits())
                     e->setText("1");
             if (s == 2)
-                for (TMeEdit* e : form->NumEdits)
+                for (TMeEdit* e : peer.NumEdits())
                     e->setText("1");
-            form->SpeedButton1Click();
+            QTest::mouseClick(peer.SpeedButton1(), Qt::LeftButton);
         }
-        EXPECT_EQ(form->Step, steps);
+        EXPECT_EQ(int(peer.Step()), steps);
         form.reset();
     }
     EXPECT_TRUE(recorder.Messages.empty());

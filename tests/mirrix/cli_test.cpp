@@ -1,7 +1,7 @@
 // The mirrix program run with options: given and seeded draws, the modulus, the check line,
 // refused draws and moduli, and the picture written with --png.
 #include "mirrix/matrix.h"
-#include "mirrix/unit1.h"
+#include "mirrix/matrix_window.h"
 
 #include "support/process.h"
 #include <QImage>

@@ -3,7 +3,8 @@
 #include "controls/image_view.h"
 #include "controls/me_edit.h"
 #include "controls/message_box.h"
-#include "mirrix/unit1.h"
+#include "mirrix/form_peer.h"
+#include "mirrix/matrix_window.h"
 #include "picture/picture.h"
 
 #include "support/dialogs.h"
@@ -64,14 +65,15 @@ class MirrixCopySave : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         Form = std::make_unique<TForm1>();
+        Peer = std::make_unique<mirrix::TForm1TestPeer>(*Form);
         Form->show();
         Form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-        ASSERT_TRUE(Form->Data.Generate(0, 2, 3, 1));
-        Form->Data.Check();
+        ASSERT_TRUE(Peer->Data().Generate(0, 2, 3, 1));
+        Peer->Data().Check();
     }
 
-    void ClickImage(Qt::MouseButton button) { QTest::mouseClick(Form->Image1, button); }
+    void ClickImage(Qt::MouseButton button) { QTest::mouseClick(Peer->Image1(), button); }
     void Press(Qt::Key key) { QTest::keyClick(Form.get(), key, Qt::ControlModifier); }
     QImage Copy() {
         QApplication::clipboard()->clear();
@@ -82,6 +84,7 @@ class MirrixCopySave : public ::testing::Test {
     QTemporaryDir Dir;
     TDialogs Dialogs;
     std::unique_ptr<TForm1> Form;
+    std::unique_ptr<mirrix::TForm1TestPeer> Peer;
 };
 
 // Each view is copied as it is shown, and the keys leave the clicks their switching.
@@ -97,9 +100,9 @@ TEST_F(MirrixCopySave, CtrlCCopiesTheShownView) {
 
 TEST_F(MirrixCopySave, CopyingLeavesTheFieldAsItWas) {
     ClickImage(Qt::RightButton);
-    QImage before = Form->Image1->Snapshot().copy();
+    QImage before = Peer->Image1()->Snapshot().copy();
     Copy();
-    EXPECT_TRUE(SamePixels(Form->Image1->Snapshot(), before));
+    EXPECT_TRUE(SamePixels(Peer->Image1()->Snapshot(), before));
 }
 
 TEST_F(MirrixCopySave, CtrlSSavesPngAndSvg) {
@@ -150,16 +153,16 @@ TEST_F(MirrixCopySave, FailedWriteIsReported) {
 // The modulus field keeps its own Ctrl+C while it has the focus; Ctrl+S still saves.
 TEST_F(MirrixCopySave, FocusedModulusFieldCopiesItsText) {
     ClickImage(Qt::LeftButton);
-    QTest::mouseClick(Form->CheckBox1, Qt::LeftButton);
-    ASSERT_TRUE(Form->ModEdit->isEnabled());
-    Form->ModEdit->setText("17");
-    Form->ModEdit->setFocus();
-    Form->ModEdit->selectAll();
+    QTest::mouseClick(Peer->CheckBox1(), Qt::LeftButton);
+    ASSERT_TRUE(Peer->ModEdit()->isEnabled());
+    Peer->ModEdit()->setText("17");
+    Peer->ModEdit()->setFocus();
+    Peer->ModEdit()->selectAll();
     QApplication::clipboard()->clear();
-    QTest::keyClick(Form->ModEdit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Peer->ModEdit(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "17");
     Dialogs.Answer = Dir.filePath("a.png");
-    QTest::keyClick(Form->ModEdit, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(Peer->ModEdit(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Dialogs.Owners.size(), 1u);
     EXPECT_TRUE(QFile::exists(Dialogs.Answer));
 }
@@ -184,18 +187,19 @@ TEST(MirrixRatio, ChildShowsTheDensePictureAtItsLogicalSize) {
     if (qEnvironmentVariable("QT_SCALE_FACTOR") != "2") GTEST_SKIP() << "run by the next test";
     TDialogs dialogs;
     TForm1 form;
+    mirrix::TForm1TestPeer peer(form);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_EQ(form.devicePixelRatioF(), 2.0);
-    ASSERT_TRUE(form.Data.Generate(0, 2, 3, 1));
-    QTest::mouseClick(form.Image1, Qt::LeftButton);
-    const QImage& shown = form.Image1->Shown();
+    ASSERT_TRUE(peer.Data().Generate(0, 2, 3, 1));
+    QTest::mouseClick(peer.Image1(), Qt::LeftButton);
+    const QImage& shown = peer.Image1()->Shown();
     QImage single = mirrix::ResultPicture(mirrix::kMatrixCaption, kMatrix, 1.0);
     EXPECT_EQ(shown.devicePixelRatio(), 2.0);
     EXPECT_TRUE(SamePixels(shown, mirrix::ResultPicture(mirrix::kMatrixCaption, kMatrix, 2.0)));
     EXPECT_NEAR(double(shown.width()) / single.width(), 2.0, 0.3);
     EXPECT_NEAR(double(shown.height()) / single.height(), 2.0, 0.3);
-    EXPECT_EQ(form.Image1->Snapshot().size(), QSize(861, 457));
+    EXPECT_EQ(peer.Image1()->Snapshot().size(), QSize(861, 457));
     EXPECT_TRUE(dialogs.Messages.empty());
 }
 

@@ -3,8 +3,9 @@
 #include "controls/image_view.h"
 #include "controls/me_edit.h"
 #include "controls/message_box.h"
+#include "mirrix/form_peer.h"
 #include "mirrix/matrix.h"
-#include "mirrix/unit1.h"
+#include "mirrix/matrix_window.h"
 
 #include "support/dialogs.h"
 #include <QApplication>
@@ -62,58 +63,60 @@ class MirrixWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         Form = std::make_unique<TForm1>();
+        Peer = std::make_unique<mirrix::TForm1TestPeer>(*Form);
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }
 
-    void Generate() { QTest::mouseClick(Form->Button1, Qt::LeftButton); }
-    void Check() { QTest::mouseClick(Form->Button2, Qt::LeftButton); }
-    void ClickImage(Qt::MouseButton button) { QTest::mouseClick(Form->Image1, button); }
-    void ClickBox() { QTest::mouseClick(Form->CheckBox1, Qt::LeftButton); }
+    void Generate() { QTest::mouseClick(Peer->Button1(), Qt::LeftButton); }
+    void Check() { QTest::mouseClick(Peer->Button2(), Qt::LeftButton); }
+    void ClickImage(Qt::MouseButton button) { QTest::mouseClick(Peer->Image1(), button); }
+    void ClickBox() { QTest::mouseClick(Peer->CheckBox1(), Qt::LeftButton); }
     void TickWithModulus(const QString& modulus) {
         ClickBox();
-        ASSERT_TRUE(Form->CheckBox1->isChecked());
-        Form->ModEdit->setText(modulus);
+        ASSERT_TRUE(Peer->CheckBox1()->isChecked());
+        Peer->ModEdit()->setText(modulus);
     }
 
     bool Shows(const std::string& caption, const std::string& formula) const {
-        return SameImage(Form->Image1->Snapshot(), ExpectedField(caption, formula));
+        return SameImage(Peer->Image1()->Snapshot(), ExpectedField(caption, formula));
     }
 
     TMessageRecorder Recorder;
     std::unique_ptr<TForm1> Form;
+    std::unique_ptr<mirrix::TForm1TestPeer> Peer;
 };
 
 TEST_F(MirrixWindow, LayoutAtCreation) {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Матрица инволюции"));
     EXPECT_EQ(Form->size(), QSize(861, 606));
-    EXPECT_EQ(Form->Image1->geometry(), QRect(0, 0, 861, 457));
-    EXPECT_EQ(Form->Button1->geometry(), QRect(392, 480, 233, 97));
-    EXPECT_EQ(Form->Button1->text(), QStringLiteral("Генерировать"));
-    EXPECT_EQ(Form->Button2->geometry(), QRect(632, 480, 201, 97));
-    EXPECT_EQ(Form->Button2->text(), QStringLiteral("Проверить"));
-    EXPECT_EQ(Form->GroupBox1->geometry(), QRect(16, 472, 337, 105));
-    EXPECT_TRUE(Form->GroupBox1->title().isEmpty());
-    EXPECT_EQ(Form->CheckBox1->parentWidget(), Form->GroupBox1);
-    EXPECT_EQ(Form->CheckBox1->geometry(), QRect(16, 24, 97, 17));
-    EXPECT_EQ(Form->CheckBox1->text(), QStringLiteral("По модулю:"));
-    EXPECT_FALSE(Form->CheckBox1->isChecked());
+    EXPECT_EQ(Peer->Image1()->geometry(), QRect(0, 0, 861, 457));
+    EXPECT_EQ(Peer->Button1()->geometry(), QRect(392, 480, 233, 97));
+    EXPECT_EQ(Peer->Button1()->text(), QStringLiteral("Генерировать"));
+    EXPECT_EQ(Peer->Button2()->geometry(), QRect(632, 480, 201, 97));
+    EXPECT_EQ(Peer->Button2()->text(), QStringLiteral("Проверить"));
+    EXPECT_EQ(Peer->GroupBox1()->geometry(), QRect(16, 472, 337, 105));
+    EXPECT_TRUE(Peer->GroupBox1()->title().isEmpty());
+    EXPECT_EQ(Peer->CheckBox1()->parentWidget(), Peer->GroupBox1());
+    EXPECT_EQ(Peer->CheckBox1()->geometry(), QRect(16, 24, 97, 17));
+    EXPECT_EQ(Peer->CheckBox1()->text(), QStringLiteral("По модулю:"));
+    EXPECT_FALSE(Peer->CheckBox1()->isChecked());
 
-    ASSERT_NE(Form->ModEdit, nullptr);
-    EXPECT_EQ(Form->ModEdit->parentWidget(), Form->GroupBox1);
-    EXPECT_EQ(Form->ModEdit->x(), 16);
-    EXPECT_EQ(Form->ModEdit->y(), 51);
-    EXPECT_EQ(Form->ModEdit->width(), 200);
-    EXPECT_TRUE(Form->ModEdit->isVisible());
-    EXPECT_FALSE(Form->ModEdit->isEnabled());
-    EXPECT_EQ(Form->ModEdit->Mode(), 2);
-    EXPECT_EQ(Form->ModEdit->text(), QStringLiteral("1"));
+    ASSERT_NE(Peer->ModEdit(), nullptr);
+    EXPECT_EQ(Peer->ModEdit()->parentWidget(), Peer->GroupBox1());
+    EXPECT_EQ(Peer->ModEdit()->x(), 16);
+    EXPECT_EQ(Peer->ModEdit()->y(), 51);
+    EXPECT_EQ(Peer->ModEdit()->width(), 200);
+    EXPECT_TRUE(Peer->ModEdit()->isVisible());
+    EXPECT_FALSE(Peer->ModEdit()->isEnabled());
+    EXPECT_EQ(Peer->ModEdit()->Mode(), 2);
+    EXPECT_EQ(Peer->ModEdit()->text(), QStringLiteral("1"));
 
-    EXPECT_EQ(Form->Image1->Hint().split('\n'),
+    EXPECT_EQ(Peer->Image1()->Hint().split('\n'),
               QStringList({QStringLiteral("Правая кнопка мыши - Проверочная матрица"),
                            QStringLiteral("Левая кнопка - Матрица инволюции")}));
     // Nothing is shown before the first press or click.
-    EXPECT_TRUE(Form->Image1->Snapshot().isNull());
+    EXPECT_TRUE(Peer->Image1()->Snapshot().isNull());
 }
 
 // Tab goes from "Генерировать" into the group (the box, then the field once enabled) and on to
@@ -123,16 +126,18 @@ TEST_F(MirrixWindow, TabOrder) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     auto chain = [this] {
         std::vector<QWidget*> seen;
-        Form->Button1->setFocus();
+        Peer->Button1()->setFocus();
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             seen.push_back(QApplication::focusWidget());
         }
         return seen;
     };
-    EXPECT_EQ(chain(), (std::vector<QWidget*>{Form->CheckBox1, Form->Button2, Form->Button1}));
+    EXPECT_EQ(chain(),
+              (std::vector<QWidget*>{Peer->CheckBox1(), Peer->Button2(), Peer->Button1()}));
     ClickBox();
-    EXPECT_EQ(chain(), (std::vector<QWidget*>{Form->CheckBox1, Form->ModEdit, Form->Button2}));
+    EXPECT_EQ(chain(),
+              (std::vector<QWidget*>{Peer->CheckBox1(), Peer->ModEdit(), Peer->Button2()}));
 }
 
 // Before any generation both matrices are zero; every way of showing one shows zeros.
@@ -170,12 +175,12 @@ class MirrixWorked : public MirrixWindow, public ::testing::WithParamInterface<T
 
 TEST_P(MirrixWorked, ShowsTheMatrixAndItsSquare) {
     const TWorkedDraw& c = GetParam();
-    ASSERT_TRUE(Form->Data.Generate(c.T, c.B, c.C, c.D));
+    ASSERT_TRUE(Peer->Data().Generate(c.T, c.B, c.C, c.D));
     ClickImage(Qt::LeftButton);
-    EXPECT_EQ(mirrix::MatrixText(Form->Data.InvMatrix), c.Matrix);
+    EXPECT_EQ(mirrix::MatrixText(Peer->Data().InvMatrix), c.Matrix);
     EXPECT_TRUE(Shows(kMatrixCaption, c.Matrix));
     Check();
-    EXPECT_EQ(mirrix::MatrixText(Form->Data.CheckMatrix), c.Square);
+    EXPECT_EQ(mirrix::MatrixText(Peer->Data().CheckMatrix), c.Square);
     EXPECT_TRUE(Shows(kCheckCaption, c.Square));
     // The clicks switch between the stored views without computing again.
     ClickImage(Qt::LeftButton);
@@ -203,15 +208,15 @@ TEST_F(MirrixWindow, SeededDrawIsTheWorkedExample) {
 }
 
 TEST_F(MirrixWindow, GenerateUnreducedWhileTheBoxIsUnticked) {
-    Form->Data.SetSeed(kSeed0231);
+    Peer->Data().SetSeed(kSeed0231);
     Generate();
-    EXPECT_EQ(Form->Data.InvMatrix, Draw0231());
+    EXPECT_EQ(Peer->Data().InvMatrix, Draw0231());
     EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"));
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
 TEST_F(MirrixWindow, GenerateAndCheckModuloFive) {
-    Form->Data.SetSeed(kSeed0231);
+    Peer->Data().SetSeed(kSeed0231);
     TickWithModulus("5");
     Generate();
     EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,1,0,2,2,-2,0))"));
@@ -226,15 +231,15 @@ TEST_F(MirrixWindow, GenerateAndCheckModuloFive) {
 TEST_F(MirrixWindow, EmptyOrZeroModulusBecomesOne) {
     for (const char* text : {"", "0", "000"}) {
         SCOPED_TRACE(text);
-        if (!Form->CheckBox1->isChecked()) ClickBox();
-        Form->ModEdit->setText(text);
+        if (!Peer->CheckBox1()->isChecked()) ClickBox();
+        Peer->ModEdit()->setText(text);
         Generate();
-        EXPECT_EQ(Form->ModEdit->text(), QStringLiteral("1"));
-        EXPECT_EQ(Form->Data.InvMatrix, TMatrix{});
+        EXPECT_EQ(Peer->ModEdit()->text(), QStringLiteral("1"));
+        EXPECT_EQ(Peer->Data().InvMatrix, TMatrix{});
         EXPECT_TRUE(Shows(kMatrixCaption, kZeros));
-        Form->ModEdit->setText(text);
+        Peer->ModEdit()->setText(text);
         Check();
-        EXPECT_EQ(Form->ModEdit->text(), QStringLiteral("1"));
+        EXPECT_EQ(Peer->ModEdit()->text(), QStringLiteral("1"));
         EXPECT_TRUE(Shows(kCheckCaption, kZeros));
     }
     EXPECT_TRUE(Recorder.Messages.empty());
@@ -242,44 +247,44 @@ TEST_F(MirrixWindow, EmptyOrZeroModulusBecomesOne) {
 
 TEST_F(MirrixWindow, UntickingDisablesAndResetsTheField) {
     ClickBox();
-    EXPECT_TRUE(Form->ModEdit->isEnabled());
-    Form->ModEdit->clear();
-    QTest::keyClicks(Form->ModEdit, "7");
-    EXPECT_EQ(Form->ModEdit->text(), QStringLiteral("7"));
+    EXPECT_TRUE(Peer->ModEdit()->isEnabled());
+    Peer->ModEdit()->clear();
+    QTest::keyClicks(Peer->ModEdit(), "7");
+    EXPECT_EQ(Peer->ModEdit()->text(), QStringLiteral("7"));
     ClickBox();
-    EXPECT_FALSE(Form->CheckBox1->isChecked());
-    EXPECT_FALSE(Form->ModEdit->isEnabled());
-    EXPECT_EQ(Form->ModEdit->text(), QStringLiteral("1"));
+    EXPECT_FALSE(Peer->CheckBox1()->isChecked());
+    EXPECT_FALSE(Peer->ModEdit()->isEnabled());
+    EXPECT_EQ(Peer->ModEdit()->text(), QStringLiteral("1"));
 
-    Form->Data.SetSeed(kSeed0231);
+    Peer->Data().SetSeed(kSeed0231);
     Generate();
-    EXPECT_EQ(Form->Data.InvMatrix, Draw0231());
+    EXPECT_EQ(Peer->Data().InvMatrix, Draw0231());
 }
 
 // The stored matrix stays as generated until the next press; the check squares it unreduced
 // and reduces only the product.
 TEST_F(MirrixWindow, TickingAfterAGenerationWaitsForTheNextPress) {
-    Form->Data.SetSeed(kSeed0231);
+    Peer->Data().SetSeed(kSeed0231);
     Generate();
-    const QImage before = Form->Image1->Snapshot().copy();
+    const QImage before = Peer->Image1()->Snapshot().copy();
     TickWithModulus("5");
-    EXPECT_EQ(Form->Data.InvMatrix, Draw0231());
-    EXPECT_TRUE(SameImage(Form->Image1->Snapshot(), before));
+    EXPECT_EQ(Peer->Data().InvMatrix, Draw0231());
+    EXPECT_TRUE(SameImage(Peer->Image1()->Snapshot(), before));
     ClickImage(Qt::LeftButton);
     EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"));
     Check();
     EXPECT_TRUE(Shows(kCheckCaption, kIdentity));
-    EXPECT_EQ(Form->Data.InvMatrix, Draw0231());
+    EXPECT_EQ(Peer->Data().InvMatrix, Draw0231());
 }
 
 TEST_F(MirrixWindow, OtherMouseButtonsDrawNothing) {
     ClickImage(Qt::MiddleButton);
-    EXPECT_TRUE(Form->Image1->Snapshot().isNull());
-    ASSERT_TRUE(Form->Data.Generate(0, 1, 1, 1));
+    EXPECT_TRUE(Peer->Image1()->Snapshot().isNull());
+    ASSERT_TRUE(Peer->Data().Generate(0, 1, 1, 1));
     ClickImage(Qt::LeftButton);
-    const QImage shown = Form->Image1->Snapshot().copy();
+    const QImage shown = Peer->Image1()->Snapshot().copy();
     ClickImage(Qt::MiddleButton);
-    EXPECT_TRUE(SameImage(Form->Image1->Snapshot(), shown));
+    EXPECT_TRUE(SameImage(Peer->Image1()->Snapshot(), shown));
 }
 
 // A modulus beyond the 32-bit range: a message, no redraw, and the matrix computed in that
@@ -287,12 +292,12 @@ TEST_F(MirrixWindow, OtherMouseButtonsDrawNothing) {
 class MirrixOversized : public MirrixWindow, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MirrixOversized, ReportsAndKeepsThePicture) {
-    ASSERT_TRUE(Form->Data.Generate(2, 2, 3, 1));
+    ASSERT_TRUE(Peer->Data().Generate(2, 2, 3, 1));
     ClickImage(Qt::LeftButton);
-    const QImage shown = Form->Image1->Snapshot().copy();
+    const QImage shown = Peer->Image1()->Snapshot().copy();
     TickWithModulus(GetParam());
 
-    Form->Data.SetSeed(kSeed0231);
+    Peer->Data().SetSeed(kSeed0231);
     Generate();
     ASSERT_EQ(Recorder.Messages.size(), 1u);
     EXPECT_EQ(Recorder.Messages[0].Owner, Form.get());
@@ -300,14 +305,14 @@ TEST_P(MirrixOversized, ReportsAndKeepsThePicture) {
     EXPECT_EQ(Recorder.Messages[0].Text,
               QStringLiteral("Модуль должен быть целым числом от 1 до 2147483647"));
     EXPECT_EQ(Recorder.Messages[0].Icon, TMessageIcon::Error);
-    EXPECT_EQ(Form->Data.InvMatrix, Draw0231());
-    EXPECT_TRUE(SameImage(Form->Image1->Snapshot(), shown));
-    EXPECT_EQ(Form->ModEdit->text(), QString::fromUtf8(GetParam()));
+    EXPECT_EQ(Peer->Data().InvMatrix, Draw0231());
+    EXPECT_TRUE(SameImage(Peer->Image1()->Snapshot(), shown));
+    EXPECT_EQ(Peer->ModEdit()->text(), QString::fromUtf8(GetParam()));
 
     Check();
     EXPECT_EQ(Recorder.Messages.size(), 2u);
-    EXPECT_EQ(mirrix::MatrixText(Form->Data.CheckMatrix), kIdentity);
-    EXPECT_TRUE(SameImage(Form->Image1->Snapshot(), shown));
+    EXPECT_EQ(mirrix::MatrixText(Peer->Data().CheckMatrix), kIdentity);
+    EXPECT_TRUE(SameImage(Peer->Image1()->Snapshot(), shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MirrixOversized,
@@ -315,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MirrixOversized,
 
 TEST_F(MirrixWindow, LargestModulusIsAccepted) {
     TickWithModulus("2147483647");
-    Form->Data.SetSeed(kSeed0231);
+    Peer->Data().SetSeed(kSeed0231);
     Generate();
     EXPECT_TRUE(Recorder.Messages.empty());
     EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"));

@@ -1,5 +1,6 @@
 #pragma once
 // The involutory matrix window: the picture area, the modulus group and the two buttons.
+#include "controls/framed_picture.h"
 #include "mirrix/matrix.h"
 
 #include <QWidget>
@@ -26,31 +27,35 @@ class TForm1 : public QWidget {
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
+  private:
+    friend class TForm1TestPeer;
+
+    void FormCreate();
+    void FormDestroy();
     void CheckBox1Click();
     void Button1Click();
     void Button2Click();
     void Image1MouseUp(Qt::MouseButton button);
     void DrawResult(const std::string& caption, const std::string& formula);
 
-    controls::TImage* Image1;
-    QPushButton* Button1;
-    QGroupBox* GroupBox1;
-    QCheckBox* CheckBox1;
-    QPushButton* Button2;
-    controls::TMeEdit* ModEdit = nullptr;
-
-    TMirrix Data;
-
-  private:
-    void FormCreate();
-    void FormDestroy();
     void NormaliseModulus();
     // Reduces m when the box is ticked; false (with a message) when the modulus is unusable.
     bool ReduceIfTicked(TMatrix& m);
+
+    controls::TImage* Image1; // the matrix or its check; the mouse buttons switch them
+    QPushButton* Button1;     // "Генерировать"
+    QGroupBox* GroupBox1;     // the modulus: CheckBox1 and ModEdit
+    QCheckBox* CheckBox1;     // "По модулю:"
+    QPushButton* Button2;     // "Проверить"
+    controls::TMeEdit* ModEdit = nullptr;
+
+    TMirrix Data;
 };
 
-// The picture the window shows: the formula picture with its one-pixel frame, drawn at ratio
-// device pixels to a window pixel.
+// The window's picture of a matrix text under its caption.
+controls::TFramedFormula ResultFormula(const std::string& caption, const std::string& formula);
+
+// That picture drawn at ratio device pixels to a window pixel.
 QImage ResultPicture(const std::string& caption, const std::string& formula, qreal ratio = 1);
 
 } // namespace mirrix

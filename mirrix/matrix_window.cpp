@@ -1,15 +1,14 @@
-#include "unit1.h"
+#include "matrix_window.h"
 
 #include "controls/image_view.h"
 #include "controls/me_edit.h"
 #include "controls/message_box.h"
-#include "picture/picture.h"
 #include "surface/realfont.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
-#include <memory>
 
 namespace mirrix {
 namespace {
@@ -23,25 +22,18 @@ QFont FaceFont(const char* face, int pixels) {
     return f;
 }
 
-// The shown picture: green formula, black tail, 20 points, drawn at dpi.
-picture::TFramedStyle ResultStyle(int dpi) {
-    return {20, surface::clGreen, surface::clBlack, dpi};
-}
-
-const std::string kResultTail = " ";
-
-std::unique_ptr<surface::TBitmap> FramedPicture(const std::string& caption,
-                                                const std::string& formula, int dpi) {
-    return picture::FramedPicture(ResultStyle(dpi), caption, formula, kResultTail);
-}
-
 } // namespace
 
+controls::TFramedFormula ResultFormula(const std::string& caption, const std::string& formula) {
+    return {20, surface::clGreen, surface::clBlack, caption, formula, " "};
+}
+
 QImage ResultPicture(const std::string& caption, const std::string& formula, qreal ratio) {
-    return FramedPicture(caption, formula, picture::DpiForRatio(ratio))->Image();
+    return controls::FramedImage(ResultFormula(caption, formula), ratio);
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Матрица инволюции"));
     setFixedSize(kClientWidth, kClientHeight);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -51,20 +43,41 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setFont(FaceFont("MS Sans Serif", 11));
 
     Image1 = new controls::TImage(this);
-    Image1->setGeometry(0, 0, 861, 457);
+    Image1->setObjectName(QStringLiteral("Image1"));
     Image1->AddCopySaveKeys();
     Button1 = new QPushButton(QStringLiteral("Генерировать"), this);
-    Button1->setGeometry(392, 480, 233, 97);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFixedSize(233, 97);
     Button1->setFont(FaceFont("Comic Sans MS", 13));
     GroupBox1 = new QGroupBox(this);
-    GroupBox1->setGeometry(16, 472, 337, 105);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setFixedSize(337, 105);
     CheckBox1 = new QCheckBox(QStringLiteral("По модулю:"), GroupBox1);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(16, 24, 97, 17);
     Button2 = new QPushButton(QStringLiteral("Проверить"), this);
-    Button2->setGeometry(632, 480, 201, 97);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setFixedSize(201, 97);
     Button2->setFont(FaceFont("Comic Sans MS", 13));
     setTabOrder(Button1, GroupBox1);
     setTabOrder(GroupBox1, Button2);
+
+    // The picture takes the window above a row of the modulus group and the two buttons, all
+    // standing on one line 29 pixels above the bottom.
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 29);
+    form->setSpacing(0);
+    form->addWidget(Image1, 1);
+    form->addSpacing(15);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(16, 0, 28, 0);
+    row->setSpacing(0);
+    row->addWidget(GroupBox1, 0, Qt::AlignBottom);
+    row->addSpacerItem(new QSpacerItem(39, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    row->addWidget(Button1, 0, Qt::AlignBottom);
+    row->addSpacing(7);
+    row->addWidget(Button2, 0, Qt::AlignBottom);
+    form->addLayout(row);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
@@ -152,16 +165,7 @@ void TForm1::Image1MouseUp(Qt::MouseButton button) {
 }
 
 void TForm1::DrawResult(const std::string& caption, const std::string& formula) {
-    int dpi = picture::DpiForRatio(devicePixelRatioF());
-    std::unique_ptr<surface::TBitmap> bmp = FramedPicture(caption, formula, dpi);
-    controls::TVectorPicture vector{
-        [caption, formula] {
-            return picture::FramedPictureSize(ResultStyle(96), caption, formula, kResultTail);
-        },
-        [caption, formula](QPainter& painter) {
-            picture::PaintFramed(ResultStyle(96), caption, formula, kResultTail, painter);
-        }};
-    Image1->ShowCentred(*bmp, dpi / 96.0, std::move(vector));
+    controls::ShowFramed(*Image1, ResultFormula(caption, formula));
 }
 
 } // namespace mirrix

@@ -1,0 +1,31 @@
+#pragma once
+// The framed formula picture both programs show: the picture service's picture with its
+// one-pixel frame, shown centred on an image's grey field, with the same drawing kept as a
+// vector for saving.
+#include "controls/image_view.h"
+#include "surface/color.h"
+
+#include <QImage>
+#include <string>
+
+namespace controls {
+
+struct TFramedFormula {
+    int Points = 12;
+    surface::TColor FormulaColor = surface::clBlack;
+    surface::TColor TailColor = surface::clBlack;
+    std::string Caption;
+    std::string Formula;
+    std::string Tail;
+};
+
+// The picture drawn at ratio device pixels to a window pixel.
+QImage FramedImage(const TFramedFormula& framed, qreal ratio = 1);
+
+// The picture as a vector drawing at one unit to a window pixel.
+TVectorPicture FramedVector(const TFramedFormula& framed);
+
+// Shows the picture on image's grey field, drawn at the image's device pixel ratio.
+void ShowFramed(TImage& image, const TFramedFormula& framed);
+
+} // namespace controls

@@ -1,0 +1,82 @@
+#pragma once
+// The wizard window: orders and gain, denominator time constants, numerator time constants,
+// and the decomposition shown as a formula.
+#include "controls/framed_picture.h"
+#include "fractor/decompose.h"
+
+#include <QWidget>
+#include <array>
+#include <string>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QToolButton;
+
+namespace controls {
+class TImage;
+class TMeEdit;
+} // namespace controls
+
+namespace fractor {
+
+// The wizard's pages in the order "Далее" walks them.
+enum class TStep { Orders, DenConstants, NumConstants, Result };
+
+class TForm1 : public QWidget {
+  public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+  private:
+    friend class TForm1TestPeer;
+
+    void FormCreate();
+    void FormDestroy();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void DrawResult(const std::string& formula);
+
+    void Forward();
+    void Back();
+    bool ReadOrders();
+    // Reads the fields of a time-constant page into values[1..]; false after a message.
+    bool ReadConstants(const std::vector<controls::TMeEdit*>& fields,
+                       std::array<double, MaxOrder + 1>& values);
+    std::vector<controls::TMeEdit*> CreateFields(QFrame* page, QLabel* label, int count);
+    static void FreeFields(std::vector<controls::TMeEdit*>& fields);
+    void InputError(const QString& text);
+    void TurnPage(QFrame* from, QFrame* to);
+
+    // Pages: Panel1 orders and gain, Panel3 denominator time constants, Panel4 numerator time
+    // constants, Panel5 the result; Panel2 holds the two buttons below whichever is shown.
+    QFrame* Panel1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QFrame* Panel2;
+    QToolButton* SpeedButton1; // "Далее", on the result page "Выход"
+    QToolButton* SpeedButton2; // "Отмена", after the first page "Назад"
+    QFrame* Panel3;
+    QLabel* Label4;
+    QFrame* Panel4;
+    QLabel* Label5;
+    QFrame* Panel5;
+    controls::TImage* Image1;
+
+    TStep Step = TStep::Orders;
+    controls::TMeEdit* DenOrderEdit = nullptr;
+    controls::TMeEdit* NumOrderEdit = nullptr;
+    controls::TMeEdit* GainEdit = nullptr;
+    std::vector<controls::TMeEdit*> DenEdits; // empty: no list
+    std::vector<controls::TMeEdit*> NumEdits;
+    TDecomposition Data;
+};
+
+// The result page's picture of a decomposition text.
+controls::TFramedFormula ResultFormula(const std::string& formula);
+
+// That picture drawn at ratio device pixels to a window pixel.
+QImage ResultPicture(const std::string& formula, qreal ratio = 1);
+
+} // namespace fractor
