@@ -266,7 +266,7 @@ void TExprClass::CalcCapDX(int& left, int& right) {
     left = right = 0;
 }
 int TExprClass::CalcMultFlags() {
-    return 3;
+    return mfJoinsBoth;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -459,7 +459,7 @@ void TExprChain::CalcCapDX(int& left, int& right) {
 int TExprChain::CalcMultFlags() {
     if (!Son()) return 0;
     int first = Son()->CalcMultFlags(), last = Son()->Last()->CalcMultFlags();
-    return (first & 1) | (last & 2) | (first & 4);
+    return (first & (mfJoinsLeft | mfSigned)) | (last & mfJoinsRight);
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 // The formula node base and the containers: every node of a formula tree, the links that make
 // chains and trees, the hand-down of canvas and font, the cached metrics, and the three
 // container bases with the horizontal run container TExprChain.
+#include "expr_codes.h"
 #include "surface/canvas.h"
 
 #include <cstdint>
@@ -119,7 +120,7 @@ class TExprClass {
     virtual int CalcIndexYPos();
     virtual int CalcCapDY();
     virtual void CalcCapDX(int& left, int& right);
-    virtual int CalcMultFlags();
+    virtual int CalcMultFlags(); // TMultFlag bits (expr_codes.h); not cached
 
   protected:
     void MarkStale(std::uint32_t bits) { FToChange |= bits; }

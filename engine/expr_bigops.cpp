@@ -93,7 +93,7 @@ TPoint At(long long x, long long y) {
 }
 
 // CalcMultFlags bits of an operand enclosed in brackets on the left or the right.
-constexpr int kBracketedFlags = 8 | 16;
+constexpr int kBracketedFlags = mfRoundBracketed | mfBracketed;
 
 // Round((factor * h * dpiX) / dpiY): a width at the canvas's aspect.
 int ScaledWidth(TCanvas& canvas, int h, long double factor) {

@@ -166,7 +166,8 @@ void TExprBracketed::CalcCapDX(int& left, int& right) {
 
 int TExprBracketed::CalcMultFlags() {
     if (FLeftKind != bkNone && FRightKind != bkNone && NeedBrackets())
-        return FLeftKind == bkRound && FRightKind == bkRound ? 27 : 19;
+        return mfJoinsBoth | mfBracketed |
+               (FLeftKind == bkRound && FRightKind == bkRound ? mfRoundBracketed : 0);
     return TExprChain::CalcMultFlags();
 }
 
@@ -203,7 +204,7 @@ void TExprBracketed::Paint(int x, int y) {
 TExprRound::TExprRound(PExpr content) : TExprBracketed(std::move(content), bkRound, bkRound) {}
 
 int TExprRound::CalcMultFlags() {
-    return 19;
+    return mfJoinsBoth | mfBracketed;
 }
 
 TExprArgument::TExprArgument(PExpr content)
@@ -269,7 +270,7 @@ void TExprCommonFunc::Paint(int x, int y) {
 }
 
 int TExprCommonFunc::CalcMultFlags() {
-    return Son2() && (Son2()->CalcMultFlags() & 16) ? 3 : 1;
+    return Son2() && (Son2()->CalcMultFlags() & mfBracketed) ? mfJoinsBoth : mfJoinsLeft;
 }
 
 TExprFunc::TExprFunc(const std::string& name, PExpr argument)

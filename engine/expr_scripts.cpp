@@ -94,7 +94,7 @@ bool TExprIndex::ArgAlwaysBracketed() {
 }
 
 int TExprIndex::CalcMultFlags() {
-    return (Son() ? Son()->CalcMultFlags() : 0) | 2;
+    return (Son() ? Son()->CalcMultFlags() : 0) | mfJoinsRight;
 }
 
 void TExprIndex::Paint(int x, int y) {
@@ -182,7 +182,7 @@ int TExprAtValue::CalcMidLine(bool lowerSide) {
 }
 
 int TExprAtValue::CalcMultFlags() {
-    return Son() && (Son()->CalcMultFlags() & 1) ? 1 : 0;
+    return Son() && (Son()->CalcMultFlags() & mfJoinsLeft) ? mfJoinsLeft : 0;
 }
 
 void TExprAtValue::Paint(int x, int y) {

@@ -22,23 +22,6 @@ constexpr std::array<char16_t, 6> kTallSmallGreek = {946, 948, 950, 952, 955, 95
 constexpr std::array<char16_t, 11> kShortSmallGreek = {945, 947, 949, 951, 953, 954,
                                                        956, 957, 959, 960, 961};
 
-// Private codes of TExprSign drawn by the engine.
-enum TSignCode : char16_t {
-    scMuchLess = 1,
-    scMuchGreater = 2,
-    scLessSimilar = 3,
-    scGreaterSimilar = 4,
-    scPlusMinus = 5,
-    scMinusPlus = 6,
-    scAsympEqual = 7,
-    scParallel = 10,
-    scPerpendicular = 11,
-    scAngle = 12,
-};
-
-constexpr char16_t kMinusSign = 8722;
-constexpr char16_t kPlus = 43;
-
 // Fills columns a..b and rows c..d, all inclusive, with the pen and brush of SetPenAndBrush.
 void Fill(TCanvas& c, int a, int b, int top, int bottom) {
     c.Rectangle(a, top, b + 1, bottom + 1);
@@ -79,14 +62,14 @@ void TExprExtSymbol::Paint(int x, int y) {
 }
 
 int TExprExtSymbol::CalcPowerXPos() {
-    return Width() + (FSymbol == 8706 ? Round(2 * RX()) : 0);
+    return Width() + (FSymbol == syPartial ? Round(2 * RX()) : 0);
 }
 
 int TExprExtSymbol::CalcCapDY() {
     if (GreekCapital(FSymbol) || Among(FSymbol, kTallSmallGreek)) return Round(4 * RY());
     if (Among(FSymbol, kShortSmallGreek) || InRange(FSymbol, 963, 969)) return Round(8.8L * RY());
     // The ellipsis sits on the baseline: nothing above it for an accent to clear.
-    if (FSymbol == 8230) return Round(2147483647.0L - RY());
+    if (FSymbol == syEllipsis) return Round(2147483647.0L - RY());
     return 0;
 }
 
@@ -129,12 +112,12 @@ void TExprPlank::CalcCapDX(int& left, int& right) {
 
 bool TExprSign::ForcesArgBrackets() {
     char16_t s = Symbol();
-    return s == scPlusMinus || s == scMinusPlus || s == kPlus || s == kMinusSign;
+    return s == scPlusMinus || s == scMinusPlus || s == scPlus || s == scMinus;
 }
 
 int TExprSign::CalcMultFlags() {
     char16_t s = Symbol();
-    return s == scPlusMinus || s == scMinusPlus || s == kMinusSign ? 4 : 0;
+    return s == scPlusMinus || s == scMinusPlus || s == scMinus ? mfSigned : 0;
 }
 
 int TExprSign::CalcCapDY() {

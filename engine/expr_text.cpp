@@ -349,7 +349,7 @@ int TExprNumber::CalcCapDY() {
 }
 
 int TExprNumber::CalcMultFlags() {
-    return FValue < 0 ? 6 : 2;
+    return FValue < 0 ? mfJoinsRight | mfSigned : mfJoinsRight;
 }
 
 // ---------------------------------------------------------------------------------------------
