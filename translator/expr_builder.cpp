@@ -28,13 +28,22 @@ struct TRewrite {
     char Code;
 };
 
+// clang-format off
 constexpr TRewrite kRewrites[] = {
-    {' ', "& ", '&'}, {'!', "(", 17}, {'*', "*", 19}, {'*', "+", 12},  {'*', ".", 18},
-    {'+', "-", 8},    {'-', "+", 9},  {'-', ">", 6},  {'.', "..", 13}, {'/', "+", 11},
-    {'/', "/", 16},   {'<', "<", 5},  {'<', "=", 3},  {'<', ">", 1},   {'<', "~", 15},
-    {'=', "=", 10},   {'=', "~", 20}, {'>', "=", 2},  {'>', ">", 4},   {'>', "~", 14},
-    {'~', "~", 7},
+    {' ', "& ", opJoin},
+    {'!', "(", opForcedRound},
+    {'*', "*", opJuxtapose},   {'*', "+", opCross},       {'*', ".", opMiddleDot},
+    {'+', "-", opPlusMinus},
+    {'-', "+", opMinusPlus},   {'-', ">", opArrow},
+    {'.', "..", opEllipsis},
+    {'/', "+", opDivision},    {'/', "/", opSlash},
+    {'<', "<", opMuchLess},    {'<', "=", opLessEqual},   {'<', ">", opNotEqual},
+    {'<', "~", opLessOrder},
+    {'=', "=", opIdentical},   {'=', "~", opAsympEqual},
+    {'>', "=", opGreaterEqual}, {'>', ">", opMuchGreater}, {'>', "~", opGreaterOrder},
+    {'~', "~", opAlmostEqual},
 };
+// clang-format on
 constexpr std::string_view kRewriteFirsts = " !*+-./<=>~";
 
 // Operator characters (after normalisation) and the sign codes they produce.
@@ -43,14 +52,22 @@ struct TCodeSign {
     char16_t Sign;
 };
 
+// clang-format off
 constexpr TCodeSign kRelations[] = {
-    {1, 8800}, {2, 8805}, {3, 8804}, {4, 2},    {5, 1},    {6, 8594}, {7, 8776},  {10, 8801},
-    {14, 4},   {15, 3},   {20, 7},   {'<', 60}, {'=', 61}, {'>', 62}, {'~', 126},
+    {opNotEqual, scNotEqual},       {opGreaterEqual, scGreaterEqual}, {opLessEqual, scLessEqual},
+    {opMuchGreater, scMuchGreater}, {opMuchLess, scMuchLess},         {opArrow, scArrow},
+    {opAlmostEqual, scAlmostEqual}, {opIdentical, scIdentical},
+    {opGreaterOrder, scGreaterSimilar}, {opLessOrder, scLessSimilar}, {opAsympEqual, scAsympEqual},
+    {'<', scLess}, {'=', scEqual}, {'>', scGreater}, {'~', scTilde},
 };
-constexpr TCodeSign kSums[] = {{8, 5}, {9, 6}, {'+', 43}, {'-', 8722}};
-constexpr TCodeSign kProductSigns[] = {{11, 247}, {12, 215}, {16, 47}, {18, 183}};
+constexpr TCodeSign kSums[] = {
+    {opPlusMinus, scPlusMinus}, {opMinusPlus, scMinusPlus}, {'+', scPlus}, {'-', scMinus}};
+constexpr TCodeSign kProductSigns[] = {
+    {opDivision, scDivision}, {opCross, scCross}, {opSlash, scSlash}, {opMiddleDot, scMiddleDot}};
 // Prefix signs of a factor; "-" alone leaves the shape plain.
-constexpr TCodeSign kPrefixSigns[] = {{8, 5}, {9, 6}, {'+', 43}, {'-', 8722}};
+constexpr TCodeSign kPrefixSigns[] = {
+    {opPlusMinus, scPlusMinus}, {opMinusPlus, scMinusPlus}, {'+', scPlus}, {'-', scMinus}};
+// clang-format on
 
 template <std::size_t N> char16_t FindSign(const TCodeSign (&table)[N], unsigned char c) {
     for (const TCodeSign& e : table)
@@ -119,8 +136,10 @@ struct TGroup {
 };
 
 constexpr TGroup kGroups[] = {
-    {17, ListRound, true, ')', kErrRound},    {'(', ListArgument, false, ')', kErrRound},
-    {'[', ListSquare, true, ']', kErrSquare}, {'{', ListBraces, true, '}', kErrBrace},
+    {opForcedRound, ListRound, true, ')', kErrRound},
+    {'(', ListArgument, false, ')', kErrRound},
+    {'[', ListSquare, true, ']', kErrSquare},
+    {'{', ListBraces, true, '}', kErrBrace},
     {'|', ListBars, true, '|', kErrBar},
 };
 
@@ -143,48 +162,7 @@ EIncorrectExpr::EIncorrectExpr(const std::string& text1251, int position)
       FMessage1251(Compose(text1251, position)), FPosition(position) {}
 
 // ---------------------------------------------------------------------------------------------
-// Chains
-
-TChain TChain::Of(PExpr node, int height) {
-    TChain c;
-    c.Tail = node ? node->Last() : nullptr;
-    c.Head = std::move(node);
-    c.Height = c.Head ? height : 0;
-    return c;
-}
-
-void TChain::Append(TChain&& other) {
-    if (!other.Head) return;
-    if (Head)
-        Tail->SetNext(std::move(other.Head));
-    else
-        Head = std::move(other.Head);
-    Tail = other.Tail;
-    Height = std::max(Height, other.Height);
-    other.Tail = nullptr;
-    other.Height = 0;
-}
-
-void TChain::Append(PExpr node) {
-    Append(Of(std::move(node), 1));
-}
-
-PExpr TChain::Release() {
-    Tail = nullptr;
-    return std::move(Head);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Parser basics
-
-[[noreturn]] void TParser::Fail(const char* message, int position) const {
-    throw EIncorrectExpr(message, position);
-}
-
-TChain TParser::Made(PExpr node, int height) const {
-    if (height > kMaxHeight) Fail(kErrDepth, Pos);
-    return TChain::Of(std::move(node), height);
-}
 
 void TParser::Expect(char closer, const char* error) {
     if (Cur() != (unsigned char)closer) Fail(error, Pos);
@@ -248,8 +226,7 @@ TChain TParser::Wrap(int mode, TChain chain, int shape) {
     case ListRound:
         return Made(std::make_unique<TExprRound>(chain.Release()), h);
     case ListArgument:
-        if (several) return Made(std::make_unique<TExprArgument>(chain.Release()), h);
-        break;
+        return Rules.RoundGroup(std::move(chain));
     case ListBase:
         if (several) return Made(std::make_unique<TExprBase>(chain.Release()), h);
         if (shape & 1)
@@ -281,7 +258,7 @@ TChain TParser::ParseList(int mode, bool commas) {
     int shape = first.Shape;
     for (;;) {
         unsigned char c = Cur();
-        if (c != '&' && !(c == ',' && commas)) break;
+        if (c != opJoin && !(c == ',' && commas)) break;
         ++Pos;
         if (c == ',')
             while (Cur() == ' ' && Pos < Length() - 1)
@@ -290,7 +267,7 @@ TChain TParser::ParseList(int mode, bool commas) {
         shape = item.Shape;
         if (c == ',') {
             chain.Append(std::make_unique<TExprComma>());
-            chain.Append(std::make_unique<TExprSpace>(7));
+            chain.Append(std::make_unique<TExprSpace>(kListSpace));
         }
         chain.Append(std::move(item.Chain));
     }
@@ -328,23 +305,11 @@ TItem TParser::ParseSum() {
     return {std::move(chain), shape};
 }
 
-namespace {
-
-// A fraction part shows no round brackets of its own: the bar groups it already.
-void DropRoundBrackets(TExprClass* part) {
-    auto* b = dynamic_cast<TExprBracketed*>(part);
-    if (b && (b->CalcMultFlags() & 24) == 24) b->RemoveBrackets();
-}
-
-} // namespace
-
 TItem TParser::ParseTerm() {
     TItem first = ParseFactor();
     int shape = first.Shape;
     bool oneFactor = true;
-    TProduct num, den;
-    num.Chain = std::move(first.Chain);
-    num.ScanFrom = num.Chain.Head.get();
+    TProduct num = TProduct::Of(std::move(first.Chain)), den;
     for (;;) {
         unsigned char c = Cur();
         if (char16_t sign = FindSign(kProductSigns, c)) {
@@ -353,15 +318,15 @@ TItem TParser::ParseTerm() {
             shape = x.Shape;
             num.Chain.Append(std::make_unique<TExprSign>(sign));
             num.Chain.Append(std::move(x.Chain));
-        } else if (c == 19) {
+        } else if (c == opJuxtapose) {
             ++Pos;
             num.Chain.Append(ParseFactor().Chain);
         } else if (c == '*') {
             ++Pos;
-            MultiplyInto(num, ParseFactor().Chain);
+            Rules.MultiplyInto(num, ParseFactor().Chain);
         } else if (c == '/') {
             ++Pos;
-            MultiplyInto(den, ParseFactor().Chain);
+            Rules.MultiplyInto(den, ParseFactor().Chain);
         } else {
             break;
         }
@@ -372,103 +337,7 @@ TItem TParser::ParseTerm() {
         int s = (oneFactor || !num.Chain.Several()) ? shape : ShapePlain;
         return {std::move(num.Chain), s};
     }
-    auto part = [this](TChain& chain) {
-        if (!chain.Several()) return std::move(chain);
-        int h = chain.Height + 1;
-        return Made(std::make_unique<TExprChain>(chain.Release()), h);
-    };
-    TChain n = part(num.Chain), d = part(den.Chain);
-    DropRoundBrackets(n.Head.get());
-    DropRoundBrackets(d.Head.get());
-    int h = std::max(n.Height, d.Height) + 1;
-    return {Made(std::make_unique<TExprRatio>(n.Release(), d.Release()), h), ShapeCompound};
-}
-
-// ---------------------------------------------------------------------------------------------
-// Products
-
-int TProduct::FlagsOf(TExprClass* node) {
-    auto it = Flags.find(node);
-    if (it != Flags.end()) return it->second;
-    int f = node->CalcMultFlags();
-    Flags.emplace(node, f);
-    return f;
-}
-
-bool TProduct::Joins(TExprClass* p) {
-    return p->Next() && (FlagsOf(p) & 2) && (FlagsOf(p->Next()) & 1);
-}
-
-// The front of the product has changed up to `boundary`: the first joinable pair may now lie
-// there. Nodes at and after ScanFrom were scanned before and are unchanged.
-void TProduct::RescanFront(TExprClass* boundary) {
-    for (TExprClass* p = Chain.Head.get(); p; p = p->Next()) {
-        if (Joins(p)) {
-            ScanFrom = p;
-            return;
-        }
-        if (p == boundary) break;
-    }
-    if (!ScanFrom) ScanFrom = boundary;
-}
-
-void TParser::MultiplyInto(TProduct& p, TChain x) {
-    if (!x.Head) return;
-    if (!p.Chain.Head) {
-        p.Chain = std::move(x);
-        p.ScanFrom = p.Chain.Head.get();
-        return;
-    }
-    TExprClass* first = p.Chain.Head.get();
-    TExprClass* last = p.Chain.Tail;
-    TExprClass* x1 = x.Head.get();
-    TExprClass* xn = x.Tail;
-    // a*b: the factor stands after the product.
-    if ((p.FlagsOf(last) & 2) && (p.FlagsOf(x1) & 1)) {
-        p.Chain.Append(std::move(x));
-        return;
-    }
-    // x*2: the factor goes in front.
-    if ((p.FlagsOf(xn) & 2) && (p.FlagsOf(first) & 1)) {
-        x.Append(std::move(p.Chain));
-        p.Chain = std::move(x);
-        p.RescanFront(xn);
-        return;
-    }
-    // 2*x*3: numbers are multiplied out into the last number of the factor.
-    auto* firstNumber = dynamic_cast<TExprNumber*>(first);
-    auto* lastNumber = dynamic_cast<TExprNumber*>(xn);
-    if (firstNumber && lastNumber) {
-        long double value = lastNumber->Value() * firstNumber->Value();
-        if (!std::isfinite(value)) Fail(kErrTooBig, Pos);
-        lastNumber->SetValue(value);
-        p.Flags.erase(xn); // the sign of the value decides its flags
-        p.Flags.erase(first);
-        TChain rest;
-        rest.Tail = p.Chain.Tail == first ? nullptr : p.Chain.Tail;
-        rest.Head = first->CutOffNext();
-        rest.Height = p.Chain.Height;
-        if (p.ScanFrom == first) p.ScanFrom = nullptr;
-        p.Chain.Release(); // frees the old first number
-        x.Append(std::move(rest));
-        p.Chain = std::move(x);
-        p.RescanFront(xn);
-        return;
-    }
-    // The factor may stand between two factors that admit it.
-    if ((p.FlagsOf(x1) & 1) && (p.FlagsOf(xn) & 2)) {
-        for (TExprClass* q = p.ScanFrom; q && q->Next(); q = q->Next()) {
-            p.ScanFrom = q;
-            if (!p.Joins(q)) continue;
-            xn->SetNext(q->CutOffNext());
-            q->SetNext(x.Release());
-            p.Chain.Height = std::max(p.Chain.Height, x.Height);
-            return;
-        }
-        p.ScanFrom = p.Chain.Tail;
-    }
-    p.Chain.Append(std::make_unique<TExprSign>(183));
-    p.Chain.Append(std::move(x));
+    return {Rules.Fraction(std::move(num.Chain), std::move(den.Chain)), ShapeCompound};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -484,9 +353,9 @@ TItem TParser::ParseFactor() {
         r.Chain.Append(std::make_unique<TExprSign>(sign));
         r.Chain.Append(std::move(operand.Chain));
         r.Shape = c == '-' ? ShapePlain : ShapeSigned;
-    } else if (c == 13) {
+    } else if (c == opEllipsis) {
         ++Pos;
-        r.Chain.Append(std::make_unique<TExprExtSymbol>(8230));
+        r.Chain.Append(std::make_unique<TExprExtSymbol>(syEllipsis));
     } else if (const TGroup* g = FindGroup(c)) {
         ++Pos;
         r.Chain = ParseList(g->Mode, g->Commas);
@@ -501,7 +370,7 @@ TItem TParser::ParseFactor() {
         ++Pos;
         TItem operand = ParseFactor();
         r.Shape = operand.Shape;
-        r.Chain = AddAccent(std::move(operand.Chain), ckVector, 0);
+        r.Chain = Rules.AddAccent(std::move(operand.Chain), ckVector, 0);
     } else if (IsLetter(c)) {
         r = ParseName();
     } else {
@@ -522,123 +391,28 @@ void TParser::ParsePostfix(TItem& r) {
         unsigned char c = Cur();
         if (c == '!') {
             ++Pos;
-            BracketChain(r.Chain);
-            r.Chain.Append(std::make_unique<TExprSimple>("!"));
+            Rules.Factorial(r);
         } else if (c == '^' || c == '_') {
             ++Pos;
             bool sub = c == '_';
+            // The operand of "_" leaves its postfix operators to the base: x_1^2.
             if (sub) PostfixEnabled = false;
             TItem e = ParseFactor();
             PostfixEnabled = true;
-            if (auto* a = dynamic_cast<TExprArgument*>(e.Chain.Head.get())) a->RemoveBrackets();
-            BracketChain(r.Chain);
-            if (sub) {
-                r.Chain = AddSubscript(std::move(r.Chain), std::move(e.Chain));
-            } else {
-                r.Chain = AddSuperscript(std::move(r.Chain), std::move(e.Chain));
-                r.Shape = ShapeCompound;
-            }
-        } else if (c == 96) {
+            if (sub)
+                Rules.Index(r, std::move(e.Chain));
+            else
+                Rules.Power(r, std::move(e.Chain));
+        } else if (c == kPrime) {
             ++Pos;
             int n = 1;
-            for (; Cur() == 96; ++Pos)
+            for (; Cur() == kPrime; ++Pos)
                 n = std::min(n + 1, kMaxStrokes);
-            BracketChain(r.Chain);
-            r.Chain = AddSuperscript(std::move(r.Chain),
-                                     TChain::Of(std::make_unique<TExprStrokes>(n), 1));
+            Rules.Primes(r, n);
         } else {
             break;
         }
     }
-}
-
-void TParser::BracketChain(TChain& x) {
-    auto* group = dynamic_cast<TExprChain*>(x.Head.get());
-    if (!group || !group->Son() || !group->Son()->Next()) return;
-    // Round brackets on both sides already: a new group would be the same.
-    auto* b = dynamic_cast<TExprBracketed*>(group);
-    if (b && typeid(*b) == typeid(TExprBracketed) && b->LeftKind() == bkRound &&
-        b->RightKind() == bkRound)
-        return;
-    PExpr rest = group->CutOffNext();
-    PExpr content = group->CutOffSon();
-    x.Head = std::make_unique<TExprBracketed>(std::move(content), bkRound, bkRound);
-    if (rest)
-        x.Head->SetNext(std::move(rest));
-    else
-        x.Tail = x.Head.get();
-}
-
-TChain TParser::AddScript(TChain base, TChain e, int slot) {
-    // A script of several nodes (a signed exponent such as x^-1) is one run: an index measures
-    // and draws a single node in each slot.
-    if (e.Several()) {
-        int h = e.Height + 1;
-        e = Made(std::make_unique<TExprChain>(e.Release()), h);
-    }
-    // The script sits one level below an index, two below a function application.
-    auto placed = [&](int height) {
-        if (height > kMaxHeight) Fail(kErrDepth, Pos);
-        base.Height = height;
-        return std::move(base);
-    };
-    if (!base.Several()) {
-        TExprClass* node = base.Head.get();
-        if (auto* f = dynamic_cast<TExprCommonFunc*>(node)) {
-            auto* s = dynamic_cast<TExprIndex*>(f->Son());
-            if (!s) {
-                int h = std::max(base.Height + 1, e.Height + 2);
-                PExpr function = f->CutOffSon();
-                PExpr sub = slot == 1 ? e.Release() : nullptr;
-                PExpr sup = slot == 2 ? e.Release() : nullptr;
-                f->SetSon(std::make_unique<TExprIndex>(std::move(function), std::move(sub),
-                                                       std::move(sup)));
-                return placed(h);
-            }
-            if (!s->Twin(slot)) {
-                int h = std::max(base.Height, e.Height + 2);
-                s->SetTwin(slot, e.Release());
-                return placed(h);
-            }
-        } else if (auto* i = dynamic_cast<TExprIndex*>(node); i && !i->Twin(slot)) {
-            int h = std::max(base.Height, e.Height + 1);
-            i->SetTwin(slot, e.Release());
-            return placed(h);
-        }
-    }
-    int h = std::max(base.Height, e.Height) + 1;
-    PExpr sub = slot == 1 ? e.Release() : nullptr;
-    PExpr sup = slot == 2 ? e.Release() : nullptr;
-    return Made(std::make_unique<TExprIndex>(base.Release(), std::move(sub), std::move(sup)), h);
-}
-
-TChain TParser::AddSuperscript(TChain base, TChain e) {
-    return AddScript(std::move(base), std::move(e), 2);
-}
-
-TChain TParser::AddSubscript(TChain base, TChain e) {
-    return AddScript(std::move(base), std::move(e), 1);
-}
-
-TChain TParser::AddAccent(TChain base, int kind, int count) {
-    if (!base.Head) return base;
-    int h = base.Height + 1;
-    if (!base.Several()) {
-        TExprClass* node = base.Head.get();
-        if (auto* f = dynamic_cast<TExprCommonFunc*>(node)) {
-            TChain function = AddAccent(TChain::Of(f->CutOffSon(), base.Height), kind, count);
-            f->SetSon(function.Release());
-            base.Height = h;
-            return base;
-        }
-        if (auto* i = dynamic_cast<TExprIndex*>(node); i && !i->Twin2()) {
-            i->SetSon(std::make_unique<TExprCap>(i->CutOffSon(), kind, count));
-            base.Height = h;
-            if (h > kMaxHeight) Fail(kErrDepth, Pos);
-            return base;
-        }
-    }
-    return Made(std::make_unique<TExprCap>(base.Release(), kind, count), h);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -711,10 +485,10 @@ TItem TParser::ParseName() {
         ++Pos;
     std::string name = Text.substr(std::size_t(start - 1), std::size_t(Pos - start));
     unsigned char next = Cur();
-    if (next == '(' || next == 17) {
+    if (next == '(' || next == opForcedRound) {
         ++Pos;
         TItem r;
-        r.Chain = ParseCall(name, r.Shape, next == 17);
+        r.Chain = ParseCall(name, r.Shape, next == opForcedRound);
         Expect(')', kErrRound);
         return r;
     }
@@ -753,7 +527,7 @@ TChain TParser::MakeNameAtom(const std::string& name) {
         TChain c;
         switch (s.Kind) {
         case nsInf:
-            c.Append(std::make_unique<TExprExtSymbol>(8734));
+            c.Append(std::make_unique<TExprExtSymbol>(syInfinity));
             break;
         case nsPlank:
             c.Append(std::make_unique<TExprPlank>());
@@ -772,16 +546,16 @@ TChain TParser::MakeNameAtom(const std::string& name) {
             c.Append(std::make_unique<TExprAsterix>());
             break;
         case nsMinus:
-            c.Append(std::make_unique<TExprExtSymbol>(8722));
+            c.Append(std::make_unique<TExprExtSymbol>(scMinus));
             break;
         case nsParallel:
-            c.Append(std::make_unique<TExprSign>(10));
+            c.Append(std::make_unique<TExprSign>(scParallel));
             break;
         case nsPerpendicular:
-            c.Append(std::make_unique<TExprSign>(11));
+            c.Append(std::make_unique<TExprSign>(scPerpendicular));
             break;
         case nsAngle:
-            c.Append(std::make_unique<TExprSign>(12));
+            c.Append(std::make_unique<TExprSign>(scAngle));
             break;
         case nsEmpty:
             c.Append(std::make_unique<TExprEmpty>());

@@ -221,7 +221,7 @@ TChain TParser::ReadOrderTwice(TChain& second) {
 namespace {
 
 TChain DSign(bool partial) {
-    if (partial) return TChain::Of(std::make_unique<TExprExtSymbol>(8706), 1);
+    if (partial) return TChain::Of(std::make_unique<TExprExtSymbol>(syPartial), 1);
     return TChain::Of(std::make_unique<TExprVar>("d"), 1);
 }
 
@@ -345,7 +345,7 @@ TChain TParser::ParseCall(const std::string& name, int& shape, bool forced) {
     }
     case kwSqr:
         shape = ShapeCompound;
-        return AddSuperscript(Arg(ListBase), Atom<TExprNumber>(2.0L, false));
+        return Rules.AddSuperscript(Arg(ListBase), Atom<TExprNumber>(2.0L, false));
     case kwLog: {
         TChain base = Arg(ListChain);
         RequireComma();
@@ -361,7 +361,7 @@ TChain TParser::ParseCall(const std::string& name, int& shape, bool forced) {
         TChain b = Arg(ListBase);
         RequireComma();
         shape = ShapeCompound;
-        return AddSuperscript(std::move(b), Arg(ListChain));
+        return Rules.AddSuperscript(std::move(b), Arg(ListChain));
     }
     case kwRoot: {
         TChain n = Arg(ListChain);
@@ -373,7 +373,7 @@ TChain TParser::ParseCall(const std::string& name, int& shape, bool forced) {
     case kwInd: {
         TChain b = Arg(ListBase);
         RequireComma();
-        return AddSubscript(std::move(b), Arg(ListChain));
+        return Rules.AddSubscript(std::move(b), Arg(ListChain));
     }
     case kwLim: {
         TChain condition = Forced(Arg(ListChain), forced);
@@ -421,7 +421,7 @@ TChain TParser::ParseCall(const std::string& name, int& shape, bool forced) {
         TChain x = Arg(ListBase);
         int n = SkipComma() ? ReadCount(0, kMaxDots) : 1;
         shape = ShapeCompound;
-        return AddSuperscript(std::move(x), Atom<TExprStrokes>(n));
+        return Rules.AddSuperscript(std::move(x), Atom<TExprStrokes>(n));
     }
     case kwFact: {
         TChain x = Arg(ListBase);
@@ -437,17 +437,17 @@ TChain TParser::ParseCall(const std::string& name, int& shape, bool forced) {
         return Node<TExprAtValue>(h, x.Release(), s.Release());
     }
     case kwLine:
-        return AddAccent(Arg(ListChain), ckOverline, 0);
+        return Rules.AddAccent(Arg(ListChain), ckOverline, 0);
     case kwVect:
-        return AddAccent(Arg(ListChain), ckVector, 0);
+        return Rules.AddAccent(Arg(ListChain), ckVector, 0);
     case kwCap:
-        return AddAccent(Arg(ListChain), ckHat, 0);
+        return Rules.AddAccent(Arg(ListChain), ckHat, 0);
     case kwTilde:
-        return AddAccent(Arg(ListChain), ckTilde, 0);
+        return Rules.AddAccent(Arg(ListChain), ckTilde, 0);
     case kwPoints: {
         TChain x = Arg(ListChain);
         int n = SkipComma() ? ReadCount(0, kMaxDots) : 1;
-        return AddAccent(std::move(x), ckDots, n);
+        return Rules.AddAccent(std::move(x), ckDots, n);
     }
     case kwStandL:
     case kwStandC:
@@ -506,7 +506,7 @@ TChain TParser::ParseCall(const std::string& name, int& shape, bool forced) {
         return Atom<TExprExtSymbol>(char16_t(code));
     }
     case kwAngle: {
-        TChain c = Atom<TExprSign>(char16_t(12));
+        TChain c = Atom<TExprSign>(scAngle);
         c.Append(std::make_unique<TExprSimple>(ReadText()));
         return c;
     }
@@ -552,7 +552,8 @@ TChain TParser::ParseFunctionCall(const std::string& name, bool forced) {
         break;
     }
     TChain result = Made(std::move(application), h);
-    if (cut < name.size()) result = AddSubscript(std::move(result), Atom<TExprNumber>(k, false));
+    if (cut < name.size())
+        result = Rules.AddSubscript(std::move(result), Atom<TExprNumber>(k, false));
     return result;
 }
 

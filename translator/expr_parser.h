@@ -1,9 +1,7 @@
 #pragma once
 // The translator's parser, shared by its two source files (expr_builder.cpp: the core
 // grammar; expr_keywords.cpp: keyword constructs and function calls). Not for other units.
-#include "translator/expr_builder.h"
-
-#include "engine/engine.h"
+#include "translator/expr_rules.h"
 
 #include <cstdint>
 #include <string>
@@ -11,49 +9,6 @@
 #include <vector>
 
 namespace translator {
-
-// Messages in code page 1251; each is shown in UTF-8 in the comment above it.
-// clang-format off
-// "Ожидается цифра в позиции "
-inline constexpr char kErrDigit[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xF6\xE8\xF4\xF0\xE0 \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается \")\" в позиции "
-inline constexpr char kErrRound[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \")\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается \"]\" в позиции "
-inline constexpr char kErrSquare[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \"]\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается \"}\" в позиции "
-inline constexpr char kErrBrace[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \"}\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается \"|\" в позиции "
-inline constexpr char kErrBar[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \"|\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Недопустимый символ в позиции "
-inline constexpr char kErrChar[] = "\xCD\xE5\xE4\xEE\xEF\xF3\xF1\xF2\xE8\xEC\xFB\xE9 \xF1\xE8\xEC\xE2\xEE\xEB \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается \",\" в позиции "
-inline constexpr char kErrComma[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \",\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается знак открывающей скобки в позиции "
-inline constexpr char kErrOpening[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xE7\xED\xE0\xEA \xEE\xF2\xEA\xF0\xFB\xE2\xE0\xFE\xF9\xE5\xE9 \xF1\xEA\xEE\xE1\xEA\xE8 \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается знак закрывающей скобки в позиции "
-inline constexpr char kErrClosing[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xE7\xED\xE0\xEA \xE7\xE0\xEA\xF0\xFB\xE2\xE0\xFE\xF9\xE5\xE9 \xF1\xEA\xEE\xE1\xEA\xE8 \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Незавершённая строка"
-inline constexpr char kErrUnterminated[] = "\xCD\xE5\xE7\xE0\xE2\xE5\xF0\xF8\xB8\xED\xED\xE0\xFF \xF1\xF2\xF0\xEE\xEA\xE0";
-// "Ожидается число в позиции "
-inline constexpr char kErrNumber[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xF7\xE8\xF1\xEB\xEE \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Слишком глубокая вложенность в позиции "
-inline constexpr char kErrDepth[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE3\xEB\xF3\xE1\xEE\xEA\xE0\xFF \xE2\xEB\xEE\xE6\xE5\xED\xED\xEE\xF1\xF2\xFC \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Слишком большое число в позиции "
-inline constexpr char kErrTooBig[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE1\xEE\xEB\xFC\xF8\xEE\xE5 \xF7\xE8\xF1\xEB\xEE \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Слишком длинная формула"
-inline constexpr char kErrTooLong[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE4\xEB\xE8\xED\xED\xE0\xFF \xF4\xEE\xF0\xEC\xF3\xEB\xE0";
-// clang-format on
-
-// Nesting of factors (brackets, prefix signs, exponents, calls, arguments) that is read.
-inline constexpr int kMaxDepth = 256;
-// Container levels of the tree that is built: the layout engine walks them recursively.
-inline constexpr int kMaxHeight = 1024;
-// An order argument of DIFFR and its kin is read twice; nested inside one another they are
-// read 2^n times, so their nesting is kept small.
-inline constexpr int kMaxReread = 3;
-inline constexpr std::size_t kMaxTextLength = std::size_t(1) << 30;
-
-enum TShape : int { ShapePlain = 0, ShapeCompound = 1, ShapeSigned = 3 };
 
 enum TListMode : int {
     ListPlain = 0,
@@ -69,39 +24,34 @@ enum TListMode : int {
 bool IsLetter(unsigned char c);
 std::string UpperLatin(const std::string& s);
 
-// A free node chain with its last node, so that appending costs nothing, and an upper bound
-// of its container levels.
-struct TChain {
-    engine::PExpr Head;
-    engine::TExprClass* Tail = nullptr;
-    int Height = 0;
-
-    // A chain starting at node (its followers included).
-    static TChain Of(engine::PExpr node, int height);
-    bool Several() const { return Head && Head->Next(); }
-    void Append(TChain&& other);
-    void Append(engine::PExpr node); // an atom
-    engine::PExpr Release();         // Height is kept: it may be read in the same expression
+// Characters the normalisation writes for operators of more than one character (and that
+// an input character of the same code stands for). The grammar reads these.
+enum TOperatorCode : unsigned char {
+    opNotEqual = 1,      // <>
+    opGreaterEqual = 2,  // >=
+    opLessEqual = 3,     // <=
+    opMuchGreater = 4,   // >>
+    opMuchLess = 5,      // <<
+    opArrow = 6,         // ->
+    opAlmostEqual = 7,   // ~~
+    opPlusMinus = 8,     // +-
+    opMinusPlus = 9,     // -+
+    opIdentical = 10,    // ==
+    opDivision = 11,     // /+
+    opCross = 12,        // *+
+    opEllipsis = 13,     // ...
+    opGreaterOrder = 14, // >~
+    opLessOrder = 15,    // <~
+    opSlash = 16,        // //
+    opForcedRound = 17,  // !( : a group or call with round brackets always shown
+    opMiddleDot = 18,    // *.
+    opJuxtapose = 19,    // ** : factors joined without a sign or the product rules
+    opAsympEqual = 20,   // =~
+    opJoin = '&',        // " & " : list items joined without a separator
 };
 
-// A chain with the shape that tells the levels above how to bracket it.
-struct TItem {
-    TChain Chain;
-    int Shape = ShapePlain;
-};
-
-// A product being built by MultiplyInto. The flags of its nodes are remembered (a group
-// answers them by walking its content), and ScanFrom marks where the search for a pair of
-// factors that admit one between them goes on: no pair before it does.
-struct TProduct {
-    TChain Chain;
-    engine::TExprClass* ScanFrom = nullptr;
-    std::unordered_map<engine::TExprClass*, int> Flags;
-
-    int FlagsOf(engine::TExprClass* node);
-    bool Joins(engine::TExprClass* p);
-    void RescanFront(engine::TExprClass* boundary);
-};
+// The grave accent: primes, one for each.
+inline constexpr unsigned char kPrime = 96;
 
 struct TGroup;
 
@@ -141,9 +91,15 @@ class TParser {
     }
     unsigned char Cur() const { return Ch(Pos); }
 
-    [[noreturn]] void Fail(const char* message, int position) const;
-    // A chain of one new node of the given container levels, refused when too deep.
-    TChain Made(engine::PExpr node, int height) const;
+    // The product, script and bracket rules, reporting their errors at Pos.
+    const TExprRules Rules{Pos};
+
+    [[noreturn]] void Fail(const char* message, int position) const {
+        Rules.Fail(message, position);
+    }
+    TChain Made(engine::PExpr node, int height) const {
+        return Rules.Made(std::move(node), height);
+    }
     void Expect(char closer, const char* error);
 
     TChain ParseList(int mode, bool commas);
@@ -154,12 +110,6 @@ class TParser {
     TItem ParseFactor();
     void ParsePostfix(TItem& r);
     static const TGroup* FindGroup(unsigned char c);
-    void MultiplyInto(TProduct& p, TChain x);
-    void BracketChain(TChain& x);
-    TChain AddScript(TChain base, TChain e, int slot);
-    TChain AddSuperscript(TChain base, TChain e);
-    TChain AddSubscript(TChain base, TChain e);
-    TChain AddAccent(TChain base, int kind, int count);
 
     // Length of the longest number at pos (optionally signed), at most 255 characters.
     int ScanReal(int pos, bool sign, bool& negativeExp) const;
@@ -191,11 +141,11 @@ class TParser {
     TChain Brackets();
     TChain Num();
 
-    template <class T, class... A> TChain Node(int height, A&&... args) {
-        return Made(std::make_unique<T>(std::forward<A>(args)...), height);
+    template <class T, class... A> TChain Node(int height, A&&... args) const {
+        return Rules.Node<T>(height, std::forward<A>(args)...);
     }
     template <class T, class... A> static TChain Atom(A&&... args) {
-        return TChain::Of(std::make_unique<T>(std::forward<A>(args)...), 1);
+        return TExprRules::Atom<T>(std::forward<A>(args)...);
     }
 };
 

@@ -1,0 +1,304 @@
+// The typesetting rules shared by the readers: products, fractions, scripts, primes, accents
+// and bracketed groups.
+#include "translator/expr_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+namespace translator {
+
+using namespace engine;
+
+// ---------------------------------------------------------------------------------------------
+// Chains
+
+TChain TChain::Of(PExpr node, int height) {
+    TChain c;
+    c.Tail = node ? node->Last() : nullptr;
+    c.Head = std::move(node);
+    c.Height = c.Head ? height : 0;
+    return c;
+}
+
+void TChain::Append(TChain&& other) {
+    if (!other.Head) return;
+    if (Head)
+        Tail->SetNext(std::move(other.Head));
+    else
+        Head = std::move(other.Head);
+    Tail = other.Tail;
+    Height = std::max(Height, other.Height);
+    other.Tail = nullptr;
+    other.Height = 0;
+}
+
+void TChain::Append(PExpr node) {
+    Append(Of(std::move(node), 1));
+}
+
+PExpr TChain::Release() {
+    Tail = nullptr;
+    return std::move(Head);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Basics
+
+[[noreturn]] void TExprRules::Fail(const char* message, int position) const {
+    throw EIncorrectExpr(message, position);
+}
+
+TChain TExprRules::Made(PExpr node, int height) const {
+    if (height > kMaxHeight) Fail(kErrDepth, FPosition);
+    return TChain::Of(std::move(node), height);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Products
+
+TProduct TProduct::Of(TChain factor) {
+    TProduct p;
+    p.Chain = std::move(factor);
+    p.ScanFrom = p.Chain.Head.get();
+    return p;
+}
+
+int TProduct::FlagsOf(TExprClass* node) {
+    auto it = Flags.find(node);
+    if (it != Flags.end()) return it->second;
+    int f = node->CalcMultFlags();
+    Flags.emplace(node, f);
+    return f;
+}
+
+bool TProduct::Joins(TExprClass* p) {
+    return p->Next() && (FlagsOf(p) & mfJoinsRight) && (FlagsOf(p->Next()) & mfJoinsLeft);
+}
+
+// The front of the product has changed up to `boundary`: the first joinable pair may now lie
+// there. Nodes at and after ScanFrom were scanned before and are unchanged.
+void TProduct::RescanFront(TExprClass* boundary) {
+    for (TExprClass* p = Chain.Head.get(); p; p = p->Next()) {
+        if (Joins(p)) {
+            ScanFrom = p;
+            return;
+        }
+        if (p == boundary) break;
+    }
+    if (!ScanFrom) ScanFrom = boundary;
+}
+
+void TExprRules::MultiplyInto(TProduct& p, TChain x) const {
+    if (!x.Head) return;
+    if (!p.Chain.Head) {
+        p = TProduct::Of(std::move(x));
+        return;
+    }
+    TExprClass* first = p.Chain.Head.get();
+    TExprClass* last = p.Chain.Tail;
+    TExprClass* x1 = x.Head.get();
+    TExprClass* xn = x.Tail;
+    // a*b: the factor stands after the product.
+    if ((p.FlagsOf(last) & mfJoinsRight) && (p.FlagsOf(x1) & mfJoinsLeft)) {
+        p.Chain.Append(std::move(x));
+        return;
+    }
+    // x*2: the factor goes in front.
+    if ((p.FlagsOf(xn) & mfJoinsRight) && (p.FlagsOf(first) & mfJoinsLeft)) {
+        x.Append(std::move(p.Chain));
+        p.Chain = std::move(x);
+        p.RescanFront(xn);
+        return;
+    }
+    // 2*x*3: numbers are multiplied out into the last number of the factor.
+    auto* firstNumber = dynamic_cast<TExprNumber*>(first);
+    auto* lastNumber = dynamic_cast<TExprNumber*>(xn);
+    if (firstNumber && lastNumber) {
+        long double value = lastNumber->Value() * firstNumber->Value();
+        if (!std::isfinite(value)) Fail(kErrTooBig, FPosition);
+        lastNumber->SetValue(value);
+        p.Flags.erase(xn); // the sign of the value decides its flags
+        p.Flags.erase(first);
+        TChain rest;
+        rest.Tail = p.Chain.Tail == first ? nullptr : p.Chain.Tail;
+        rest.Head = first->CutOffNext();
+        rest.Height = p.Chain.Height;
+        if (p.ScanFrom == first) p.ScanFrom = nullptr;
+        p.Chain.Release(); // frees the old first number
+        x.Append(std::move(rest));
+        p.Chain = std::move(x);
+        p.RescanFront(xn);
+        return;
+    }
+    // The factor may stand between two factors that admit it.
+    if ((p.FlagsOf(x1) & mfJoinsLeft) && (p.FlagsOf(xn) & mfJoinsRight)) {
+        for (TExprClass* q = p.ScanFrom; q && q->Next(); q = q->Next()) {
+            p.ScanFrom = q;
+            if (!p.Joins(q)) continue;
+            xn->SetNext(q->CutOffNext());
+            q->SetNext(x.Release());
+            p.Chain.Height = std::max(p.Chain.Height, x.Height);
+            return;
+        }
+        p.ScanFrom = p.Chain.Tail;
+    }
+    p.Chain.Append(std::make_unique<TExprSign>(scMiddleDot));
+    p.Chain.Append(std::move(x));
+}
+
+namespace {
+
+// A fraction part shows no round brackets of its own: the bar groups it already.
+void DropRoundBrackets(TExprClass* part) {
+    constexpr int kRoundShown = mfRoundBracketed | mfBracketed;
+    auto* b = dynamic_cast<TExprBracketed*>(part);
+    if (b && (b->CalcMultFlags() & kRoundShown) == kRoundShown) b->RemoveBrackets();
+}
+
+} // namespace
+
+TChain TExprRules::Fraction(TChain numerator, TChain denominator) const {
+    auto part = [this](TChain& chain) {
+        if (!chain.Several()) return std::move(chain);
+        int h = chain.Height + 1;
+        return Made(std::make_unique<TExprChain>(chain.Release()), h);
+    };
+    TChain n = part(numerator), d = part(denominator);
+    DropRoundBrackets(n.Head.get());
+    DropRoundBrackets(d.Head.get());
+    int h = std::max(n.Height, d.Height) + 1;
+    return Made(std::make_unique<TExprRatio>(n.Release(), d.Release()), h);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups, scripts and accents
+
+TChain TExprRules::RoundGroup(TChain content) const {
+    if (!content.Several()) return content;
+    int h = content.Height + 1;
+    return Made(std::make_unique<TExprArgument>(content.Release()), h);
+}
+
+void TExprRules::BracketChain(TChain& x) {
+    auto* group = dynamic_cast<TExprChain*>(x.Head.get());
+    if (!group || !group->Son() || !group->Son()->Next()) return;
+    // Round brackets on both sides already: a new group would be the same.
+    auto* b = dynamic_cast<TExprBracketed*>(group);
+    if (b && typeid(*b) == typeid(TExprBracketed) && b->LeftKind() == bkRound &&
+        b->RightKind() == bkRound)
+        return;
+    PExpr rest = group->CutOffNext();
+    PExpr content = group->CutOffSon();
+    x.Head = std::make_unique<TExprBracketed>(std::move(content), bkRound, bkRound);
+    if (rest)
+        x.Head->SetNext(std::move(rest));
+    else
+        x.Tail = x.Head.get();
+}
+
+TChain TExprRules::AddScript(TChain base, TChain e, int slot) const {
+    // A script of several nodes (a signed exponent such as x^-1) is one run: an index measures
+    // and draws a single node in each slot.
+    if (e.Several()) {
+        int h = e.Height + 1;
+        e = Made(std::make_unique<TExprChain>(e.Release()), h);
+    }
+    // The script sits one level below an index, two below a function application.
+    auto placed = [&](int height) {
+        if (height > kMaxHeight) Fail(kErrDepth, FPosition);
+        base.Height = height;
+        return std::move(base);
+    };
+    if (!base.Several()) {
+        TExprClass* node = base.Head.get();
+        if (auto* f = dynamic_cast<TExprCommonFunc*>(node)) {
+            auto* s = dynamic_cast<TExprIndex*>(f->Son());
+            if (!s) {
+                int h = std::max(base.Height + 1, e.Height + 2);
+                PExpr function = f->CutOffSon();
+                PExpr sub = slot == 1 ? e.Release() : nullptr;
+                PExpr sup = slot == 2 ? e.Release() : nullptr;
+                f->SetSon(std::make_unique<TExprIndex>(std::move(function), std::move(sub),
+                                                       std::move(sup)));
+                return placed(h);
+            }
+            if (!s->Twin(slot)) {
+                int h = std::max(base.Height, e.Height + 2);
+                s->SetTwin(slot, e.Release());
+                return placed(h);
+            }
+        } else if (auto* i = dynamic_cast<TExprIndex*>(node); i && !i->Twin(slot)) {
+            int h = std::max(base.Height, e.Height + 1);
+            i->SetTwin(slot, e.Release());
+            return placed(h);
+        }
+    }
+    int h = std::max(base.Height, e.Height) + 1;
+    PExpr sub = slot == 1 ? e.Release() : nullptr;
+    PExpr sup = slot == 2 ? e.Release() : nullptr;
+    return Made(std::make_unique<TExprIndex>(base.Release(), std::move(sub), std::move(sup)), h);
+}
+
+TChain TExprRules::AddSuperscript(TChain base, TChain e) const {
+    return AddScript(std::move(base), std::move(e), 2);
+}
+
+TChain TExprRules::AddSubscript(TChain base, TChain e) const {
+    return AddScript(std::move(base), std::move(e), 1);
+}
+
+TChain TExprRules::AddAccent(TChain base, int kind, int count) const {
+    if (!base.Head) return base;
+    int h = base.Height + 1;
+    if (!base.Several()) {
+        TExprClass* node = base.Head.get();
+        if (auto* f = dynamic_cast<TExprCommonFunc*>(node)) {
+            TChain function = AddAccent(TChain::Of(f->CutOffSon(), base.Height), kind, count);
+            f->SetSon(function.Release());
+            base.Height = h;
+            return base;
+        }
+        if (auto* i = dynamic_cast<TExprIndex*>(node); i && !i->Twin2()) {
+            i->SetSon(std::make_unique<TExprCap>(i->CutOffSon(), kind, count));
+            base.Height = h;
+            if (h > kMaxHeight) Fail(kErrDepth, FPosition);
+            return base;
+        }
+    }
+    return Made(std::make_unique<TExprCap>(base.Release(), kind, count), h);
+}
+
+namespace {
+
+// An exponent or subscript written as a bracketed argument shows without its brackets.
+void Unbracket(TChain& script) {
+    if (auto* a = dynamic_cast<TExprArgument*>(script.Head.get())) a->RemoveBrackets();
+}
+
+} // namespace
+
+void TExprRules::Power(TItem& base, TChain exponent) const {
+    Unbracket(exponent);
+    BracketChain(base.Chain);
+    base.Chain = AddSuperscript(std::move(base.Chain), std::move(exponent));
+    base.Shape = ShapeCompound;
+}
+
+void TExprRules::Index(TItem& base, TChain subscript) const {
+    Unbracket(subscript);
+    BracketChain(base.Chain);
+    base.Chain = AddSubscript(std::move(base.Chain), std::move(subscript));
+}
+
+void TExprRules::Primes(TItem& base, int count) const {
+    BracketChain(base.Chain);
+    base.Chain = AddSuperscript(std::move(base.Chain), Atom<TExprStrokes>(count));
+}
+
+void TExprRules::Factorial(TItem& base) const {
+    BracketChain(base.Chain);
+    base.Chain.Append(std::make_unique<TExprSimple>("!"));
+}
+
+} // namespace translator

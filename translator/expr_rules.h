@@ -1,0 +1,161 @@
+#pragma once
+// The typesetting rules of the formula language that do not depend on how a formula is
+// written: products (which factors stand side by side, which move, which numbers are
+// multiplied out, where a middle dot goes), scripts and primes on a base, accents, fractions
+// and bracketed groups. The formula-language parser reads text and calls these; another
+// reader building the same node trees from the same node classes calls them as well, so that
+// equal formulas give equal trees. Internal to the translator.
+#include "translator/expr_builder.h"
+
+#include "engine/engine.h"
+
+#include <cstddef>
+#include <unordered_map>
+
+namespace translator {
+
+// Messages in code page 1251; each is shown in UTF-8 in the comment above it.
+// clang-format off
+// "Ожидается цифра в позиции "
+inline constexpr char kErrDigit[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xF6\xE8\xF4\xF0\xE0 \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+// "Ожидается \")\" в позиции "
+inline constexpr char kErrRound[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \")\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+// "Ожидается \"]\" в позиции "
+inline constexpr char kErrSquare[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \"]\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+// "Ожидается \"}\" в позиции "
+inline constexpr char kErrBrace[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \"}\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+// "Ожидается \"|\" в позиции "
+inline constexpr char kErrBar[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \"|\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+// "Недопустимый символ в позиции "
+inline constexpr char kErrChar[] = "\xCD\xE5\xE4\xEE\xEF\xF3\xF1\xF2\xE8\xEC\xFB\xE9 \xF1\xE8\xEC\xE2\xEE\xEB \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+// "Ожидается \",\" в позиции "
+inline constexpr char kErrComma[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \",\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+// "Ожидается знак открывающей скобки в позиции "
+inline constexpr char kErrOpening[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xE7\xED\xE0\xEA \xEE\xF2\xEA\xF0\xFB\xE2\xE0\xFE\xF9\xE5\xE9 \xF1\xEA\xEE\xE1\xEA\xE8 \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+// "Ожидается знак закрывающей скобки в позиции "
+inline constexpr char kErrClosing[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xE7\xED\xE0\xEA \xE7\xE0\xEA\xF0\xFB\xE2\xE0\xFE\xF9\xE5\xE9 \xF1\xEA\xEE\xE1\xEA\xE8 \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+// "Незавершённая строка"
+inline constexpr char kErrUnterminated[] = "\xCD\xE5\xE7\xE0\xE2\xE5\xF0\xF8\xB8\xED\xED\xE0\xFF \xF1\xF2\xF0\xEE\xEA\xE0";
+// "Ожидается число в позиции "
+inline constexpr char kErrNumber[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xF7\xE8\xF1\xEB\xEE \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+// "Слишком глубокая вложенность в позиции "
+inline constexpr char kErrDepth[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE3\xEB\xF3\xE1\xEE\xEA\xE0\xFF \xE2\xEB\xEE\xE6\xE5\xED\xED\xEE\xF1\xF2\xFC \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+// "Слишком большое число в позиции "
+inline constexpr char kErrTooBig[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE1\xEE\xEB\xFC\xF8\xEE\xE5 \xF7\xE8\xF1\xEB\xEE \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+// "Слишком длинная формула"
+inline constexpr char kErrTooLong[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE4\xEB\xE8\xED\xED\xE0\xFF \xF4\xEE\xF0\xEC\xF3\xEB\xE0";
+// clang-format on
+
+// Nesting of factors (brackets, prefix signs, exponents, calls, arguments) that is read.
+inline constexpr int kMaxDepth = 256;
+// Container levels of the tree that is built: the layout engine walks them recursively.
+inline constexpr int kMaxHeight = 1024;
+// An order argument of DIFFR and its kin is read twice; nested inside one another they are
+// read 2^n times, so their nesting is kept small.
+inline constexpr int kMaxReread = 3;
+inline constexpr std::size_t kMaxTextLength = std::size_t(1) << 30;
+
+// Width, in WX, of the space that follows each comma of a list.
+inline constexpr int kListSpace = 7;
+
+// A free node chain with its last node, so that appending costs nothing, and an upper bound
+// of its container levels (the rules refuse a tree deeper than kMaxHeight).
+struct TChain {
+    engine::PExpr Head;
+    engine::TExprClass* Tail = nullptr;
+    int Height = 0;
+
+    // A chain starting at node (its followers included).
+    static TChain Of(engine::PExpr node, int height);
+    bool Several() const { return Head && Head->Next(); }
+    void Append(TChain&& other);
+    void Append(engine::PExpr node); // an atom
+    engine::PExpr Release();         // Height is kept: it may be read in the same expression
+};
+
+// How a read item must be bracketed by the levels above it.
+enum TShape : int {
+    ShapePlain = 0,
+    ShapeCompound = 1, // bracketed as the only node of a power base given to POW and its kin
+    ShapeSigned = 3,   // begins with a prefix "+", "+-" or "-+"; bracketed after a sum sign too
+};
+
+// A chain with the shape that tells the levels above how to bracket it.
+struct TItem {
+    TChain Chain;
+    int Shape = ShapePlain;
+};
+
+// A product being built by TExprRules::MultiplyInto. The flags of its nodes are remembered
+// (a group answers them by walking its content), and ScanFrom marks where the search for a
+// pair of factors that admit one between them goes on: no pair before it does.
+struct TProduct {
+    TChain Chain;
+    engine::TExprClass* ScanFrom = nullptr;
+    std::unordered_map<engine::TExprClass*, int> Flags;
+
+    // The product of one factor.
+    static TProduct Of(TChain factor);
+    int FlagsOf(engine::TExprClass* node);
+    bool Joins(engine::TExprClass* p);
+    void RescanFront(engine::TExprClass* boundary);
+};
+
+// The rules, bound to the reading position of the reader that uses them: an error they raise
+// (a tree too deep, a product of numbers beyond the reals) is reported at that position as it
+// is when the error happens.
+class TExprRules {
+  public:
+    explicit TExprRules(const int& position) : FPosition(position) {}
+
+    [[noreturn]] void Fail(const char* message, int position) const;
+    // A chain of one new node of the given container levels, refused when too deep.
+    TChain Made(engine::PExpr node, int height) const;
+
+    // Products. product *= factor: the factor stands after the product, in front of it, or
+    // between two of its factors where the flags admit it, a leading number of the product is
+    // multiplied into a trailing number of the factor, or a middle dot separates the two.
+    // An empty product becomes the factor.
+    void MultiplyInto(TProduct& product, TChain factor) const;
+    // numerator / denominator: each part of several nodes becomes one chain, and a part shown
+    // in round brackets loses them, since the bar groups it already.
+    TChain Fraction(TChain numerator, TChain denominator) const;
+
+    // A group of several nodes that receives a script, primes or a factorial is shown in round
+    // brackets, whatever brackets it had.
+    static void BracketChain(TChain& x);
+    // The script goes into the free slot of an index or of the index that names a function
+    // (f(x)^2 is f²(x)), otherwise the base becomes the base of a new index.
+    TChain AddSuperscript(TChain base, TChain script) const;
+    TChain AddSubscript(TChain base, TChain script) const;
+    // kind: an engine::TCapKind. On a function application the accent goes on the function
+    // node; on an index without superscript on the index's base.
+    TChain AddAccent(TChain base, int kind, int count) const;
+
+    // The postfix operators as the language reads them: x^e, x_e and x with primes. The base
+    // is bracketed by BracketChain; an exponent or subscript that is a function argument loses
+    // its round brackets. A power makes the base's shape compound.
+    void Power(TItem& base, TChain exponent) const;
+    void Index(TItem& base, TChain subscript) const;
+    void Primes(TItem& base, int count) const;
+    // x! : the base followed by the factorial sign.
+    void Factorial(TItem& base) const;
+
+    // What a group written in round brackets stands for: a node alone, several nodes as a
+    // function argument (its brackets shown when the content needs them).
+    TChain RoundGroup(TChain content) const;
+
+    template <class T, class... A> TChain Node(int height, A&&... args) const {
+        return Made(std::make_unique<T>(std::forward<A>(args)...), height);
+    }
+    template <class T, class... A> static TChain Atom(A&&... args) {
+        return TChain::Of(std::make_unique<T>(std::forward<A>(args)...), 1);
+    }
+
+  private:
+    TChain AddScript(TChain base, TChain script, int slot) const;
+
+    const int& FPosition;
+};
+
+} // namespace translator
