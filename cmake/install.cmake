@@ -4,10 +4,6 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-if(NOT TARGET mathpic_picture)
-  return()
-endif()
-
 set(MATHPIC_LIBRARIES mathpic_surface mathpic_engine mathpic_translator mathpic_picture)
 # Inside the package the libraries carry the names of their aliases here: mathpic::surface ...
 foreach(lib ${MATHPIC_LIBRARIES})
@@ -62,16 +58,10 @@ install(FILES ${PROJECT_BINARY_DIR}/mathpicConfig.cmake ${PROJECT_BINARY_DIR}/ma
         DESTINATION ${MATHPIC_CONFIG_DIR})
 
 # The programs, and for the two windows a menu entry and an icon each.
-foreach(program mathpic fractor mirrix)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+install(TARGETS mathpic fractor mirrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(program fractor mirrix)
-  if(TARGET ${program})
-    install(FILES ${PROJECT_SOURCE_DIR}/desktop/${program}.desktop
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES ${PROJECT_SOURCE_DIR}/desktop/${program}.svg
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/desktop/${program}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/desktop/${program}.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endforeach()
