@@ -219,7 +219,9 @@ TEST(ExprBracketed, RoundPairIsMirrorSymmetricInEveryRow) {
             std::vector<int> left = board.InkColumns(X - 1, y, X + b, y + 1);
             std::vector<int> right = board.InkColumns(I, y, I + b + 1, y + 1);
             const bool contentRow = y >= Y + node.WY() && y < Y + hb - node.WY();
-            if (!contentRow) EXPECT_TRUE(left.empty() && right.empty());
+            if (!contentRow) {
+                EXPECT_TRUE(left.empty() && right.empty());
+            }
             ASSERT_EQ(left.empty(), right.empty());
             if (left.empty()) continue;
             ++inkedRows;

@@ -219,8 +219,12 @@ TEST(ExprRoot, IndexWidensOrLowersTheRootByExactlyItsExcess) {
         // Right column on the tick's right end, bottom row WY above the tick's top.
         const int left = X + dx + 6 * wx - wi, top = Y + dy + 5 * wy - hi + 1;
         EXPECT_EQ(rootLog[0], Rect(left, top, wi, hi));
-        if (dx > 0) EXPECT_EQ(left, X + wx);
-        if (dy > 0) EXPECT_EQ(top, Y + wy + 1);
+        if (dx > 0) {
+            EXPECT_EQ(left, X + wx);
+        }
+        if (dy > 0) {
+            EXPECT_EQ(top, Y + wy + 1);
+        }
         // Radicand and sign are those of the square root moved by the excess.
         EXPECT_EQ(rootLog[1], log[0]);
         EXPECT_EQ(rootLog[2], log[1]);
