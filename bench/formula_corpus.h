@@ -156,8 +156,8 @@ inline std::string Column(int lines) {
     return s + ")";
 }
 
-// Long formulas: wide sums, deep nests, a big matrix; some exceed the 2000 x 1000 working
-// picture at the programs' sizes.
+// Long formulas: wide sums, deep nests, a big matrix; some are wider than 2000 or taller than
+// 1000 pixels at the programs' sizes.
 inline std::vector<TCase> LongCases() {
     std::string matrix = "matrix(8,8";
     for (int i = 0; i < 64; ++i)

@@ -24,6 +24,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The largest bitmap the stage and growth benchmarks allocate, whatever the formula's box.
+constexpr int kWindowWidth = 2000;
+constexpr int kWindowHeight = 1000;
 using PictureFn = std::unique_ptr<surface::TBitmap> (*)(const std::string&, const std::string&,
                                                         const std::string&);
 
@@ -177,8 +181,8 @@ void BM_StageAllocateAndPaint(benchmark::State& state, int set, bool paint) {
             surface::TBitmap bitmap;
             root->SetCanvas(&bitmap.Canvas());
             root->SetFont(font);
-            int w = std::min(root->Width() + 4, picture::kWorkWidth);
-            int h = std::min(root->Height() + 4, picture::kWorkHeight);
+            int w = std::min(root->Width() + 2 * picture::kMargin, kWindowWidth);
+            int h = std::min(root->Height() + 2 * picture::kMargin, kWindowHeight);
             if (paint) bitmap.SetSize(w, h);
             auto start = Clock::now();
             if (paint) {
@@ -223,16 +227,17 @@ void BM_StagePng(benchmark::State& state, int set, bool ownEncoder) {
 // ---- scaling ----
 
 // Everything a picture costs for a formula of any size: translate, lay out, allocate the
-// picture, paint, free. The picture is held to the working bounds, since only white lies
-// beyond them and pictures of the longest formulas are refused as too large.
+// picture, paint, free. The picture is held to a fixed window, so the growth measured is that
+// of the layout and the painting and not of clearing ever larger bitmaps (the pictures of the
+// longest formulas are refused as too large anyway).
 void VisiblePicture(const std::string& text1251, const surface::TFont& font) {
     translator::TExprBuilder builder;
     auto root = RootOf(builder, text1251);
     surface::TBitmap bitmap;
     root->SetCanvas(&bitmap.Canvas());
     root->SetFont(font);
-    bitmap.SetSize(std::min(root->Width() + 4, picture::kWorkWidth),
-                   std::min(root->Height() + 4, picture::kWorkHeight));
+    bitmap.SetSize(std::min(root->Width() + 2 * picture::kMargin, kWindowWidth),
+                   std::min(root->Height() + 2 * picture::kMargin, kWindowHeight));
     root->Draw(5, 5, engine::alLeftTop, engine::alLeftTop);
     benchmark::DoNotOptimize(bitmap.Image().bits());
 }
@@ -325,11 +330,6 @@ struct TRegistrar {
                     ("BM_Picture/" + c.Name + "/" + std::to_string(points)).c_str(), BM_Picture,
                     picture::ExprBitmap, c.Formula, points)
                     ->Unit(benchmark::kMicrosecond);
-        // the working-bitmap path, for comparison
-        for (const auto& c : corpus::ProgramCases())
-            benchmark::RegisterBenchmark(("BM_PictureReferencePath/" + c.Name + "/12").c_str(),
-                                         BM_Picture, picture::ExprBitmapReference, c.Formula, 12)
-                ->Unit(benchmark::kMicrosecond);
     }
 };
 const TRegistrar kRegistrar;

@@ -17,9 +17,6 @@ set -u
 docs=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$docs")
 size=16
-# A blank trailing text, as the programs pass: the picture ends one pixel inside the
-# formula's box, and without it the last column of ink (a bracket, an italic subscript) is cut.
-tail=" "
 
 check=0
 if [[ ${1-} == --check ]]; then
@@ -79,7 +76,7 @@ done <"$docs/pictures.txt"
 
 # Every case renders; mathpic's own message says why one does not.
 for name in "${names[@]}"; do
-    if ! message=$("$mathpic" --size "$size" --tail "$tail" -o "$out/$name.png" -- "${formula[$name]}" 2>&1); then
+    if ! message=$("$mathpic" --size "$size" -o "$out/$name.png" -- "${formula[$name]}" 2>&1); then
         fail "$name: '${formula[$name]}' did not render: $message"
     fi
 done

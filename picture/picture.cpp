@@ -135,8 +135,8 @@ class TPictureTree {
     // The picture's side: the root's box and the margins, checked against the largest picture.
     QSize PictureSize() {
         // Negative spaces can make the box narrower than nothing; the picture keeps one pixel.
-        long long width = std::max(1LL, (long long)Root->Width() + 4);
-        long long height = std::max(1LL, (long long)Root->Height() + 4);
+        long long width = std::max(1LL, (long long)Root->Width() + 2 * kMargin);
+        long long height = std::max(1LL, (long long)Root->Height() + 2 * kMargin);
         if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
             throw EPictureTooLarge("the formula needs " + std::to_string(width) + "x" +
                                    std::to_string(height) +
@@ -144,34 +144,23 @@ class TPictureTree {
         return QSize(int(width), int(height));
     }
 
-    void Draw() { Root->Draw(5, 5, engine::alLeftTop, engine::alLeftTop); }
+    void Draw() { Root->Draw(kMargin, kMargin, engine::alLeftTop, engine::alLeftTop); }
 
   private:
     const TFont& Font;
     std::optional<engine::TExprChain> Root;
 };
 
-// The drawing state the working bitmap's white fill leaves on the canvas.
+// The drawing state a white fill of the picture leaves on the canvas.
 void SetWhiteBrush(surface::TCanvas& canvas) {
     canvas.Brush.Style = surface::TBrushStyle::Solid;
     canvas.Brush.Color = surface::clWhite;
 }
 
-// Lifts the canvas clip however the painting ends.
-struct TClipGuard {
-    surface::TCanvas& Canvas;
-    TClipGuard(surface::TCanvas& canvas, int width, int height) : Canvas(canvas) {
-        Canvas.SetClip(width, height);
-    }
-    ~TClipGuard() { Canvas.ClearClip(); }
-    TClipGuard(const TClipGuard&) = delete;
-    TClipGuard& operator=(const TClipGuard&) = delete;
-};
-
 } // namespace
 
 // Laid out on the canvas of a bitmap without pixels first, so only the final picture is
-// allocated and cleared; the clip keeps the ink where the working bitmap would have kept it.
+// allocated and cleared.
 std::unique_ptr<surface::TBitmap> ExprBitmap(const std::string& caption, const std::string& formula,
                                              const std::string& tail) {
     TPictureTree tree(caption, formula, tail);
@@ -181,26 +170,8 @@ std::unique_ptr<surface::TBitmap> ExprBitmap(const std::string& caption, const s
     SetWhiteBrush(canvas);
     tree.Attach(canvas);
     QSize size = tree.PictureSize();
-    bitmap->SetSize(size.width(), size.height()); // white, as the working bitmap was
-    TClipGuard clip(canvas, kWorkWidth, kWorkHeight);
+    bitmap->SetSize(size.width(), size.height()); // a new bitmap is white
     tree.Draw();
-    return bitmap;
-}
-
-std::unique_ptr<surface::TBitmap> ExprBitmapReference(const std::string& caption,
-                                                      const std::string& formula,
-                                                      const std::string& tail) {
-    TPictureTree tree(caption, formula, tail);
-    auto bitmap = std::make_unique<surface::TBitmap>();
-    bitmap->SetResolution(State.Resolution, State.Resolution);
-    bitmap->SetSize(kWorkWidth, kWorkHeight);
-    surface::TCanvas& canvas = bitmap->Canvas();
-    SetWhiteBrush(canvas);
-    canvas.FillRect(0, 0, bitmap->Width(), bitmap->Height());
-    tree.Attach(canvas);
-    tree.Draw();
-    QSize size = tree.PictureSize();
-    bitmap->SetSize(size.width(), size.height());
     return bitmap;
 }
 
@@ -221,14 +192,7 @@ QSize ExprPaint(const std::string& caption, const std::string& formula, const st
     QSize size = tree.PictureSize();
     canvas.SetPainter(&painter, size.width(), size.height());
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white); // the white of a new bitmap
-    // the painter is the caller's, so the working bounds cut text and lines through it too
-    painter.save();
-    painter.setClipRect(QRect(0, 0, kWorkWidth, kWorkHeight), Qt::IntersectClip);
-    {
-        TClipGuard clip(canvas, kWorkWidth, kWorkHeight);
-        tree.Draw();
-    }
-    painter.restore();
+    tree.Draw();
     return size;
 }
 

@@ -25,10 +25,9 @@ class EPictureTooLarge : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Side of the working bitmap the formula is painted on; ink beyond it is cut.
-inline constexpr int kWorkWidth = 2000;
-inline constexpr int kWorkHeight = 1000;
-// Bounds of the returned picture; only white lies beyond the working bitmap anyway.
+// White pixels around the formula's box on every side; the root is drawn at (kMargin, kMargin).
+inline constexpr int kMargin = 5;
+// Bounds of the returned picture; a formula is drawn whole up to them, and refused beyond.
 inline constexpr int kMaxSide = 32000;
 inline constexpr long long kMaxPixels = 16'000'000;
 
@@ -41,20 +40,16 @@ void SetDrawColor(surface::TColor color);
 void SetTailColor(surface::TColor color);
 // The font's face name.
 void SetDrawFace(const std::string& name);
-// Resolution of the working bitmap and of the font, 24 to 1200 dpi; the size in points
+// Resolution of the picture and of the font, 24 to 1200 dpi; the size in points
 // keeps its physical size, so the picture grows in pixels.
 void SetDrawResolution(int dpi);
-// The picture of caption, formula and tail (all UTF-8); the caller owns it. Raises
+// The picture of caption, formula and tail (all UTF-8), the root's box with kMargin white
+// pixels on every side; the caller owns it. Raises
 // translator::EIncorrectExpr for a rejected formula, ETextEncoding for a caption or tail
 // the code page cannot hold, EPictureTooLarge, and std::logic_error outside
 // InitDrawFunc .. DoneDrawFunc.
 std::unique_ptr<surface::TBitmap> ExprBitmap(const std::string& caption, const std::string& formula,
                                              const std::string& tail);
-// The same picture painted on the whole working bitmap and cut down afterwards; its cost does
-// not follow the formula. ExprBitmap is checked against it pixel for pixel.
-std::unique_ptr<surface::TBitmap> ExprBitmapReference(const std::string& caption,
-                                                      const std::string& formula,
-                                                      const std::string& tail);
 // The side of the picture ExprBitmap makes of the same texts at the same settings.
 QSize ExprPictureSize(const std::string& caption, const std::string& formula,
                       const std::string& tail);

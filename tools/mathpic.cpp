@@ -3,7 +3,8 @@
 //   mathpic [options] FORMULA -o FILE.svg     the same picture as SVG or PDF, text kept as text
 //   mathpic [options] --batch DIR             one picture per line of stdin, DIR/0001.png ...
 //   mathpic --tree FORMULA                    the node tree as JSON
-// Exit status: 0 success, 1 formula rejected, 2 usage, input or output error.
+// Exit status: 0 success, 1 formula rejected, 2 usage, input or output error, or a picture
+// too large.
 #include "engine/expr_dump.h"
 #include "picture/picture.h"
 #include "picture/png.h"
@@ -292,6 +293,9 @@ int RunBatch(const TSettings& s, const QString& dir) {
                     report = "ok " + std::to_string(bitmap->Width()) + "x" +
                              std::to_string(bitmap->Height());
                 }
+            } catch (const picture::EPictureTooLarge& e) {
+                report = std::string("error ") + e.what();
+                status = exUsage;
             } catch (const std::exception& e) {
                 report = std::string("error ") + e.what();
                 status = std::max<int>(status, exRejected);
@@ -375,6 +379,8 @@ int Run(QGuiApplication& app) {
         return RunOne(s, formula, parser.value(output));
     } catch (const translator::EIncorrectExpr& e) {
         throw EExit{exRejected, RejectionText(e, formula)};
+    } catch (const picture::EPictureTooLarge& e) {
+        throw EExit{exUsage, std::string("mathpic: ") + e.what()};
     }
 }
 

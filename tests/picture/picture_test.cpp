@@ -1,5 +1,5 @@
 // The picture service: size and margin, colours of caption, formula and tail, resetting of
-// the settings, the cut at the working bitmap, resolution, and the failures.
+// the settings, resolution, and the failures.
 #include "engine/expr_text.h"
 #include "picture/picture.h"
 #include "support/fixtures.h"
@@ -111,7 +111,7 @@ bool WhiteBox(const QImage& img, int x1, int y1, int x2, int y2) {
     return true;
 }
 
-TEST_F(PictureTest, SizeFollowsRootWithMarginAtLeftAndTop) {
+TEST_F(PictureTest, SizeFollowsRootWithAMarginOnEverySide) {
     struct TCase {
         const char* Id;
         const char* Caption;
@@ -131,13 +131,16 @@ TEST_F(PictureTest, SizeFollowsRootWithMarginAtLeftAndTop) {
         picture::SetDrawSize(c.Points);
         std::unique_ptr<TBitmap> bmp = ExprBitmap(c.Caption, c.Formula, c.Tail);
         TRootSize root = MeasureRoot(c.Caption, c.Formula, c.Tail, c.Points);
-        ASSERT_EQ(bmp->Width(), root.Width + 4);
-        ASSERT_EQ(bmp->Height(), root.Height + 4);
+        ASSERT_EQ(bmp->Width(), root.Width + 10);
+        ASSERT_EQ(bmp->Height(), root.Height + 10);
         const QImage& img = bmp->Image();
-        EXPECT_TRUE(WhiteBox(img, 0, 0, 5, img.height()));
-        EXPECT_TRUE(WhiteBox(img, 0, 0, img.width(), 5));
+        int w = img.width(), h = img.height();
+        EXPECT_TRUE(WhiteBox(img, 0, 0, 5, h));
+        EXPECT_TRUE(WhiteBox(img, 0, 0, w, 5));
+        EXPECT_TRUE(WhiteBox(img, w - 5, 0, w, h));
+        EXPECT_TRUE(WhiteBox(img, 0, h - 5, w, h));
         if (c.Points > 1) {
-            EXPECT_FALSE(WhiteBox(img, 5, 5, img.width(), img.height()));
+            EXPECT_FALSE(WhiteBox(img, 5, 5, w - 5, h - 5));
         }
     }
 }
@@ -237,7 +240,7 @@ TEST_F(PictureTest, InitDrawFuncResetsColoursAndResolution) {
     EXPECT_EQ(spans.count(THue::Neutral), 1u);
 }
 
-TEST_F(PictureTest, WideFormulaIsCutAtTheWorkingBitmap) {
+TEST_F(PictureTest, WideFormulaIsDrawnToItsEnd) {
     std::string formula = "a";
     for (int i = 0; i < 150; ++i)
         formula += "+a";
@@ -245,11 +248,11 @@ TEST_F(PictureTest, WideFormulaIsCutAtTheWorkingBitmap) {
     std::unique_ptr<TBitmap> bmp = ExprBitmap("", formula, "");
     TRootSize root = MeasureRoot("", formula, "", 12);
     ASSERT_GT(root.Width, 2200);
-    EXPECT_EQ(bmp->Width(), root.Width + 4);
-    EXPECT_EQ(bmp->Height(), root.Height + 4);
+    EXPECT_EQ(bmp->Width(), root.Width + 10);
+    EXPECT_EQ(bmp->Height(), root.Height + 10);
     const QImage& img = bmp->Image();
-    EXPECT_FALSE(WhiteBox(img, 1900, 0, picture::kWorkWidth, img.height()));
-    EXPECT_TRUE(WhiteBox(img, picture::kWorkWidth, 0, img.width(), img.height()));
+    EXPECT_FALSE(WhiteBox(img, img.width() - 30, 0, img.width() - 5, img.height()));
+    EXPECT_TRUE(WhiteBox(img, img.width() - 5, 0, img.width(), img.height()));
 }
 
 TEST_F(PictureTest, DoubleResolutionDoublesThePicture) {
@@ -260,14 +263,14 @@ TEST_F(PictureTest, DoubleResolutionDoublesThePicture) {
     std::unique_ptr<TBitmap> fine = ExprBitmap("", "x", "");
     std::unique_ptr<TBitmap> fineSum = ExprBitmap("ПФ: ", "2/p-1/(p+2)", "  ");
     TRootSize root = MeasureRoot("ПФ: ", "2/p-1/(p+2)", "  ", 12, 192);
-    EXPECT_EQ(fineSum->Width(), root.Width + 4);
-    EXPECT_EQ(fineSum->Height(), root.Height + 4);
+    EXPECT_EQ(fineSum->Width(), root.Width + 10);
+    EXPECT_EQ(fineSum->Height(), root.Height + 10);
     // One letter is the font's cell: twice the pixels, give or take the rounding of metrics.
-    EXPECT_NEAR(fine->Width() - 4, 2 * (normal->Width() - 4), 2);
-    EXPECT_NEAR(fine->Height() - 4, 2 * (normal->Height() - 4), 2);
+    EXPECT_NEAR(fine->Width() - 10, 2 * (normal->Width() - 10), 2);
+    EXPECT_NEAR(fine->Height() - 10, 2 * (normal->Height() - 10), 2);
     // Whole formulas round every piece on its own, so they only come near twice.
-    double wide = double(fineSum->Width() - 4) / (normalSum->Width() - 4);
-    double high = double(fineSum->Height() - 4) / (normalSum->Height() - 4);
+    double wide = double(fineSum->Width() - 10) / (normalSum->Width() - 10);
+    double high = double(fineSum->Height() - 10) / (normalSum->Height() - 10);
     EXPECT_GT(wide, 1.8);
     EXPECT_LT(wide, 2.4);
     EXPECT_GT(high, 1.8);
@@ -344,5 +347,5 @@ TEST(PictureSize, ABoxNarrowerThanNothingStillGivesAPicture) {
     picture::DoneDrawFunc();
     ASSERT_TRUE(bmp);
     EXPECT_EQ(bmp->Width(), 1);
-    EXPECT_GT(bmp->Height(), 4);
+    EXPECT_GT(bmp->Height(), 10);
 }

@@ -233,6 +233,27 @@ TEST(VectorPicture, InkStandsWhereTheBitmapsInkStands) {
         }
 }
 
+// Beyond 2000 x 1000 pixels the vector form draws the formula to its end as the bitmap does.
+TEST(VectorPicture, LongFormulasAreDrawnWhole) {
+    TSession session({20, 96});
+    for (const std::string& formula : {corpus::SumOf(120), corpus::Column(50)}) {
+        SCOPED_TRACE(formula.substr(0, 40));
+        QImage bitmap = picture::ExprBitmap("", formula, "")->Image();
+        ASSERT_TRUE(bitmap.width() > 2000 || bitmap.height() > 1000);
+        QImage image(bitmap.size(), QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            TCanvas canvas;
+            picture::ExprPaint("", formula, "", painter, canvas);
+        }
+        QRect a = InkBox(bitmap), b = InkBox(image);
+        EXPECT_GT(a.right(), bitmap.width() - 50);
+        EXPECT_GT(a.bottom(), bitmap.height() - 50);
+        EXPECT_LE(std::abs(a.right() - b.right()), 1) << a.right() << " " << b.right();
+        EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1) << a.bottom() << " " << b.bottom();
+    }
+}
+
 // The vector form keeps a caller's clip and leaves the painter's state as it found it.
 TEST(VectorPicture, PainterStateIsTheCallersAfterwards) {
     TSession session({12, 96});
@@ -266,7 +287,8 @@ TEST(VectorPicture, RejectedFormulaPaintsNothing) {
     EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0u);
 }
 
-// The framed picture of the programs: the frame lies on the picture's edge in both forms.
+// The framed picture of the programs: the frame lies on the picture's edge in both forms, and
+// stands clear of the formula: four white pixels between the frame and the formula.s box.
 TEST(VectorPicture, FramedPictureHasItsFrameInBothForms) {
     picture::TFramedStyle style{12, surface::clGreen, surface::clBlue, 96};
     auto bitmap = picture::FramedPicture(style, kCaption, "2/p-1/(p+2)", kTail);
@@ -283,7 +305,10 @@ TEST(VectorPicture, FramedPictureHasItsFrameInBothForms) {
         for (QPoint p : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1),
                          QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w / 2, h - 1)})
             EXPECT_NE(pic->pixel(p) & 0xFFFFFF, 0xFFFFFFu) << p.x() << "," << p.y();
-        EXPECT_EQ(pic->pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+        for (int y = 1; y < h - 1; ++y)
+            for (int x = 1; x < w - 1; ++x)
+                if (x < 5 || y < 5 || x >= w - 5 || y >= h - 5)
+                    ASSERT_EQ(pic->pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
     }
 }
 

@@ -67,13 +67,13 @@ TEST(MathpicPng, BatchPicturesAreTheServicePictures) {
 }
 
 TEST(MathpicPng, StandardOutputCarriesTheSamePicture) {
-    std::string formula = corpus::SumOf(70); // wider than the working bitmap
+    std::string formula = corpus::SumOf(70); // wider than 2000 pixels, drawn to its end
     QByteArray png =
         RunMathpic(kFractorOptions + QStringList{QString::fromStdString(formula), "-o", "-"}, {});
     QImage written = QImage::fromData(png, "PNG");
     ASSERT_FALSE(written.isNull());
     QImage expected = ServicePicture(formula, 12, 96);
-    ASSERT_GT(expected.width(), picture::kWorkWidth);
+    ASSERT_GT(expected.width(), 2000);
     EXPECT_TRUE(SamePixels(written, expected));
 }
 

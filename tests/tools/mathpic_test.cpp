@@ -86,18 +86,58 @@ class MathpicTest : public ::testing::Test {
     QString Path(const QString& name) const { return Dir.filePath(name); }
 };
 
-TEST_F(MathpicTest, PictureIsTheRootPlusFourWithWhiteMargin) {
-    TRun r = Mathpic({"2/p-1/(p+2)", "-o", Path("a.png")});
-    ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_TRUE(r.Out.isEmpty());
-    QImage img(Path("a.png"));
-    ASSERT_FALSE(img.isNull());
-    QSize root = RootSize("", "2/p-1/(p+2)", "");
-    EXPECT_EQ(img.size(), root + QSize(4, 4));
-    EXPECT_TRUE(WhiteBox(img, 0, 0, 5, img.height()));
-    EXPECT_TRUE(WhiteBox(img, 0, 0, img.width(), 5));
-    EXPECT_FALSE(WhiteBox(img, 5, 5, img.width(), img.height()));
-    EXPECT_TRUE(HasPixel(img, qRgb(0, 0, 0)));
+TEST_F(MathpicTest, PictureIsTheRootWithAWhiteMarginOnEverySide) {
+    struct TCase {
+        const char* Formula;
+        int Points;
+    };
+    // the italic f and the descender of y reach the right and bottom of the box
+    const TCase cases[] = {{"2/p-1/(p+2)", 12}, {"y+f", 30}, {"y+f", 12}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Formula + std::string(" at ") + std::to_string(c.Points));
+        TRun r = Mathpic({"--size", QString::number(c.Points), c.Formula, "-o", Path("a.png")});
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        EXPECT_TRUE(r.Out.isEmpty());
+        QImage img(Path("a.png"));
+        ASSERT_FALSE(img.isNull());
+        QSize root = RootSize("", c.Formula, "", c.Points);
+        ASSERT_EQ(img.size(), root + QSize(10, 10));
+        // four pixels on every side stay white; the fifth may hold the faint fringe of an
+        // italic glyph's antialiasing
+        int w = img.width(), h = img.height();
+        EXPECT_TRUE(WhiteBox(img, 0, 0, 4, h));
+        EXPECT_TRUE(WhiteBox(img, 0, 0, w, 4));
+        EXPECT_TRUE(WhiteBox(img, w - 4, 0, w, h));
+        EXPECT_TRUE(WhiteBox(img, 0, h - 4, w, h));
+        EXPECT_TRUE(HasPixel(img, qRgb(0, 0, 0)));
+        if (std::string(c.Formula) == "y+f") {
+            // the descender of y and the f reach the box's last row and column, which a
+            // picture of the box + 4 left out
+            EXPECT_FALSE(WhiteBox(img, 0, h - 6, w, h)) << "y";
+            EXPECT_FALSE(WhiteBox(img, w - 6, 0, w, h)) << "f";
+        }
+    }
+}
+
+TEST_F(MathpicTest, PictureTooLargeIsAnErrorWithStatusTwo) {
+    std::string formula = "a";
+    for (int i = 0; i < 2000; ++i)
+        formula += "+a";
+    QString wide = QString::fromStdString(formula);
+    for (const char* file : {"big.png", "big.svg", "big.pdf"}) {
+        SCOPED_TRACE(file);
+        TRun r = Mathpic({wide, "-o", Path(file)});
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_NE(r.Err.find("more than a picture may have"), std::string::npos) << r.Err;
+        EXPECT_FALSE(QFile::exists(Path(file)));
+    }
+    TRun batch =
+        Mathpic({"--batch", Path("out")}, QByteArray::fromStdString("x\n" + formula + "\n"));
+    EXPECT_EQ(batch.Status, 2);
+    std::vector<std::string> lines = Lines(batch.Out.toStdString());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, 11), "0002 error ");
+    EXPECT_FALSE(QFile::exists(Path("out/0002.png")));
 }
 
 TEST_F(MathpicTest, OptionsReachThePicture) {
@@ -105,7 +145,7 @@ TEST_F(MathpicTest, OptionsReachThePicture) {
                       "ПФ: ", "--tail", "W", "x+1", "-o", Path("b.png")});
     ASSERT_EQ(r.Status, 0) << r.Err;
     QImage img(Path("b.png"));
-    EXPECT_EQ(img.size(), RootSize("ПФ: ", "x+1", "W", 30) + QSize(4, 4));
+    EXPECT_EQ(img.size(), RootSize("ПФ: ", "x+1", "W", 30) + QSize(10, 10));
     EXPECT_TRUE(HasPixel(img, qRgb(0, 0, 0)));   // caption
     EXPECT_TRUE(HasPixel(img, qRgb(0, 128, 0))); // formula
     EXPECT_TRUE(HasPixel(img, qRgb(0, 0, 255))); // tail
@@ -113,7 +153,7 @@ TEST_F(MathpicTest, OptionsReachThePicture) {
     r = Mathpic({"--dpi", "192", "x+1", "-o", Path("c.png")});
     ASSERT_EQ(r.Status, 0) << r.Err;
     QImage fine(Path("c.png"));
-    EXPECT_EQ(fine.size(), RootSize("", "x+1", "", 12, 192) + QSize(4, 4));
+    EXPECT_EQ(fine.size(), RootSize("", "x+1", "", 12, 192) + QSize(10, 10));
     EXPECT_NEAR(fine.dotsPerMeterX() * 0.0254, 192, 1);
 
     r = Mathpic({"--font", "Liberation Mono", "x+1", "-o", Path("d.png")});
@@ -213,7 +253,7 @@ TEST_F(MathpicTest, BatchGoesOnPastBadLines) {
         ASSERT_EQ(lines[i].substr(0, prefix.size()), prefix);
         QString png = Path("out/" + name + ".png");
         if (formulas[i]) {
-            QSize size = RootSize("", formulas[i], "", 16) + QSize(4, 4);
+            QSize size = RootSize("", formulas[i], "", 16) + QSize(10, 10);
             EXPECT_EQ(lines[i], prefix + "ok " + std::to_string(size.width()) + "x" +
                                     std::to_string(size.height()));
             EXPECT_EQ(QImage(png).size(), size);
