@@ -1,31 +1,23 @@
 #pragma once
-// The drawing surface: a canvas with font, pen and brush over any Qt paint device, and a
-// bitmap that owns an image and its canvas. Shapes are drawn without antialiasing so that
-// every stroke has exactly the pixels its coordinates name; text is antialiased in grey.
+// The drawing surface: a canvas with font, pen and brush that hands its drawing calls to a
+// device (raster or vector, see device.h) and to a recorder when one is attached, and a bitmap
+// that owns an image and its canvas.
+#include "device.h"
 #include "font.h"
 #include "metrics.h"
 
 #include <QImage>
 #include <memory>
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
 class QPainter;
-class QPainterPath;
 class QPaintDevice;
 
 namespace surface {
 
 class TRealFont;
-class TRasterizer;
-struct TFixPoint;
-
-struct TPoint {
-    int X = 0;
-    int Y = 0;
-};
+class TRecorder;
 
 struct TSize {
     int cx = 0;
@@ -38,14 +30,14 @@ struct TTextMetrics {
     int Descent = 0;
 };
 
-enum TBkMode : int { TRANSPARENT = 1, OPAQUE = 2 };
 inline constexpr int TA_LEFT = 0;
 inline constexpr int TA_TOP = 0;
 enum TDeviceCap : int { LOGPIXELSX = 88, LOGPIXELSY = 90 };
 
 class TCanvas {
   public:
-    // A canvas drawing on device at the given resolution. Without a device it only measures.
+    // A canvas drawing on device (through the raster device) at the given resolution. Without
+    // a device it only measures.
     explicit TCanvas(QPaintDevice* device = nullptr, int dpiX = 96, int dpiY = 96);
     ~TCanvas();
     TCanvas(const TCanvas&) = delete;
@@ -55,8 +47,9 @@ class TCanvas {
     TPen Pen;
     TBrush Brush;
 
-    // Every drawing call is also written here, one line each, when set.
-    std::vector<std::string>* Log = nullptr;
+    // Every drawing call is also handed to the recorder while one is attached.
+    void SetRecorder(TRecorder* recorder) { FRecorder = recorder; }
+    TRecorder* Recorder() const { return FRecorder; }
 
     // Text in code page 1251, placed by the top-left of its character cell.
     int TextWidth(std::string_view text);
@@ -106,9 +99,7 @@ class TCanvas {
     // Finishes pending painting so the device can be read or resized.
     void Flush();
     void SetDevice(QPaintDevice* device);
-    // Paint through a painter owned by the caller, in vector form: polygons, paths and
-    // ellipses become exact outlines through the pixel centres, text is drawn as text of the
-    // realised face at the positions the raster path uses.
+    // Paint through a painter owned by the caller, in vector form (the vector device).
     void SetPainter(QPainter* painter, int width, int height);
     bool IsVector() const { return FVector; }
     // Limits drawing to [0, width) x [0, height) within the device bounds; ClearClip lifts the
@@ -119,30 +110,16 @@ class TCanvas {
     void ClearClip();
 
   private:
-    QPainter& Painter();
-    void DrawGlyphs(int x, int y, const char16_t* chars, int count, bool rotated);
-    void Record(std::string line);
-    bool Outside(long long x1, long long y1, long long x2, long long y2) const;
-    void ClipBox(int& x1, int& y1, int& x2, int& y2) const;
+    TDrawState State() const { return {Font, Pen, Brush, FTextColor, FBkMode}; }
+    // Hands one drawing call to the recorder and the device.
+    template <class TCall> void Send(TCall&& call);
+    void Attach(std::unique_ptr<TDevice> device);
     void FontChanged();
-    // The drawing bounds: the device's, cut by the clip.
-    void UpdateBounds();
-    void ShapePenAndBrush();
-    // Paints rasterised figures: the interior in the brush colour, the outline in the pen's.
-    void PaintFigures(const TRasterizer& raster);
-    // Vector mode: an outline in the pen (one pixel wide) and brush, and text as characters.
-    void PaintOutline(const QPainterPath& path);
-    void VectorGlyphs(QPainter& p, int x, int y, const char16_t* chars, int count, bool rotated);
 
-    QPaintDevice* FDevice = nullptr;
-    std::unique_ptr<QPainter> FOwnPainter;
-    QPainter* FPainter = nullptr;
-    int FDeviceWidth = 0;
-    int FDeviceHeight = 0;
+    std::unique_ptr<TDevice> FDevice;
+    TRecorder* FRecorder = nullptr;
     int FClipWidth = -1; // no clip while negative
     int FClipHeight = -1;
-    int FWidth = 0; // drawing bounds
-    int FHeight = 0;
     int FDpiX = 96;
     int FDpiY = 96;
     const TRealFont* FReal = nullptr;
@@ -150,12 +127,7 @@ class TCanvas {
     int FBkMode = OPAQUE;
     int FTextAlign = 0;
     TPoint FPenPos;
-    bool FTextPenSet = false; // the painter's pen is a text pen of FTextPenColor
-    TColor FTextPenColor = clBlack;
-    std::vector<std::vector<TFixPoint>> FPath; // figures of the path being built
-    bool FInPath = false;
-    bool FVector = false; // painting through a caller's painter onto a vector device
-    std::unique_ptr<QPainterPath> FVectorPath; // the path being built, in vector mode
+    bool FVector = false; // painting through a caller's painter
 };
 
 class TBitmap {

@@ -565,8 +565,9 @@ TEST(ExprMetrics, AlignOriginByEveryCodePair) {
 
 TEST(ExprDraw, MakesTextTransparentAndSelectsTheNodeFontInItsColour) {
     TCanvas canvas;
-    std::vector<std::string> log;
-    canvas.Log = &log;
+    surface::TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     TBox node(5, 6);
     node.SetColor(surface::clRed);
     Attach(node, canvas, MakeFont("Comic Sans MS", -21));
@@ -577,7 +578,8 @@ TEST(ExprDraw, MakesTextTransparentAndSelectsTheNodeFontInItsColour) {
     EXPECT_EQ(canvas.Font.Height(), -21);
     EXPECT_EQ(canvas.Font.Color(), surface::clRed);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "Rectangle 6 15 11 21 pen=#ff0000 brush=#ff0000");
+    using surface::clRed;
+    EXPECT_EQ(log[0], surface::TRecorder::RectangleLine(6, 15, 11, 21, clRed, clRed));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -585,8 +587,9 @@ TEST(ExprDraw, MakesTextTransparentAndSelectsTheNodeFontInItsColour) {
 
 TEST(ExprChainLayout, TwoMembersOnACommonAxis) {
     TCanvas canvas;
-    std::vector<std::string> log;
-    canvas.Log = &log;
+    surface::TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     auto first = Box(8, 20, 9);
     first->SetNext(Box(5, 10, 6));
     TExprChain chain(std::move(first));
@@ -596,8 +599,10 @@ TEST(ExprChainLayout, TwoMembersOnACommonAxis) {
     EXPECT_EQ(chain.MidLineDn(), -10);
     EXPECT_EQ(chain.Width(), 13);
     chain.Draw(30, 40, alLeftTop, alLeftTop);
-    EXPECT_EQ(log, (std::vector<std::string>{"Rectangle 30 40 38 60 pen=#000000 brush=#000000",
-                                             "Rectangle 38 43 43 53 pen=#000000 brush=#000000"}));
+    using surface::clBlack;
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       surface::TRecorder::RectangleLine(30, 40, 38, 60, clBlack, clBlack),
+                       surface::TRecorder::RectangleLine(38, 43, 43, 53, clBlack, clBlack)}));
 }
 
 TEST(ExprChainLayout, ExtentsAboveAndBelowTheAxisComeFromDifferentMembers) {
@@ -830,8 +835,9 @@ TEST(ExprTwinParentNode, ReplacingAnAttachmentFreesTheOldOne) {
 
 TEST(ExprChainLayout, HugeMembersSaturateInsteadOfOverflowing) {
     TCanvas canvas;
-    std::vector<std::string> log;
-    canvas.Log = &log;
+    surface::TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     const int half = 2147483647 / 2 + 1;
     auto first = Box(half, half, half - 1); // the axis on its last row
     first->SetNext(Box(half, half + 1, 0)); // the axis on its first row

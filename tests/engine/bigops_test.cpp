@@ -74,24 +74,24 @@ struct TScene {
         testing_support::Attach(node, Board.Canvas(), MakeFont("Times New Roman", fontHeight));
     }
     void Paint(TExprClass& node, int x = 10, int y = 10) {
-        Board.Canvas().Log = &Log;
+        Board.Canvas().SetRecorder(&Recorder);
         node.Draw(x, y, alLeftTop, alLeftTop);
-        Board.Canvas().Log = nullptr;
+        Board.Canvas().SetRecorder(nullptr);
     }
     std::vector<std::string> Kinds() const {
         std::vector<std::string> k;
-        for (const auto& l : Log)
+        for (const auto& l : Recorder.Lines)
             k.push_back(l.substr(0, l.find(' ')));
         return k;
     }
     std::vector<std::string> Lines(const std::string& kind) const {
         std::vector<std::string> r;
-        for (const auto& l : Log)
+        for (const auto& l : Recorder.Lines)
             if (l.rfind(kind + " ", 0) == 0) r.push_back(l);
         return r;
     }
     TBoard Board;
-    std::vector<std::string> Log;
+    surface::TRecorder Recorder;
 };
 
 std::vector<surface::TPoint> PointsOf(const std::string& line) {
@@ -256,7 +256,8 @@ TEST(BigOpShape, SmallShapesAtTwentyRows) {
         ASSERT_EQ(node->WX(), 1);
         ASSERT_EQ(node->WY(), 1);
         scene.Paint(*node);
-        std::vector<std::string> shapes(scene.Log.begin(), scene.Log.end() - 1);
+        std::vector<std::string> shapes(scene.Recorder.Lines.begin(),
+                                        scene.Recorder.Lines.end() - 1);
         EXPECT_EQ(shapes, c.Lines);
     }
 }
@@ -431,7 +432,7 @@ TEST(BigOpLayout, MissingOperandCountsAsEmpty) {
         EXPECT_EQ(node->SymbolHeight(), Round(2.25L * 5));
         EXPECT_EQ(node->Width(), node->SymbolWidth() + 5 * node->WX());
         scene.Paint(*node);
-        EXPECT_FALSE(scene.Log.empty());
+        EXPECT_FALSE(scene.Recorder.Lines.empty());
     }
 }
 
@@ -495,8 +496,8 @@ TEST(BigOpIntegral, CountOfZeroOrBelowDrawsTwoSignsAnEllipsisAndOne) {
                                             "Rectangle"}));
         const int x = SignCentre(node, 10) - node.SymbolWidth() / 2, top = Axis(node, 10) - 10;
         auto text = scene.Lines("TextOutW").at(0);
-        EXPECT_EQ(text, "TextOutW " + std::to_string(x + 2 * s + 3 * wx) + " " +
-                            std::to_string(top + 20 - cell) + " h=-10 #000000 U+8230");
+        EXPECT_EQ(text, surface::TRecorder::TextOutWLine(x + 2 * s + 3 * wx, top + 20 - cell, -10,
+                                                         false, surface::clBlack, u'\u2026'));
         std::vector<int> lefts;
         for (const auto& l : scene.Lines("Ellipse"))
             if (NumbersOf(l)[1] > Axis(node, 10)) lefts.push_back(NumbersOf(l)[0]);
@@ -600,6 +601,6 @@ TEST(BigOpLimits, HugeOperandSaturatesInsteadOfOverflowing) {
         auto big = make(OpE(10000000), OpE(2), OpE(2));
         scene.Attach(*big);
         scene.Paint(*big);
-        EXPECT_FALSE(scene.Log.empty());
+        EXPECT_FALSE(scene.Recorder.Lines.empty());
     }
 }

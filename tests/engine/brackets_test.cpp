@@ -47,8 +47,8 @@ std::unique_ptr<TLeaf> Leaf(int w, int h, int mid = -1) {
 }
 
 std::string Rect(int x, int y, int w, int h) {
-    return "Rectangle " + std::to_string(x) + " " + std::to_string(y) + " " +
-           std::to_string(x + w) + " " + std::to_string(y + h) + " pen=#000000 brush=#000000";
+    return surface::TRecorder::RectangleLine(x, y, x + w, y + h, surface::clBlack,
+                                             surface::clBlack);
 }
 
 // The first height of Times New Roman, going up from small sizes, whose stroke unit is wy.
@@ -177,8 +177,9 @@ TEST(ExprBracketed, BraceHeightParityKeepsTheNoseExactlyWYRows) {
         for (int h : {30, 31}) {
             SCOPED_TRACE("WY " + std::to_string(wy) + " h " + std::to_string(h));
             TCanvas canvas;
-            std::vector<std::string> log;
-            canvas.Log = &log;
+            surface::TRecorder recorder;
+            canvas.SetRecorder(&recorder);
+            std::vector<std::string>& log = recorder.Lines;
             TExprBracketed node(Leaf(8, h, h / 2), bkBrace, bkBrace);
             Attach(node, canvas, FontWithWY(wy));
             ASSERT_EQ(node.WY(), wy);
@@ -235,8 +236,9 @@ TEST(ExprBracketed, RoundPairIsMirrorSymmetricInEveryRow) {
 
 TEST(ExprBracketed, PaintsLeftOutlineContentAndRightOutlineAsFilledPaths) {
     TCanvas canvas;
-    std::vector<std::string> log;
-    canvas.Log = &log;
+    surface::TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     TExprBracketed node(Leaf(10, 30, 12), bkSquare, bkBrace);
     node.SetColor(surface::clRed);
     Attach(node, canvas, FontWithWY(2));
@@ -245,16 +247,17 @@ TEST(ExprBracketed, PaintsLeftOutlineContentAndRightOutlineAsFilledPaths) {
     EXPECT_EQ(node.Width(), 10 + 5 * wx + 7 * wx);
     node.Draw(100, 50, alLeftTop, alLeftTop);
     auto path = [&](std::uint8_t kind, bool right, int x) {
-        std::string line = "PolyBezier";
+        std::vector<TPoint> points;
         for (TPoint p : BracketOutline(kind, right, hb, wx, wy))
-            line += " " + std::to_string(x + p.X) + "," + std::to_string(50 + p.Y);
-        return line;
+            points.push_back({x + p.X, 50 + p.Y});
+        return surface::TRecorder::PolyBezierLine(points);
     };
-    const std::string fill = "StrokeAndFillPath pen=#ff0000 brush=#ff0000";
+    using surface::clRed;
+    const std::string fill = surface::TRecorder::StrokeAndFillPathLine(clRed, clRed);
     const std::vector<std::string> expected = {
         "BeginPath",   path(bkSquare, false, 100),
         "CloseFigure", "EndPath",
-        fill,          "Rectangle 110 52 120 82 pen=#ff0000 brush=#ff0000",
+        fill,          surface::TRecorder::RectangleLine(110, 52, 120, 82, clRed, clRed),
         "BeginPath",   path(bkBrace, true, 120),
         "CloseFigure", "EndPath",
         fill};
@@ -273,8 +276,9 @@ TEST(ExprBracketed, NoneOnOneSideDrawsOnlyTheOtherBracket) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Left) + "," + std::to_string(c.Right));
         TCanvas canvas;
-        std::vector<std::string> log;
-        canvas.Log = &log;
+        surface::TRecorder recorder;
+        canvas.SetRecorder(&recorder);
+        std::vector<std::string>& log = recorder.Lines;
         TExprBracketed node(Leaf(10, 20, 9), c.Left, c.Right);
         Attach(node, canvas, FontWithWY(1));
         const int wx = node.WX();
@@ -317,8 +321,9 @@ TEST(ExprBracketed, ShownBracketsHideTheContentsAccentRoomAndSetTheFlags) {
 
 TEST(ExprBracketed, RemoveBracketsLeavesThePlainChainTwoWYTaller) {
     TCanvas canvas;
-    std::vector<std::string> log;
-    canvas.Log = &log;
+    surface::TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     auto content = Leaf(10, 31, 15);
     content->Cap = 4;
     TExprBracketed node(std::move(content), bkBrace, bkBrace);
@@ -357,8 +362,9 @@ TApplication SinOf(PExpr content) {
 
 TEST(ExprArgument, SingleVariableUnderAFunctionNameHasNoBracketsButIsTwoWYTaller) {
     TCanvas canvas;
-    std::vector<std::string> log;
-    canvas.Log = &log;
+    surface::TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     auto var = std::make_unique<TExprVar>("x");
     TExprVar* x = var.get();
     TApplication sin = SinOf(std::move(var));
@@ -385,8 +391,9 @@ TEST(ExprArgument, SingleVariableUnderAFunctionNameHasNoBracketsButIsTwoWYTaller
 
 TEST(ExprArgument, ASumOrAOneLetterFunctionBringsTheBrackets) {
     TCanvas canvas;
-    std::vector<std::string> log;
-    canvas.Log = &log;
+    surface::TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     TApplication sum =
         SinOf(Chain(std::make_unique<TExprVar>("x"),
                     Chain(std::make_unique<TExprSign>(u'+'), std::make_unique<TExprVar>("y"))));
@@ -429,8 +436,9 @@ TEST(ExprBase, BracketsOnlyAroundMoreThanOneNode) {
 
 TEST(ExprCommonFunc, FunctionAndArgumentShareTheAxis) {
     TCanvas canvas;
-    std::vector<std::string> log;
-    canvas.Log = &log;
+    surface::TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     auto argument = Leaf(8, 20, 13);
     TLeaf* arg = argument.get();
     TExprCommonFunc node(Leaf(10, 12, 4), std::move(argument));
@@ -469,8 +477,9 @@ TEST(ExprFunc, OneLetterNamesAreItalicLongerOnesUpright) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TCanvas canvas;
-        std::vector<std::string> log;
-        canvas.Log = &log;
+        surface::TRecorder recorder;
+        canvas.SetRecorder(&recorder);
+        std::vector<std::string>& log = recorder.Lines;
         TExprFunc node(c.Name, std::make_unique<TExprArgument>(std::make_unique<TExprVar>("x")));
         Attach(node, canvas, FontWithWY(1));
         ASSERT_NE(node.Son(), nullptr);

@@ -10,6 +10,7 @@
 
 using namespace engine;
 using surface::TCanvas;
+using surface::TPoint;
 using testing_support::Attach;
 using testing_support::MakeFont;
 using testing_support::TBoard;
@@ -38,8 +39,8 @@ std::unique_ptr<TLeaf> Leaf(int w, int h, int mid = -1) {
 }
 
 std::string Rect(int x, int y, int w, int h) {
-    return "Rectangle " + std::to_string(x) + " " + std::to_string(y) + " " +
-           std::to_string(x + w) + " " + std::to_string(y + h) + " pen=#000000 brush=#000000";
+    return surface::TRecorder::RectangleLine(x, y, x + w, y + h, surface::clBlack,
+                                             surface::clBlack);
 }
 
 // The first height of Times New Roman, going up from small sizes, whose stroke unit is wy.
@@ -77,8 +78,9 @@ TEST(ExprRatio, LayoutForEveryStrokeThickness) {
         for (const Parts& p : parts) {
             SCOPED_TRACE("WY " + std::to_string(u.WY) + ", Wn " + std::to_string(p.Wn));
             TBoard board(200, 120);
-            std::vector<std::string> log;
-            board.Canvas().Log = &log;
+            surface::TRecorder recorder;
+            board.Canvas().SetRecorder(&recorder);
+            std::vector<std::string>& log = recorder.Lines;
             TExprRatio ratio(Leaf(p.Wn, p.Hn), Leaf(p.Wd, p.Hd));
             Attach(ratio, board.Canvas(), MakeFont("Times New Roman", u.FontHeight));
             const int wx = ratio.WX(), wy = ratio.WY(), h = wy / 2;
@@ -117,8 +119,9 @@ TEST(ExprRatio, LayoutForEveryStrokeThickness) {
 
 TEST(ExprRatio, MissingChildrenMeasureEmptyAndOnlyTheBarIsDrawn) {
     TBoard board(100, 60);
-    std::vector<std::string> log;
-    board.Canvas().Log = &log;
+    surface::TRecorder recorder;
+    board.Canvas().SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     TExprRatio ratio(nullptr, nullptr);
     Attach(ratio, board.Canvas(), MakeFont("Times New Roman", -20));
     const int wx = ratio.WX(), wy = ratio.WY();
@@ -153,8 +156,9 @@ TEST(ExprRoot, SquareRootSizeSignAndRadicand) {
         int fontHeight = FontHeightForWY(c.WY);
         ASSERT_NE(fontHeight, 0);
         TCanvas canvas;
-        std::vector<std::string> log;
-        canvas.Log = &log;
+        surface::TRecorder recorder;
+        canvas.SetRecorder(&recorder);
+        std::vector<std::string>& log = recorder.Lines;
         TExprRoot root(Leaf(c.Ws, c.Hs, 7), nullptr);
         Attach(root, canvas, MakeFont("Times New Roman", fontHeight));
         const int wx = root.WX(), wy = root.WY();
@@ -170,14 +174,20 @@ TEST(ExprRoot, SquareRootSizeSignAndRadicand) {
         root.Draw(X, Y, alLeftTop, alLeftTop);
         ASSERT_EQ(log.size(), 2u);
         EXPECT_EQ(log[0], Rect(X + 5 * wx + R - 1, Y + 3 * wy - 1, c.Ws, c.Hs));
-        auto pt = [&](int x, int y) { return std::to_string(X + x) + "," + std::to_string(Y + y); };
-        std::string sign = "Polygon " + pt(wx, 6 * wy) + " " + pt(6 * wx - 1, 6 * wy) + " " +
-                           pt(6 * wx - 1, c.D) + " " + pt(5 * wx + R - wx / 2 - 1, wy) + " " +
-                           pt(E - wx - 1, wy) + " " + pt(E - wx - 1, 4 * wy - 1) + " " +
-                           pt(E - 2 * wx, 4 * wy - 1) + " " + pt(E - 2 * wx, 2 * wy - 1) + " " +
-                           pt(5 * wx + R - 1, 2 * wy - 1) + " " + pt(4 * wx, c.Hs + 3 * wy) + " " +
-                           pt(4 * wx, 7 * wy - 1) + " " + pt(wx, 7 * wy - 1) + " #000000";
-        EXPECT_EQ(log[1], sign);
+        auto pt = [&](int x, int y) { return TPoint{X + x, Y + y}; };
+        const TPoint sign[] = {pt(wx, 6 * wy),
+                               pt(6 * wx - 1, 6 * wy),
+                               pt(6 * wx - 1, c.D),
+                               pt(5 * wx + R - wx / 2 - 1, wy),
+                               pt(E - wx - 1, wy),
+                               pt(E - wx - 1, 4 * wy - 1),
+                               pt(E - 2 * wx, 4 * wy - 1),
+                               pt(E - 2 * wx, 2 * wy - 1),
+                               pt(5 * wx + R - 1, 2 * wy - 1),
+                               pt(4 * wx, c.Hs + 3 * wy),
+                               pt(4 * wx, 7 * wy - 1),
+                               pt(wx, 7 * wy - 1)};
+        EXPECT_EQ(log[1], surface::TRecorder::PolygonLine(sign, surface::clBlack));
     }
 }
 
@@ -195,8 +205,9 @@ TEST(ExprRoot, IndexWidensOrLowersTheRootByExactlyItsExcess) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TCanvas canvas;
-        std::vector<std::string> log;
-        canvas.Log = &log;
+        surface::TRecorder recorder;
+        canvas.SetRecorder(&recorder);
+        std::vector<std::string>& log = recorder.Lines;
         TExprRoot plain(Leaf(20, 24, 10), nullptr);
         Attach(plain, canvas, MakeFont("Times New Roman", fontHeight));
         const int wx = plain.WX(), wy = plain.WY();

@@ -14,6 +14,7 @@
 using namespace engine;
 using surface::TCanvas;
 using surface::TFont;
+using surface::TRecorder;
 using testing_support::MakeFont;
 using testing_support::TBoard;
 
@@ -42,9 +43,8 @@ class TLeaf : public TExprClass {
     void CalcCapDX(int& left, int& right) override { left = CapLeft, right = CapRight; }
     int CalcMultFlags() override { return Flags; }
     void Paint(int x, int y) override {
-        if (Canvas()->Log)
-            Canvas()->Log->push_back("Leaf " + Name + " " + std::to_string(x) + " " +
-                                     std::to_string(y));
+        if (surface::TRecorder* r = Canvas()->Recorder())
+            r->Note("Leaf " + Name + " " + std::to_string(x) + " " + std::to_string(y));
         if (Fill) {
             SetPenAndBrush();
             Canvas()->Rectangle(x, y, x + W, y + H);
@@ -113,8 +113,9 @@ TEST_P(IndexPlacement, ScriptsSitOnTheBaseAnchors) {
     PExpr sup = c.SupH ? Leaf("S2", c.SupW, c.SupH) : nullptr;
     TExprIndex node(std::move(base), std::move(sub), std::move(sup));
     TCanvas canvas;
-    std::vector<std::string> log;
-    canvas.Log = &log;
+    surface::TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     AttachWithUnits(node, canvas, 1, 1);
 
     EXPECT_EQ(node.Width(), c.Width);
@@ -173,8 +174,9 @@ TEST(ExprIndex, CapRoomFlagsAndArgumentBrackets) {
 TEST(ExprIndex, WithoutBaseTheScriptsStandAtTheOrigin) {
     TExprIndex node(nullptr, Leaf("S1", 4, 5), Leaf("S2", 6, 3));
     TCanvas canvas;
-    std::vector<std::string> log;
-    canvas.Log = &log;
+    surface::TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     AttachWithUnits(node, canvas, 1, 1);
     EXPECT_EQ(node.Width(), 6);
     EXPECT_EQ(node.Height(), 8); // 3 above row 0, 5 below
@@ -195,8 +197,9 @@ TEST(ExprLim, LimAndConditionAreCentredOnEachOther) {
         auto cond = Leaf("C", w, 9);
         TLeaf* c = cond.get();
         TExprLim node(std::move(cond));
-        std::vector<std::string> log;
-        canvas.Log = &log;
+        surface::TRecorder recorder;
+        canvas.SetRecorder(&recorder);
+        std::vector<std::string>& log = recorder.Lines;
         testing_support::Attach(node, canvas, kFont);
 
         EXPECT_EQ(c->Font().Height(), -14);
@@ -211,8 +214,7 @@ TEST(ExprLim, LimAndConditionAreCentredOnEachOther) {
         int condX = 20 + (wideCondition ? 0 : (lim.cx - 5) / 2);
         std::vector<std::string> text = Lines(log, "TextOut ");
         ASSERT_EQ(text.size(), 1u);
-        EXPECT_EQ(text[0].rfind("TextOut " + std::to_string(limX) + " 30 h=-20 ", 0), 0u)
-            << text[0];
+        EXPECT_EQ(text[0], TRecorder::TextOutLine(limX, 30, -20, false, surface::clBlack, "lim"));
         EXPECT_EQ(Lines(log, "Leaf "), std::vector<std::string>{At("C", condX, 30 + lim.cy)});
     }
 }
@@ -260,8 +262,9 @@ TEST(ExprAtValue, BarSpansTheNodeAndTheSubstitutionEndsOneRowLower) {
         TLeaf* vp = v.get();
         TExprAtValue node(std::move(e), std::move(v));
         TCanvas canvas;
-        std::vector<std::string> log;
-        canvas.Log = &log;
+        surface::TRecorder recorder;
+        canvas.SetRecorder(&recorder);
+        std::vector<std::string>& log = recorder.Lines;
         testing_support::Attach(node, canvas, kFont);
         int wx = node.WX();
         int h = std::max(k.He, k.Hv);
@@ -278,8 +281,8 @@ TEST(ExprAtValue, BarSpansTheNodeAndTheSubstitutionEndsOneRowLower) {
                                             At("V", 50 + 3 * wx, 10 + k.SubY)}));
         std::vector<std::string> bar = Lines(log, "Rectangle ");
         ASSERT_EQ(bar.size(), 1u);
-        EXPECT_EQ(bar[0], "Rectangle 50 10 " + std::to_string(50 + wx) + " " +
-                              std::to_string(10 + h) + " pen=#000000 brush=#000000");
+        EXPECT_EQ(bar[0], TRecorder::RectangleLine(50, 10, 50 + wx, 10 + h, surface::clBlack,
+                                                   surface::clBlack));
     }
 }
 
@@ -310,11 +313,11 @@ namespace {
 struct TCapRig {
     TCapRig(std::uint8_t kind, int points, std::unique_ptr<TLeaf> leaf, int wx, int wy)
         : S(leaf.get()), Node(std::move(leaf), kind, points) {
-        Canvas.Log = &Log;
+        Canvas.SetRecorder(&Recorder);
         AttachWithUnits(Node, Canvas, wx, wy);
     }
     TCanvas Canvas;
-    std::vector<std::string> Log;
+    surface::TRecorder Recorder;
     TLeaf* S;
     TExprCap Node;
 };
@@ -326,8 +329,10 @@ std::unique_ptr<TLeaf> Letter(int w, int h, int cap, int left = 0, int right = 0
 }
 
 std::string Box(const char* what, int x1, int y1, int x2, int y2) {
-    return std::string(what) + " " + std::to_string(x1) + " " + std::to_string(y1) + " " +
-           std::to_string(x2) + " " + std::to_string(y2) + " pen=#000000 brush=#000000";
+    using surface::clBlack;
+    return std::string_view(what) == "Ellipse"
+               ? TRecorder::EllipseLine(x1, y1, x2, y2, clBlack, clBlack)
+               : TRecorder::RectangleLine(x1, y1, x2, y2, clBlack, clBlack);
 }
 
 } // namespace
@@ -346,8 +351,8 @@ TEST(ExprCap, ThreeDotsOverANarrowNodeWidenItSymmetrically) {
 
     r.Node.Draw(100, 50, alLeftTop, alLeftTop);
     // the node's ink centre (column 8 + 2) is the dots' centre; T = 50 + 4 + 6 - 2
-    EXPECT_EQ(Lines(r.Log, "Leaf "), std::vector<std::string>{At("S", 108, 54)});
-    EXPECT_EQ(Lines(r.Log, "Ellipse "),
+    EXPECT_EQ(Lines(r.Recorder.Lines, "Leaf "), std::vector<std::string>{At("S", 108, 54)});
+    EXPECT_EQ(Lines(r.Recorder.Lines, "Ellipse "),
               (std::vector<std::string>{Box("Ellipse", 100, 52, 104, 56),
                                         Box("Ellipse", 108, 52, 112, 56),
                                         Box("Ellipse", 116, 52, 120, 56)}));
@@ -360,7 +365,7 @@ TEST(ExprCap, DotsOverAWideNodeWithRoomAddNothing) {
     EXPECT_EQ(r.Node.CapDY(), 2);
     r.Node.Draw(0, 0, alLeftTop, alLeftTop);
     // ink centre (2 + 40 - 4) div 2 = 19, dots from 19 - 10; T = 12 - 2
-    std::vector<std::string> dots = Lines(r.Log, "Ellipse ");
+    std::vector<std::string> dots = Lines(r.Recorder.Lines, "Ellipse ");
     ASSERT_EQ(dots.size(), 3u);
     EXPECT_EQ(dots[0], Box("Ellipse", 9, 4, 13, 8));
     EXPECT_EQ(dots[2], Box("Ellipse", 25, 4, 29, 8));
@@ -372,13 +377,13 @@ TEST(ExprCap, DotCountsBelowOneDrawNothingAndHugeCountsStayBounded) {
         EXPECT_EQ(r.Node.AccentWidth(), 0) << n;
         EXPECT_EQ(r.Node.Width(), 6) << n;
         r.Node.Draw(0, 0, alLeftTop, alLeftTop);
-        EXPECT_TRUE(Lines(r.Log, "Ellipse ").empty()) << n;
+        EXPECT_TRUE(Lines(r.Recorder.Lines, "Ellipse ").empty()) << n;
     }
     TCapRig big(ckDots, 2147483647, Letter(6, 10, 8), 3, 3);
     EXPECT_EQ(big.Node.AccentWidth(), (4 * 10000 - 2) * 3);
     EXPECT_EQ(big.Node.Width(), (4 * 10000 - 2) * 3);
     big.Node.Draw(0, 0, alLeftTop, alLeftTop);
-    EXPECT_EQ(Lines(big.Log, "Ellipse ").size(), 10000u);
+    EXPECT_EQ(Lines(big.Recorder.Lines, "Ellipse ").size(), 10000u);
 }
 
 TEST(ExprCap, OverlineAndVectorRunToTheEndOfAnOverhangingItalicInk) {
@@ -388,8 +393,8 @@ TEST(ExprCap, OverlineAndVectorRunToTheEndOfAnOverhangingItalicInk) {
     EXPECT_EQ(line.Node.Height(), 23); // 4·WY = 8 against 5 rows of room
     line.Node.Draw(100, 50, alLeftTop, alLeftTop);
     // T = 50 + 3 + 5 - 2 = 56: the bar takes row 52..53 over columns 101..112
-    EXPECT_EQ(Lines(line.Log, "Leaf "), std::vector<std::string>{At("S", 100, 53)});
-    EXPECT_EQ(Lines(line.Log, "Rectangle "),
+    EXPECT_EQ(Lines(line.Recorder.Lines, "Leaf "), std::vector<std::string>{At("S", 100, 53)});
+    EXPECT_EQ(Lines(line.Recorder.Lines, "Rectangle "),
               std::vector<std::string>{Box("Rectangle", 101, 52, 113, 54)});
 
     TCapRig vect(ckVector, 0, Letter(10, 20, 5, 1, 3), 1, 1);
@@ -397,18 +402,21 @@ TEST(ExprCap, OverlineAndVectorRunToTheEndOfAnOverhangingItalicInk) {
     EXPECT_EQ(vect.Node.AccentRise(), 1);
     vect.Node.Draw(100, 50, alLeftTop, alLeftTop);
     // T = 50 + 1 + 5 - 1 = 55; x0 = 101, x1 = 113
-    std::vector<std::string> poly = Lines(vect.Log, "Polygon ");
+    std::vector<std::string> poly = Lines(vect.Recorder.Lines, "Polygon ");
     ASSERT_EQ(poly.size(), 1u);
-    EXPECT_EQ(poly[0], "Polygon 101,52 111,52 111,51 112,52 111,53 111,52 101,52 #000000");
+    const surface::TPoint arrow[] = {{101, 52}, {111, 52}, {111, 51}, {112, 52},
+                                     {111, 53}, {111, 52}, {101, 52}};
+    EXPECT_EQ(poly[0], TRecorder::PolygonLine(arrow, surface::clBlack));
 }
 
 TEST(ExprCap, InkStartingLeftOfTheNodeShiftsTheNodeRight) {
     TCapRig r(ckOverline, 0, Letter(10, 20, 8, -2, -1), 1, 1);
     EXPECT_EQ(r.Node.Width(), 12);
     r.Node.Draw(0, 0, alLeftTop, alLeftTop);
-    EXPECT_EQ(Lines(r.Log, "Leaf "), std::vector<std::string>{At("S", 2, 0)});
+    EXPECT_EQ(Lines(r.Recorder.Lines, "Leaf "), std::vector<std::string>{At("S", 2, 0)});
     // span from the node's left edge to the ink's end one column short of the right edge
-    EXPECT_EQ(Lines(r.Log, "Rectangle "), std::vector<std::string>{Box("Rectangle", 0, 5, 11, 6)});
+    EXPECT_EQ(Lines(r.Recorder.Lines, "Rectangle "),
+              std::vector<std::string>{Box("Rectangle", 0, 5, 11, 6)});
 }
 
 TEST(ExprCap, VectorArrowPixelsForOddAndEvenStrokes) {
@@ -459,10 +467,9 @@ TEST(ExprCap, HatAndTildeAreWrittenCentredAboveTheInk) {
         int t = 10 + 25 - 1;
         int a = 10 + 15 - aw / 2;
         int y = t - (kind == ckHat ? 15 : 18); // Round(18.5) goes to the even 18
-        std::vector<std::string> text = Lines(r.Log, "TextOut ");
+        std::vector<std::string> text = Lines(r.Recorder.Lines, "TextOut ");
         ASSERT_EQ(text.size(), 1u);
-        EXPECT_EQ(text[0], "TextOut " + std::to_string(a) + " " + std::to_string(y) +
-                               " h=-20 #000000 \"" + mark + "\"");
+        EXPECT_EQ(text[0], TRecorder::TextOutLine(a, y, -20, false, surface::clBlack, mark));
     }
 }
 
@@ -475,7 +482,7 @@ TEST(ExprCap, NodeWithoutInkGetsTheMarkAboveItsTop) {
         EXPECT_EQ(r.Node.Height(), 24);
         EXPECT_EQ(r.Node.CapDY(), 0);
         r.Node.Draw(0, 100, alLeftTop, alLeftTop);
-        EXPECT_EQ(Lines(r.Log, "Rectangle "),
+        EXPECT_EQ(Lines(r.Recorder.Lines, "Rectangle "),
                   std::vector<std::string>{Box("Rectangle", 0, 101, 10, 102)});
     }
 }
@@ -502,8 +509,8 @@ TEST(ExprCap, UnknownKindAndMissingNodeDrawSafely) {
     EXPECT_EQ(other.Node.Width(), 10);
     EXPECT_EQ(other.Node.Height(), 20);
     other.Node.Draw(0, 0, alLeftTop, alLeftTop);
-    EXPECT_EQ(Lines(other.Log, "Leaf ").size(), 1u);
-    EXPECT_EQ(other.Log.size(), 1u);
+    EXPECT_EQ(Lines(other.Recorder.Lines, "Leaf ").size(), 1u);
+    EXPECT_EQ(other.Recorder.Lines.size(), 1u);
 
     TExprCap empty(nullptr, ckDots, 2);
     TBoard board;

@@ -28,9 +28,8 @@ class TCell : public TExprClass {
     int CalcHeight() override { return H; }
     int CalcMidLine(bool lowerSide) override { return lowerSide ? Mid - (H - 1) : Mid; }
     void Paint(int x, int y) override {
-        if (Canvas()->Log)
-            Canvas()->Log->push_back("Cell " + Name + " " + std::to_string(x) + " " +
-                                     std::to_string(y));
+        if (surface::TRecorder* r = Canvas()->Recorder())
+            r->Note("Cell " + Name + " " + std::to_string(x) + " " + std::to_string(y));
     }
 };
 
@@ -60,16 +59,16 @@ PExpr SameCells(int n, TCellSpec spec) {
 // Canvas with a log and fixed units handed down.
 struct TRig {
     TRig(TExprClass& root, int wx, int wy) {
-        Canvas.Log = &Log;
+        Canvas.SetRecorder(&Recorder);
         root.SetCanvas(&Canvas);
         root.InheritFont(MakeFont("Times New Roman", -20), wx, wy, 1.0L, 1.0L);
     }
     TCanvas Canvas;
-    std::vector<std::string> Log;
+    surface::TRecorder Recorder;
 
     std::vector<std::string> Painted() const {
         std::vector<std::string> out;
-        for (const std::string& l : Log)
+        for (const std::string& l : Recorder.Lines)
             if (l.rfind("Cell ", 0) == 0) out.push_back(l);
         return out;
     }
@@ -122,7 +121,7 @@ TEST(ExprStand, OneLineIsThatLineAndNoLinesAreNothing) {
     EXPECT_EQ(none.Width(), 0);
     EXPECT_EQ(none.Height(), 0);
     none.Draw(10, 10, alLeftTop, alLeftTop);
-    EXPECT_TRUE(empty.Log.empty());
+    EXPECT_TRUE(empty.Recorder.Lines.empty());
 }
 
 TEST(ExprStand, ManyTallLinesSaturateTheHeight) {
@@ -261,13 +260,13 @@ TEST(ExprCase, BraceAtTheLeftThenValuesAndRightAlignedConditions) {
     node.Draw(100, 50, alLeftTop, alLeftTop);
 
     std::vector<surface::TPoint> brace = BracketOutline(bkBrace, false, h, 2, 2);
-    std::string points;
-    for (const surface::TPoint& p : brace)
-        points += (points.empty() ? "" : " ") + std::to_string(100 + p.X) + "," +
-                  std::to_string(50 + p.Y);
-    std::vector<std::string> path(rig.Log.begin(), rig.Log.begin() + 4);
-    EXPECT_EQ(path, (std::vector<std::string>{"BeginPath", "PolyBezier " + points, "EndPath",
-                                              "StrokeAndFillPath pen=#000000 brush=#000000"}));
+    for (surface::TPoint& p : brace)
+        p = {100 + p.X, 50 + p.Y};
+    std::vector<std::string> path(rig.Recorder.Lines.begin(), rig.Recorder.Lines.begin() + 4);
+    using surface::clBlack;
+    EXPECT_EQ(path, (std::vector<std::string>{
+                        "BeginPath", surface::TRecorder::PolyBezierLine(brace), "EndPath",
+                        surface::TRecorder::StrokeAndFillPathLine(clBlack, clBlack)}));
     // row axes at 50 + 9 and 50 + 9 + 10 + 4 + 4; conditions end in column 100 + 55
     EXPECT_EQ(rig.Painted(), (std::vector<std::string>{At(0, 114, 50), At(1, 149, 50),
                                                        At(2, 114, 73), At(3, 153, 75)}));

@@ -11,6 +11,8 @@
 
 using namespace engine;
 using surface::TCanvas;
+using surface::TPoint;
+using surface::TRecorder;
 using testing_support::Attach;
 using testing_support::MakeFont;
 using testing_support::TBoard;
@@ -20,23 +22,21 @@ namespace {
 const char* kFace = "Times New Roman";
 
 std::vector<std::string> PaintLog(TExprClass& n, TCanvas& c, int x, int y) {
-    std::vector<std::string> log;
-    c.Log = &log;
+    surface::TRecorder recorder;
+    c.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     n.Draw(x, y, alLeftTop, alLeftTop);
-    c.Log = nullptr;
+    c.SetRecorder(nullptr);
     return log;
 }
 
-std::string Rect(int a, int b, int top, int bottom, const char* colour = "#000000") {
+std::string Rect(int a, int b, int top, int bottom, surface::TColor colour = surface::clBlack) {
     // columns a..b, rows top..bottom inclusive, with pen and brush in the node colour
-    return "Rectangle " + std::to_string(a) + " " + std::to_string(top) + " " +
-           std::to_string(b + 1) + " " + std::to_string(bottom + 1) + " pen=" + colour +
-           " brush=" + colour;
+    return TRecorder::RectangleLine(a, top, b + 1, bottom + 1, colour, colour);
 }
 
 std::string Text(int x, int y, int h, const char* text) {
-    return "TextOut " + std::to_string(x) + " " + std::to_string(y) + " h=" + std::to_string(h) +
-           " #000000 \"" + text + "\"";
+    return TRecorder::TextOutLine(x, y, h, false, surface::clBlack, text);
 }
 
 // The first font height, from small to large, whose strokes are wx pixels wide.
@@ -110,7 +110,7 @@ TEST(ExtSymbol, MeasuresAndPaintsOneCharacter) {
     EXPECT_EQ(a.PowerXPos(), a.Width());
     auto log = PaintLog(a, c, 11, 12);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "TextOutW 11 12 h=-30 #000000 U+945");
+    EXPECT_EQ(log[0], TRecorder::TextOutWLine(11, 12, -30, false, surface::clBlack, 945));
 }
 
 TEST(ExtSymbol, PlankIsItalicWithItsOwnOffsets) {
@@ -124,7 +124,7 @@ TEST(ExtSymbol, PlankIsItalicWithItsOwnOffsets) {
     EXPECT_EQ(h.CapDXRight(), Round(h.RX()));
     auto log = PaintLog(h, c, 3, 4);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "TextOutW 3 4 h=-30 italic #000000 U+295");
+    EXPECT_EQ(log[0], TRecorder::TextOutWLine(3, 4, -30, true, surface::clBlack, 295));
 }
 
 TEST(ExtSymbol, LambdaBar) {
@@ -136,10 +136,10 @@ TEST(ExtSymbol, LambdaBar) {
     int x = 10, y = 20;
     auto log = PaintLog(l, c, x, y);
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0], "TextOutW 10 20 h=-30 #ff0000 U+955");
+    EXPECT_EQ(log[0], TRecorder::TextOutWLine(10, 20, -30, false, surface::clRed, 955));
     int top = y + Round(9 * l.RY());
     EXPECT_EQ(log[1], Rect(x + Round(1.5L * l.RX()), x + l.Width() - Round(2 * l.RX()) - 1, top,
-                           top + l.WY() - 1, "#ff0000"));
+                           top + l.WY() - 1, surface::clRed));
 }
 
 // The turned delta is drawn about the far corner of its cell, so its ink stays in the box.
@@ -155,8 +155,7 @@ TEST(ExtSymbol, NablaIsTheTurnedDeltaInsideItsBox) {
     int x = 30, y = 20;
     auto log = PaintLog(n, c, x, y);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "TextOutW180 " + std::to_string(x + cell.cx) + " " +
-                          std::to_string(y + cell.cy) + " #000000 U+916");
+    EXPECT_EQ(log[0], TRecorder::TextOutW180Line(x + cell.cx, y + cell.cy, surface::clBlack, 916));
     b.Canvas().Flush();
     QRect ink = b.InkBox();
     ASSERT_GE(ink.left(), 0);
@@ -337,10 +336,9 @@ TEST(Sign, PerpendicularAndAngleGeometry) {
             (std::vector<std::string>{base, Rect(stem, stem + wx - 1, legTop, y + tm.Ascent)}))
             << h;
         int mid = x + w / 2, p0y = y + tm.Ascent - wy + 1;
-        std::string leg = "Polygon " + std::to_string(g) + "," + std::to_string(p0y) + " " +
-                          std::to_string(mid) + "," + std::to_string(legTop) + " " +
-                          std::to_string(mid) + "," + std::to_string(legTop + wy - 1) + " " +
-                          std::to_string(g) + "," + std::to_string(p0y + wy - 1) + " #000000";
+        const TPoint legPoints[] = {
+            {g, p0y}, {mid, legTop}, {mid, legTop + wy - 1}, {g, p0y + wy - 1}};
+        std::string leg = TRecorder::PolygonLine(legPoints, surface::clBlack);
         EXPECT_EQ(PaintLog(angle, c, x, y), (std::vector<std::string>{base, leg})) << h;
     }
     EXPECT_TRUE(sawOdd);
@@ -476,9 +474,8 @@ TEST(Strokes, TwoPrimesAtWXOne) {
     EXPECT_EQ(s.Height(), Round(0.6L * c.TextHeight("A")));
     const int x = 20, y = 30, y0 = y + Round(2 * s.RY());
     auto wedge = [&](int x0) {
-        return "Polygon " + std::to_string(x0) + "," + std::to_string(y0) + " " +
-               std::to_string(x0 + 1) + "," + std::to_string(y0) + " " + std::to_string(x0) + "," +
-               std::to_string(y0 + 5) + " #000000";
+        const TPoint points[] = {{x0, y0}, {x0 + 1, y0}, {x0, y0 + 5}};
+        return TRecorder::PolygonLine(points, surface::clBlack);
     };
     EXPECT_EQ(PaintLog(s, c, x, y), (std::vector<std::string>{wedge(22), wedge(26)}));
     c.Flush();

@@ -14,6 +14,7 @@
 
 using namespace engine;
 using surface::TCanvas;
+using surface::TRecorder;
 using testing_support::Attach;
 using testing_support::MakeFont;
 using testing_support::TBoard;
@@ -235,14 +236,13 @@ TEST(Number, PlainMeasuresAndPaintsTheMantissa) {
     EXPECT_EQ(n.MidLineUp(), h / 2);
     EXPECT_EQ(n.MidLineDn(), -((h - 1) / 2));
     EXPECT_EQ(n.CapDY(), Round(8 * n.RY()));
-    std::vector<std::string> log;
-    c.Log = &log;
+    surface::TRecorder recorder;
+    c.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     n.Draw(7, 9, alLeftTop, alLeftTop);
-    c.Log = nullptr;
+    c.SetRecorder(nullptr);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].rfind("TextOut 7 9 h=-20 ", 0), 0u) << log[0];
-    EXPECT_NE(log[0].find("\"12,5\""), std::string::npos) << log[0];
-    EXPECT_EQ(log[0].find("italic"), std::string::npos);
+    EXPECT_EQ(log[0], TRecorder::TextOutLine(7, 9, -20, false, surface::clBlack, "12,5"));
 }
 
 // The base text is lowered by a fifth of its height; the exponent, drawn at 70 % height,
@@ -275,19 +275,16 @@ TEST(Number, ExponentIsRaisedAndReduced) {
         EXPECT_EQ(n.MidLineDn(), -((h - 1) / 2));
         EXPECT_EQ(n.CapDY(), Round(3 * n.RY()));
 
-        std::vector<std::string> log;
-        c.Log = &log;
+        surface::TRecorder recorder;
+        c.SetRecorder(&recorder);
+        std::vector<std::string>& log = recorder.Lines;
         n.Draw(10, 20, alLeftTop, alLeftTop);
-        c.Log = nullptr;
+        c.SetRecorder(nullptr);
         ASSERT_EQ(log.size(), 2u);
-        std::string base = "TextOut 10 " + std::to_string(20 + Round(0.2L * h)) + " h=-20 ";
-        EXPECT_EQ(log[0].rfind(base, 0), 0u) << log[0];
-        EXPECT_NE(log[0].find("\"" + surface::Cp1251ToUtf8(k.Base) + "\""), std::string::npos)
-            << log[0];
-        std::string exp =
-            "TextOut " + std::to_string(10 + baseW) + " 20 h=" + std::to_string(reduced) + " ";
-        EXPECT_EQ(log[1].rfind(exp, 0), 0u) << log[1];
-        EXPECT_NE(log[1].find(std::string("\"") + k.Exponent + "\""), std::string::npos);
+        EXPECT_EQ(log[0], TRecorder::TextOutLine(10, 20 + Round(0.2L * h), -20, false,
+                                                 surface::clBlack, surface::Cp1251ToUtf8(k.Base)));
+        EXPECT_EQ(log[1], TRecorder::TextOutLine(10 + baseW, 20, reduced, false, surface::clBlack,
+                                                 k.Exponent));
         // the reduction holds only until the next measurement
         EXPECT_EQ(n.CalcHeight(), Round(1.2L * h));
     }
@@ -333,13 +330,14 @@ TEST(Simple, OverhangsWidenAndShiftTheText) {
     TExprVar v(text);
     Attach(v, c, MakeFont("Times New Roman", -40));
     EXPECT_EQ(v.Width(), plain - abcLeft.A - abcRight.C);
-    std::vector<std::string> log;
-    c.Log = &log;
+    surface::TRecorder recorder;
+    c.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     v.Draw(30, 10, alLeftTop, alLeftTop);
-    c.Log = nullptr;
+    c.SetRecorder(nullptr);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].rfind("TextOut " + std::to_string(30 - abcLeft.A) + " 10 h=-40 italic", 0), 0u)
-        << log[0];
+    EXPECT_EQ(log[0], TRecorder::TextOutLine(30 - abcLeft.A, 10, -40, true, surface::clBlack,
+                                             surface::Cp1251ToUtf8(text)));
 }
 
 TEST(Simple, UprightTextAndFunctionNames) {
@@ -350,10 +348,11 @@ TEST(Simple, UprightTextAndFunctionNames) {
     TExprVar v("sin");
     for (TExprClass* n : {static_cast<TExprClass*>(&s), static_cast<TExprClass*>(&f)}) {
         Attach(*n, c, MakeFont("Times New Roman", -20));
-        std::vector<std::string> log;
-        c.Log = &log;
+        surface::TRecorder recorder;
+        c.SetRecorder(&recorder);
+        std::vector<std::string>& log = recorder.Lines;
         n->Draw(0, 0, alLeftTop, alLeftTop);
-        c.Log = nullptr;
+        c.SetRecorder(nullptr);
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0].find("italic"), std::string::npos) << log[0];
         c.Font.Assign(n->Font());
@@ -371,11 +370,12 @@ TEST(Simple, EmptyContentDrawsNothing) {
     TExprSimple s("");
     Attach(v, c, MakeFont("Times New Roman", -30));
     Attach(s, c, MakeFont("Times New Roman", -30));
-    std::vector<std::string> log;
-    c.Log = &log;
+    surface::TRecorder recorder;
+    c.SetRecorder(&recorder);
+    std::vector<std::string>& log = recorder.Lines;
     v.Draw(5, 5, alLeftTop, alLeftTop);
     s.Draw(5, 5, alLeftTop, alLeftTop);
-    c.Log = nullptr;
+    c.SetRecorder(nullptr);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(v.Width(), 0);
     EXPECT_EQ(s.Width(), 0);

@@ -94,14 +94,14 @@ QRect InkBox(const QImage& image) {
 
 // The drawing calls of a formula's nodes drawn at (5, 5) on canvas.
 std::vector<std::string> DrawLog(const std::string& formula, TCanvas& canvas) {
-    std::vector<std::string> log;
+    surface::TRecorder recorder;
     translator::TExprBuilder builder;
     engine::PExpr root = builder.BuildExpr(*surface::Utf8ToCp1251(formula));
     testing_support::Attach(*root, canvas, testing_support::MakeFont("Comic Sans MS", -16));
-    canvas.Log = &log;
+    canvas.SetRecorder(&recorder);
     root->Draw(5, 5, engine::alLeftTop, engine::alLeftTop);
-    canvas.Log = nullptr;
-    return log;
+    canvas.SetRecorder(nullptr);
+    return recorder.Lines;
 }
 
 TEST(VectorPicture, BothModesRecordTheSameDrawingCalls) {

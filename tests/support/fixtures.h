@@ -2,6 +2,7 @@
 // Shared helpers for tests: a bitmap with an attached font, pixel queries, and node set-up.
 #include "engine/expr_base.h"
 #include "surface/canvas.h"
+#include "surface/recorder.h"
 
 #include <QImage>
 #include <string>

@@ -1,0 +1,105 @@
+#include "painter_device.h"
+
+#include "realfont.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+
+namespace surface {
+
+TPainterDevice::TPainterDevice(int width, int height)
+    : FWidth(width), FHeight(height), FDeviceWidth(width), FDeviceHeight(height) {}
+
+void TPainterDevice::SetClip(int width, int height) {
+    Flush();
+    FClipWidth = width < 0 ? -1 : width;
+    FClipHeight = height < 0 ? -1 : height;
+    FWidth = FClipWidth < 0 ? FDeviceWidth : std::min(FDeviceWidth, FClipWidth);
+    FHeight = FClipHeight < 0 ? FDeviceHeight : std::min(FDeviceHeight, FClipHeight);
+}
+
+bool TPainterDevice::Outside(long long x1, long long y1, long long x2, long long y2) const {
+    return x2 < 0 || y2 < 0 || x1 >= FWidth || y1 >= FHeight;
+}
+
+void TPainterDevice::ClipBox(int& x1, int& y1, int& x2, int& y2) const {
+    x1 = std::clamp(x1, -1, FWidth + 1), x2 = std::clamp(x2, -1, FWidth + 1);
+    y1 = std::clamp(y1, -1, FHeight + 1), y2 = std::clamp(y2, -1, FHeight + 1);
+}
+
+void TPainterDevice::TextPen(QPainter& p, TColor color) {
+    if (FTextPenSet && FTextPenColor == color) return;
+    p.setPen(ToQColor(color));
+    FTextPenSet = true;
+    FTextPenColor = color;
+}
+
+void TPainterDevice::Text(int x, int y, std::u16string_view chars, TTextForm form,
+                          const TRealFont& font, const TDrawState& state) {
+    bool rotated = form == TTextForm::Turned;
+    long long width = 0;
+    for (char16_t ch : chars)
+        width += font.Advance(ch);
+    int cell = font.CellHeight();
+    long long left = rotated ? x - width : x, top = rotated ? y - cell : y;
+    if (Outside(left, top, left + width, top + cell)) return;
+    QPainter& p = Painter();
+    if (state.BkMode == OPAQUE && state.Brush.Style == TBrushStyle::Solid && !rotated)
+        p.fillRect(QRect(x, y, int(std::min<long long>(width, FWidth + 1ll - x)), cell),
+                   ToQColor(state.Brush.Color));
+    Glyphs(p, x, y, chars, rotated, left, font, state.TextColor);
+}
+
+void TPainterDevice::FillRect(int x1, int y1, int x2, int y2, const TDrawState& state) {
+    if (state.Brush.Style == TBrushStyle::Clear || x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2))
+        return;
+    ClipBox(x1, y1, x2, y2);
+    Painter().fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(state.Brush.Color));
+}
+
+void TPainterDevice::Rectangle(int x1, int y1, int x2, int y2, const TDrawState& state) {
+    if (x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2)) return;
+    ClipBox(x1, y1, x2, y2);
+    QPainter& p = Painter();
+    if (state.Brush.Style == TBrushStyle::Solid)
+        p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(state.Brush.Color));
+    if (state.Pen.Style == TPenStyle::Solid) {
+        QColor c = ToQColor(state.Pen.Color);
+        p.fillRect(QRect(x1, y1, x2 - x1, 1), c);
+        p.fillRect(QRect(x1, y2 - 1, x2 - x1, 1), c);
+        p.fillRect(QRect(x1, y1, 1, y2 - y1), c);
+        p.fillRect(QRect(x2 - 1, y1, 1, y2 - y1), c);
+    }
+}
+
+void TPainterDevice::Line(TPoint from, TPoint to, const TDrawState& state) {
+    int x = to.X, y = to.Y;
+    if (state.Pen.Style == TPenStyle::Clear || (from.X == x && from.Y == y)) return;
+    if (Outside(std::min(from.X, x), std::min(from.Y, y), std::max(from.X, x), std::max(from.Y, y)))
+        return;
+    QPainter& p = Painter();
+    QColor c = ToQColor(state.Pen.Color);
+    if (from.Y == y) { // horizontal: the end column is left out
+        int a = from.X < x ? from.X : x + 1, b = from.X < x ? x - 1 : from.X;
+        p.fillRect(QRect(a, y, b - a + 1, 1), c);
+    } else if (from.X == x) {
+        int a = from.Y < y ? from.Y : y + 1, b = from.Y < y ? y - 1 : from.Y;
+        p.fillRect(QRect(x, a, 1, b - a + 1), c);
+    } else {
+        // geometry names pixels by their top-left corners, the painter by their centres
+        QPen pen(c);
+        pen.setWidth(HairlineWidth());
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+        ForgetTextPen();
+        p.drawLine(QPointF(from.X + 0.5, from.Y + 0.5), QPointF(x + 0.5, y + 0.5));
+    }
+}
+
+void TPainterDevice::Image(int x, int y, const QImage& image) {
+    if (Outside(x, y, 0ll + x + image.width(), 0ll + y + image.height())) return;
+    Painter().drawImage(QPoint(x, y), image);
+}
+
+} // namespace surface
