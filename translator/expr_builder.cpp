@@ -360,6 +360,7 @@ TItem TParser::ParseFactor() {
         ++Pos;
         r.Chain = ParseList(g->Mode, g->Commas);
         Expect(g->Closer, g->Error);
+        r.InRoundBrackets = g->Mode == ListArgument && !r.Chain.Several();
     } else if (IsDigit(c)) {
         r.Chain = ReadNumber(false);
     } else if (c == '#') {

@@ -276,27 +276,67 @@ void Unbracket(TChain& script) {
     if (auto* a = dynamic_cast<TExprArgument*>(script.Head.get())) a->RemoveBrackets();
 }
 
+bool IsLimit(TExprClass* node) {
+    auto* f = dynamic_cast<TExprCommonFunc*>(node);
+    if (!f) return false;
+    TExprClass* function = f->Son();
+    if (auto* i = dynamic_cast<TExprIndex*>(function)) function = i->Son();
+    return dynamic_cast<TExprLim*>(function) != nullptr;
+}
+
+// Whether the node already carries a superscript of its own: an index with one, or a function
+// application whose function node has one (sin(x)^2).
+bool HasSuperscript(TExprClass* node) {
+    if (auto* f = dynamic_cast<TExprCommonFunc*>(node)) node = f->Son();
+    auto* i = dynamic_cast<TExprIndex*>(node);
+    return i && i->Twin2();
+}
+
+// A base written in round brackets whose brackets carry meaning under the script: without
+// them a fraction or a root would take the script at its corner, a big operator or a limit
+// would seem to raise its operand, and a second superscript would stand on the first.
+bool KeepsRoundBrackets(TExprClass* node, bool superscript) {
+    if (dynamic_cast<TExprRatio*>(node) || dynamic_cast<TExprRoot*>(node) ||
+        dynamic_cast<TExprGroupOp*>(node) || IsLimit(node))
+        return true;
+    return superscript && HasSuperscript(node);
+}
+
 } // namespace
+
+void TExprRules::ScriptBase(TItem& base, bool superscript) const {
+    bool keep = base.InRoundBrackets && !base.Chain.Several() &&
+                KeepsRoundBrackets(base.Chain.Head.get(), superscript);
+    base.InRoundBrackets = false;
+    if (keep) {
+        int h = base.Chain.Height + 1;
+        base.Chain =
+            Made(std::make_unique<TExprBracketed>(base.Chain.Release(), bkRound, bkRound), h);
+        return;
+    }
+    BracketChain(base.Chain);
+}
 
 void TExprRules::Power(TItem& base, TChain exponent) const {
     Unbracket(exponent);
-    BracketChain(base.Chain);
+    ScriptBase(base, true);
     base.Chain = AddSuperscript(std::move(base.Chain), std::move(exponent));
     base.Shape = ShapeCompound;
 }
 
 void TExprRules::Index(TItem& base, TChain subscript) const {
     Unbracket(subscript);
-    BracketChain(base.Chain);
+    ScriptBase(base, false);
     base.Chain = AddSubscript(std::move(base.Chain), std::move(subscript));
 }
 
 void TExprRules::Primes(TItem& base, int count) const {
-    BracketChain(base.Chain);
+    ScriptBase(base, true);
     base.Chain = AddSuperscript(std::move(base.Chain), Atom<TExprStrokes>(count));
 }
 
 void TExprRules::Factorial(TItem& base) const {
+    base.InRoundBrackets = false;
     BracketChain(base.Chain);
     base.Chain.Append(std::make_unique<TExprSimple>("!"));
 }

@@ -84,6 +84,9 @@ enum TShape : int {
 struct TItem {
     TChain Chain;
     int Shape = ShapePlain;
+    // The item is one node that was written in round brackets (RoundGroup gave the node
+    // itself): as the base of a script it may keep them (Power, Index, Primes).
+    bool InRoundBrackets = false;
 };
 
 // A product being built by TExprRules::MultiplyInto. The flags of its nodes are remembered
@@ -134,7 +137,11 @@ class TExprRules {
 
     // The postfix operators as the language reads them: x^e, x_e and x with primes. The base
     // is bracketed by BracketChain; an exponent or subscript that is a function argument loses
-    // its round brackets. A power makes the base's shape compound.
+    // its round brackets. A power makes the base's shape compound. A base InRoundBrackets
+    // keeps round brackets where the script would otherwise change what is read: on a
+    // fraction, a root, a big operator or a limit, and under a superscript or primes also on
+    // a node whose superscript is taken ((x^2)^3 is not x to the power 2 cubed). Every other
+    // such base drops them: (x)^2 is x², (sin(x))^2 is sin² x.
     void Power(TItem& base, TChain exponent) const;
     void Index(TItem& base, TChain subscript) const;
     void Primes(TItem& base, int count) const;
@@ -154,6 +161,8 @@ class TExprRules {
 
   private:
     TChain AddScript(TChain base, TChain script, int slot) const;
+    // Brackets the base of a script: BracketChain, or round brackets kept (Power).
+    void ScriptBase(TItem& base, bool superscript) const;
 
     const int& FPosition;
 };

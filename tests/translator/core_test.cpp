@@ -209,6 +209,90 @@ const TTreeCase kPostfix[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Postfix, Translates, ::testing::ValuesIn(kPostfix), CaseName);
 
+// A round group of one node as the base of a script keeps its brackets only where dropping
+// them changes what is read.
+const TTreeCase kScriptBases[] = {
+    {"FractionKeepsBrackets", "(a/b)^2",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprRatio{son=[TExprVar "a"] son2=[)"
+     R"(TExprVar "b"]}]}] twin2=[TExprNumber 2]})"},
+    {"FractionOverNumberKeepsBrackets", "(n/e)^n",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprRatio{son=[TExprVar "n"] son2=[)"
+     R"(TExprVar "e"]}]}] twin2=[TExprVar "n"]})"},
+    {"NumberFractionKeepsBrackets", "(1/2)^n",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprRatio{son=[TExprNumber 1] son2=[)"
+     R"(TExprNumber 2]}]}] twin2=[TExprVar "n"]})"},
+    {"PowerOfPowerKeepsBrackets", "(x^2)^3",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprIndex{son=[TExprVar "x"] twin2=[)"
+     R"(TExprNumber 2]}]}] twin2=[TExprNumber 3]})"},
+    {"RootKeepsBrackets", "(SQRT(x))^2",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprRoot{son=[TExprVar "x"]}]}] twin2=[)"
+     R"(TExprNumber 2]})"},
+    {"SumKeepsBrackets", "(SUMMA(a_k,k=1,n))^2",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprSumma{son=[TExprIndex{son=[)"
+     R"(TExprVar "a"] twin1=[TExprVar "k"]}] twin1=[TExprChain{son=[TExprVar "k", )"
+     R"(TExprSign 61, TExprNumber 1]}] twin2=[TExprVar "n"]}]}] twin2=[TExprNumber 2]})"},
+    {"IntegralKeepsBrackets", "(INT(f,a,b))^2",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprIntegral n=1{son=[TExprVar "f"] )"
+     R"(twin1=[TExprVar "a"] twin2=[TExprVar "b"]}]}] twin2=[TExprNumber 2]})"},
+    {"LimitKeepsBrackets", "(LIM(n->inf,a_n))^2",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprCommonFunc{son=[TExprLim{son=[)"
+     R"(TExprChain{son=[TExprVar "n", TExprSign 8594, TExprExtSymbol 8734]}]}] son2=[)"
+     R"(TExprIndex{son=[TExprVar "a"] twin1=[TExprVar "n"]}]}]}] twin2=[TExprNumber 2]})"},
+    {"FractionUnderSubscriptKeepsBrackets", "(a/b)_k",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprRatio{son=[TExprVar "a"] son2=[)"
+     R"(TExprVar "b"]}]}] twin1=[TExprVar "k"]})"},
+    {"RootUnderSubscriptKeepsBrackets", "(SQRT(x))_1",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprRoot{son=[TExprVar "x"]}]}] twin1=[)"
+     R"(TExprNumber 1]})"},
+    {"PrimesOnPowerKeepBrackets", "(x^2)`",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprIndex{son=[TExprVar "x"] twin2=[)"
+     R"(TExprNumber 2]}]}] twin2=[TExprStrokes 1]})"},
+    {"PowerOnPrimesKeepsBrackets", "(x`)^2",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprIndex{son=[TExprVar "x"] twin2=[)"
+     R"(TExprStrokes 1]}]}] twin2=[TExprNumber 2]})"},
+    {"FractionPrimesKeepBrackets", "(a/b)`",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprRatio{son=[TExprVar "a"] son2=[)"
+     R"(TExprVar "b"]}]}] twin2=[TExprStrokes 1]})"},
+    {"PowerOfSquaredSineKeepsBrackets", "(sin(x)^2)^3",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprFunc{son=[TExprIndex{son=[)"
+     R"(TExprFuncName "sin"] twin2=[TExprNumber 2]}] son2=[TExprArgument (1,1){son=[)"
+     R"(TExprVar "x"]}]}]}] twin2=[TExprNumber 3]})"},
+    {"NestedGroupsKeepOnePair", "((a/b))^2",
+     R"(TExprIndex{son=[TExprBracketed (1,1){son=[TExprRatio{son=[TExprVar "a"] son2=[)"
+     R"(TExprVar "b"]}]}] twin2=[TExprNumber 2]})"},
+    {"VariableDropsBrackets", "(x)^2", R"(TExprIndex{son=[TExprVar "x"] twin2=[TExprNumber 2]})"},
+    {"IndexDropsBrackets", "(x_1)^2",
+     R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprNumber 1] twin2=[TExprNumber 2]})"},
+    {"SineDropsBrackets", "(sin(x))^2",
+     R"(TExprFunc{son=[TExprIndex{son=[TExprFuncName "sin"] twin2=[TExprNumber 2]}] son2=[)"
+     R"(TExprArgument (1,1){son=[TExprVar "x"]}]})"},
+    {"FunctionDropsBrackets", "(f(x))^2",
+     R"(TExprFunc{son=[TExprIndex{son=[TExprVar "f"] twin2=[TExprNumber 2]}] son2=[)"
+     R"(TExprArgument (1,1){son=[TExprVar "x"]}]})"},
+    {"NumberDropsBrackets", "(2)^n", R"(TExprIndex{son=[TExprNumber 2] twin2=[TExprVar "n"]})"},
+    {"SubscriptOnPowerDropsBrackets", "(x^2)_1",
+     R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprNumber 1] twin2=[TExprNumber 2]})"},
+    {"SecondSubscriptDropsBrackets", "(x_1)_2",
+     R"(TExprIndex{son=[TExprIndex{son=[TExprVar "x"] twin1=[TExprNumber 1]}] twin1=[)"
+     R"(TExprNumber 2]})"},
+    {"FactorialDropsBrackets", "(a/b)!",
+     R"(TExprChain{son=[TExprRatio{son=[TExprVar "a"] son2=[TExprVar "b"]}, TExprSimple )"
+     R"("!"]})"},
+    {"ForcedRoundStays", "!(a/b)^2",
+     R"(TExprIndex{son=[TExprRound (1,1){son=[TExprRatio{son=[TExprVar "a"] son2=[)"
+     R"(TExprVar "b"]}]}] twin2=[TExprNumber 2]})"},
+    {"SquareStays", "[a/b]^2",
+     R"(TExprIndex{son=[TExprBracketed (2,2){son=[TExprRatio{son=[TExprVar "a"] son2=[)"
+     R"(TExprVar "b"]}]}] twin2=[TExprNumber 2]})"},
+    {"FractionAsExponentDropsBrackets", "x^(a/b)",
+     R"(TExprIndex{son=[TExprVar "x"] twin2=[TExprRatio{son=[TExprVar "a"] son2=[TExprVar )"
+     R"("b"]}]})"},
+    {"OnlyTheFirstScriptSeesTheGroup", "(x^2)_1^3",
+     R"(TExprIndex{son=[TExprIndex{son=[TExprVar "x"] twin1=[TExprNumber 1] twin2=[)"
+     R"(TExprNumber 2]}] twin2=[TExprNumber 3]})"},
+};
+INSTANTIATE_TEST_SUITE_P(ScriptBases, Translates, ::testing::ValuesIn(kScriptBases), CaseName);
+
 const TTreeCase kNumbers[] = {
     {"Integer", "12", "TExprNumber 12"},
     {"Decimal", "0.333333333333333", "TExprNumber 0.333333333333333"},
