@@ -1,6 +1,7 @@
 // Built-up fractions and radicals: metrics, placement of the children, the bar and the sign.
 #include "engine/expr_fractions.h"
 #include "support/fixtures.h"
+#include "support/leaf.h"
 
 #include <gtest/gtest.h>
 
@@ -12,47 +13,14 @@ using namespace engine;
 using surface::TCanvas;
 using surface::TPoint;
 using testing_support::Attach;
+using testing_support::FontHeightForWY;
+using testing_support::Leaf;
 using testing_support::MakeFont;
+using testing_support::Rect;
 using testing_support::TBoard;
+using testing_support::TLeaf;
 
 namespace {
-
-// A leaf with fixed metrics that fills its box, so its placement shows in the log and in ink.
-class TLeaf : public TExprClass {
-  public:
-    TLeaf(int w, int h, int mid = -1) : W(w), H(h), Mid(mid) {}
-    int W, H, Mid; // Mid < 0: the base's default axis
-    int CalcWidth() override { return W; }
-    int CalcHeight() override { return H; }
-    int CalcMidLine(bool lowerSide) override {
-        if (Mid < 0) return TExprClass::CalcMidLine(lowerSide);
-        return lowerSide ? Mid - (H - 1) : Mid;
-    }
-    void Paint(int x, int y) override {
-        SetPenAndBrush();
-        Canvas()->Rectangle(x, y, x + W, y + H);
-    }
-};
-
-std::unique_ptr<TLeaf> Leaf(int w, int h, int mid = -1) {
-    return std::make_unique<TLeaf>(w, h, mid);
-}
-
-std::string Rect(int x, int y, int w, int h) {
-    return surface::TRecorder::RectangleLine(x, y, x + w, y + h, surface::clBlack,
-                                             surface::clBlack);
-}
-
-// The first height of Times New Roman, going up from small sizes, whose stroke unit is wy.
-int FontHeightForWY(int wy) {
-    TCanvas canvas;
-    for (int h = -8; h >= -300; --h) {
-        TLeaf probe(0, 0);
-        Attach(probe, canvas, MakeFont("Times New Roman", h));
-        if (probe.WY() == wy) return h;
-    }
-    return 0;
-}
 
 struct TUnits {
     int WY;

@@ -3,6 +3,7 @@
 #include "engine/expr_scripts.h"
 #include "engine/expr_text.h"
 #include "support/fixtures.h"
+#include "support/leaf.h"
 
 #include <gtest/gtest.h>
 
@@ -17,43 +18,18 @@ using surface::TFont;
 using surface::TRecorder;
 using testing_support::MakeFont;
 using testing_support::TBoard;
+using testing_support::TLeaf;
 
 namespace {
 
-// A leaf with fixed metrics and anchors. It records where it is painted as "Leaf <name> x y"
-// and fills its box when asked to.
-class TLeaf : public TExprClass {
-  public:
-    TLeaf(std::string name, int w, int h, int mid) : Name(std::move(name)), W(w), H(h), Mid(mid) {}
-
-    std::string Name;
-    int W, H, Mid;
-    int PX = 0, PY = 0, IX = 0, IY = 0;
-    int Cap = 0, CapLeft = 0, CapRight = 0, Flags = 3;
-    bool Fill = false;
-
-    int CalcWidth() override { return W; }
-    int CalcHeight() override { return H; }
-    int CalcMidLine(bool lowerSide) override { return lowerSide ? Mid - (H - 1) : Mid; }
-    int CalcPowerXPos() override { return PX; }
-    int CalcPowerYPos() override { return PY; }
-    int CalcIndexXPos() override { return IX; }
-    int CalcIndexYPos() override { return IY; }
-    int CalcCapDY() override { return Cap; }
-    void CalcCapDX(int& left, int& right) override { left = CapLeft, right = CapRight; }
-    int CalcMultFlags() override { return Flags; }
-    void Paint(int x, int y) override {
-        if (surface::TRecorder* r = Canvas()->Recorder())
-            r->Note("Leaf " + Name + " " + std::to_string(x) + " " + std::to_string(y));
-        if (Fill) {
-            SetPenAndBrush();
-            Canvas()->Rectangle(x, y, x + W, y + H);
-        }
-    }
-};
-
+// A named leaf records where it is painted as "Leaf <name> x y", fills its box only when asked
+// to, and has its script anchors at 0 until a test sets them.
 std::unique_ptr<TLeaf> Leaf(const std::string& name, int w, int h, int mid = 0) {
-    return std::make_unique<TLeaf>(name, w, h, mid);
+    auto leaf = std::make_unique<TLeaf>(w, h, mid);
+    leaf->Name = name;
+    leaf->Fill = false;
+    leaf->PX = leaf->PY = leaf->IX = leaf->IY = 0;
+    return leaf;
 }
 
 const TFont kFont = MakeFont("Times New Roman", -20);
