@@ -8,12 +8,12 @@
 #include "picture/picture.h"
 
 #include "support/dialogs.h"
+#include "support/pictures.h"
+#include "support/process.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -32,36 +32,14 @@ using fractor::TStep;
 
 const std::string kResult = "2/p-1/(p+2)";
 
+using testing_support::SamePixels;
 using testing_support::TDialogs;
 using testing_support::TMessage;
 
-bool SamePixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return false;
-    QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col)
-            if ((x.pixel(col, row) & 0xFFFFFF) != (y.pixel(col, row) & 0xFFFFFF)) return false;
-    return true;
-}
-
-// The result picture as the window drew it before pixel ratios: the service's settings, the
-// picture, and its frame drawn by hand.
+// The result picture as the window drew it before pixel ratios.
 QImage PictureAsBefore(const std::string& formula) {
-    picture::InitDrawFunc();
-    picture::SetDrawColor(surface::clGreen);
-    picture::SetTailColor(surface::clBlue);
-    picture::SetDrawSize(12);
-    auto bmp = picture::ExprBitmap("ПФ: ", formula, "  ");
-    surface::TCanvas& c = bmp->Canvas();
-    int w = bmp->Width(), h = bmp->Height();
-    c.MoveTo(0, 0);
-    c.LineTo(w - 1, 0);
-    c.LineTo(w - 1, h - 1);
-    c.LineTo(0, h - 1);
-    c.LineTo(0, 0);
-    QImage image = bmp->Image().copy();
-    picture::DoneDrawFunc();
-    return image;
+    return testing_support::PictureAsBefore(12, surface::clGreen, surface::clBlue, "ПФ: ", formula,
+                                            "  ");
 }
 
 class FractorCopySave : public ::testing::Test {
@@ -245,17 +223,10 @@ TEST(FractorRatio, ChildShowsTheDensePictureAtItsLogicalSize) {
 }
 
 TEST(FractorRatio, DenseScreenShowsTheDensePicture) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_SCALE_FACTOR", "2");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=FractorRatio.ChildShowsTheDensePictureAtItsLogicalSize"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    QByteArray out = child.readAllStandardOutput();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    testing_support::TProcessResult child = testing_support::RunTestInChild(
+        "FractorRatio.ChildShowsTheDensePictureAtItsLogicalSize", {"QT_SCALE_FACTOR=2"});
+    EXPECT_EQ(child.Status, 0) << child.Out.toStdString();
+    EXPECT_TRUE(child.Out.contains("[  PASSED  ] 1 test")) << child.Out.toStdString();
 }
 
 } // namespace

@@ -8,13 +8,13 @@
 #include "picture/picture.h"
 
 #include "support/dialogs.h"
+#include "support/pictures.h"
+#include "support/process.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,31 +33,14 @@ using mirrix::TForm1;
 const std::string kMatrix = "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))";
 const std::string kSquare = "!(Matrix(3,3,1,0,0,0,1,0,0,0,1))";
 
+using testing_support::SamePixels;
 using testing_support::TDialogs;
 using testing_support::TMessage;
 
-bool SamePixels(const QImage& a, const QImage& b) {
-    return a.size() == b.size() &&
-           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
-}
-
 // The shown picture as the window drew it before pixel ratios.
 QImage PictureAsBefore(const std::string& caption, const std::string& formula) {
-    picture::InitDrawFunc();
-    picture::SetDrawColor(surface::clGreen);
-    picture::SetTailColor(surface::clBlack);
-    picture::SetDrawSize(20);
-    auto bmp = picture::ExprBitmap(caption, formula, " ");
-    surface::TCanvas& c = bmp->Canvas();
-    int w = bmp->Width(), h = bmp->Height();
-    c.MoveTo(0, 0);
-    c.LineTo(w - 1, 0);
-    c.LineTo(w - 1, h - 1);
-    c.LineTo(0, h - 1);
-    c.LineTo(0, 0);
-    QImage image = bmp->Image().copy();
-    picture::DoneDrawFunc();
-    return image;
+    return testing_support::PictureAsBefore(20, surface::clGreen, surface::clBlack, caption,
+                                            formula, " ");
 }
 
 class MirrixCopySave : public ::testing::Test {
@@ -204,17 +187,10 @@ TEST(MirrixRatio, ChildShowsTheDensePictureAtItsLogicalSize) {
 }
 
 TEST(MirrixRatio, DenseScreenShowsTheDensePicture) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_SCALE_FACTOR", "2");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=MirrixRatio.ChildShowsTheDensePictureAtItsLogicalSize"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    QByteArray out = child.readAllStandardOutput();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    testing_support::TProcessResult child = testing_support::RunTestInChild(
+        "MirrixRatio.ChildShowsTheDensePictureAtItsLogicalSize", {"QT_SCALE_FACTOR=2"});
+    EXPECT_EQ(child.Status, 0) << child.Out.toStdString();
+    EXPECT_TRUE(child.Out.contains("[  PASSED  ] 1 test")) << child.Out.toStdString();
 }
 
 } // namespace

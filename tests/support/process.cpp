@@ -1,28 +1,38 @@
 #include "process.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace testing_support {
 
-TProcessResult RunProgram(const char* exe, const QStringList& args, const QByteArray& input,
-                          bool withoutRuntimeDir) {
+TProcessResult RunProgram(const QString& exe, const QStringList& args, const QByteArray& input,
+                          bool withoutRuntimeDir, const QStringList& environment) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     if (withoutRuntimeDir) env.remove("XDG_RUNTIME_DIR");
+    for (const QString& variable : environment) {
+        qsizetype equals = variable.indexOf('=');
+        env.insert(variable.left(equals), variable.mid(equals + 1));
+    }
     p.setProcessEnvironment(env);
     p.start(exe, args);
-    EXPECT_TRUE(p.waitForStarted(20000)) << exe;
+    EXPECT_TRUE(p.waitForStarted(20000)) << exe.toStdString();
     if (!input.isEmpty()) p.write(input);
     p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000)) << exe;
+    EXPECT_TRUE(p.waitForFinished(60000)) << exe.toStdString();
     TProcessResult r;
     r.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.Out = p.readAllStandardOutput();
     r.Err = p.readAllStandardError().toStdString();
     return r;
+}
+
+TProcessResult RunTestInChild(const char* filter, const QStringList& environment) {
+    return RunProgram(QCoreApplication::applicationFilePath(),
+                      {QString("--gtest_filter=") + filter}, {}, false, environment);
 }
 
 } // namespace testing_support

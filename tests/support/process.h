@@ -13,8 +13,13 @@ struct TProcessResult {
 };
 
 // Runs exe with args, feeding input to its standard input. Without XDG_RUNTIME_DIR Qt has a
-// notice to give, which a program must keep off standard error; quietQt removes it to check.
-TProcessResult RunProgram(const char* exe, const QStringList& args, const QByteArray& input = {},
-                          bool withoutRuntimeDir = false);
+// notice to give, which a program must keep off standard error; withoutRuntimeDir removes it to
+// check. environment adds variables as "NAME=value".
+TProcessResult RunProgram(const QString& exe, const QStringList& args, const QByteArray& input = {},
+                          bool withoutRuntimeDir = false, const QStringList& environment = {});
+
+// Runs the one test named by filter in a child of this test program, with the variables of
+// environment added, for what must be set before the application starts.
+TProcessResult RunTestInChild(const char* filter, const QStringList& environment);
 
 } // namespace testing_support

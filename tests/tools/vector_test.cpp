@@ -1,12 +1,12 @@
 // mathpic's SVG and PDF drawings: text kept as text, valid files, and, rendered by renderers
 // of their own (rsvg-convert, pdftoppm), the PNG's size with ink in the PNG's places.
+#include "support/process.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -17,22 +17,8 @@
 
 namespace {
 
-struct TRun {
-    int Status = -1;
-    QByteArray Err;
-};
-
-TRun RunProgram(const QString& program, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForStarted(20000)) return {};
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
-}
+using testing_support::RunProgram;
+using TRun = testing_support::TProcessResult;
 
 TRun Mathpic(const QStringList& args) {
     return RunProgram(MATHPIC_EXE, args);
@@ -124,7 +110,7 @@ class MathpicVector : public testing::TestWithParam<TCase> {
         QString path = Dir.filePath(QString(c.Name) + "." + ext);
         TRun run =
             Mathpic(kStyle + QStringList{"--dpi", QString::number(c.Dpi), c.Formula, "-o", path});
-        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_EQ(run.Status, 0) << run.Err;
         return path;
     }
     QTemporaryDir Dir;
@@ -157,7 +143,7 @@ TEST_P(MathpicVector, SvgRenderedElsewhereHasThePngsInk) {
     QString svg = Write("svg"), out = Dir.filePath("from_svg.png");
     QString dpi = QString::number(GetParam().Dpi);
     TRun run = RunProgram(rsvg, {"-d", dpi, "-p", dpi, "-b", "white", "-o", out, svg});
-    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    ASSERT_EQ(run.Status, 0) << run.Err;
     ExpectSameInk(QImage(Write("png")), QImage(out), 1);
 }
 
@@ -167,7 +153,7 @@ TEST_P(MathpicVector, PdfRenderedElsewhereHasThePngsInk) {
     QString pdf = Write("pdf"), stem = Dir.filePath("from_pdf");
     TRun run = RunProgram(
         pdftoppm, {"-r", QString::number(GetParam().Dpi), "-png", "-singlefile", pdf, stem});
-    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    ASSERT_EQ(run.Status, 0) << run.Err;
     // the page side is held in whole points, so it may differ from the picture's by a pixel
     ExpectSameInk(QImage(Write("png")), QImage(stem + ".png"), 2);
 }
@@ -197,7 +183,7 @@ TEST(MathpicVectorText, SvgOfHostileTextsIsValidXml) {
     QString path = dir.filePath("h.svg");
     TRun run = Mathpic(
         {"--caption", QString::fromUtf8("<&\x01\x1f>\"\x7f]]>"), "--tail", "'", "a<b", "-o", path});
-    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    ASSERT_EQ(run.Status, 0) << run.Err;
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&file);
@@ -222,8 +208,7 @@ TEST(MathpicVectorText, FailuresLeaveNoFile) {
         QString missing = dir.filePath(QString("no/such/dir/a.") + ext);
         TRun unwritable = Mathpic({"a+b", "-o", missing});
         EXPECT_EQ(unwritable.Status, 2);
-        EXPECT_TRUE(unwritable.Err.startsWith("mathpic: cannot write"))
-            << unwritable.Err.toStdString();
+        EXPECT_TRUE(unwritable.Err.starts_with("mathpic: cannot write")) << unwritable.Err;
         EXPECT_FALSE(QFile::exists(missing));
     }
 }
