@@ -307,8 +307,9 @@ TEST(VectorPicture, FramedPictureHasItsFrameInBothForms) {
             EXPECT_NE(pic->pixel(p) & 0xFFFFFF, 0xFFFFFFu) << p.x() << "," << p.y();
         for (int y = 1; y < h - 1; ++y)
             for (int x = 1; x < w - 1; ++x)
-                if (x < 5 || y < 5 || x >= w - 5 || y >= h - 5)
+                if (x < 5 || y < 5 || x >= w - 5 || y >= h - 5) {
                     ASSERT_EQ(pic->pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
+                }
     }
 }
 
