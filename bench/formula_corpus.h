@@ -1,9 +1,11 @@
 #pragma once
 // Formula corpus shared by the picture benchmarks and the picture comparison tests: the
 // language reference's cases (docs/pictures.txt when it is there, a built-in list of every
-// construct otherwise), the formulas the two programs write, and long formulas.
+// construct otherwise), typical formulas, the formulas the two programs write, and long
+// formulas.
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -93,11 +95,8 @@ inline const std::vector<TCase>& BuiltInReference() {
     return cases;
 }
 
-// The reference cases: docs/pictures.txt (name TAB formula, one a line) beside this header's
-// folder when it can be read and holds any, else the built-in list.
-inline std::vector<TCase> ReferenceCases() {
-    std::filesystem::path file =
-        std::filesystem::path(__FILE__).parent_path() / ".." / "docs" / "pictures.txt";
+// Cases of a file of name TAB formula lines ('#' begins a comment line).
+inline std::vector<TCase> CasesFromFile(const std::filesystem::path& file) {
     std::vector<TCase> cases;
     std::ifstream in(file);
     std::string line;
@@ -108,7 +107,25 @@ inline std::vector<TCase> ReferenceCases() {
             continue;
         cases.push_back({line.substr(0, tab), line.substr(tab + 1)});
     }
+    return cases;
+}
+
+// The reference cases: docs/pictures.txt (name TAB formula, one a line) beside this header's
+// folder when it can be read and holds any, else the built-in list.
+inline std::vector<TCase> ReferenceCases() {
+    std::vector<TCase> cases = CasesFromFile(std::filesystem::path(__FILE__).parent_path() / ".." /
+                                             "docs" / "pictures.txt");
     return cases.empty() ? BuiltInReference() : cases;
+}
+
+// About two dozen formulas of the kinds people write most (fractions, roots, scripts,
+// brackets, big operators, matrices, cases, accents, Greek, relations): typical.txt beside
+// this header, which mathpic --batch also reads.
+inline std::vector<TCase> TypicalCases() {
+    std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() / "typical.txt";
+    std::vector<TCase> cases = CasesFromFile(file);
+    if (cases.empty()) throw std::runtime_error("no formulas in " + file.string());
+    return cases;
 }
 
 // The formulas fractor and mirrix write for their worked examples.

@@ -1,94 +1,272 @@
 #include "png.h"
 
+#include <libdeflate.h>
+
 #include <array>
-#include <cstdint>
-#include <vector>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace picture {
 namespace {
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+// libdeflate's level 1 compresses formula pictures smaller than zlib's level 1 and several
+// times faster (bench/png_bench.cpp measures both); higher levels cost more than they save.
+constexpr int kDeflateLevel = 1;
+
+// Grey, palette, grey + alpha, RGB, RGBA: the PNG colour types and bytes per pixel.
+constexpr std::uint8_t ColorType(TPngKind kind) {
+    constexpr std::uint8_t types[] = {0, 3, 4, 2, 6};
+    return types[int(kind)];
+}
+constexpr int BytesPerPixel(TPngKind kind) {
+    constexpr int bytes[] = {1, 1, 2, 3, 4};
+    return bytes[int(kind)];
+}
+
+// One byte a pixel (grey, palette) goes unfiltered: runs of background are already runs of
+// one byte, and the glyphs' grey ramps compress smaller as they are than as differences
+// (bench/png_bench.cpp). Wider pixels take Sub, each byte less the same byte of the pixel to
+// its left, so that runs become zeros whatever the colour.
+constexpr std::uint8_t RowFilter(TPngKind kind) {
+    return BytesPerPixel(kind) == 1 ? 0 : 1;
+}
+
+constexpr std::uint8_t Alpha(std::uint32_t p) {
+    return std::uint8_t(p >> 24);
+}
+constexpr std::uint8_t Red(std::uint32_t p) {
+    return std::uint8_t(p >> 16);
+}
+constexpr std::uint8_t Green(std::uint32_t p) {
+    return std::uint8_t(p >> 8);
+}
+constexpr std::uint8_t Blue(std::uint32_t p) {
+    return std::uint8_t(p);
+}
+
+// The colours of a picture up to 256, by open addressing in twice as many slots.
+class TColorTable {
+  public:
+    static constexpr int kMaxColors = 256;
+
+    void Clear(std::vector<std::uint32_t>& colors) {
+        FIndex.fill(-1);
+        FColors = &colors;
+        colors.clear();
     }
-    return table;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
-
-std::uint32_t Crc(const char* data, qsizetype size) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (qsizetype i = 0; i < size; ++i)
-        c = kCrcTable[(c ^ std::uint8_t(data[i])) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-void PutBig32(QByteArray& out, std::uint32_t v) {
-    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    out.append(bytes, 4);
-}
-
-// Length, type, data and the CRC of type and data.
-void Chunk(QByteArray& out, const char (&type)[5], const char* data, qsizetype size) {
-    PutBig32(out, std::uint32_t(size));
-    qsizetype start = out.size();
-    out.append(type, 4);
-    out.append(data, size);
-    PutBig32(out, Crc(out.constData() + start, size + 4));
-}
-
-// Sub filter: each byte less the same byte of the pixel to its left, so runs of one colour
-// become runs of zeros.
-void FilterRows(const QImage& image, std::vector<uchar>& raw) {
-    int w = image.width(), h = image.height();
-    std::size_t stride = 3 * std::size_t(w) + 1;
-    raw.resize(stride * std::size_t(h));
-    for (int y = 0; y < h; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        uchar* out = raw.data() + stride * std::size_t(y);
-        *out++ = 1;
-        QRgb left = 0;
-        for (int x = 0; x < w; ++x) {
-            QRgb p = row[x];
-            *out++ = uchar(qRed(p) - qRed(left));
-            *out++ = uchar(qGreen(p) - qGreen(left));
-            *out++ = uchar(qBlue(p) - qBlue(left));
-            left = p;
+    // The colour's index, entered when new; -1 once the picture has more than kMaxColors.
+    int Find(std::uint32_t color) {
+        std::uint32_t slot = (color * 2654435761u) >> (32 - kBits);
+        for (;;) {
+            int index = FIndex[slot];
+            if (index < 0) break;
+            if ((*FColors)[std::size_t(index)] == color) return index;
+            slot = (slot + 1) & (kSlots - 1);
         }
+        if (FColors->size() == kMaxColors) return -1;
+        FIndex[slot] = std::int16_t(FColors->size());
+        FColors->push_back(color);
+        return int(FColors->size()) - 1;
     }
+
+  private:
+    static constexpr int kBits = 9;
+    static constexpr int kSlots = 1 << kBits;
+    std::array<std::int16_t, kSlots> FIndex;
+    std::vector<std::uint32_t>* FColors = nullptr;
+};
+
+// Opaque RGB32 or ARGB32 (not premultiplied), the two layouts the encoder reads.
+QImage Readable(const QImage& image) {
+    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                         : QImage::Format_RGB32);
+}
+
+// Reading a pixel of either layout; RGB32 leaves its top byte to be 0xFF, which it is not
+// bound to be after every operation.
+std::uint32_t PixelAt(const std::uint32_t* row, int x, bool opaqueFormat) {
+    return opaqueFormat ? row[x] | 0xFF000000u : row[x];
+}
+
+void PutBig32(std::uint8_t* out, std::uint32_t v) {
+    out[0] = std::uint8_t(v >> 24);
+    out[1] = std::uint8_t(v >> 16);
+    out[2] = std::uint8_t(v >> 8);
+    out[3] = std::uint8_t(v);
+}
+
+// Length, type, data and the CRC of type and data, at the end of file.
+void Chunk(std::vector<std::uint8_t>& file, const char (&type)[5], const std::uint8_t* data,
+           std::size_t size) {
+    std::size_t start = file.size();
+    file.resize(start + 12 + size);
+    std::uint8_t* out = file.data() + start;
+    PutBig32(out, std::uint32_t(size));
+    std::memcpy(out + 4, type, 4);
+    if (size) std::memcpy(out + 8, data, size);
+    PutBig32(out + 8 + size, std::uint32_t(libdeflate_crc32(0, out + 4, size + 4)));
 }
 
 } // namespace
 
-QByteArray EncodePng(const QImage& source) {
-    QImage image = source.format() == QImage::Format_RGB32
-                       ? source
-                       : source.convertToFormat(QImage::Format_RGB32);
-    std::vector<uchar> raw;
-    FilterRows(image, raw);
-    // qCompress puts the length in four bytes before the zlib stream that IDAT holds
-    QByteArray zlib = qCompress(raw.data(), qsizetype(raw.size()), 1);
+TPngEncoder::TPngEncoder() = default;
 
-    QByteArray out("\x89PNG\r\n\x1a\n", 8);
-    out.reserve(zlib.size() + 128);
-    QByteArray header;
-    PutBig32(header, std::uint32_t(image.width()));
-    PutBig32(header, std::uint32_t(image.height()));
-    header.append("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, filtered rows, no interlace
-    Chunk(out, "IHDR", header.constData(), header.size());
-    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
-        QByteArray phys;
-        PutBig32(phys, std::uint32_t(image.dotsPerMeterX()));
-        PutBig32(phys, std::uint32_t(image.dotsPerMeterY()));
-        phys.append('\x01'); // metre
-        Chunk(out, "pHYs", phys.constData(), phys.size());
+TPngEncoder::~TPngEncoder() {
+    if (FCompressor) libdeflate_free_compressor(FCompressor);
+}
+
+void TPngEncoder::Analyse(const QImage& image) {
+    bool opaqueFormat = image.format() == QImage::Format_RGB32;
+    bool grey = true, opaque = true, fewColors = true;
+    TColorTable table;
+    table.Clear(FPalette);
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::uint32_t last = ~PixelAt(row, 0, opaqueFormat);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = PixelAt(row, x, opaqueFormat);
+            if (p == last) continue; // runs of background cost one comparison a pixel
+            last = p;
+            opaque = opaque && Alpha(p) == 0xFF;
+            grey = grey && Red(p) == Green(p) && Green(p) == Blue(p);
+            fewColors = fewColors && table.Find(p) >= 0;
+        }
     }
-    Chunk(out, "IDAT", zlib.constData() + 4, zlib.size() - 4);
-    Chunk(out, "IEND", nullptr, 0);
-    return out;
+    if (opaque && grey)
+        FKind = TPngKind::Grey;
+    else if (fewColors)
+        FKind = TPngKind::Palette;
+    else if (grey)
+        FKind = TPngKind::GreyAlpha;
+    else
+        FKind = opaque ? TPngKind::Rgb : TPngKind::Rgba;
+}
+
+void TPngEncoder::FilterRows(const QImage& image) {
+    bool opaqueFormat = image.format() == QImage::Format_RGB32;
+    const int w = image.width(), h = image.height();
+    const int bpp = BytesPerPixel(FKind);
+    const std::size_t stride = std::size_t(bpp) * std::size_t(w) + 1;
+    FRaw.resize(stride * std::size_t(h));
+    TColorTable table;
+    std::vector<std::uint32_t> again; // the table's own copy of the palette
+    if (FKind == TPngKind::Palette) {
+        // the table is filled again in the same order, so indices match FPalette
+        table.Clear(again);
+        for (std::uint32_t c : FPalette)
+            table.Find(c);
+    }
+    const std::uint8_t filter = RowFilter(FKind);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::uint8_t* out = FRaw.data() + stride * std::size_t(y);
+        *out++ = filter;
+        switch (FKind) {
+        case TPngKind::Palette: {
+            std::uint32_t last = ~PixelAt(row, 0, opaqueFormat);
+            std::uint8_t index = 0;
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t p = PixelAt(row, x, opaqueFormat);
+                if (p != last) index = std::uint8_t(table.Find(p)), last = p;
+                out[x] = index;
+            }
+            break;
+        }
+        case TPngKind::Grey:
+            for (int x = 0; x < w; ++x)
+                out[x] = Blue(row[x]);
+            break;
+        default: {
+            // grey + alpha, RGB and RGBA: the bytes of each pixel in PNG order, then Sub
+            std::uint8_t* p = out;
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t c = PixelAt(row, x, opaqueFormat);
+                if (FKind == TPngKind::GreyAlpha) {
+                    *p++ = Blue(c);
+                    *p++ = Alpha(c);
+                } else {
+                    *p++ = Red(c);
+                    *p++ = Green(c);
+                    *p++ = Blue(c);
+                    if (FKind == TPngKind::Rgba) *p++ = Alpha(c);
+                }
+            }
+            for (std::size_t i = std::size_t(bpp) * std::size_t(w); i-- > std::size_t(bpp);)
+                out[i] = std::uint8_t(out[i] - out[i - std::size_t(bpp)]);
+            break;
+        }
+        }
+    }
+}
+
+void TPngEncoder::Compress() {
+    if (!FCompressor) {
+        FCompressor = libdeflate_alloc_compressor(kDeflateLevel);
+        if (!FCompressor) throw std::bad_alloc();
+    }
+    FZlib.resize(libdeflate_zlib_compress_bound(FCompressor, FRaw.size()));
+    std::size_t size =
+        libdeflate_zlib_compress(FCompressor, FRaw.data(), FRaw.size(), FZlib.data(), FZlib.size());
+    FZlib.resize(size); // within the bound, compression cannot fail
+}
+
+void TPngEncoder::Assemble(const QImage& image) {
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    FFile.assign(std::begin(kSignature), std::end(kSignature));
+    FFile.reserve(FZlib.size() + 4 * FPalette.size() + 128);
+
+    std::uint8_t header[13];
+    PutBig32(header, std::uint32_t(image.width()));
+    PutBig32(header + 4, std::uint32_t(image.height()));
+    header[8] = 8; // bits per sample (or index)
+    header[9] = ColorType(FKind);
+    header[10] = header[11] = header[12] = 0; // deflate, filtered rows, no interlace
+    Chunk(FFile, "IHDR", header, sizeof header);
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
+        std::uint8_t phys[9];
+        PutBig32(phys, std::uint32_t(image.dotsPerMeterX()));
+        PutBig32(phys + 4, std::uint32_t(image.dotsPerMeterY()));
+        phys[8] = 1; // metre
+        Chunk(FFile, "pHYs", phys, sizeof phys);
+    }
+    if (FKind == TPngKind::Palette) {
+        std::uint8_t rgb[3 * TColorTable::kMaxColors];
+        std::uint8_t alpha[TColorTable::kMaxColors];
+        std::size_t alphaCount = 0; // entries after the last translucent one are opaque
+        for (std::size_t i = 0; i < FPalette.size(); ++i) {
+            std::uint32_t c = FPalette[i];
+            rgb[3 * i] = Red(c);
+            rgb[3 * i + 1] = Green(c);
+            rgb[3 * i + 2] = Blue(c);
+            alpha[i] = Alpha(c);
+            if (alpha[i] != 0xFF) alphaCount = i + 1;
+        }
+        Chunk(FFile, "PLTE", rgb, 3 * FPalette.size());
+        if (alphaCount) Chunk(FFile, "tRNS", alpha, alphaCount);
+    }
+    Chunk(FFile, "IDAT", FZlib.data(), FZlib.size());
+    Chunk(FFile, "IEND", nullptr, 0);
+}
+
+std::span<const std::uint8_t> TPngEncoder::Encode(const QImage& source) {
+    if (source.isNull() || source.width() == 0 || source.height() == 0)
+        throw std::invalid_argument("a PNG picture needs at least one pixel");
+    QImage image = Readable(source);
+    Analyse(image);
+    FilterRows(image);
+    Compress();
+    Assemble(image);
+    return FFile;
+}
+
+QByteArray EncodePng(const QImage& image) {
+    TPngEncoder encoder;
+    std::span<const std::uint8_t> file = encoder.Encode(image);
+    return QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
 }
 
 } // namespace picture

@@ -1,5 +1,6 @@
 // The PNG encoder: what it writes decodes to the same pixels and resolution, for any size and
-// any colours, and the picture service's pictures survive it unchanged.
+// any colours, in the smallest kind of pixel that holds them, and the picture service's
+// pictures survive it unchanged.
 #include "picture/picture.h"
 #include "picture/png.h"
 
@@ -7,7 +8,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -64,18 +67,93 @@ TEST(Png, KeepsTheResolution) {
     EXPECT_EQ(decoded.dotsPerMeterY(), 3780);
 }
 
-TEST(Png, DropsAlphaAndTakesOtherFormats) {
-    QImage argb(20, 5, QImage::Format_ARGB32);
-    argb.fill(qRgba(10, 200, 30, 255));
-    argb.setPixel(3, 2, qRgba(1, 2, 3, 255));
-    QImage decoded = QImage::fromData(picture::EncodePng(argb), "PNG");
-    ASSERT_FALSE(decoded.isNull());
-    EXPECT_FALSE(decoded.hasAlphaChannel());
-    EXPECT_EQ(FirstDifference(decoded, argb), "");
+// Every pixel's colour and alpha, as the encoder must keep them.
+std::string FirstArgbDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return "size";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
 
-    QImage gray(9, 4, QImage::Format_Grayscale8);
-    gray.fill(77);
-    EXPECT_EQ(FirstDifference(QImage::fromData(picture::EncodePng(gray), "PNG"), gray), "");
+// A white row over a ramp of 256 shades of tint from white to black, over the same ramp with
+// every other pixel given alpha.
+QImage Ramp(QRgb tint, int alpha = 255) {
+    QImage img(256, 3, QImage::Format_ARGB32);
+    for (int x = 0; x < 256; ++x) {
+        int v = 255 - x;
+        QRgb c = qRgb(v * qRed(tint) / 255, v * qGreen(tint) / 255, v * qBlue(tint) / 255);
+        img.setPixel(x, 0, 0xFFFFFFFFu);
+        img.setPixel(x, 1, c);
+        img.setPixel(x, 2, x % 2 ? qRgba(qRed(c), qGreen(c), qBlue(c), alpha) : c);
+    }
+    return img;
+}
+
+// count different colours, none of them grey.
+QImage Colours(int count) {
+    QImage img(count, 1, QImage::Format_RGB32);
+    for (int x = 0; x < count; ++x)
+        img.setPixel(x, 0, qRgb(x % 256, x / 256, 255));
+    return img;
+}
+
+bool AnyTranslucent(const QImage& image) {
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(argb.pixel(x, y)) != 255) return true;
+    return false;
+}
+
+TEST(Png, WritesTheSmallestKindThatHoldsEveryPixel) {
+    struct TCase {
+        const char* Id;
+        QImage Image;
+        picture::TPngKind Kind;
+    };
+    QImage gray8(9, 4, QImage::Format_Grayscale8);
+    gray8.fill(77);
+    QImage clear(7, 5, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QImage someClear = Colours(100).convertToFormat(QImage::Format_ARGB32);
+    for (int x = 1; x < 100; x += 2)
+        someClear.setPixel(x, 0, someClear.pixel(x, 0) & 0xFFFFFFu);
+    const QRgb white = qRgb(255, 255, 255), green = qRgb(0, 128, 0), blue = qRgb(0, 0, 255);
+    using K = picture::TPngKind;
+    const TCase cases[] = {
+        {"k1 grey ramp", Ramp(white), K::Grey},
+        {"k2 grey image format", gray8, K::Grey},
+        {"k3 green ramp: 129 greens and white", Ramp(green), K::Palette},
+        {"k4 256 colours", Colours(256), K::Palette},
+        {"k5 257 colours", Colours(257), K::Rgb},
+        {"k6 noise", Noise(40, 30, 7), K::Rgb},
+        {"k7 few colours, some clear", someClear, K::Palette},
+        {"k8 grey ramp, translucent pixels", Ramp(white, 128), K::GreyAlpha},
+        {"k9 blue ramp, translucent pixels", Ramp(blue, 1), K::Rgba},
+        {"k10 premultiplied, opaque",
+         Ramp(blue).convertToFormat(QImage::Format_ARGB32_Premultiplied), K::Rgb},
+        {"k11 premultiplied, translucent",
+         Ramp(blue, 200).convertToFormat(QImage::Format_ARGB32_Premultiplied), K::Rgba},
+        {"k12 all clear", clear, K::Palette},
+    };
+    picture::TPngEncoder encoder; // one encoder for all: nothing may carry over
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        std::span<const std::uint8_t> file = encoder.Encode(c.Image);
+        EXPECT_EQ(int(encoder.Kind()), int(c.Kind));
+        QImage decoded = QImage::fromData(file.data(), int(file.size()), "PNG");
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(FirstArgbDifference(decoded.convertToFormat(QImage::Format_ARGB32),
+                                      c.Image.convertToFormat(QImage::Format_ARGB32)),
+                  "");
+        EXPECT_EQ(decoded.hasAlphaChannel(), AnyTranslucent(c.Image));
+    }
+}
+
+TEST(Png, RefusesAnImageWithoutPixels) {
+    EXPECT_THROW(picture::EncodePng(QImage()), std::invalid_argument);
 }
 
 TEST(Png, FormulaPictureSurvivesUnchanged) {
