@@ -21,10 +21,15 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <span>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -163,31 +168,51 @@ std::unique_ptr<surface::TBitmap> Render(const TSettings& s, const std::string& 
     return picture::ExprBitmap(s.Caption, formula, s.Tail);
 }
 
+// Writes bytes to a new file at path (an old one is replaced); the error text, or nothing on
+// success. A file that cannot be written whole is removed. Plain system calls: in a batch the
+// file system is a good part of each picture's cost.
+std::optional<std::string> WriteFile(const QString& path, std::span<const std::uint8_t> bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    auto failure = [&](int error) {
+        return "cannot write '" + path.toStdString() + "': " + std::strerror(error);
+    };
+    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return failure(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            ::unlink(name.constData()); // no half-written picture is left behind
+            return failure(error);
+        }
+        done += std::size_t(n);
+    }
+    if (::close(fd) != 0) {
+        int error = errno;
+        ::unlink(name.constData());
+        return failure(error);
+    }
+    return std::nullopt;
+}
+
 // Writes the picture as PNG to path ("-" for stdout); the error text, or nothing on success.
-std::optional<std::string> SavePng(const surface::TBitmap& bitmap, int dpi, const QString& path) {
+std::optional<std::string> SavePng(picture::TPngEncoder& encoder, const surface::TBitmap& bitmap,
+                                   int dpi, const QString& path) {
     QImage image = bitmap.Image();
     int dotsPerMeter = int(dpi / 0.0254 + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
-    QByteArray png = picture::EncodePng(image);
+    std::span<const std::uint8_t> png = encoder.Encode(image);
     if (path == "-") {
-        if (std::fwrite(png.constData(), 1, std::size_t(png.size()), stdout) !=
-                std::size_t(png.size()) ||
+        if (std::fwrite(png.data(), 1, png.size(), stdout) != png.size() ||
             std::fflush(stdout) != 0)
             return "cannot write standard output";
         return std::nullopt;
     }
-    QFile out(path);
-    auto failure = [&] {
-        return "cannot write '" + path.toStdString() + "': " + out.errorString().toStdString();
-    };
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failure();
-    if (out.write(png) != png.size() || !out.flush()) {
-        std::string text = failure();
-        out.remove(); // no half-written picture is left behind
-        return text;
-    }
-    return std::nullopt;
+    return WriteFile(path, png);
 }
 
 enum class TVectorKind { None, Svg, Pdf };
@@ -265,7 +290,9 @@ int RunOne(const TSettings& s, const std::string& formula, const QString& output
         return exOk;
     }
     std::unique_ptr<surface::TBitmap> bitmap = Render(s, formula);
-    if (auto error = SavePng(*bitmap, s.Dpi, output)) throw EExit{exUsage, "mathpic: " + *error};
+    picture::TPngEncoder encoder;
+    if (auto error = SavePng(encoder, *bitmap, s.Dpi, output))
+        throw EExit{exUsage, "mathpic: " + *error};
     return exOk;
 }
 
@@ -275,6 +302,7 @@ int RunBatch(const TSettings& s, const QString& dir) {
     int status = exOk;
     std::string line;
     bool tooLong = false;
+    picture::TPngEncoder encoder; // its buffers serve every picture
     for (long long number = 1; ReadLine(line, tooLong); ++number) {
         std::string name = QString("%1").arg(number, 4, 10, QChar('0')).toStdString();
         std::string report;
@@ -286,7 +314,7 @@ int RunBatch(const TSettings& s, const QString& dir) {
             try {
                 std::unique_ptr<surface::TBitmap> bitmap = Render(s, line);
                 QString path = QDir(dir).filePath(QString::fromStdString(name) + ".png");
-                if (auto error = SavePng(*bitmap, s.Dpi, path)) {
+                if (auto error = SavePng(encoder, *bitmap, s.Dpi, path)) {
                     report = "error " + *error;
                     status = exUsage;
                 } else {
