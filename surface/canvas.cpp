@@ -63,8 +63,14 @@ void TCanvas::FontChanged() {
     FReal = nullptr;
 }
 
+// The realisation is kept while the font stays; a canvas handed to another thread takes that
+// thread's.
 const TRealFont& TCanvas::RealFont() {
-    if (!FReal) FReal = &TRealFont::Get(Font);
+    std::uint64_t cache = TRealFont::ThreadCache();
+    if (!FReal || FRealCache != cache) {
+        FReal = &TRealFont::Get(Font);
+        FRealCache = cache;
+    }
     return *FReal;
 }
 

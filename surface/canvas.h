@@ -7,6 +7,7 @@
 #include "metrics.h"
 
 #include <QImage>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -123,6 +124,7 @@ class TCanvas {
     int FDpiX = 96;
     int FDpiY = 96;
     const TRealFont* FReal = nullptr;
+    std::uint64_t FRealCache = 0; // the thread's realisations FReal belongs to
     TColor FTextColor = clBlack;
     int FBkMode = OPAQUE;
     int FTextAlign = 0;

@@ -1,11 +1,16 @@
 #include "realfont.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <stdexcept>
 #include <tuple>
 
 namespace surface {
@@ -42,15 +47,54 @@ QFont DescribeFace(const QString& family, bool bold, bool italic) {
     return f;
 }
 
+using TFontKey = std::tuple<std::string, int, bool, bool>;
+
+// A picture switches between a handful of fonts on every node; the last few are looked up
+// first, without building a key.
+struct TRecent {
+    std::string Name;
+    int Height = 0;
+    bool Bold = false, Italic = false;
+    const TRealFont* Real = nullptr;
+};
+
+std::atomic<std::uint64_t> gNextThreadCache{1};
+std::mutex gRealising;
+
+struct TThreadFonts {
+    std::uint64_t Id = gNextThreadCache.fetch_add(1, std::memory_order_relaxed);
+    std::map<std::string, QString> Resolved;
+    std::map<TFontKey, std::unique_ptr<TRealFont>> Realised;
+    std::array<TRecent, 8> Recent;
+    std::size_t NextRecent = 0;
+};
+
+TThreadFonts& ThreadFonts() {
+    thread_local TThreadFonts fonts;
+    return fonts;
+}
+
+// Fonts come from the platform integration that a QGuiApplication sets up; without one Qt
+// aborts the process, so the library refuses first.
+void RequireGuiApplication() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw std::logic_error("mathpic: drawing formulas needs fonts, and fonts need a "
+                               "QGuiApplication; create one before the first picture");
+}
+
 } // namespace
 
 QString ResolveFace(const std::string& face) {
-    static std::map<std::string, QString> resolved;
+    auto& resolved = ThreadFonts().Resolved;
     auto it = resolved.find(face);
     if (it != resolved.end()) return it->second;
+    RequireGuiApplication();
     QString name = QString::fromStdString(face);
     QString family;
-    if (QFontDatabase::hasFamily(name)) {
+    std::unique_lock<std::mutex> lock(gRealising);
+    bool installed = QFontDatabase::hasFamily(name);
+    lock.unlock();
+    if (installed) {
         family = name;
     } else {
         family = kDefaultFamily;
@@ -61,34 +105,35 @@ QString ResolveFace(const std::string& face) {
     return family;
 }
 
+std::uint64_t TRealFont::ThreadCache() {
+    return ThreadFonts().Id;
+}
+
 const TRealFont& TRealFont::Get(const TFont& font) {
-    using Key = std::tuple<std::string, int, bool, bool>;
-    static std::map<Key, std::unique_ptr<TRealFont>> cache;
-    // A picture switches between a handful of fonts on every node; the last few are looked
-    // up first, without building a key.
-    struct TRecent {
-        std::string Name;
-        int Height = 0;
-        bool Bold = false, Italic = false;
-        const TRealFont* Real = nullptr;
-    };
-    static std::array<TRecent, 8> recent;
-    static std::size_t nextRecent = 0;
+    TThreadFonts& fonts = ThreadFonts();
     bool bold = font.Style() & fsBold, italic = font.Style() & fsItalic;
-    for (const TRecent& r : recent)
+    for (const TRecent& r : fonts.Recent)
         if (r.Real && r.Height == font.Height() && r.Bold == bold && r.Italic == italic &&
             r.Name == font.Name())
             return *r.Real;
     auto remember = [&](const TRealFont& real) -> const TRealFont& {
-        recent[nextRecent] = {font.Name(), font.Height(), bold, italic, &real};
-        nextRecent = (nextRecent + 1) % recent.size();
+        fonts.Recent[fonts.NextRecent] = {font.Name(), font.Height(), bold, italic, &real};
+        fonts.NextRecent = (fonts.NextRecent + 1) % fonts.Recent.size();
         return real;
     };
-    Key key{font.Name(), font.Height(), bold, italic};
-    auto it = cache.find(key);
-    if (it != cache.end()) return remember(*it->second);
+    TFontKey key{font.Name(), font.Height(), bold, italic};
+    auto it = fonts.Realised.find(key);
+    if (it != fonts.Realised.end()) return remember(*it->second);
 
-    QRawFont raw = QRawFont::fromFont(DescribeFace(ResolveFace(font.Name()), bold, italic));
+    RequireGuiApplication();
+    QString family = ResolveFace(font.Name());
+    QRawFont raw;
+    {
+        // fontconfig, below Qt, sets parts of itself up on first use; realisations are rare
+        // enough to take one at a time
+        std::lock_guard<std::mutex> lock(gRealising);
+        raw = QRawFont::fromFont(DescribeFace(family, bold, italic));
+    }
     qreal em = 16;
     if (font.Height() < 0) {
         em = -qreal(font.Height());
@@ -99,7 +144,7 @@ const TRealFont& TRealFont::Get(const TFont& font) {
     em = std::clamp(em, qreal(1), kMaxEm);
     raw.setPixelSize(em);
     auto real = std::unique_ptr<TRealFont>(new TRealFont(raw));
-    return remember(*cache.emplace(key, std::move(real)).first->second);
+    return remember(*fonts.Realised.emplace(key, std::move(real)).first->second);
 }
 
 TRealFont::TRealFont(QRawFont raw) : FRaw(std::move(raw)) {

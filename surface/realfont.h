@@ -8,16 +8,24 @@
 #include <QRawFont>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 namespace surface {
 
+// Realisations belong to the thread that made them: Qt's font engines and the caches filled
+// here while measuring are not shared between threads, so every thread realises its own and
+// no lock is taken on the way to a glyph. A realisation lives as long as its thread.
 class TRealFont {
   public:
-    // The realisation of a font, created once per face, style and pixel size.
+    // The realisation of a font on the calling thread, created once per face, style and pixel
+    // size. Throws std::logic_error when there is no QGuiApplication, which fonts need.
     static const TRealFont& Get(const TFont& font);
+    // The calling thread's realisations: a number no other thread has had, so a realisation
+    // kept by a caller can be checked to belong to the thread at hand.
+    static std::uint64_t ThreadCache();
 
     const QRawFont& Raw() const { return FRaw; }
     QString Family() const { return FRaw.familyName(); }

@@ -1,0 +1,92 @@
+// Canvases on different threads at once: each draws what it draws alone, whatever the others
+// realise and measure at the same time.
+#include "surface/canvas.h"
+#include "surface/codec.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace surface;
+
+namespace {
+
+constexpr int kThreads = 8;
+constexpr int kScenes = 24;
+
+// A picture of text in both faces at sizes no other test uses (so the threads realise them
+// at the same time), upright, italic and turned, with glyph metrics asked and shapes drawn.
+QImage Scene(int n) {
+    TBitmap bitmap;
+    bitmap.SetSize(260, 90);
+    TCanvas& c = bitmap.Canvas();
+    c.SetBkMode(TRANSPARENT);
+    c.Font.SetName(n % 2 ? "Comic Sans MS" : "Times New Roman");
+    c.Font.SetHeight(-(41 + n / 2));
+    c.Font.SetStyle(n % 3 == 0 ? fsItalic : 0);
+    c.Font.SetColor(n % 4 ? clBlack : clRed);
+    c.TextOut(3, 2, "Wf(x)=\xCF\xD4\xB8 " + std::to_string(n));
+    TGlyphMetrics m;
+    c.GetGlyphMetrics(char16_t(0x3B1 + n), m);
+    c.TextOutW(3 + m.CellIncX, 45, char16_t(0x3B1 + n));
+    TABC abc;
+    c.GetCharABCWidths(0xC0 + unsigned(n), abc);
+    c.TextOutW180(250, 88, u'\x394');
+    c.Pen.Color = c.Brush.Color = clBlue;
+    c.Ellipse(150, 50, 170 + n, 70);
+    TPoint wedge[] = {{180, 50}, {200 + n, 60}, {180, 70}};
+    c.Polygon(wedge);
+    TPoint curve[] = {{205, 50}, {240, 40}, {250, 80}, {210, 75}};
+    c.BeginPath();
+    c.PolyBezier(curve);
+    c.EndPath();
+    c.StrokeAndFillPath();
+    return bitmap.Image().copy();
+}
+
+} // namespace
+
+TEST(CanvasThreads, EightThreadsDrawWhatOneDrawsAlone) {
+    std::vector<std::vector<QImage>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &drawn] {
+            // each thread starts at another scene, so different fonts are realised at once
+            for (int k = 0; k < kScenes; ++k)
+                drawn[t].push_back(Scene((t * 5 + k) % kScenes));
+        });
+    for (auto& th : threads)
+        th.join();
+    for (int n = 0; n < kScenes; ++n) {
+        QImage alone = Scene(n);
+        for (int t = 0; t < kThreads; ++t)
+            EXPECT_TRUE(drawn[t][std::size_t((n - t * 5 % kScenes + 2 * kScenes) % kScenes)] ==
+                        alone)
+                << "scene " << n << " on thread " << t;
+    }
+}
+
+// A canvas and its bitmap handed from one thread to the next keep drawing the same text.
+TEST(CanvasThreads, CanvasMovesBetweenThreads) {
+    TBitmap bitmap;
+    bitmap.SetSize(120, 40);
+    TCanvas& c = bitmap.Canvas();
+    c.Font.SetName("Times New Roman");
+    c.Font.SetHeight(-23);
+    c.SetBkMode(TRANSPARENT);
+    c.TextOut(2, 2, "Wy");
+    QImage first = bitmap.Image().copy();
+    int width = 0;
+    std::thread([&] {
+        c.Brush.Color = clWhite;
+        c.FillRect(0, 0, 120, 40);
+        width = c.TextWidth("Wy");
+        c.TextOut(2, 2, "Wy");
+        c.Flush();
+    }).join();
+    EXPECT_EQ(width, c.TextWidth("Wy"));
+    EXPECT_TRUE(bitmap.Image() == first);
+}
