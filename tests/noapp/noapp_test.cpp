@@ -1,0 +1,66 @@
+// Calls that need fonts, made in a program that has no QGuiApplication: each refuses with a
+// std::logic_error that says what is missing, instead of bringing the process down. This
+// program has its own entry, without the application object of the other test programs.
+#include "picture/picture.h"
+#include "surface/canvas.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+struct TNeedsFonts {
+    const char* Id;
+    std::function<void()> Call;
+};
+
+const TNeedsFonts kCalls[] = {
+    {"measure text", [] { surface::TCanvas().TextWidth("x"); }},
+    {"text metrics", [] { surface::TCanvas().GetTextMetrics(); }},
+    {"draw text",
+     [] {
+         surface::TBitmap bitmap;
+         bitmap.SetSize(20, 20);
+         bitmap.Canvas().TextOut(0, 0, "x");
+     }},
+    {"picture",
+     [] {
+         picture::TDrawSession session;
+         picture::ExprBitmap("", "a/b", "");
+     }},
+    {"face", [] { surface::ResolveFace("Times New Roman"); }},
+};
+
+} // namespace
+
+TEST(WithoutGuiApplication, CallsThatNeedFontsThrowALogicError) {
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    for (const TNeedsFonts& c : kCalls) {
+        SCOPED_TRACE(c.Id);
+        try {
+            c.Call();
+            ADD_FAILURE() << "no exception";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find("QGuiApplication"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Shapes need no fonts and keep working.
+TEST(WithoutGuiApplication, ShapesStillDraw) {
+    surface::TBitmap bitmap;
+    bitmap.SetSize(10, 10);
+    bitmap.Canvas().Brush.Color = surface::clBlack;
+    bitmap.Canvas().FillRect(2, 2, 5, 5);
+    EXPECT_EQ(bitmap.Image().pixel(3, 3) & 0xFFFFFF, 0u);
+    EXPECT_EQ(bitmap.Image().pixel(6, 6) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
