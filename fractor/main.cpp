@@ -2,6 +2,7 @@
 // decomposition (and writes its picture).
 #include "controls/message_box.h"
 #include "controls/number_text.h"
+#include "controls/quiet_messages.h"
 #include "fractor/decompose.h"
 #include "wizard_window.h"
 
@@ -97,18 +98,11 @@ bool HasArguments(int argc, char** argv) {
     return argc > 1 && argv[1][0] != '\0';
 }
 
-// Standard error carries the program's own message; Qt's notices (such as a missing
-// XDG_RUNTIME_DIR) would stand before it.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (HasArguments(argc, argv)) {
-        qInstallMessageHandler(QuietQtMessages);
+        qInstallMessageHandler(controls::QuietQtMessages);
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QGuiApplication app(argc, argv);
         QCoreApplication::setApplicationName("fractor");

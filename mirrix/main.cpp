@@ -1,6 +1,7 @@
 // mirrix: the involutory matrix window, or with options a command line that prints a matrix,
 // its check, and writes their picture.
 #include "controls/message_box.h"
+#include "controls/quiet_messages.h"
 #include "matrix_window.h"
 #include "mirrix/matrix.h"
 
@@ -100,18 +101,11 @@ int RunCommandLine(QCommandLineParser& parser) {
     return 0;
 }
 
-// Standard error carries the program's own message; Qt's notices (such as a missing
-// XDG_RUNTIME_DIR) would stand before it.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) {
-        qInstallMessageHandler(QuietQtMessages);
+        qInstallMessageHandler(controls::QuietQtMessages);
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QGuiApplication app(argc, argv);
         QCoreApplication::setApplicationName("mirrix");

@@ -5,6 +5,7 @@
 //   mathpic --tree FORMULA                    the node tree as JSON
 // Exit status: 0 success, 1 formula rejected, 2 usage, input or output error, or a picture
 // too large.
+#include "controls/quiet_messages.h"
 #include "engine/expr_dump.h"
 #include "picture/picture.h"
 #include "picture/png.h"
@@ -412,16 +413,10 @@ int Run(QGuiApplication& app) {
     }
 }
 
-// Standard error belongs to the program's own report, whose first line callers read;
-// Qt's notices (such as a missing XDG_RUNTIME_DIR) would come before it.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) PrintErr(message.toStdString());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    qInstallMessageHandler(QuietQtMessages);
+    qInstallMessageHandler(controls::QuietQtMessages);
     // No display is needed: pictures are drawn into images.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
