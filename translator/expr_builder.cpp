@@ -158,8 +158,15 @@ std::string UpperLatin(const std::string& s) {
 // Errors
 
 EIncorrectExpr::EIncorrectExpr(const std::string& text1251, int position)
-    : std::runtime_error(surface::Cp1251ToUtf8(Compose(text1251, position))),
-      FMessage1251(Compose(text1251, position)), FPosition(position) {}
+    : EIncorrectExpr(Compose(text1251, position), position, false) {}
+
+EIncorrectExpr::EIncorrectExpr(const std::string& message1251, int position, bool notReadToEnd)
+    : std::runtime_error(surface::Cp1251ToUtf8(message1251)), FMessage1251(message1251),
+      FPosition(position), FNotReadToEnd(notReadToEnd) {}
+
+EIncorrectExpr EIncorrectExpr::NotReadToEnd(int position, int writtenPosition) {
+    return EIncorrectExpr(Compose(kErrChar, writtenPosition), position, true);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Parser basics
@@ -203,6 +210,7 @@ std::string TParser::Normalize(const std::string& s, std::vector<int>* sources) 
 
 PExpr TParser::Build(const std::string& text) {
     // Positions are ints; a text this long is no formula anybody types.
+    Stop = 0;
     if (text.size() > kMaxTextLength) Fail(kErrTooLong, -1);
     Text = Normalize(text);
     Text += ' ';
@@ -210,7 +218,16 @@ PExpr TParser::Build(const std::string& text) {
     Depth = 0;
     RereadDepth = 0;
     PostfixEnabled = true;
-    return ParseList(ListChain, true).Release();
+    PExpr root = ParseList(ListChain, true).Release();
+    // Reading stops at the appended blank when the whole formula was read.
+    Stop = Pos < Length() ? Pos : 0;
+    return root;
+}
+
+bool TParser::BlanksFrom(int pos) const {
+    for (int i = pos; i <= Length(); ++i)
+        if (Ch(i) != ' ') return false;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -596,6 +613,17 @@ TExprBuilder::~TExprBuilder() = default;
 
 PExpr TExprBuilder::BuildExpr(const std::string& text1251) {
     return FState->Build(text1251);
+}
+
+int TExprBuilder::UnreadPosition() const {
+    return FState->Unread();
+}
+
+PExpr TExprBuilder::BuildExprStrict(const std::string& text1251) {
+    PExpr root = BuildExpr(text1251);
+    if (int unread = UnreadPosition(); unread > 0 && !FState->BlanksFrom(unread))
+        throw EIncorrectExpr::NotReadToEnd(unread, InputPosition(text1251, unread));
+    return root;
 }
 
 int TExprBuilder::InputPosition(const std::string& text1251, int position) {

@@ -13,14 +13,22 @@ namespace translator {
 class EIncorrectExpr : public std::runtime_error {
   public:
     EIncorrectExpr(const std::string& text1251, int position);
+    // A formula not read to its end (TExprBuilder::BuildExprStrict): the message shows the
+    // position as written, Position() is the same character in the normalised text.
+    static EIncorrectExpr NotReadToEnd(int position, int writtenPosition);
     // The message in code page 1251, position included.
     const std::string& Message1251() const { return FMessage1251; }
-    // The reported position, or -1 when the message has none.
+    // The reported position in the normalised text, or -1 when the message has none.
     int Position() const { return FPosition; }
+    // Whether the formula was refused only because text is left after it.
+    bool NotReadToEnd() const { return FNotReadToEnd; }
 
   private:
+    EIncorrectExpr(const std::string& message1251, int position, bool notReadToEnd);
+
     std::string FMessage1251;
     int FPosition;
+    bool FNotReadToEnd = false;
 };
 
 class TExprBuilder {
@@ -29,8 +37,17 @@ class TExprBuilder {
     ~TExprBuilder();
     TExprBuilder(const TExprBuilder&) = delete;
     TExprBuilder& operator=(const TExprBuilder&) = delete;
-    // The root of a new tree: one node without followers, owned by the caller.
+    // The root of a new tree: one node without followers, owned by the caller. As the
+    // language defines, the formula ends at the first character no rule accepts (a blank, for
+    // one) and the rest of the text is not read.
     engine::PExpr BuildExpr(const std::string& text1251);
+    // After BuildExpr: the 1-based position in the normalised text of the first character
+    // that was not read, or 0 when the formula was read to its end.
+    int UnreadPosition() const;
+    // BuildExpr of a formula that must be read to its end, blanks after it aside. Otherwise
+    // raises EIncorrectExpr "Недопустимый символ в позиции N", N the first unread character
+    // counted as written (as InputPosition counts it), with NotReadToEnd() true.
+    engine::PExpr BuildExprStrict(const std::string& text1251);
 
     // Error positions count the text after operator sequences such as "<=" became one sign;
     // this is the 1-based position of the same character in the text as written.

@@ -58,6 +58,10 @@ struct TGroup;
 class TParser {
   public:
     engine::PExpr Build(const std::string& text);
+    // Where the last Build stopped reading: see TExprBuilder::UnreadPosition.
+    int Unread() const { return Stop; }
+    // Whether Text holds only blanks from pos on.
+    bool BlanksFrom(int pos) const;
 
     // The text with operator sequences rewritten; sources, when given, receives for each
     // character of the result the 0-based index of the character it comes from.
@@ -73,6 +77,7 @@ class TParser {
     bool PostfixEnabled = true;
     int Depth = 0;
     int RereadDepth = 0;
+    int Stop = 0;
 
     struct TDepthGuard {
         explicit TDepthGuard(TParser& p) : P(p) {
