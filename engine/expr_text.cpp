@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string_view>
 
 namespace engine {
@@ -75,7 +76,8 @@ unsigned char LastChar(const std::string& s) {
 // --------------------------------------------------------------------------------------------
 // Number text.
 
-char gSeparatorOverride = 0;
+// The separator of the innermost TDecimalPointScope of this thread; 0 for the locale's.
+thread_local char gDecimalPoint = 0;
 
 // The decimal digits of a finite value rounded to `digits` significant digits, and the
 // exponent e of the form 0.d1d2... x 10^e. Zero gives e = 1.
@@ -124,7 +126,7 @@ long double ParseReal(std::string text) {
 } // namespace
 
 char DecimalSeparator() {
-    if (gSeparatorOverride) return gSeparatorOverride;
+    if (gDecimalPoint) return gDecimalPoint;
     const std::lconv* lc = std::localeconv();
     const char* dp = lc ? lc->decimal_point : nullptr;
     // A separator that could be read as part of a number's text falls back to the point.
@@ -134,8 +136,14 @@ char DecimalSeparator() {
     return dp[0];
 }
 
-void SetDecimalSeparatorForTesting(char separator) {
-    gSeparatorOverride = separator;
+TDecimalPointScope::TDecimalPointScope(char point) : FOuter(gDecimalPoint) {
+    if (point != 0 && point != '.' && point != ',')
+        throw std::invalid_argument("decimal point must be '.' or ','");
+    gDecimalPoint = point;
+}
+
+TDecimalPointScope::~TDecimalPointScope() {
+    gDecimalPoint = FOuter;
 }
 
 std::string FormatGeneral(long double value, int digits) {

@@ -103,9 +103,25 @@ class TExprExpNumber : public TExprNumber {
 };
 
 // Number-to-text conversions with the locale's decimal separator.
+// The separator numbers are written with: the innermost TDecimalPointScope of this thread, or
+// else the C locale's (LC_NUMERIC), as the language defines.
 char DecimalSeparator();
-// Overrides the separator for tests (0 restores the locale's).
-void SetDecimalSeparatorForTesting(char separator);
+
+// Sets the decimal separator of every number formatted on this thread while the scope lives,
+// whatever the locale: '.' or ',', or 0 for the locale's. Numbers take their text when they
+// are built, so a scope around building the tree (and drawing it) settles the picture. Scopes
+// nest, each restoring the separator it found; other threads are not affected. Any other
+// character raises std::invalid_argument.
+class TDecimalPointScope {
+  public:
+    explicit TDecimalPointScope(char point);
+    ~TDecimalPointScope();
+    TDecimalPointScope(const TDecimalPointScope&) = delete;
+    TDecimalPointScope& operator=(const TDecimalPointScope&) = delete;
+
+  private:
+    char FOuter;
+};
 // General notation with up to `digits` significant digits (15 for the plain form).
 std::string FormatGeneral(long double value, int digits = 15);
 // Scientific notation: one digit, the separator, `digits - 1` digits, "E", sign, exponent

@@ -3,7 +3,9 @@
 
 #include <clocale>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -32,4 +34,36 @@ TEST(NumberLocale, ACommaLocaleWritesCommasAndThePointLocalePoints) {
     TLocaleScope c("C");
     ASSERT_TRUE(c.Active);
     EXPECT_EQ(engine::TExprNumber(12.5L, false).Mantissa(), "12.5");
+}
+
+// A decimal-point scope settles the separator whatever the locale, on its own thread only,
+// and restores the one it found.
+TEST(NumberLocale, DecimalPointScopeOverridesTheLocaleOnItsThread) {
+    for (const char* locale : {"C", "ru_RU.UTF-8"}) {
+        TLocaleScope scope(locale);
+        if (!scope.Active) continue;
+        SCOPED_TRACE(locale);
+        const char own = engine::DecimalSeparator();
+        for (char point : {'.', ','}) {
+            engine::TDecimalPointScope decimal(point);
+            std::string sep(1, point);
+            EXPECT_EQ(engine::TExprNumber(12.5L, false).Mantissa(), "12" + sep + "5");
+            EXPECT_EQ(engine::TExprNumber(1.25e-7L, true).Mantissa(), "1" + sep + "25");
+            EXPECT_EQ(engine::TExprExpNumber(3.14159L, 4, 4, 2).Mantissa(), "3" + sep + "142");
+            {
+                engine::TDecimalPointScope inner(point == '.' ? ',' : '.');
+                EXPECT_NE(engine::DecimalSeparator(), point);
+                engine::TDecimalPointScope locales(0);
+                EXPECT_EQ(engine::DecimalSeparator(), own);
+            }
+            EXPECT_EQ(engine::DecimalSeparator(), point);
+            char other = 0;
+            std::thread([&] { other = engine::DecimalSeparator(); }).join();
+            EXPECT_EQ(other, own);
+        }
+        EXPECT_EQ(engine::DecimalSeparator(), own);
+    }
+    for (char bad : {';', '0', 'e', ' '})
+        EXPECT_THROW(engine::TDecimalPointScope{bad}, std::invalid_argument) << bad;
+    EXPECT_EQ(engine::DecimalSeparator(), std::localeconv()->decimal_point[0]);
 }

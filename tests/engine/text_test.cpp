@@ -21,11 +21,7 @@ using testing_support::TBoard;
 
 namespace {
 
-// Restores the locale's separator when a test ends.
-struct TSeparator {
-    explicit TSeparator(char c) { SetDecimalSeparatorForTesting(c); }
-    ~TSeparator() { SetDecimalSeparatorForTesting(0); }
-};
+using TSeparator = TDecimalPointScope;
 
 std::string WithSeparator(std::string s, char sep) {
     for (char& c : s)
@@ -120,7 +116,6 @@ INSTANTIATE_TEST_SUITE_P(Separators, NumberFormat, ::testing::Values('.', ','),
                          });
 
 TEST(NumberFormat, SeparatorComesFromTheCLocale) {
-    SetDecimalSeparatorForTesting(0);
     const char* point = std::localeconv()->decimal_point;
     EXPECT_EQ(DecimalSeparator(), point[0]);
     EXPECT_EQ(FormatGeneral(12.5L), std::string("12") + point[0] + "5");
