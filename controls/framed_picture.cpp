@@ -1,6 +1,9 @@
 #include "framed_picture.h"
 
 #include "picture/picture.h"
+#include "picture/picture_file.h"
+
+#include <QCoreApplication>
 
 namespace controls {
 namespace {
@@ -29,6 +32,21 @@ TVectorPicture FramedVector(const TFramedFormula& framed) {
                 picture::PaintFramed(StyleOf(framed, 96), framed.Caption, framed.Formula,
                                      framed.Tail, painter);
             }};
+}
+
+std::optional<std::string> WriteFramed(const TFramedFormula& framed, const QString& path) {
+    std::optional<picture::TFileFormat> format = picture::FileFormatOf(path);
+    if (!format)
+        return "cannot tell the format of '" + path.toStdString() + "': the name must end in " +
+               picture::kFileFormats;
+    if (*format == picture::TFileFormat::Png) {
+        if (!FramedImage(framed).save(path, "PNG"))
+            return "cannot write '" + path.toStdString() + "'";
+        return std::nullopt;
+    }
+    TVectorPicture vector = FramedVector(framed);
+    return picture::WriteVectorFile(path, *format, vector.Size(), 96, vector.Paint,
+                                    QCoreApplication::applicationName());
 }
 
 void ShowFramed(TImage& image, const TFramedFormula& framed) {

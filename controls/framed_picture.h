@@ -6,6 +6,7 @@
 #include "surface/color.h"
 
 #include <QImage>
+#include <optional>
 #include <string>
 
 namespace controls {
@@ -24,6 +25,11 @@ QImage FramedImage(const TFramedFormula& framed, qreal ratio = 1);
 
 // The picture as a vector drawing at one unit to a window pixel.
 TVectorPicture FramedVector(const TFramedFormula& framed);
+
+// Writes the picture (at one pixel to a window pixel) to path in the format its name asks for:
+// PNG, SVG or PDF for .png, .svg or .pdf in any case. The error text, or nothing on success;
+// another name writes nothing and says which formats there are.
+std::optional<std::string> WriteFramed(const TFramedFormula& framed, const QString& path);
 
 // Shows the picture on image's grey field, drawn at the image's device pixel ratio.
 void ShowFramed(TImage& image, const TFramedFormula& framed);

@@ -3,15 +3,23 @@
 #include "engine.h"
 #include "surface/codec.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace engine {
 namespace {
 
+// 15 significant digits with "." whatever the locale (printf would take the locale's comma).
 std::string Number(long double v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15Lg", v);
-    return buf;
+    auto [end, error] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    return error == std::errc() ? std::string(buf, end) : std::string("nan");
+}
+
+// A JSON number; JSON has none for infinities and NaN, so they are null.
+std::string JsonNumber(long double v) {
+    return std::isfinite(v) ? Number(v) : "null";
 }
 
 std::string Quoted(const std::string& cp1251) {
@@ -61,7 +69,7 @@ TNodeInfo Describe(const TExprClass* n) {
     }
     if (auto num = dynamic_cast<const TExprNumber*>(n)) {
         info.Text = " " + Number(num->Value()) + (num->ExpForm() ? " exp" : "");
-        json("value", Number(num->Value()));
+        json("value", JsonNumber(num->Value()));
         json("mantissa", JsonString(num->Mantissa()));
         json("exponent", JsonString(num->Exponent()));
         json("expForm", num->ExpForm() ? "true" : "false");

@@ -1,11 +1,13 @@
 // fractor: the partial-fraction wizard, or with options a command line that prints the
 // decomposition (and writes its picture).
+#include "controls/framed_picture.h"
 #include "controls/message_box.h"
 #include "controls/number_text.h"
 #include "controls/quiet_messages.h"
 #include "fractor/decompose.h"
 #include "wizard_window.h"
 
+#include "picture/picture_file.h"
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -55,6 +57,12 @@ std::optional<std::vector<double>> ReadList(const QString& text, int& badIndex) 
 }
 
 int RunCommandLine(QCommandLineParser& parser) {
+    // a picture name of no known format is refused before anything is computed or written
+    if (parser.isSet("png") && !picture::FileFormatOf(parser.value("png"))) {
+        std::fprintf(stderr, "fractor: --png %s: the name must end in %s\n",
+                     qPrintable(parser.value("png")), picture::kFileFormats);
+        return 2;
+    }
     const QString den = parser.value("den"), num = parser.value("num");
     int denCount = den.isEmpty() ? 0 : int(den.split(',').size());
     int numCount = num.isEmpty() ? 0 : int(num.split(',').size());
@@ -85,9 +93,8 @@ int RunCommandLine(QCommandLineParser& parser) {
     }
     std::printf("%s\n", text.c_str());
     if (parser.isSet("png")) {
-        QImage img = fractor::ResultPicture(text);
-        if (!img.save(parser.value("png"), "PNG")) {
-            std::fprintf(stderr, "fractor: cannot write %s\n", qPrintable(parser.value("png")));
+        if (auto error = controls::WriteFramed(fractor::ResultFormula(text), parser.value("png"))) {
+            std::fprintf(stderr, "fractor: %s\n", error->c_str());
             return 2;
         }
     }
@@ -114,7 +121,10 @@ int main(int argc, char** argv) {
         parser.addOption({"gain", "Gain K (default 1).", "K", "1"});
         parser.addOption({"den", "Denominator time constants T1,T2,... (1 to 8).", "LIST"});
         parser.addOption({"num", "Numerator time constants t1,t2,... (1 to 8).", "LIST"});
-        parser.addOption({"png", "Also write the result picture to FILE.", "FILE"});
+        parser.addOption({"png",
+                          "Also write the result picture to FILE: PNG, SVG or PDF as FILE ends "
+                          "in .png, .svg or .pdf.",
+                          "FILE"});
         if (!parser.parse(app.arguments())) {
             std::fprintf(stderr, "fractor: %s\n", qPrintable(parser.errorText()));
             return 2;

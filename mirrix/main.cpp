@@ -1,10 +1,12 @@
 // mirrix: the involutory matrix window, or with options a command line that prints a matrix,
 // its check, and writes their picture.
+#include "controls/framed_picture.h"
 #include "controls/message_box.h"
 #include "controls/quiet_messages.h"
 #include "matrix_window.h"
 #include "mirrix/matrix.h"
 
+#include "picture/picture_file.h"
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -55,6 +57,12 @@ std::optional<int> ReadInt(const QString& text) {
 }
 
 int RunCommandLine(QCommandLineParser& parser) {
+    // a picture name of no known format is refused before anything is computed or written
+    if (parser.isSet("png") && !picture::FileFormatOf(parser.value("png"))) {
+        std::fprintf(stderr, "mirrix: --png %s: the name must end in %s\n",
+                     qPrintable(parser.value("png")), picture::kFileFormats);
+        return 2;
+    }
     mirrix::TMirrix data;
     if (parser.isSet("seed")) {
         bool ok = false;
@@ -92,9 +100,9 @@ int RunCommandLine(QCommandLineParser& parser) {
         std::printf("%s\n", text.c_str());
     }
     if (parser.isSet("png")) {
-        QImage img = mirrix::ResultPicture(caption, text);
-        if (!img.save(parser.value("png"), "PNG")) {
-            std::fprintf(stderr, "mirrix: cannot write %s\n", qPrintable(parser.value("png")));
+        if (auto error =
+                controls::WriteFramed(mirrix::ResultFormula(caption, text), parser.value("png"))) {
+            std::fprintf(stderr, "mirrix: %s\n", error->c_str());
             return 2;
         }
     }
@@ -124,7 +132,7 @@ int main(int argc, char** argv) {
         parser.addOption({"d", "... and d from 1 to 20.", "D"});
         parser.addOption({"png",
                           "Write the framed picture the window shows (the check with "
-                          "--check) to FILE.",
+                          "--check) to FILE: PNG, SVG or PDF as FILE ends in .png, .svg or .pdf.",
                           "FILE"});
         if (!parser.parse(app.arguments())) {
             std::fprintf(stderr, "mirrix: %s\n", qPrintable(parser.errorText()));

@@ -7,7 +7,9 @@
 // too large.
 #include "controls/quiet_messages.h"
 #include "engine/expr_dump.h"
+#include "engine/expr_text.h"
 #include "picture/picture.h"
+#include "picture/picture_file.h"
 #include "picture/png.h"
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
@@ -17,10 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -47,6 +46,7 @@ struct TSettings {
     std::string Caption;
     std::string Tail;
     std::string Face = "Comic Sans MS";
+    char DecimalPoint = 0; // 0: the locale's
 };
 
 // A failure that ends the program with the given status and message.
@@ -151,7 +151,8 @@ std::string RejectionText(const translator::EIncorrectExpr& e, const std::string
 
 // Closes the picture service however the picture ends.
 struct TDrawSession {
-    explicit TDrawSession(const TSettings& s) {
+    engine::TDecimalPointScope DecimalPoint;
+    explicit TDrawSession(const TSettings& s) : DecimalPoint(s.DecimalPoint) {
         picture::InitDrawFunc();
         picture::SetDrawFace(s.Face);
         picture::SetDrawResolution(s.Dpi);
@@ -216,61 +217,24 @@ std::optional<std::string> SavePng(picture::TPngEncoder& encoder, const surface:
     return WriteFile(path, png);
 }
 
-enum class TVectorKind { None, Svg, Pdf };
-
-TVectorKind VectorKind(const QString& path) {
-    if (path.endsWith(".svg", Qt::CaseInsensitive)) return TVectorKind::Svg;
-    if (path.endsWith(".pdf", Qt::CaseInsensitive)) return TVectorKind::Pdf;
-    return TVectorKind::None;
-}
-
 // Paints the picture onto an SVG or PDF file at path, one unit to a pixel of the PNG at the
 // same resolution, so the geometry is the PNG's; the error text, or nothing on success. A
 // rejected formula raises before the file is created.
 std::optional<std::string> SaveVector(const TSettings& s, const std::string& formula,
-                                      const QString& path, TVectorKind kind) {
+                                      const QString& path, picture::TFileFormat format) {
     TDrawSession session(s);
     QSize size = picture::ExprPictureSize(s.Caption, formula, s.Tail);
-    QFile out(path);
-    auto failure = [&] {
-        return "cannot write '" + path.toStdString() + "': " + out.errorString().toStdString();
-    };
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failure();
-    QSvgGenerator svg;
-    std::unique_ptr<QPdfWriter> pdf;
-    QPaintDevice* device = &svg;
-    if (kind == TVectorKind::Svg) {
-        svg.setOutputDevice(&out);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setResolution(s.Dpi);
-        svg.setTitle("mathpic");
-    } else {
-        pdf = std::make_unique<QPdfWriter>(&out);
-        pdf->setResolution(s.Dpi);
-        pdf->setPageSize(QPageSize(QSizeF(size) * 72.0 / s.Dpi, QPageSize::Point));
-        pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf->setCreator("mathpic");
-        device = pdf.get();
-    }
-    QPainter painter;
-    bool written = painter.begin(device);
-    if (written) {
-        surface::TCanvas canvas;
-        picture::ExprPaint(s.Caption, formula, s.Tail, painter, canvas);
-        written = painter.end();
-    }
-    pdf.reset();
-    written = written && out.flush() && out.error() == QFileDevice::NoError;
-    if (!written) {
-        std::string text = failure();
-        out.remove(); // no half-written picture is left behind
-        return text;
-    }
-    return std::nullopt;
+    return picture::WriteVectorFile(
+        path, format, size, s.Dpi,
+        [&](QPainter& painter) {
+            surface::TCanvas canvas;
+            picture::ExprPaint(s.Caption, formula, s.Tail, painter, canvas);
+        },
+        "mathpic");
 }
 
-int RunTree(const std::string& formula) {
+int RunTree(const TSettings& s, const std::string& formula) {
+    engine::TDecimalPointScope decimalPoint(s.DecimalPoint);
     std::size_t bad = 0;
     std::optional<std::string> text = surface::Utf8ToCp1251(formula, &bad);
     if (!text)
@@ -284,9 +248,19 @@ int RunTree(const std::string& formula) {
     return exOk;
 }
 
+// The format of the output file by its name; "-" is standard output, always PNG.
+picture::TFileFormat OutputFormat(const QString& output) {
+    if (output == "-") return picture::TFileFormat::Png;
+    std::optional<picture::TFileFormat> format = picture::FileFormatOf(output);
+    if (!format)
+        Usage("cannot tell the format of '" + output.toStdString() + "': the name must end in " +
+              picture::kFileFormats);
+    return *format;
+}
+
 int RunOne(const TSettings& s, const std::string& formula, const QString& output) {
-    if (TVectorKind kind = VectorKind(output); kind != TVectorKind::None) {
-        if (auto error = SaveVector(s, formula, output, kind))
+    if (picture::TFileFormat format = OutputFormat(output); format != picture::TFileFormat::Png) {
+        if (auto error = SaveVector(s, formula, output, format))
             throw EExit{exUsage, "mathpic: " + *error};
         return exOk;
     }
@@ -348,7 +322,7 @@ int Run(QGuiApplication& app) {
     parser.addPositionalArgument("formula", "The formula text; - reads it from standard input.",
                                  "FORMULA");
     QCommandLineOption output({"o", "output"},
-                              "Write the picture to FILE: PNG, or SVG or PDF when FILE ends in "
+                              "Write the picture to FILE: PNG, SVG or PDF as FILE ends in .png, "
                               ".svg or .pdf; - writes a PNG to standard output.",
                               "FILE");
     QCommandLineOption size("size", "Font size in points, 1 to 1000 (default 12).", "PT", "12");
@@ -362,6 +336,9 @@ int Run(QGuiApplication& app) {
                             "TEXT");
     QCommandLineOption font("font", "Font face (default \"Comic Sans MS\").", "FACE",
                             "Comic Sans MS");
+    QCommandLineOption decimalPoint(
+        "decimal-point", "Decimal separator of the numbers drawn, . or , (default the locale's).",
+        "C");
     QCommandLineOption dpi("dpi", "Resolution in dots per inch, 24 to 1200 (default 96).", "N",
                            "96");
     QCommandLineOption batch(
@@ -371,7 +348,8 @@ int Run(QGuiApplication& app) {
         "DIR");
     QCommandLineOption tree("tree",
                             "Print the node tree of the formula as JSON instead of drawing it.");
-    parser.addOptions({output, size, color, tailColor, caption, tail, font, dpi, batch, tree});
+    parser.addOptions(
+        {output, size, color, tailColor, caption, tail, font, dpi, decimalPoint, batch, tree});
 
     if (!parser.parse(app.arguments())) Usage(parser.errorText().toStdString());
     if (parser.isSet("help")) parser.showHelp(exOk);
@@ -386,6 +364,12 @@ int Run(QGuiApplication& app) {
     s.Tail = TextOption(parser.value(tail), "tail");
     s.Face = parser.value(font).toStdString();
     if (s.Face.empty()) Usage("--font needs a face name");
+    if (parser.isSet(decimalPoint)) {
+        QString point = parser.value(decimalPoint);
+        if (point != "." && point != ",")
+            Usage("--decimal-point must be \".\" or \",\", not '" + point.toStdString() + "'");
+        s.DecimalPoint = point[0].toLatin1();
+    }
 
     const QStringList args = parser.positionalArguments();
     if (parser.isSet(batch)) {
@@ -401,7 +385,7 @@ int Run(QGuiApplication& app) {
     try {
         if (parser.isSet(tree)) {
             if (parser.isSet(output)) Usage("--tree prints to standard output and takes no -o");
-            return RunTree(formula);
+            return RunTree(s, formula);
         }
         if (!parser.isSet(output))
             Usage("no output file given (-o FILE.png, or -o - for standard output)");

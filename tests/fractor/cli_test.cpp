@@ -3,6 +3,7 @@
 #include "fractor/wizard_window.h"
 
 #include "support/process.h"
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -126,6 +127,46 @@ TEST(FractorCliPicture, UnwritableFileIsReported) {
     TRun r = Fractor({"--den", "1", "--num", "2", "--png", dir.filePath("missing/result.png")});
     EXPECT_EQ(r.Status, 2);
     EXPECT_NE(r.Err.find("cannot write"), std::string::npos) << r.Err;
+}
+
+// --png writes the format the name's extension asks for, in any case; any other name is a
+// usage error that writes nothing and prints nothing.
+TEST(FractorCliPicture, FormatFollowsTheExtension) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList args = {"--gain", "2", "--den", "0.5", "--num", "0.25", "--png"};
+    QSize side = fractor::ResultPicture("2/p-1/(p+2)").size();
+    QString viewBox = QString("viewBox=\"0 0 %1 %2\"").arg(side.width()).arg(side.height());
+    struct TCase {
+        const char* Name;
+        const char* Magic; // the file's first bytes; null for a refused name
+    };
+    for (const TCase& c :
+         {TCase{"r.PNG", "\x89PNG"}, TCase{"r.svg", "<?xml"}, TCase{"r.Svg", "<?xml"},
+          TCase{"r.pdf", "%PDF"}, TCase{"r.PDF", "%PDF"}, TCase{"r.jpg", nullptr},
+          TCase{"r.gif", nullptr}, TCase{"r.svgz", nullptr}, TCase{"r.png.txt", nullptr},
+          TCase{"result", nullptr}}) {
+        SCOPED_TRACE(c.Name);
+        const QString file = dir.filePath(c.Name);
+        TRun r = Fractor(args + QStringList{file});
+        QFile written(file);
+        if (!c.Magic) {
+            EXPECT_EQ(r.Status, 2);
+            EXPECT_NE(r.Err.find("PNG (.png), SVG (.svg) or PDF (.pdf)"), std::string::npos)
+                << r.Err;
+            EXPECT_EQ(r.Out, "");
+            EXPECT_FALSE(written.exists());
+            continue;
+        }
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(r.Out, "2/p-1/(p+2)\n");
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        QByteArray bytes = written.readAll();
+        EXPECT_TRUE(bytes.startsWith(c.Magic));
+        if (bytes.startsWith("<?xml")) {
+            EXPECT_TRUE(bytes.contains(viewBox.toUtf8()));
+        }
+    }
 }
 
 TEST(FractorCliOptions, UsageErrorsAndHelp) {

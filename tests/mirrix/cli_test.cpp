@@ -4,6 +4,7 @@
 #include "mirrix/matrix_window.h"
 
 #include "support/process.h"
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -174,6 +175,43 @@ TEST(MirrixCliPicture, WritesTheShownPicture) {
         ASSERT_FALSE(written.isNull());
         EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
                   mirrix::ResultPicture(c.Caption, c.Text).convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// --png writes the format the name's extension asks for, in any case; any other name is a
+// usage error that writes nothing and prints nothing.
+TEST(MirrixCliPicture, FormatFollowsTheExtension) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSize side =
+        mirrix::ResultPicture("Матрица инволюции: ", "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))").size();
+    QString viewBox = QString("viewBox=\"0 0 %1 %2\"").arg(side.width()).arg(side.height());
+    struct TCase {
+        const char* Name;
+        const char* Magic; // the file's first bytes; null for a refused name
+    };
+    for (const TCase& c : {TCase{"m.Png", "\x89PNG"}, TCase{"m.SVG", "<?xml"},
+                           TCase{"m.pdf", "%PDF"}, TCase{"m.jpg", nullptr}, TCase{"m.gif", nullptr},
+                           TCase{"m.svgz", nullptr}, TCase{"m.png.txt", nullptr}}) {
+        SCOPED_TRACE(c.Name);
+        const QString file = dir.filePath(c.Name);
+        TRun r = Mirrix(Draw(0, 2, 3, 1) << "--png" << file);
+        QFile written(file);
+        if (!c.Magic) {
+            EXPECT_EQ(r.Status, 2);
+            EXPECT_NE(r.Err.find("PNG (.png), SVG (.svg) or PDF (.pdf)"), std::string::npos)
+                << r.Err;
+            EXPECT_EQ(r.Out, "");
+            EXPECT_FALSE(written.exists());
+            continue;
+        }
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        QByteArray bytes = written.readAll();
+        EXPECT_TRUE(bytes.startsWith(c.Magic));
+        if (bytes.startsWith("<?xml")) {
+            EXPECT_TRUE(bytes.contains(viewBox.toUtf8()));
+        }
     }
 }
 
