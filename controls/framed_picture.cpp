@@ -52,7 +52,7 @@ std::optional<std::string> WriteFramed(const TFramedFormula& framed, const QStri
 void ShowFramed(TImage& image, const TFramedFormula& framed) {
     int dpi = picture::DpiForRatio(image.devicePixelRatioF());
     std::unique_ptr<surface::TBitmap> bitmap = FramedBitmap(framed, dpi);
-    image.ShowCentred(*bitmap, dpi / 96.0, FramedVector(framed));
+    image.ShowCentred(bitmap->Image(), dpi / 96.0, FramedVector(framed));
 }
 
 } // namespace controls

@@ -8,47 +8,53 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSvgGenerator>
 #include <QToolTip>
 
 namespace controls {
 
+namespace {
+
+// Grey pixels between a picture larger than the view and the field's border.
+constexpr int kFieldMargin = 10;
+
+const QColor kFieldColor(128, 128, 128);
+
+} // namespace
+
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
-surface::TBitmap& TImage::Picture() {
-    if (!FCreated || FPicture.Width() != width() || FPicture.Height() != height()) {
-        FPicture.SetSize(width(), height());
-        FCreated = true;
-    }
-    return FPicture;
-}
-
 QImage TImage::Snapshot() const {
-    if (!FCreated) return QImage();
-    if (FShown.isNull() || FShown.devicePixelRatio() == 1) return FPicture.Image();
-    QImage shot = FPicture.Image().copy();
+    if (FShown.isNull()) return QImage();
+    QImage shot = FField.copy();
     QPainter p(&shot);
-    PaintDense(p);
+    PaintShown(p);
     return shot;
 }
 
-void TImage::ShowCentred(const surface::TBitmap& picture, qreal ratio, TVectorPicture vector) {
+void TImage::ShowCentred(const QImage& picture, qreal ratio, TVectorPicture vector) {
     FVector = std::move(vector);
-    surface::TCanvas& c = Canvas();
-    int w = width(), h = height();
-    c.Pen.Color = surface::clBlack;
-    c.Pen.Style = surface::TPenStyle::Solid;
-    c.Brush.Style = surface::TBrushStyle::Solid;
-    c.Brush.Color = surface::clGray;
-    c.Rectangle(0, 0, w, h);
-    FShown = picture.Image().copy();
+    FShown = picture.copy();
     FShown.setDevicePixelRatio(ratio);
-    QSize logical = (QSizeF(FShown.size()) / ratio).toSize();
-    FShownAt = QPoint(w / 2 - logical.width() / 2, h / 2 - logical.height() / 2);
-    // at one pixel to a pixel the picture becomes part of the field itself
-    if (ratio == 1) c.Draw(FShownAt.x(), FShownAt.y(), picture);
+    QSize logical = FShown.deviceIndependentSize().toSize();
+    setMinimumSize(logical + QSize(2 * kFieldMargin, 2 * kFieldMargin));
+    LayField();
     update();
+}
+
+void TImage::LayField() {
+    if (FShown.isNull()) return;
+    int w = width(), h = height();
+    if (FField.size() != size()) FField = QImage(size(), QImage::Format_RGB32);
+    FField.fill(kFieldColor);
+    QPainter p(&FField);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, w - 1, h - 1);
+    QSize logical = FShown.deviceIndependentSize().toSize();
+    // each half truncated on its own, as the picture has always been placed
+    FShownAt = QPoint(w / 2 - logical.width() / 2, h / 2 - logical.height() / 2);
 }
 
 void TImage::CopyShown() const {
@@ -85,21 +91,20 @@ void TImage::AddCopySaveKeys() {
     bind(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveShown(); });
 }
 
-void TImage::PaintDense(QPainter& painter) const {
-    if (FShown.isNull() || FShown.devicePixelRatio() == 1) return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+void TImage::PaintShown(QPainter& painter) const {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, FShown.devicePixelRatio() != 1);
     painter.drawImage(FShownAt, FShown);
 }
 
 void TImage::paintEvent(QPaintEvent*) {
-    if (!FCreated) return;
+    if (FShown.isNull()) return;
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), FPicture.Image());
-    PaintDense(p);
+    p.drawImage(QPoint(0, 0), FField);
+    PaintShown(p);
 }
 
 void TImage::resizeEvent(QResizeEvent*) {
-    if (FCreated) Picture();
+    LayField();
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
@@ -140,6 +145,16 @@ bool WriteSvg(const QString& path, const TVectorPicture& picture) {
     written = written && file.flush() && file.error() == QFileDevice::NoError;
     if (!written) file.remove(); // no half-written drawing is left behind
     return written;
+}
+
+QScrollArea* ScrollingView(TImage* image, QWidget* parent) {
+    auto* view = new QScrollArea(parent);
+    view->setFrameShape(QFrame::NoFrame);
+    // the image takes the focus or not, and the keys that scroll come to the view through it
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setWidgetResizable(true);
+    view->setWidget(image);
+    return view;
 }
 
 } // namespace controls

@@ -1,11 +1,11 @@
 #pragma once
-// An image control: a widget that shows a bitmap of its own size, drawn through the bitmap's
-// canvas, and reports mouse releases.
-#include "surface/canvas.h"
-
+// An image control: a grey field of the widget's size with a picture at its centre; it
+// reports mouse releases.
 #include <QImage>
 #include <QWidget>
 #include <functional>
+
+class QScrollArea;
 
 namespace controls {
 
@@ -23,16 +23,14 @@ class TImage : public QWidget {
   public:
     explicit TImage(QWidget* parent = nullptr);
 
-    // The picture, created at the widget's size on first use and kept at that size.
-    surface::TBitmap& Picture();
-    surface::TCanvas& Canvas() { return Picture().Canvas(); }
-    // The picture as it is now (null before anything was drawn).
+    // The field as it is now: grey with a black one-pixel border and the shown picture at its
+    // centre (null before anything was shown).
     QImage Snapshot() const;
 
-    // A grey field with a black one-pixel border and picture at its centre, at the picture's
-    // logical size: a picture drawn at ratio device pixels to a widget pixel stays sharp on
-    // a dense screen.
-    void ShowCentred(const surface::TBitmap& picture, qreal ratio = 1, TVectorPicture vector = {});
+    // Shows picture at the centre of the field, at its logical size: a picture drawn at ratio
+    // device pixels to a widget pixel stays sharp on a dense screen. The widget asks for room
+    // for the picture and a grey margin around it; a view with scroll bars gives it that.
+    void ShowCentred(const QImage& picture, qreal ratio = 1, TVectorPicture vector = {});
     // The picture ShowCentred shows, with its device pixel ratio (null before one was shown).
     const QImage& Shown() const { return FShown; }
     // Puts the shown picture on the clipboard as an image.
@@ -58,16 +56,20 @@ class TImage : public QWidget {
     bool event(QEvent* event) override;
 
   private:
+    // The grey field at the widget's size and the picture's place on it.
+    void LayField();
+    void PaintShown(QPainter& painter) const;
+
     QString FHint;
     int FHintMs = -1;
-    // The shown picture at its centred place, painted over the field when it is denser.
-    void PaintDense(QPainter& painter) const;
-
-    surface::TBitmap FPicture;
-    bool FCreated = false;
+    QImage FField;
     QImage FShown;
     QPoint FShownAt;
     TVectorPicture FVector;
 };
+
+// A frameless view of image: the image fills it, or takes the room its picture needs and the
+// view scrolls it.
+QScrollArea* ScrollingView(TImage* image, QWidget* parent);
 
 } // namespace controls

@@ -8,7 +8,9 @@
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolButton>
 #include <algorithm>
 #include <optional>
@@ -19,6 +21,10 @@ namespace {
 constexpr int kClientWidth = 519;
 constexpr int kClientHeight = 576;
 constexpr int kMaxFields = 8;
+// Both buttons whole with a gap between them, and a page of eight fields (the last ending at
+// 274) above the 76 pixels of the button bar.
+constexpr int kMinWidth = 360;
+constexpr int kMinHeight = 76 + 290;
 
 const QString kInputCaption = QStringLiteral("Ошибка ввода");
 
@@ -79,10 +85,8 @@ QImage ResultPicture(const std::string& formula, qreal ratio) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Разложение на простые дроби"));
-    setFixedSize(kClientWidth, kClientHeight);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    resize(kClientWidth, kClientHeight);
+    setMinimumSize(kMinWidth, kMinHeight);
     move(309, 64);
     setFont(FormFont());
     setAutoFillBackground(true);
@@ -104,9 +108,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Label5 = MakeLabel(Panel4, "Label5", 32, 16, 211, 13,
                        QStringLiteral("Введите постоянные времени числителя:"));
     Panel5 = MakePanel(this, "Panel5");
-    Image1 = new controls::TImage(Panel5);
+    Image1 = new controls::TImage;
     Image1->setObjectName(QStringLiteral("Image1"));
+    // The result page has nothing else to take keys: the picture does, for its keys and for
+    // scrolling.
+    Image1->setFocusPolicy(Qt::StrongFocus);
     Image1->AddCopySaveKeys();
+    QScrollArea* imageView = controls::ScrollingView(Image1, Panel5);
 
     // The shown page fills the window above the button bar; hidden pages take no room.
     auto* form = new QVBoxLayout(this);
@@ -129,7 +137,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Panel5->setFrameShape(QFrame::NoFrame);
     auto* result = new QVBoxLayout(Panel5);
     result->setContentsMargins(0, 0, 2, 2);
-    result->addWidget(Image1);
+    result->addWidget(imageView);
     Panel3->hide();
     Panel4->hide();
     Panel5->hide();
@@ -249,16 +257,14 @@ void TForm1::Forward() {
     case TStep::Orders:
         if (!ReadOrders()) return;
         DenEdits = CreateFields(Panel3, Label4, Data.DenOrder);
-        TurnPage(Panel1, Panel3);
+        TurnPage(Panel1, Panel3, DenEdits.front());
         SpeedButton2->setText(QStringLiteral("Назад"));
-        DenEdits.front()->setFocus();
         Step = TStep::DenConstants;
         return;
     case TStep::DenConstants:
         if (!ReadConstants(DenEdits, Data.DenConst)) return;
         NumEdits = CreateFields(Panel4, Label5, Data.NumOrder);
-        TurnPage(Panel3, Panel4);
-        NumEdits.front()->setFocus();
+        TurnPage(Panel3, Panel4, NumEdits.front());
         Step = TStep::NumConstants;
         return;
     case TStep::NumConstants: {
@@ -273,7 +279,7 @@ void TForm1::Forward() {
             return;
         }
         // The image takes its final size before the picture is centred on it.
-        TurnPage(Panel4, Panel5);
+        TurnPage(Panel4, Panel5, Image1);
         DrawResult(text);
         SpeedButton1->setText(QStringLiteral("Выход"));
         Step = TStep::Result;
@@ -294,30 +300,47 @@ void TForm1::Back() {
         return;
     case TStep::DenConstants:
         FreeFields(DenEdits);
-        TurnPage(Panel3, Panel1);
-        DenOrderEdit->setFocus();
+        TurnPage(Panel3, Panel1, DenOrderEdit);
         SpeedButton2->setText(QStringLiteral("Отмена"));
         Step = TStep::Orders;
         return;
     case TStep::NumConstants:
         FreeFields(NumEdits);
-        TurnPage(Panel4, Panel3);
-        if (!DenEdits.empty()) DenEdits.front()->setFocus();
+        TurnPage(Panel4, Panel3, DenEdits.front());
         Step = TStep::DenConstants;
         return;
     case TStep::Result:
-        TurnPage(Panel5, Panel4);
+        TurnPage(Panel5, Panel4, NumEdits.front());
         SpeedButton1->setText(QStringLiteral("Далее"));
         Step = TStep::NumConstants;
         return;
     }
 }
 
-// The pages take their places at once, so what follows sees the shown page at its size.
-void TForm1::TurnPage(QFrame* from, QFrame* to) {
+// The pages take their places at once, so what follows sees the shown page at its size, and
+// the keys go to the shown page: a hidden field that kept the focus would take what is typed.
+void TForm1::TurnPage(QFrame* from, QFrame* to, QWidget* focus) {
     to->show();
     from->hide();
     layout()->activate();
+    focus->setFocus();
+}
+
+// Enter on an input page is "Далее", with its checks; Escape is "Отмена" or "Назад". A held
+// key does not repeat them, so it cannot run through the pages and close the window.
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if ((!enter && event->key() != Qt::Key_Escape) || mods != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat()) return;
+    if (event->key() == Qt::Key_Escape)
+        SpeedButton2Click();
+    else if (Step != TStep::Result)
+        SpeedButton1Click();
 }
 
 void TForm1::DrawResult(const std::string& formula) {

@@ -28,6 +28,9 @@ class TForm1 : public QWidget {
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     friend class TForm1TestPeer;
 
@@ -46,7 +49,7 @@ class TForm1 : public QWidget {
     std::vector<controls::TMeEdit*> CreateFields(QFrame* page, QLabel* label, int count);
     static void FreeFields(std::vector<controls::TMeEdit*>& fields);
     void InputError(const QString& text);
-    void TurnPage(QFrame* from, QFrame* to);
+    void TurnPage(QFrame* from, QFrame* to, QWidget* focus);
 
     // Pages: Panel1 orders and gain, Panel3 denominator time constants, Panel4 numerator time
     // constants, Panel5 the result; Panel2 holds the two buttons below whichever is shown.

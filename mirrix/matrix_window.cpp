@@ -9,12 +9,14 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace mirrix {
 namespace {
 
 constexpr int kClientWidth = 861;
 constexpr int kClientHeight = 606;
+constexpr int kMinImageHeight = 150;
 
 QFont FaceFont(const char* face, int pixels) {
     QFont f(surface::ResolveFace(face));
@@ -35,16 +37,15 @@ QImage ResultPicture(const std::string& caption, const std::string& formula, qre
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Матрица инволюции"));
-    setFixedSize(kClientWidth, kClientHeight);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    resize(kClientWidth, kClientHeight);
     move(312, 139);
     setFont(FaceFont("MS Sans Serif", 11));
 
-    Image1 = new controls::TImage(this);
+    Image1 = new controls::TImage;
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->AddCopySaveKeys();
+    QScrollArea* imageView = controls::ScrollingView(Image1, this);
+    imageView->setMinimumHeight(kMinImageHeight);
     Button1 = new QPushButton(QStringLiteral("Генерировать"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFixedSize(233, 97);
@@ -63,17 +64,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setTabOrder(GroupBox1, Button2);
 
     // The picture takes the window above a row of the modulus group and the two buttons, all
-    // standing on one line 29 pixels above the bottom.
+    // standing on one line 29 pixels above the bottom; the row's widths, and the gap of 7
+    // between its group and buttons, make the window's least width.
     auto* form = new QVBoxLayout(this);
     form->setContentsMargins(0, 0, 0, 29);
     form->setSpacing(0);
-    form->addWidget(Image1, 1);
+    form->addWidget(imageView, 1);
     form->addSpacing(15);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(16, 0, 28, 0);
     row->setSpacing(0);
     row->addWidget(GroupBox1, 0, Qt::AlignBottom);
-    row->addSpacerItem(new QSpacerItem(39, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    row->addSpacing(7);
+    row->addStretch(1);
     row->addWidget(Button1, 0, Qt::AlignBottom);
     row->addSpacing(7);
     row->addWidget(Button2, 0, Qt::AlignBottom);

@@ -8,6 +8,7 @@
 #include "picture/picture.h"
 
 #include "support/dialogs.h"
+#include "support/person.h"
 #include "support/pictures.h"
 #include "support/process.h"
 #include <QApplication>
@@ -32,9 +33,11 @@ using fractor::TStep;
 
 const std::string kResult = "2/p-1/(p+2)";
 
+using testing_support::Click;
 using testing_support::SamePixels;
 using testing_support::TDialogs;
 using testing_support::TMessage;
+using testing_support::TypeInto;
 
 // The result picture as the window drew it before pixel ratios.
 QImage PictureAsBefore(const std::string& formula) {
@@ -53,25 +56,27 @@ class FractorCopySave : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     }
 
-    void Next() { QTest::mouseClick(Peer->SpeedButton1(), Qt::LeftButton); }
+    void Next() { Click(Peer->SpeedButton1()); }
 
-    // Through the three pages to the picture of 2/p-1/(p+2).
+    // Typed and clicked through the three pages to the picture of 2/p-1/(p+2); the focus stays
+    // wherever the wizard leaves it.
     void ReachResult() {
-        Peer->DenOrderEdit()->setText("1");
-        Peer->NumOrderEdit()->setText("1");
-        Peer->GainEdit()->setText("2");
+        TypeInto(Peer->DenOrderEdit(), "1");
+        TypeInto(Peer->NumOrderEdit(), "1");
+        TypeInto(Peer->GainEdit(), "2");
         Next();
         ASSERT_EQ(Peer->DenEdits().size(), 1u);
-        Peer->DenEdits()[0]->setText("0.5");
+        TypeInto(Peer->DenEdits()[0], "0.5");
         Next();
         ASSERT_EQ(Peer->NumEdits().size(), 1u);
-        Peer->NumEdits()[0]->setText("0.25");
+        TypeInto(Peer->NumEdits()[0], "0.25");
         Next();
         ASSERT_EQ(Peer->Step(), TStep::Result);
         ASSERT_EQ(Peer->Data().ResultText(), kResult);
     }
 
-    void Press(Qt::Key key) { QTest::keyClick(Form.get(), key, Qt::ControlModifier); }
+    // Ctrl and the key, on whatever widget has the focus.
+    void Press(Qt::Key key) { testing_support::Press(key, Qt::ControlModifier); }
 
     QTemporaryDir Dir;
     TDialogs Dialogs;
@@ -158,7 +163,7 @@ TEST_F(FractorCopySave, KeysDoNothingBeforeTheResult) {
 // Going back from the result page hides the picture, and the keys with it.
 TEST_F(FractorCopySave, KeysDoNothingAfterGoingBack) {
     ReachResult();
-    QTest::mouseClick(Peer->SpeedButton2(), Qt::LeftButton);
+    Click(Peer->SpeedButton2());
     ASSERT_EQ(Peer->Step(), TStep::NumConstants);
     Press(Qt::Key_S);
     EXPECT_TRUE(Dialogs.Owners.empty());
@@ -199,14 +204,16 @@ TEST(FractorRatio, ChildShowsTheDensePictureAtItsLogicalSize) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_EQ(form.devicePixelRatioF(), 2.0);
-    peer.DenOrderEdit()->setText("1");
-    peer.NumOrderEdit()->setText("1");
-    peer.GainEdit()->setText("2");
-    QTest::mouseClick(peer.SpeedButton1(), Qt::LeftButton);
-    peer.DenEdits()[0]->setText("0.5");
-    QTest::mouseClick(peer.SpeedButton1(), Qt::LeftButton);
-    peer.NumEdits()[0]->setText("0.25");
-    QTest::mouseClick(peer.SpeedButton1(), Qt::LeftButton);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TypeInto(peer.DenOrderEdit(), "1");
+    TypeInto(peer.NumOrderEdit(), "1");
+    TypeInto(peer.GainEdit(), "2");
+    Click(peer.SpeedButton1());
+    TypeInto(peer.DenEdits()[0], "0.5");
+    Click(peer.SpeedButton1());
+    TypeInto(peer.NumEdits()[0], "0.25");
+    Click(peer.SpeedButton1());
     ASSERT_EQ(peer.Step(), TStep::Result);
     const QImage& shown = peer.Image1()->Shown();
     EXPECT_EQ(shown.devicePixelRatio(), 2.0);

@@ -1,6 +1,7 @@
-// The wizard window driven on the offscreen platform: page layout, the order of the checks and
-// their messages, the fields of the time-constant pages, going back and forth, closing, and
-// the result picture on its grey field.
+// The wizard window driven on the offscreen platform as a person drives it: page layout, the
+// order of the checks and their messages, the fields of the time-constant pages, going back and
+// forth by buttons and keys, where the keys go on each page, closing, resizing, and the result
+// picture on its grey field.
 #include "controls/image_view.h"
 #include "controls/me_edit.h"
 #include "controls/message_box.h"
@@ -8,11 +9,15 @@
 #include "fractor/wizard_window.h"
 
 #include "support/dialogs.h"
+#include "support/person.h"
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -27,6 +32,13 @@ using controls::TMeEdit;
 using controls::TMessageIcon;
 using fractor::TForm1;
 using fractor::TStep;
+using testing_support::Click;
+using testing_support::Focus;
+using testing_support::PasteInto;
+using testing_support::Press;
+using testing_support::Settle;
+using testing_support::Type;
+using testing_support::TypeInto;
 
 using testing_support::TMessage;
 using TMessageRecorder = testing_support::TDialogs;
@@ -56,9 +68,9 @@ int DifferentPixels(const QImage& a, const QImage& b) {
     return count;
 }
 
-void Type(TMeEdit* edit, const QString& text) {
-    edit->clear();
-    QTest::keyClicks(edit, text);
+// The widget's place in the window.
+QRect InWindow(const QWidget* widget) {
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
 }
 
 class FractorWindow : public ::testing::Test {
@@ -67,22 +79,39 @@ class FractorWindow : public ::testing::Test {
         Form = std::make_unique<TForm1>();
         Peer = std::make_unique<fractor::TForm1TestPeer>(*Form);
         Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     }
 
-    void Next() { QTest::mouseClick(Peer->SpeedButton1(), Qt::LeftButton); }
-    void Back() { QTest::mouseClick(Peer->SpeedButton2(), Qt::LeftButton); }
+    void Next() { Click(Peer->SpeedButton1()); }
+    void Back() { Click(Peer->SpeedButton2()); }
 
     void EnterFirstPage(const QString& den, const QString& num, const QString& gain) {
-        Peer->DenOrderEdit()->setText(den);
-        Peer->NumOrderEdit()->setText(num);
-        Peer->GainEdit()->setText(gain);
+        TypeInto(Peer->DenOrderEdit(), den);
+        TypeInto(Peer->NumOrderEdit(), num);
+        TypeInto(Peer->GainEdit(), gain);
         Next();
     }
     static void Fill(const std::vector<TMeEdit*>& fields, const QStringList& values) {
         ASSERT_EQ(fields.size(), std::size_t(values.size()));
         for (std::size_t k = 0; k < fields.size(); ++k)
-            Type(fields[k], values[int(k)]);
+            TypeInto(fields[k], values[int(k)]);
+    }
+    // Orders, denominator and numerator constants typed in, "Далее" clicked after each page.
+    void ReachResult(const QString& den, const QString& num, const QString& gain,
+                     const QStringList& denValues, const QStringList& numValues) {
+        EnterFirstPage(den, num, gain);
+        ASSERT_EQ(Peer->Step(), TStep::DenConstants);
+        Fill(Peer->DenEdits(), denValues);
+        Next();
+        ASSERT_EQ(Peer->Step(), TStep::NumConstants);
+        Fill(Peer->NumEdits(), numValues);
+        Next();
+        ASSERT_EQ(Peer->Step(), TStep::Result);
+    }
+
+    QScrollArea* ImageView() const {
+        return qobject_cast<QScrollArea*>(Peer->Image1()->parentWidget()->parentWidget());
     }
 
     QRect Client() const { return QRect(0, 0, 519, 500); }
@@ -133,8 +162,10 @@ TEST_F(FractorWindow, FirstPageAtCreation) {
         EXPECT_EQ(f.Edit->text(), QString::fromUtf8(f.Text));
         EXPECT_TRUE(f.Edit->isVisible());
     }
-    EXPECT_EQ(Peer->Image1()->parentWidget(), Peer->Panel5());
+    EXPECT_TRUE(Peer->Panel5()->isAncestorOf(Peer->Image1()));
     EXPECT_EQ(Peer->Image1()->geometry(), QRect(0, 0, 517, 498));
+    // The keys go to the first field.
+    EXPECT_EQ(Focus(), Peer->DenOrderEdit());
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -177,7 +208,12 @@ TEST_P(FractorFirstPage, ShowsTheFirstFailureAndStays) {
     Peer->Data().DenOrder = 7;
     Peer->Data().NumOrder = 7;
     Peer->Data().Gain = 7.0;
-    EnterFirstPage(c.Den, c.Num, c.Gain);
+    TypeInto(Peer->DenOrderEdit(), c.Den);
+    // A text the keys cannot enter, as the program may set it.
+    if (Peer->DenOrderEdit()->text() != c.Den) Peer->DenOrderEdit()->setText(c.Den);
+    TypeInto(Peer->NumOrderEdit(), c.Num);
+    TypeInto(Peer->GainEdit(), c.Gain);
+    Next();
 
     ASSERT_EQ(Recorder.Messages.size(), 1u);
     const TMessage& m = Recorder.Messages[0];
@@ -305,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FractorWindow, BackFromTheDenominatorPageAndForwardGivesFreshFields) {
     EnterFirstPage("3", "1", "1.0");
     ASSERT_EQ(Peer->DenEdits().size(), 3u);
-    Type(Peer->DenEdits()[0], "5");
+    TypeInto(Peer->DenEdits()[0], "5");
     QPointer<TMeEdit> old = Peer->DenEdits()[0];
 
     Back();
@@ -320,7 +356,7 @@ TEST_F(FractorWindow, BackFromTheDenominatorPageAndForwardGivesFreshFields) {
     EXPECT_EQ(Form->focusWidget(), Peer->DenOrderEdit());
     EXPECT_EQ(Peer->DenOrderEdit()->text(), QStringLiteral("3"));
 
-    Peer->DenOrderEdit()->setText("2");
+    TypeInto(Peer->DenOrderEdit(), "2");
     Next();
     EXPECT_EQ(Peer->Step(), TStep::DenConstants);
     ASSERT_EQ(Peer->DenEdits().size(), 2u);
@@ -336,7 +372,7 @@ TEST_F(FractorWindow, BackFromTheNumeratorPageKeepsTheDenominatorFields) {
     Next();
     ASSERT_EQ(Peer->Step(), TStep::NumConstants);
     ASSERT_EQ(Peer->NumEdits().size(), 2u);
-    Type(Peer->NumEdits()[1], "4");
+    TypeInto(Peer->NumEdits()[1], "4");
 
     Back();
     EXPECT_EQ(Peer->Step(), TStep::DenConstants);
@@ -358,18 +394,18 @@ TEST_F(FractorWindow, BackFromTheNumeratorPageKeepsTheDenominatorFields) {
 }
 
 TEST_F(FractorWindow, WorkedExampleThroughTheWindow) {
-    Type(Peer->DenOrderEdit(), "1");
-    Type(Peer->NumOrderEdit(), "1");
-    Type(Peer->GainEdit(), "2");
+    TypeInto(Peer->DenOrderEdit(), "1");
+    TypeInto(Peer->NumOrderEdit(), "1");
+    TypeInto(Peer->GainEdit(), "2");
     Next();
     ASSERT_EQ(Peer->DenEdits().size(), 1u);
-    Type(Peer->DenEdits()[0], "0.5");
+    TypeInto(Peer->DenEdits()[0], "0.5");
     Next();
     ASSERT_EQ(Peer->NumEdits().size(), 1u);
     EXPECT_TRUE(Peer->Panel4()->isVisible());
     EXPECT_EQ(Peer->Panel4()->geometry(), Client());
     EXPECT_EQ(Form->focusWidget(), Peer->NumEdits()[0]);
-    Type(Peer->NumEdits()[0], "0.25");
+    TypeInto(Peer->NumEdits()[0], "0.25");
     Next();
 
     EXPECT_TRUE(Recorder.Messages.empty());
@@ -386,26 +422,93 @@ TEST_F(FractorWindow, WorkedExampleThroughTheWindow) {
     EXPECT_EQ(DifferentPixels(shown, ExpectedField(517, 498, "2/p-1/(p+2)")), 0);
 }
 
-// A result wider than the image sits at a negative position and is cut at both sides.
-TEST_F(FractorWindow, WideResultIsCentredAndClipped) {
-    EnterFirstPage("8", "1", "1");
-    Fill(Peer->DenEdits(), {"1", "2", "3", "4", "5", "6", "7", "8"});
-    Next();
-    Fill(Peer->NumEdits(), {"0.1"});
-    Next();
-    ASSERT_EQ(Peer->Step(), TStep::Result);
+// An order-8 result is wider than the window: the picture keeps its whole width with a grey
+// margin and a scroll bar reaches its ends; a window wide enough shows it without one.
+TEST_F(FractorWindow, WideResultScrollsInsteadOfBeingCut) {
+    ReachResult("8", "1", "1", {"1", "2", "3", "4", "5", "6", "7", "8"}, {"0.1"});
     const std::string text = Peer->Data().ResultText();
-    ASSERT_GT(fractor::ResultPicture(text).width(), 517);
-    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(), ExpectedField(517, 498, text)), 0);
+    const QImage pic = fractor::ResultPicture(text);
+    ASSERT_GT(pic.width(), 1400);
+    QScrollArea* view = ImageView();
+    ASSERT_NE(view, nullptr);
+    QScrollBar* bar = view->horizontalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(view->verticalScrollBar()->isVisible());
+    const QSize field = Peer->Image1()->size();
+    EXPECT_EQ(field.width(), pic.width() + 20);
+    EXPECT_EQ(field.height(), view->viewport()->height());
+    EXPECT_EQ(bar->maximum(), field.width() - view->viewport()->width());
+    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(),
+                              ExpectedField(field.width(), field.height(), text)),
+              0);
+    // The keys on the picture scroll it.
+    ASSERT_EQ(Focus(), Peer->Image1());
+    Press(Qt::Key_Right);
+    EXPECT_GT(bar->value(), 0);
+    Press(Qt::Key_Left);
+    EXPECT_EQ(bar->value(), 0);
+
+    Form->resize(pic.width() + 100, 576);
+    Settle();
+    EXPECT_FALSE(bar->isVisible());
+    const QSize wide = Peer->Image1()->size();
+    EXPECT_EQ(wide, view->viewport()->size());
+    EXPECT_EQ(wide, QSize(pic.width() + 100 - 2, 498));
+    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(),
+                              ExpectedField(wide.width(), wide.height(), text)),
+              0);
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+// The window is no smaller than its buttons and the eight fields of a page need; the shown
+// page and the picture's field follow its size.
+TEST_F(FractorWindow, ResizedWindowKeepsButtonsAndFieldsInView) {
+    Form->resize(100, 100);
+    Settle();
+    const QSize least = Form->size();
+    EXPECT_EQ(least, Form->minimumSize());
+    EXPECT_LT(least.width(), 519);
+    EXPECT_LT(least.height(), 576);
+    auto inView = [this](const QWidget* w) { return Form->rect().contains(InWindow(w)); };
+    EXPECT_TRUE(inView(Peer->SpeedButton1()));
+    EXPECT_TRUE(inView(Peer->SpeedButton2()));
+    EXPECT_FALSE(InWindow(Peer->SpeedButton1()).intersects(InWindow(Peer->SpeedButton2())));
+    for (const QWidget* w : {Peer->DenOrderEdit(), Peer->NumOrderEdit(), Peer->GainEdit()})
+        EXPECT_TRUE(inView(w));
+
+    EnterFirstPage("8", "1", "1");
+    ASSERT_EQ(Peer->DenEdits().size(), 8u);
+    const QRect bar = InWindow(Peer->Panel2());
+    for (const TMeEdit* e : Peer->DenEdits()) {
+        EXPECT_TRUE(inView(e));
+        EXPECT_LE(InWindow(e).bottom(), bar.top());
+    }
+
+    Form->resize(700, 650);
+    Settle();
+    EXPECT_EQ(Peer->Panel3()->geometry(), QRect(0, 0, 700, 574));
+    EXPECT_EQ(Peer->Panel2()->geometry(), QRect(0, 574, 700, 76));
+    EXPECT_EQ(Peer->SpeedButton1()->geometry(), QRect(700 - 11 - 161, 9, 161, 57));
+    EXPECT_EQ(Peer->SpeedButton2()->geometry(), QRect(8, 9, 161, 57));
+    Back();
+    ReachResult("1", "1", "2", {"0.5"}, {"0.25"});
+    EXPECT_EQ(Peer->Image1()->size(), QSize(698, 572));
+    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(), ExpectedField(698, 572, "2/p-1/(p+2)")),
+              0);
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
 // A decomposition beyond the range of doubles is reported and the numerator page stays.
 TEST_F(FractorWindow, ResultOutOfRangeIsReported) {
-    // Text set by the program passes unfiltered, as a paste in exponent form would.
-    EnterFirstPage("1", "1", "1E308");
+    // Exponent forms can only be pasted.
+    TypeInto(Peer->DenOrderEdit(), "1");
+    TypeInto(Peer->NumOrderEdit(), "1");
+    PasteInto(Peer->GainEdit(), "1E308");
+    ASSERT_EQ(Peer->GainEdit()->text(), QStringLiteral("1E308"));
+    Next();
     ASSERT_EQ(Peer->Step(), TStep::DenConstants);
-    Peer->DenEdits()[0]->setText("1E-308");
+    PasteInto(Peer->DenEdits()[0], "1E-308");
+    ASSERT_EQ(Peer->DenEdits()[0]->text(), QStringLiteral("1E-308"));
     Next();
     Fill(Peer->NumEdits(), {"1"});
     Next();
@@ -463,12 +566,120 @@ TEST_F(FractorWindow, BackFromTheResultAndForwardRecomputes) {
     EXPECT_EQ(Peer->NumEdits()[0]->text(), QStringLiteral("0.25"));
 
     // tau = T cancels the only pole: the integrator's fraction is left.
-    Type(Peer->NumEdits()[0], "0.5");
+    TypeInto(Peer->NumEdits()[0], "0.5");
     Next();
     EXPECT_EQ(Peer->Step(), TStep::Result);
     EXPECT_EQ(Peer->Data().ResultText(), "2/p");
     EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(), ExpectedField(517, 498, "2/p")), 0);
     EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+// After every turn of a page the keys go to the page shown: the first field of an input page,
+// the picture on the result page; never a field of a hidden page.
+TEST_F(FractorWindow, KeysGoToTheShownPage) {
+    auto focusOn = [this](QWidget* expected, QFrame* page) {
+        ASSERT_NE(Focus(), nullptr);
+        EXPECT_EQ(Focus(), expected);
+        EXPECT_TRUE(Focus()->isVisible());
+        EXPECT_TRUE(page->isAncestorOf(Focus()));
+    };
+    EnterFirstPage("2", "2", "1");
+    focusOn(Peer->DenEdits().front(), Peer->Panel3());
+    Fill(Peer->DenEdits(), {"1", "2"});
+    Next();
+    focusOn(Peer->NumEdits().front(), Peer->Panel4());
+    Fill(Peer->NumEdits(), {"3", "4"});
+    Next();
+    ASSERT_EQ(Peer->Step(), TStep::Result);
+    focusOn(Peer->Image1(), Peer->Panel5());
+    Back();
+    focusOn(Peer->NumEdits().front(), Peer->Panel4());
+    Back();
+    focusOn(Peer->DenEdits().front(), Peer->Panel3());
+    Back();
+    focusOn(Peer->DenOrderEdit(), Peer->Panel1());
+}
+
+// Reached by typing and clicking "Далее", the result page takes what is typed without passing
+// it to the numerator field it hides: back and forward again give the same result.
+TEST_F(FractorWindow, TypingOnTheResultPageChangesNoField) {
+    ReachResult("1", "1", "2", {"0.5"}, {"0.25"});
+    Type("999");
+    Press(Qt::Key_Backspace);
+    Type(".5");
+    EXPECT_EQ(Peer->NumEdits()[0]->text(), QStringLiteral("0.25"));
+    Back();
+    Next();
+    ASSERT_EQ(Peer->Step(), TStep::Result);
+    EXPECT_EQ(Peer->Data().ResultText(), "2/p-1/(p+2)");
+    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(), ExpectedField(517, 498, "2/p-1/(p+2)")),
+              0);
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+// Enter on an input page is "Далее" with its checks (either Enter key); on the result page it
+// does nothing.
+TEST_F(FractorWindow, EnterGoesForwardAfterTheChecks) {
+    TypeInto(Peer->DenOrderEdit(), "9");
+    Press(Qt::Key_Return);
+    ASSERT_EQ(Recorder.Messages.size(), 1u);
+    EXPECT_EQ(Recorder.Messages[0].Text, QStringLiteral("Не верно задан порядок знаменателя"));
+    EXPECT_EQ(Peer->Step(), TStep::Orders);
+    TypeInto(Peer->DenOrderEdit(), "1");
+    TypeInto(Peer->GainEdit(), "2");
+    Press(Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(Peer->Step(), TStep::DenConstants);
+
+    // The field left at "0.0" stops the page.
+    Press(Qt::Key_Return);
+    ASSERT_EQ(Recorder.Messages.size(), 2u);
+    EXPECT_EQ(Recorder.Messages[1].Text, QStringLiteral("Не верно введен коэфициент №1"));
+    EXPECT_EQ(Peer->Step(), TStep::DenConstants);
+    TypeInto(Peer->DenEdits()[0], "0.5");
+    Press(Qt::Key_Return);
+    ASSERT_EQ(Peer->Step(), TStep::NumConstants);
+    TypeInto(Peer->NumEdits()[0], "0.25");
+    Press(Qt::Key_Return);
+    ASSERT_EQ(Peer->Step(), TStep::Result);
+    EXPECT_EQ(Peer->Data().ResultText(), "2/p-1/(p+2)");
+
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Peer->Step(), TStep::Result);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(Recorder.Messages.size(), 2u);
+}
+
+// Escape is "Назад" on every page after the first and "Отмена", which closes, on the first.
+TEST_F(FractorWindow, EscapeGoesBackAndFinallyCloses) {
+    ReachResult("1", "1", "2", {"0.5"}, {"0.25"});
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Peer->Step(), TStep::NumConstants);
+    EXPECT_EQ(Peer->SpeedButton1()->text(), QStringLiteral("Далее"));
+    EXPECT_EQ(Peer->NumEdits()[0]->text(), QStringLiteral("0.25"));
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Peer->Step(), TStep::DenConstants);
+    EXPECT_TRUE(Peer->NumEdits().empty());
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Peer->Step(), TStep::Orders);
+    EXPECT_EQ(Peer->SpeedButton2()->text(), QStringLiteral("Отмена"));
+    EXPECT_TRUE(Form->isVisible());
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+// A held key repeats without going through the pages.
+TEST_F(FractorWindow, HeldKeysDoNotRepeatThePages) {
+    ReachResult("1", "1", "2", {"0.5"}, {"0.25"});
+    Press(Qt::Key_Escape);
+    ASSERT_EQ(Peer->Step(), TStep::NumConstants);
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        QKeyEvent repeated(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(Focus(), &repeated);
+        Settle();
+        EXPECT_EQ(Peer->Step(), TStep::NumConstants);
+    }
 }
 
 TEST_F(FractorWindow, CancelOnTheFirstPageCloses) {
@@ -519,14 +730,16 @@ TEST(FractorWindowLifetime, DestroyedOnEveryPage) {
         auto form = std::make_unique<TForm1>();
         fractor::TForm1TestPeer peer(*form);
         form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         for (int s = 0; s < steps; ++s) {
             if (s == 1)
                 for (TMeEdit* e : peer.DenEdits())
-                    e->setText("1");
+                    TypeInto(e, "1");
             if (s == 2)
                 for (TMeEdit* e : peer.NumEdits())
-                    e->setText("1");
-            QTest::mouseClick(peer.SpeedButton1(), Qt::LeftButton);
+                    TypeInto(e, "1");
+            Click(peer.SpeedButton1());
         }
         EXPECT_EQ(int(peer.Step()), steps);
         form.reset();

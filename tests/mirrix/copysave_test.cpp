@@ -8,6 +8,7 @@
 #include "picture/picture.h"
 
 #include "support/dialogs.h"
+#include "support/person.h"
 #include "support/pictures.h"
 #include "support/process.h"
 #include <QApplication>
@@ -56,8 +57,9 @@ class MirrixCopySave : public ::testing::Test {
         Peer->Data().Check();
     }
 
-    void ClickImage(Qt::MouseButton button) { QTest::mouseClick(Peer->Image1(), button); }
-    void Press(Qt::Key key) { QTest::keyClick(Form.get(), key, Qt::ControlModifier); }
+    void ClickImage(Qt::MouseButton button) { testing_support::Click(Peer->Image1(), button); }
+    // Ctrl and the key, on whatever widget has the focus.
+    void Press(Qt::Key key) { testing_support::Press(key, Qt::ControlModifier); }
     QImage Copy() {
         QApplication::clipboard()->clear();
         Press(Qt::Key_C);

@@ -8,11 +8,14 @@
 #include "mirrix/matrix_window.h"
 
 #include "support/dialogs.h"
+#include "support/person.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,12 +36,16 @@ const std::string kIdentity = "!(Matrix(3,3,1,0,0,0,1,0,0,0,1))";
 // A seed whose first draw is t = 0, b = 2, c = 3, d = 1 (checked where it is used).
 constexpr std::uint64_t kSeed0231 = 103734;
 
+using testing_support::Click;
+using testing_support::Settle;
 using testing_support::TMessage;
+using testing_support::TypeInto;
 using TMessageRecorder = testing_support::TDialogs;
 
 // The grey field with its black border and the framed picture at its centre.
-QImage ExpectedField(const std::string& caption, const std::string& formula) {
-    const int w = 861, h = 457;
+QImage ExpectedField(const std::string& caption, const std::string& formula,
+                     QSize size = QSize(861, 457)) {
+    const int w = size.width(), h = size.height();
     QImage field(w, h, QImage::Format_RGB32);
     field.fill(QColor(128, 128, 128));
     QPainter p(&field);
@@ -65,21 +72,27 @@ class MirrixWindow : public ::testing::Test {
         Form = std::make_unique<TForm1>();
         Peer = std::make_unique<mirrix::TForm1TestPeer>(*Form);
         Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     }
 
-    void Generate() { QTest::mouseClick(Peer->Button1(), Qt::LeftButton); }
-    void Check() { QTest::mouseClick(Peer->Button2(), Qt::LeftButton); }
-    void ClickImage(Qt::MouseButton button) { QTest::mouseClick(Peer->Image1(), button); }
-    void ClickBox() { QTest::mouseClick(Peer->CheckBox1(), Qt::LeftButton); }
+    void Generate() { Click(Peer->Button1()); }
+    void Check() { Click(Peer->Button2()); }
+    void ClickImage(Qt::MouseButton button) { Click(Peer->Image1(), button); }
+    void ClickBox() { Click(Peer->CheckBox1()); }
     void TickWithModulus(const QString& modulus) {
         ClickBox();
         ASSERT_TRUE(Peer->CheckBox1()->isChecked());
-        Peer->ModEdit()->setText(modulus);
+        TypeInto(Peer->ModEdit(), modulus);
     }
 
     bool Shows(const std::string& caption, const std::string& formula) const {
-        return SameImage(Peer->Image1()->Snapshot(), ExpectedField(caption, formula));
+        QImage shot = Peer->Image1()->Snapshot();
+        return SameImage(shot, ExpectedField(caption, formula, Peer->Image1()->size()));
+    }
+
+    QScrollArea* ImageView() const {
+        return qobject_cast<QScrollArea*>(Peer->Image1()->parentWidget()->parentWidget());
     }
 
     TMessageRecorder Recorder;
@@ -232,12 +245,12 @@ TEST_F(MirrixWindow, EmptyOrZeroModulusBecomesOne) {
     for (const char* text : {"", "0", "000"}) {
         SCOPED_TRACE(text);
         if (!Peer->CheckBox1()->isChecked()) ClickBox();
-        Peer->ModEdit()->setText(text);
+        TypeInto(Peer->ModEdit(), text);
         Generate();
         EXPECT_EQ(Peer->ModEdit()->text(), QStringLiteral("1"));
         EXPECT_EQ(Peer->Data().InvMatrix, TMatrix{});
         EXPECT_TRUE(Shows(kMatrixCaption, kZeros));
-        Peer->ModEdit()->setText(text);
+        TypeInto(Peer->ModEdit(), text);
         Check();
         EXPECT_EQ(Peer->ModEdit()->text(), QStringLiteral("1"));
         EXPECT_TRUE(Shows(kCheckCaption, kZeros));
@@ -324,6 +337,55 @@ TEST_F(MirrixWindow, LargestModulusIsAccepted) {
     Generate();
     EXPECT_TRUE(Recorder.Messages.empty());
     EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"));
+}
+
+// The window is no smaller than its group and buttons need, side by side.
+TEST_F(MirrixWindow, ResizedWindowKeepsTheButtonsInView) {
+    Form->resize(100, 100);
+    Settle();
+    const QSize least = Form->size();
+    EXPECT_EQ(least, Form->minimumSize());
+    EXPECT_LT(least.width(), 861);
+    EXPECT_LT(least.height(), 606);
+    for (const QWidget* w :
+         {static_cast<QWidget*>(Peer->Button1()), static_cast<QWidget*>(Peer->Button2()),
+          static_cast<QWidget*>(Peer->GroupBox1())}) {
+        QRect place(w->mapTo(Form.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(Form->rect().contains(place)) << w->objectName().toStdString();
+        EXPECT_GE(place.top(), Peer->Image1()->parentWidget()->height());
+    }
+    EXPECT_LT(Peer->GroupBox1()->geometry().right(), Peer->Button1()->x());
+    EXPECT_LT(Peer->Button1()->geometry().right(), Peer->Button2()->x());
+}
+
+// The field follows the window's size with the picture at its centre; a picture wider than
+// the view keeps its width with a grey margin and a scroll bar.
+TEST_F(MirrixWindow, FieldFollowsTheWindowAndScrollsAWidePicture) {
+    const std::string largest = "!(Matrix(3,3,1,0,0,5100,-101999,2039960,255,-5100,101999))";
+    ASSERT_TRUE(Peer->Data().Generate(0, 255, 20, 20));
+    ClickImage(Qt::LeftButton);
+    EXPECT_TRUE(Shows(kMatrixCaption, largest));
+
+    Form->resize(1000, 700);
+    Settle();
+    EXPECT_EQ(Peer->Image1()->size(), QSize(1000, 700 - 149));
+    EXPECT_EQ(Peer->Button2()->geometry(), QRect(1000 - 28 - 201, 700 - 29 - 97, 201, 97));
+    EXPECT_TRUE(Shows(kMatrixCaption, largest));
+
+    Form->resize(100, 100);
+    Settle();
+    const int picture = mirrix::ResultPicture(kMatrixCaption, largest).width();
+    ASSERT_GT(picture + 20, Form->width());
+    QScrollArea* view = ImageView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(Peer->Image1()->width(), picture + 20);
+    EXPECT_EQ(Peer->Image1()->height(), view->viewport()->height());
+    EXPECT_TRUE(Shows(kMatrixCaption, largest));
+    // The clicks still switch the views.
+    ClickImage(Qt::RightButton);
+    EXPECT_TRUE(Shows(kCheckCaption, kZeros));
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
 }
 
 TEST(MirrixResultPicture, FramedOnWhite) {
