@@ -4,6 +4,7 @@
 #include "controls/message_box.h"
 #include "controls/number_text.h"
 #include "controls/quiet_messages.h"
+#include "controls/window_start.h"
 #include "fractor/decompose.h"
 #include "wizard_window.h"
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -67,7 +69,8 @@ int RunCommandLine(QCommandLineParser& parser) {
     int denCount = den.isEmpty() ? 0 : int(den.split(',').size());
     int numCount = num.isEmpty() ? 0 : int(num.split(',').size());
     if (denCount < 1 || denCount > 8) return Fail("Не верно задан порядок знаменателя");
-    if (numCount < 1 || numCount > 8) return Fail("Не верно задан порядок числителя");
+    // Unlike the wizard's field, the numerator may be left out: K / (p * (T1*p+1)...).
+    if (numCount > 8) return Fail("Не верно задан порядок числителя");
     std::optional<double> gain = controls::ParseDecimal(parser.value("gain").toStdString());
     if (!gain || *gain <= 0) return Fail("Не верно задан коэфициент усиления");
     int bad = 0;
@@ -120,7 +123,8 @@ int main(int argc, char** argv) {
         parser.addVersionOption();
         parser.addOption({"gain", "Gain K (default 1).", "K", "1"});
         parser.addOption({"den", "Denominator time constants T1,T2,... (1 to 8).", "LIST"});
-        parser.addOption({"num", "Numerator time constants t1,t2,... (1 to 8).", "LIST"});
+        parser.addOption(
+            {"num", "Numerator time constants t1,t2,... (0 to 8; left out: none).", "LIST"});
         parser.addOption({"png",
                           "Also write the result picture to FILE: PNG, SVG or PDF as FILE ends "
                           "in .png, .svg or .pdf.",
@@ -144,8 +148,9 @@ int main(int argc, char** argv) {
         }
         return RunCommandLine(parser);
     }
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> app = controls::OpenWindowApplication(argc, argv, "fractor");
+    if (!app) return 2;
     fractor::TForm1 form;
     form.show();
-    return app.exec();
+    return app->exec();
 }

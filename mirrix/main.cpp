@@ -3,6 +3,7 @@
 #include "controls/framed_picture.h"
 #include "controls/message_box.h"
 #include "controls/quiet_messages.h"
+#include "controls/window_start.h"
 #include "matrix_window.h"
 #include "mirrix/matrix.h"
 
@@ -14,6 +15,7 @@
 #include <QProxyStyle>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -148,9 +150,10 @@ int main(int argc, char** argv) {
         }
         return RunCommandLine(parser);
     }
-    QApplication app(argc, argv);
-    app.setStyle(new THintStyle);
+    std::unique_ptr<QApplication> app = controls::OpenWindowApplication(argc, argv, "mirrix");
+    if (!app) return 2;
+    app->setStyle(new THintStyle);
     mirrix::TForm1 form;
     form.show();
-    return app.exec();
+    return app->exec();
 }

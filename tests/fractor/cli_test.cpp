@@ -53,8 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         TPrinted{"GainOneByDefault", {"--den", "0.5", "--num", "0.25"}, "1/p-0.5/(p+2)"},
         TPrinted{
             "OptionsInAnyOrder", {"--num", "0.25", "--den", "0.5", "--gain", "2"}, "2/p-1/(p+2)"},
-        TPrinted{
-            "EightConstants", {"--den", "1,2,3,4,5,6,7,8", "--num", "1,2,3,4,5,6,7,8"}, "1/p"}),
+        TPrinted{"EightConstants", {"--den", "1,2,3,4,5,6,7,8", "--num", "1,2,3,4,5,6,7,8"}, "1/p"},
+        // Without --num (or with an empty list) the numerator is of order 0.
+        TPrinted{"NumeratorLeftOut", {"--den", "1"}, "1/p-1/(p+1)"},
+        TPrinted{"NumeratorLeftOutTwoPoles",
+                 {"--gain", "2", "--den", "0.5,0.25"},
+                 "2/p-4/(p+2)+2/(p+4)"},
+        TPrinted{"NumeratorEmpty", {"--den", "1", "--num", ""}, "1/p-1/(p+1)"}),
     [](const auto& info) { return std::string(info.param.Id); });
 
 // Bad input: the wizard's message alone on standard error, status 1, nothing printed.
@@ -73,39 +78,39 @@ TEST_P(FractorCliRefuses, WithTheWizardsMessage) {
     EXPECT_EQ(r.Err, std::string(GetParam().Message) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FractorCliRefuses,
-    ::testing::Values(
-        TRefused{"NoDenominator", {"--num", "1"}, "Не верно задан порядок знаменателя"},
-        TRefused{"NineDenominators",
-                 {"--den", "1,2,3,4,5,6,7,8,9", "--num", "1"},
-                 "Не верно задан порядок знаменателя"},
-        TRefused{"OrderBeforeGain",
-                 {"--gain", "0", "--den", "1,2,3,4,5,6,7,8,9", "--num", "1"},
-                 "Не верно задан порядок знаменателя"},
-        TRefused{"NoNumerator", {"--den", "1"}, "Не верно задан порядок числителя"},
-        TRefused{"NineNumerators",
-                 {"--den", "1", "--num", "1,2,3,4,5,6,7,8,9"},
-                 "Не верно задан порядок числителя"},
-        TRefused{"GainZero",
-                 {"--gain", "0", "--den", "1", "--num", "1"},
-                 "Не верно задан коэфициент усиления"},
-        TRefused{"GainNotANumber",
-                 {"--gain", "two", "--den", "1", "--num", "1"},
-                 "Не верно задан коэфициент усиления"},
-        TRefused{"GainNegative",
-                 {"--gain", "-2", "--den", "1", "--num", "1"},
-                 "Не верно задан коэфициент усиления"},
-        TRefused{"SecondDenominatorZero",
-                 {"--den", "1,0.0,3", "--num", "1"},
-                 "Не верно введен коэфициент №2"},
-        TRefused{"ThirdDenominatorEmpty",
-                 {"--den", "1,2,", "--num", "1"},
-                 "Не верно введен коэфициент №3"},
-        TRefused{"FirstNumeratorNotANumber",
-                 {"--den", "1", "--num", "x,1"},
-                 "Не верно введен коэфициент №1"}),
-    [](const auto& info) { return std::string(info.param.Id); });
+INSTANTIATE_TEST_SUITE_P(Cases, FractorCliRefuses,
+                         ::testing::Values(TRefused{"NoDenominator",
+                                                    {"--num", "1"},
+                                                    "Не верно задан порядок знаменателя"},
+                                           TRefused{"NineDenominators",
+                                                    {"--den", "1,2,3,4,5,6,7,8,9", "--num", "1"},
+                                                    "Не верно задан порядок знаменателя"},
+                                           TRefused{"OrderBeforeGain",
+                                                    {"--gain", "0", "--den", "1,2,3,4,5,6,7,8,9",
+                                                     "--num", "1"},
+                                                    "Не верно задан порядок знаменателя"},
+                                           TRefused{"NineNumerators",
+                                                    {"--den", "1", "--num", "1,2,3,4,5,6,7,8,9"},
+                                                    "Не верно задан порядок числителя"},
+                                           TRefused{"GainZero",
+                                                    {"--gain", "0", "--den", "1", "--num", "1"},
+                                                    "Не верно задан коэфициент усиления"},
+                                           TRefused{"GainNotANumber",
+                                                    {"--gain", "two", "--den", "1", "--num", "1"},
+                                                    "Не верно задан коэфициент усиления"},
+                                           TRefused{"GainNegative",
+                                                    {"--gain", "-2", "--den", "1", "--num", "1"},
+                                                    "Не верно задан коэфициент усиления"},
+                                           TRefused{"SecondDenominatorZero",
+                                                    {"--den", "1,0.0,3", "--num", "1"},
+                                                    "Не верно введен коэфициент №2"},
+                                           TRefused{"ThirdDenominatorEmpty",
+                                                    {"--den", "1,2,", "--num", "1"},
+                                                    "Не верно введен коэфициент №3"},
+                                           TRefused{"FirstNumeratorNotANumber",
+                                                    {"--den", "1", "--num", "x,1"},
+                                                    "Не верно введен коэфициент №1"}),
+                         [](const auto& info) { return std::string(info.param.Id); });
 
 TEST(FractorCliPicture, WritesTheFramedResultPicture) {
     QTemporaryDir dir;
@@ -166,6 +171,32 @@ TEST(FractorCliPicture, FormatFollowsTheExtension) {
         if (bytes.startsWith("<?xml")) {
             EXPECT_TRUE(bytes.contains(viewBox.toUtf8()));
         }
+    }
+}
+
+// Nothing on the command line needs a display; the window without one says so in one line.
+TEST(FractorWithoutDisplay, CommandLineRunsAndTheWindowRefusesCleanly) {
+    auto printed =
+        testing_support::RunWithoutDisplay(FRACTOR_EXE, {"--den", "0.5", "--num", "0.25"});
+    EXPECT_EQ(printed.Status, 0) << printed.Err;
+    EXPECT_EQ(printed.Out.toStdString(), "1/p-0.5/(p+2)\n");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("result.png");
+    auto drawn = testing_support::RunWithoutDisplay(FRACTOR_EXE, {"--den", "1", "--png", file});
+    EXPECT_EQ(drawn.Status, 0) << drawn.Err;
+    EXPECT_FALSE(QImage(file).isNull());
+
+    // With no platform named, and with one named that cannot start without a display.
+    for (const char* platform : {"", "xcb"}) {
+        SCOPED_TRACE(platform);
+        auto window = testing_support::RunWithoutDisplay(FRACTOR_EXE, {}, platform);
+        EXPECT_EQ(window.Status, 2);
+        EXPECT_EQ(window.Out, "");
+        ASSERT_FALSE(window.Err.empty());
+        EXPECT_EQ(window.Err.find('\n'), window.Err.size() - 1) << window.Err;
+        EXPECT_EQ(window.Err.rfind("fractor: no display", 0), 0u) << window.Err;
     }
 }
 

@@ -223,4 +223,29 @@ TEST(MirrixCliPicture, UnwritableFileIsReported) {
     EXPECT_NE(r.Err.find("cannot write"), std::string::npos) << r.Err;
 }
 
+// Nothing on the command line needs a display; the window without one says so in one line.
+TEST(MirrixWithoutDisplay, CommandLineRunsAndTheWindowRefusesCleanly) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("check.png");
+    auto drawn =
+        testing_support::RunWithoutDisplay(MIRRIX_EXE, Draw(0, 2, 3, 1) << "--check"
+                                                                        << "--png" << file);
+    EXPECT_EQ(drawn.Status, 0) << drawn.Err;
+    EXPECT_EQ(drawn.Out.toStdString(),
+              "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))\n!(Matrix(3,3,1,0,0,0,1,0,0,0,1))\n");
+    EXPECT_FALSE(QImage(file).isNull());
+
+    // With no platform named, and with one named that cannot start without a display.
+    for (const char* platform : {"", "xcb"}) {
+        SCOPED_TRACE(platform);
+        auto window = testing_support::RunWithoutDisplay(MIRRIX_EXE, {}, platform);
+        EXPECT_EQ(window.Status, 2);
+        EXPECT_EQ(window.Out, "");
+        ASSERT_FALSE(window.Err.empty());
+        EXPECT_EQ(window.Err.find('\n'), window.Err.size() - 1) << window.Err;
+        EXPECT_EQ(window.Err.rfind("mirrix: no display", 0), 0u) << window.Err;
+    }
+}
+
 } // namespace

@@ -6,17 +6,11 @@
 #include <gtest/gtest.h>
 
 namespace testing_support {
+namespace {
 
-TProcessResult RunProgram(const QString& exe, const QStringList& args, const QByteArray& input,
-                          bool withoutRuntimeDir, const QStringList& environment) {
+TProcessResult Run(const QString& exe, const QStringList& args, const QByteArray& input,
+                   const QProcessEnvironment& env) {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    if (withoutRuntimeDir) env.remove("XDG_RUNTIME_DIR");
-    for (const QString& variable : environment) {
-        qsizetype equals = variable.indexOf('=');
-        env.insert(variable.left(equals), variable.mid(equals + 1));
-    }
     p.setProcessEnvironment(env);
     p.start(exe, args);
     EXPECT_TRUE(p.waitForStarted(20000)) << exe.toStdString();
@@ -30,9 +24,32 @@ TProcessResult RunProgram(const QString& exe, const QStringList& args, const QBy
     return r;
 }
 
+} // namespace
+
+TProcessResult RunProgram(const QString& exe, const QStringList& args, const QByteArray& input,
+                          bool withoutRuntimeDir, const QStringList& environment) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (withoutRuntimeDir) env.remove("XDG_RUNTIME_DIR");
+    for (const QString& variable : environment) {
+        qsizetype equals = variable.indexOf('=');
+        env.insert(variable.left(equals), variable.mid(equals + 1));
+    }
+    return Run(exe, args, input, env);
+}
+
 TProcessResult RunTestInChild(const char* filter, const QStringList& environment) {
     return RunProgram(QCoreApplication::applicationFilePath(),
                       {QString("--gtest_filter=") + filter}, {}, false, environment);
+}
+
+TProcessResult RunWithoutDisplay(const char* exe, const QStringList& args,
+                                 const QString& platform) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    if (!platform.isEmpty()) env.insert("QT_QPA_PLATFORM", platform);
+    return Run(exe, args, {}, env);
 }
 
 } // namespace testing_support

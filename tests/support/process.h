@@ -1,6 +1,7 @@
 #pragma once
 // Runs a built program of the project as a user would, on the offscreen platform.
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 #include <string>
 
@@ -21,5 +22,10 @@ TProcessResult RunProgram(const QString& exe, const QStringList& args, const QBy
 // Runs the one test named by filter in a child of this test program, with the variables of
 // environment added, for what must be set before the application starts.
 TProcessResult RunTestInChild(const char* filter, const QStringList& environment);
+
+// Runs exe with args as on a machine without a display: DISPLAY and WAYLAND_DISPLAY unset, and
+// QT_QPA_PLATFORM unset or, when platform is given, naming that platform.
+TProcessResult RunWithoutDisplay(const char* exe, const QStringList& args,
+                                 const QString& platform = {});
 
 } // namespace testing_support
