@@ -108,6 +108,14 @@ class TPictureTree {
         std::string formula1251 = FormulaTo1251(formula);
 
         translator::TExprBuilder builder;
+        // The line opens with an empty italic and an empty upright text. They are zero wide and
+        // draw nothing, but an empty text measures a whole cell of its font, centred on the
+        // line's axis: the line is never shorter than a line of text in either style, however
+        // small the formula and whether or not there is a caption. The caption and tail nodes,
+        // italic texts themselves, give the italic cell anyway, so the upright one adds height
+        // only in a face whose upright cell is taller than its italic one (none of the installed
+        // faces). Being first, the empty italic text also gives the root its left accent offset
+        // and its flags, which nothing reads for a root.
         PExpr chain = std::make_unique<engine::TExprVar>("");
         chain->AddNext(std::make_unique<engine::TExprSimple>(""));
         auto captionNode = std::make_unique<engine::TExprVar>(caption1251);
