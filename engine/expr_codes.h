@@ -15,9 +15,14 @@ enum TMultFlag : int {
     // The node begins with a sign: a negative number, plus-minus, minus-plus or minus. Chains
     // carry it from their first member; nothing tests it.
     mfSigned = 4,
-    // Round brackets are shown on both sides.
+    // Round brackets are shown on both sides, and only with mfBracketed: a numerator or a
+    // denominator answering both loses them, the bar grouping it already. Forced round brackets
+    // (TExprRound, "!(") answer mfBracketed alone and keep theirs.
     mfRoundBracketed = 8,
-    // Visible brackets of any shape are shown on both sides.
+    // Visible brackets of any shape are shown on both sides. A function whose argument shows
+    // them may have a factor juxtaposed after it (sin(a+b)*c is set "sin(a+b)c"); one whose
+    // argument goes without brackets may not, so sin(x)*y is set "y sin x". A big operator
+    // takes its sign's size from a big operator in its operand only when the operand shows none.
     mfBracketed = 16,
 };
 
