@@ -47,6 +47,7 @@ struct TSettings {
     std::string Tail;
     std::string Face = "Comic Sans MS";
     char DecimalPoint = 0; // 0: the locale's
+    bool Lenient = false;  // draw a formula not read to its end as far as it was read
 };
 
 // A failure that ends the program with the given status and message.
@@ -146,7 +147,19 @@ std::string RejectionText(const translator::EIncorrectExpr& e, const std::string
         qsizetype column = std::min<qsizetype>(written - 1, shown.size());
         text += "\n" + std::string(std::size_t(column), ' ') + "^";
     }
+    if (e.NotReadToEnd())
+        text += "\nhint: a formula ends at a blank or at a factor written without \"*\"; write "
+                "products with \"*\" (2*x, sin(x)*cos(x)), or pass --lenient to draw what was read";
     return text;
+}
+
+// Refuses, unless lenient, a formula the translator does not read to its end; the picture
+// service itself draws what was read. A text the code page cannot hold is left to the
+// picture service's own refusal.
+void RequireWholeFormula(const TSettings& s, const std::string& formula) {
+    if (s.Lenient) return;
+    if (std::optional<std::string> text = surface::Utf8ToCp1251(formula))
+        translator::TExprBuilder().BuildExprStrict(*text);
 }
 
 // Closes the picture service however the picture ends.
@@ -166,6 +179,7 @@ struct TDrawSession {
 };
 
 std::unique_ptr<surface::TBitmap> Render(const TSettings& s, const std::string& formula) {
+    RequireWholeFormula(s, formula);
     TDrawSession session(s);
     return picture::ExprBitmap(s.Caption, formula, s.Tail);
 }
@@ -222,6 +236,7 @@ std::optional<std::string> SavePng(picture::TPngEncoder& encoder, const surface:
 // rejected formula raises before the file is created.
 std::optional<std::string> SaveVector(const TSettings& s, const std::string& formula,
                                       const QString& path, picture::TFileFormat format) {
+    RequireWholeFormula(s, formula);
     TDrawSession session(s);
     QSize size = picture::ExprPictureSize(s.Caption, formula, s.Tail);
     return picture::WriteVectorFile(
@@ -241,7 +256,7 @@ int RunTree(const TSettings& s, const std::string& formula) {
         throw translator::EIncorrectExpr(*surface::Utf8ToCp1251("Недопустимый символ в позиции "),
                                          int(bad));
     translator::TExprBuilder builder;
-    engine::PExpr root = builder.BuildExpr(*text);
+    engine::PExpr root = s.Lenient ? builder.BuildExpr(*text) : builder.BuildExprStrict(*text);
     std::string json = engine::DumpJson(root.get()) + "\n";
     if (std::fputs(json.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
         throw EExit{exUsage, "mathpic: cannot write standard output"};
@@ -348,8 +363,11 @@ int Run(QGuiApplication& app) {
         "DIR");
     QCommandLineOption tree("tree",
                             "Print the node tree of the formula as JSON instead of drawing it.");
-    parser.addOptions(
-        {output, size, color, tailColor, caption, tail, font, dpi, decimalPoint, batch, tree});
+    QCommandLineOption lenient(
+        "lenient", "Draw a formula that is not read to its end (at a blank, or at a factor "
+                   "written without \"*\") as far as it was read, instead of refusing it.");
+    parser.addOptions({output, size, color, tailColor, caption, tail, font, dpi, decimalPoint,
+                       batch, tree, lenient});
 
     if (!parser.parse(app.arguments())) Usage(parser.errorText().toStdString());
     if (parser.isSet("help")) parser.showHelp(exOk);
@@ -370,6 +388,7 @@ int Run(QGuiApplication& app) {
             Usage("--decimal-point must be \".\" or \",\", not '" + point.toStdString() + "'");
         s.DecimalPoint = point[0].toLatin1();
     }
+    s.Lenient = parser.isSet(lenient);
 
     const QStringList args = parser.positionalArguments();
     if (parser.isSet(batch)) {

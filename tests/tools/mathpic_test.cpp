@@ -221,6 +221,71 @@ TEST_F(MathpicTest, RejectedFormulaReportsMessageFormulaAndCaret) {
     }
 }
 
+TEST_F(MathpicTest, FormulaNotReadToItsEndIsRefusedUnlessLenient) {
+    struct TCase {
+        const char* Formula;
+        int Column; // the first character not read, counted as written
+    };
+    const TCase cases[] = {{"f(x) = x^2 + 1", 5}, {"sin(x)cos(x)", 7}, {"a<=b c", 5}, {"(a)b", 4}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        for (const QStringList& mode : {QStringList{"-o", Path("g.png")},
+                                        QStringList{"-o", Path("g.svg")}, QStringList{"--tree"}}) {
+            SCOPED_TRACE(mode.join(' ').toStdString());
+            TRun r = Mathpic(QStringList{c.Formula} + mode);
+            EXPECT_EQ(r.Status, 1);
+            std::vector<std::string> lines = Lines(r.Err);
+            ASSERT_GE(lines.size(), 3u) << r.Err;
+            EXPECT_LE(lines.size(), 4u) << r.Err;
+            EXPECT_EQ(lines[0], "Недопустимый символ в позиции " + std::to_string(c.Column));
+            EXPECT_EQ(lines[1], c.Formula);
+            EXPECT_EQ(lines[2], std::string(std::size_t(c.Column - 1), ' ') + "^");
+            EXPECT_TRUE(r.Out.isEmpty());
+        }
+        EXPECT_FALSE(QFile::exists(Path("g.png")));
+        EXPECT_FALSE(QFile::exists(Path("g.svg")));
+
+        // --lenient draws what the language reads, as the translator alone gives it.
+        TRun picture = Mathpic({c.Formula, "--lenient", "-o", Path("g.png")});
+        ASSERT_EQ(picture.Status, 0) << picture.Err;
+        EXPECT_EQ(QImage(Path("g.png")).size(), RootSize("", c.Formula, "") + QSize(10, 10));
+        TRun tree = Mathpic({c.Formula, "--lenient", "--tree"});
+        ASSERT_EQ(tree.Status, 0) << tree.Err;
+        engine::PExpr root = translator::TExprBuilder().BuildExpr(To1251(c.Formula));
+        EXPECT_EQ(tree.Out.toStdString(), engine::DumpJson(root.get()) + "\n");
+        QFile::remove(Path("g.png"));
+    }
+    // Blanks the language reads are no end.
+    for (const char* whole : {"a, b", "SUMMA(a_i, i=1, n)", "a & b"}) {
+        SCOPED_TRACE(whole);
+        EXPECT_EQ(Mathpic({whole, "-o", Path("w.png")}).Status, 0);
+        EXPECT_EQ(Mathpic({whole, "--tree"}).Status, 0);
+    }
+}
+
+TEST_F(MathpicTest, BatchReportsFormulasNotReadToTheirEnd) {
+    const QByteArray input = "a b\nx^2\nsin(x)cos(x)\n";
+    TRun strict = Mathpic({"--batch", Path("strict")}, input);
+    EXPECT_EQ(strict.Status, 1) << strict.Err;
+    std::vector<std::string> lines = Lines(strict.Out.toStdString());
+    ASSERT_EQ(lines.size(), 3u) << strict.Out.toStdString();
+    EXPECT_EQ(lines[0], "0001 error Недопустимый символ в позиции 2");
+    EXPECT_EQ(lines[1].substr(0, 8), "0002 ok ");
+    EXPECT_EQ(lines[2], "0003 error Недопустимый символ в позиции 7");
+    EXPECT_FALSE(QFile::exists(Path("strict/0001.png")));
+    EXPECT_TRUE(QFile::exists(Path("strict/0002.png")));
+    EXPECT_FALSE(QFile::exists(Path("strict/0003.png")));
+
+    TRun lenient = Mathpic({"--batch", Path("lenient"), "--lenient"}, input);
+    EXPECT_EQ(lenient.Status, 0) << lenient.Err;
+    lines = Lines(lenient.Out.toStdString());
+    ASSERT_EQ(lines.size(), 3u) << lenient.Out.toStdString();
+    QSize a = RootSize("", "a", "") + QSize(10, 10);
+    EXPECT_EQ(lines[0], "0001 ok " + std::to_string(a.width()) + "x" + std::to_string(a.height()));
+    EXPECT_EQ(QImage(Path("lenient/0001.png")).size(), a);
+    EXPECT_EQ(lines[2].substr(0, 8), "0003 ok ");
+}
+
 TEST_F(MathpicTest, TreeIsTheJsonOfTheTranslatedFormula) {
     for (const char* formula : {"2/p-1/(p+2)", "x_1^2", "sqrt(a+b)", "2.5E-3"}) {
         SCOPED_TRACE(formula);
