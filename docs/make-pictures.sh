@@ -8,6 +8,7 @@
 # MATHPIC is the built mathpic program; without it, build/release/tools/mathpic of this
 # tree is used. Both modes also check the documentation against its tables:
 #   - every case of pictures.txt renders, and every picture the reference shows is a case;
+#   - a case listed on the "#lenient" line is drawn with --lenient and refused without it;
 #   - every row of the reference shows, in its text column, exactly the formula of its case;
 #   - every case of errors.txt is rejected with exactly the message it lists, and the
 #     error table of the reference lists exactly these cases.
@@ -49,12 +50,16 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The cases: names in table order, formulas by name.
+# The cases: names in table order, formulas by name, and the cases drawn with --lenient.
 declare -a names=()
-declare -A formula=()
+declare -A formula=() lenient=()
 line_no=0
 while IFS= read -r line || [[ -n $line ]]; do
     line_no=$((line_no + 1))
+    if [[ $line == '#lenient'$'\t'* ]]; then
+        for name in ${line#*$'\t'}; do lenient[$name]=$line_no; done
+        continue
+    fi
     [[ -z $line || $line == \#* ]] && continue
     if [[ $line != *$'\t'* ]]; then
         fail "pictures.txt:$line_no: no tab between name and formula"
@@ -74,9 +79,19 @@ while IFS= read -r line || [[ -n $line ]]; do
     formula[$name]=$text
 done <"$docs/pictures.txt"
 
-# Every case renders; mathpic's own message says why one does not.
+# Every case renders; mathpic's own message says why one does not. A lenient case shows what
+# the language reads of a formula not read to its end, which mathpic refuses by default.
+for name in "${!lenient[@]}"; do
+    if [[ ! -v formula[$name] ]]; then
+        fail "pictures.txt:${lenient[$name]}: the lenient case $name is no case"
+    elif "$mathpic" --tree -- "${formula[$name]}" >/dev/null 2>&1; then
+        fail "pictures.txt:${lenient[$name]}: '${formula[$name]}' is read to its end; $name needs no --lenient"
+    fi
+done
 for name in "${names[@]}"; do
-    if ! message=$("$mathpic" --size "$size" -o "$out/$name.png" -- "${formula[$name]}" 2>&1); then
+    options=()
+    [[ -v lenient[$name] ]] && options=(--lenient)
+    if ! message=$("$mathpic" "${options[@]}" --size "$size" -o "$out/$name.png" -- "${formula[$name]}" 2>&1); then
         fail "$name: '${formula[$name]}' did not render: $message"
     fi
 done
