@@ -1,10 +1,15 @@
 #include "expr_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -87,20 +92,182 @@ struct TDecimal {
     long e = 1;
 };
 
+// Exact decimal rounding without printf, which spends about a microsecond on a long double.
+// |value| = M * 2^E with a 64-bit M, and 10^p = 5^p * 2^p, so |value| * 10^p is the fraction
+// num / den of two integers that fit in 128 bits for the exponents numbers in formulas have.
+using TWide = unsigned __int128;
+
+constexpr bool kExtendedLongDouble = std::numeric_limits<long double>::digits == 64;
+constexpr int kMaxPow5 = 27; // 5^27 < 2^64
+
+constexpr std::array<std::uint64_t, kMaxPow5 + 1> MakePow5() {
+    std::array<std::uint64_t, kMaxPow5 + 1> table{};
+    table[0] = 1;
+    for (int i = 1; i <= kMaxPow5; ++i)
+        table[i] = table[i - 1] * 5;
+    return table;
+}
+constexpr auto kPow5 = MakePow5();
+
+constexpr std::array<std::uint64_t, 20> MakePow10() {
+    std::array<std::uint64_t, 20> table{};
+    table[0] = 1;
+    for (int i = 1; i < 20; ++i)
+        table[i] = table[i - 1] * 10;
+    return table;
+}
+constexpr auto kPow10 = MakePow10();
+
+int BitLength(TWide x) {
+    auto high = std::uint64_t(x >> 64), low = std::uint64_t(x);
+    if (high) return 128 - __builtin_clzll(high);
+    return low ? 64 - __builtin_clzll(low) : 0;
+}
+
+// |value| * 10^p as a whole part and a remainder over a denominator; false when the
+// integers would not fit (or long double is not the x87 format this is written for).
+struct TScaled {
+    TWide Whole = 0, Rest = 0, Den = 1;
+    // Rounded to the nearest whole number, halves to even, as printf rounds.
+    TWide Rounded() const {
+        bool up = Rest > Den - Rest || (Rest == Den - Rest && (Whole & 1));
+        return Whole + (up ? 1 : 0);
+    }
+};
+
+// |value| = Mantissa * 2^Exponent with the 64-bit mantissa of the x87 format read straight
+// from its bits; false for infinities and NaN.
+struct TBinary {
+    std::uint64_t Mantissa = 0;
+    int Exponent = 0;
+};
+
+bool Unpack(long double value, TBinary& out) {
+    static_assert(!kExtendedLongDouble || sizeof(long double) >= 10);
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &value, sizeof value);
+    std::uint64_t mantissa = 0;
+    std::memcpy(&mantissa, bytes, 8);
+    unsigned biased = (unsigned(bytes[9] & 0x7F) << 8) | bytes[8];
+    if (biased == 0x7FFF) return false;
+    out.Mantissa = mantissa;
+    // subnormals (biased 0) have the exponent of the smallest normal
+    out.Exponent = int(biased == 0 ? 1 : biased) - 16383 - 63;
+    return true;
+}
+
+bool Scale(long double value, int p, TScaled& out) {
+    TBinary binary;
+    if (!kExtendedLongDouble || p > kMaxPow5 || p < -kMaxPow5 || !Unpack(value, binary))
+        return false;
+    int shift = binary.Exponent + p; // the 2^E of the value and the 2^p of 10^p
+    TWide num = binary.Mantissa, den = 1;
+    if (p >= 0)
+        num *= kPow5[std::size_t(p)];
+    else
+        den = kPow5[std::size_t(-p)];
+    if (shift >= 0) {
+        if (num != 0 && BitLength(num) + shift > 127) return false;
+        num <<= shift;
+    } else if (p >= 0) {
+        // den is 1: the division is a shift
+        if (-shift > 127) return false;
+        out.Whole = num >> -shift;
+        out.Rest = num & ((TWide(1) << -shift) - 1);
+        out.Den = TWide(1) << -shift;
+        return true;
+    } else {
+        if (BitLength(den) - shift > 127) return false;
+        den <<= -shift;
+    }
+    out.Whole = num / den;
+    out.Rest = num % den;
+    out.Den = den;
+    return true;
+}
+
+// Decompose for up to 19 digits by exact arithmetic; false where it does not reach.
+bool DecomposeExact(long double value, int digits, TDecimal& d) {
+    if (digits > 19) return false;
+    if (value == 0) {
+        d.Digits.assign(std::size_t(digits), '0');
+        d.e = 1;
+        return true;
+    }
+    TBinary binary;
+    if (!kExtendedLongDouble || !Unpack(value, binary) || binary.Mantissa == 0) return false;
+    // |value| >= 2^top; floor(log10 |value|) is floor(top * log10 2) or one more, and
+    // 1233 / 4096 is log10 2 closely enough for the exponents Scale reaches
+    int top = binary.Exponent + 63 - __builtin_clzll(binary.Mantissa);
+    if (top < -400 || top > 400) return false;
+    int e10 = (top * 1233) >> 12;
+    const std::uint64_t low = kPow10[std::size_t(digits - 1)];
+    const TWide high = TWide(low) * 10;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        TScaled x;
+        if (!Scale(value, digits - 1 - e10, x)) return false;
+        if (x.Whole >= high) {
+            ++e10;
+            continue;
+        }
+        if (x.Whole < low) {
+            --e10;
+            continue;
+        }
+        TWide q = x.Rounded();
+        if (q == high) { // 9.99... rounded up to 10.0...
+            q = low;
+            ++e10;
+        }
+        char buf[24];
+        auto [end, error] = std::to_chars(buf, buf + sizeof buf, std::uint64_t(q));
+        d.Digits.assign(buf, end);
+        d.e = e10 + 1;
+        return error == std::errc();
+    }
+    return false;
+}
+
 TDecimal Decompose(long double value, int digits) {
     TDecimal d;
     d.Negative = std::signbit(value) && value != 0;
     digits = std::clamp(digits, 1, 30);
+    if (DecomposeExact(value, digits, d)) return d;
     char buf[96];
     std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, std::fabs(value));
     // The C library may write the locale's separator: take the digits and skip anything else.
     const char* p = buf;
+    d.Digits.clear();
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') d.Digits += *p;
     long exp10 = 0;
     if (*p == 'e') exp10 = std::strtol(p + 1, nullptr, 10);
     d.e = value == 0 ? 1 : exp10 + 1;
     return d;
+}
+
+// The text printf's "%.*Lf" gives with `decimals` digits after a '.', by exact arithmetic;
+// nothing where that does not reach.
+std::optional<std::string> FixedExact(long double value, int decimals) {
+    TScaled x;
+    if (decimals < 0 || decimals > 19 || !Scale(value, decimals, x)) return std::nullopt;
+    TWide q = x.Rounded();
+    if (q >> 64) return std::nullopt;
+    char buf[48];
+    char* at = buf;
+    if (std::signbit(value)) *at++ = '-';
+    std::uint64_t whole = std::uint64_t(q) / kPow10[std::size_t(decimals)];
+    std::uint64_t part = std::uint64_t(q) % kPow10[std::size_t(decimals)];
+    at = std::to_chars(at, buf + sizeof buf, whole).ptr;
+    if (decimals > 0) {
+        *at++ = '.';
+        char digits[24];
+        char* end = std::to_chars(digits, digits + sizeof digits, part).ptr;
+        std::size_t n = std::size_t(end - digits);
+        at = std::fill_n(at, std::size_t(decimals) - n, '0');
+        at = std::copy(digits, end, at);
+    }
+    return std::string(buf, at);
 }
 
 std::string StripTrailingZeros(std::string digits) {
@@ -114,8 +281,40 @@ std::string NonFinite(long double value) {
     return value < 0 ? "-INF" : "INF";
 }
 
+// A text of an optional '-', digits and one separator, as the formatting above writes them,
+// read exactly: up to 19 digits make an exact integer and 10^k is exact up to 10^27, so one
+// division rounds as correctly as a full reader would. Nothing for any other text.
+std::optional<long double> ParseSimple(const std::string& text, char sep) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t whole = 0;
+    int significant = 0, decimals = 0;
+    bool point = false, any = false;
+    for (; p != end; ++p) {
+        if (*p == sep && !point) {
+            point = true;
+            continue;
+        }
+        if (*p < '0' || *p > '9') return std::nullopt;
+        any = true;
+        if (point) ++decimals;
+        if (whole != 0 || *p != '0') ++significant;
+        if (significant > 19) return std::nullopt;
+        whole = whole * 10 + std::uint64_t(*p - '0');
+    }
+    if (!any || decimals > kMaxPow5 || !kExtendedLongDouble) return std::nullopt;
+    long double power = 1;
+    for (int i = 0; i < decimals; ++i)
+        power *= 10; // exact: 10^27 needs 63 bits
+    long double v = (long double)whole / power;
+    return negative ? -v : v;
+}
+
 long double ParseReal(std::string text) {
     char sep = DecimalSeparator();
+    if (std::optional<long double> v = ParseSimple(text, sep)) return *v;
     for (char& c : text)
         if (c == sep) c = '.';
     long double v = 0;
@@ -380,11 +579,15 @@ std::string TExprExpNumber::FormatNumber() {
     if (e > precision) return FormatGeneral(v, precision);
     // Rounded to whichever of the two limits keeps fewer digits, padded to exactly `digits`.
     long kept = std::min<long>(digits, precision - e);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.*Lf", int(kept), v);
+    std::optional<std::string> fixed = FixedExact(v, int(kept));
+    if (!fixed) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%.*Lf", int(kept), v);
+        fixed = buf;
+    }
     std::string s;
     bool hasPoint = false;
-    for (const char* p = buf; *p; ++p) {
+    for (const char* p = fixed->c_str(); *p; ++p) {
         if ((*p >= '0' && *p <= '9') || *p == '-') {
             s += *p;
         } else {
