@@ -1,0 +1,15 @@
+#pragma once
+// The TeX reader: a formula written in TeX's math notation (code page 1251) becomes the node
+// tree the formula language builds for the same formula: \frac{a}{b} as a/b, \sqrt[3]{x} as
+// ROOT(3,x), juxtaposed factors through the language's product rules.
+#include "engine/expr_base.h"
+
+#include <string>
+
+namespace translator {
+
+// The root of a new tree, owned by the caller. Raises EIncorrectExpr with a message in the
+// language's style and the 1-based position of the fault in the text as written.
+engine::PExpr BuildTexExpr(const std::string& text1251);
+
+} // namespace translator

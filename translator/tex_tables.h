@@ -1,0 +1,72 @@
+#pragma once
+// The commands the TeX reader knows, one row each: what the command is and the code or text
+// it builds with. Internal to the translator.
+#include <cstdint>
+#include <string_view>
+
+namespace translator {
+
+enum class TTexKind : std::uint8_t {
+    Symbol,       // a TExprExtSymbol of Code
+    SignAtom,     // a TExprSign of Code standing as a factor (the angle)
+    Nabla,        // TExprNabla
+    Plank,        // TExprPlank
+    Prime,        // one prime
+    Literal,      // upright Text
+    Relation,     // TExprSign of Code between two sums
+    SumSign,      // TExprSign of Code between two terms, or before one
+    ProductSign,  // TExprSign of Code written between two factors, no product rules
+    Asterisk,     // TExprAsterix written between two factors
+    Not,          // \not before a relation
+    Function,     // upright name Text applied to the factors that follow
+    Operator,     // upright name Text with a subscript beside, applied to the rest of the term
+    Limit,        // lim with the condition below, applied to the rest of the term
+    BigOperator,  // Code: a TBigOperator; limits and the rest of the term as operand
+    SymbolOp,     // a TExprExtSymbol of Code with limits as scripts (no node class of its own)
+    Fraction,     // \frac and its kin
+    Root,         // \sqrt
+    Binomial,     // \binom: the two arguments stacked in round brackets
+    Accent,       // Code: the engine::TCapKind, Count: dots
+    Space,        // a TExprSpace of Code
+    Text,         // upright text from a braced argument, blanks kept when Code is 1
+    ItalicText,   // italic text from a braced argument
+    OperatorName, // \operatorname{name}
+    Blackboard,   // \mathbb{R} and the other double-struck letters that have a character
+    RomanSwitch,  // {\rm ...}: the rest of the group upright
+    Ignored,      // a style or limits switch with no picture of its own
+    Sizing,       // \big and its kin before a delimiter: the delimiter is read as written
+    Left,         // \left
+    Right,        // \right
+    Middle,       // \middle
+    Begin,        // \begin{environment}
+    End,          // \end{environment}
+    Delimiter,    // a delimiter command: Code is the bracket kind, Count 1 opening, 2 closing,
+                  // 3 either; Code 5 is the double bar
+    Refused,      // known, but no node class draws it honestly
+};
+
+enum TBigOperator : int { boSum, boProd, boCirc, boIntegral };
+
+// The double bar: two bars on each side.
+inline constexpr int kDoubleBar = 5;
+
+struct TTexCommand {
+    std::string_view Name; // without the backslash
+    TTexKind Kind;
+    int Code = 0;
+    int Count = 0;
+    std::string_view Text = {};
+};
+
+// The row of a command, or nothing for an unknown one.
+const TTexCommand* FindTexCommand(std::string_view name);
+
+struct TTexEnvironment {
+    std::string_view Name;
+    bool Cases;               // value & condition rows
+    std::uint8_t Left, Right; // bracket kinds around the matrix; kDoubleBar for the double bar
+};
+
+const TTexEnvironment* FindTexEnvironment(std::string_view name);
+
+} // namespace translator

@@ -1,0 +1,314 @@
+// Unicode signs spelled out for the readers, and error positions counted as written.
+#include "translator/unicode_input.h"
+
+#include "surface/codec.h"
+#include "translator/expr_parser.h"
+#include "translator/tex_reader.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace translator {
+
+namespace {
+
+// A sign and its spellings in the formula language and in TeX. A formula spelling that is a
+// name (Name) must not touch a letter or digit, or it would join a longer name.
+struct TSpelling {
+    char32_t Code;
+    std::string_view Formula; // empty: the formula language has no spelling for it
+    std::string_view Tex;
+    bool Name;
+};
+
+// clang-format off
+constexpr TSpelling kSpellings[] = {
+    // Greek capitals
+    {0x391, "Alpha", "\\Alpha ", true},     {0x392, "Beta", "\\Beta ", true},
+    {0x393, "Gamma", "\\Gamma ", true},     {0x394, "Delta", "\\Delta ", true},
+    {0x395, "Epsilon", "\\Epsilon ", true}, {0x396, "Zeta", "\\Zeta ", true},
+    {0x397, "Eta", "\\Eta ", true},         {0x398, "Theta", "\\Theta ", true},
+    {0x399, "Iota", "\\Iota ", true},       {0x39A, "Kappa", "\\Kappa ", true},
+    {0x39B, "Lambda", "\\Lambda ", true},   {0x39C, "Mu", "\\Mu ", true},
+    {0x39D, "Nu", "\\Nu ", true},           {0x39E, "Xi", "\\Xi ", true},
+    {0x39F, "Omicron", "\\Omicron ", true}, {0x3A0, "Pi", "\\Pi ", true},
+    {0x3A1, "Rho", "\\Rho ", true},         {0x3A3, "Sigma", "\\Sigma ", true},
+    {0x3A4, "Tau", "\\Tau ", true},         {0x3A5, "Upsilon", "\\Upsilon ", true},
+    {0x3A6, "Phi", "\\Phi ", true},         {0x3A7, "Chi", "\\Chi ", true},
+    {0x3A8, "Psi", "\\Psi ", true},         {0x3A9, "Omega", "\\Omega ", true},
+    // Greek small letters; the final sigma and the variant forms read as the letter itself
+    {0x3B1, "alpha", "\\alpha ", true},     {0x3B2, "beta", "\\beta ", true},
+    {0x3B3, "gamma", "\\gamma ", true},     {0x3B4, "delta", "\\delta ", true},
+    {0x3B5, "epsilon", "\\epsilon ", true}, {0x3B6, "zeta", "\\zeta ", true},
+    {0x3B7, "eta", "\\eta ", true},         {0x3B8, "theta", "\\theta ", true},
+    {0x3B9, "iota", "\\iota ", true},       {0x3BA, "kappa", "\\kappa ", true},
+    {0x3BB, "lambda", "\\lambda ", true},   {0x3BC, "mu", "\\mu ", true},
+    {0x3BD, "nu", "\\nu ", true},           {0x3BE, "xi", "\\xi ", true},
+    {0x3BF, "omicron", "\\omicron ", true}, {0x3C0, "pi", "\\pi ", true},
+    {0x3C1, "rho", "\\rho ", true},         {0x3C2, "sigma", "\\sigma ", true},
+    {0x3C3, "sigma", "\\sigma ", true},     {0x3C4, "tau", "\\tau ", true},
+    {0x3C5, "upsilon", "\\upsilon ", true}, {0x3C6, "phi", "\\phi ", true},
+    {0x3C7, "chi", "\\chi ", true},         {0x3C8, "psi", "\\psi ", true},
+    {0x3C9, "omega", "\\omega ", true},     {0x3D1, "theta", "\\vartheta ", true},
+    {0x3D5, "phi", "\\phi ", true},         {0x3D6, "pi", "\\varpi ", true},
+    {0x3F1, "rho", "\\varrho ", true},      {0x3F5, "epsilon", "\\epsilon ", true},
+    {0xB5, "mu", "\\mu ", true}, // the micro sign
+    // symbols
+    {0x221E, "inf", "\\infty ", true},      {0x2207, "nabla", "\\nabla ", true},
+    {0x127, "plank", "\\hbar ", true},      {0x210F, "plank", "\\hbar ", true},
+    {0x2202, "SYMBOL(8706)", "\\partial ", true},
+    {0x2225, "parallel", "\\parallel ", true}, {0x22A5, "perpendicular", "\\perp ", true},
+    {0x2220, "angle", "\\angle ", true},    {0x2026, "...", "\\ldots ", false},
+    // relations
+    {0x2264, "<=", "\\le ", false},         {0x2265, ">=", "\\ge ", false},
+    {0x2260, "<>", "\\ne ", false},         {0x2248, "~~", "\\approx ", false},
+    {0x2261, "==", "\\equiv ", false},      {0x2192, "->", "\\to ", false},
+    {0x226A, "<<", "\\ll ", false},         {0x226B, ">>", "\\gg ", false},
+    {0x2243, "=~", "\\simeq ", false},      {0x223C, "~", "\\sim ", false},
+    {0x2272, "<~", "\\lesssim ", false},    {0x2273, ">~", "\\gtrsim ", false},
+    // operators
+    {0xB1, "+-", "\\pm ", false},           {0x2213, "-+", "\\mp ", false},
+    {0xB7, "*.", "\\cdot ", false},         {0x22C5, "*.", "\\cdot ", false},
+    {0xD7, "*+", "\\times ", false},        {0xF7, "/+", "\\div ", false},
+    {0x2212, "-", "-", false},
+    // TeX only: the formula language spells these with arguments
+    {0x2211, "", "\\sum ", false},          {0x220F, "", "\\prod ", false},
+    {0x222B, "", "\\int ", false},          {0x222C, "", "\\iint ", false},
+    {0x222D, "", "\\iiint ", false},        {0x222E, "", "\\oint ", false},
+    {0x2208, "", "\\in ", false},           {0x2282, "", "\\subset ", false},
+    {0x21D2, "", "\\Rightarrow ", false},   {0x21D4, "", "\\Leftrightarrow ", false},
+    {0x2190, "", "\\leftarrow ", false},    {0x221D, "", "\\propto ", false},
+    {0x2245, "", "\\cong ", false},         {0x2113, "", "\\ell ", false},
+    {0x22EF, "", "\\cdots ", false},
+};
+// clang-format on
+
+const TSpelling* FindSpelling(char32_t c) {
+    for (const TSpelling& s : kSpellings)
+        if (s.Code == c) return &s;
+    return nullptr;
+}
+
+// Superscript and subscript digits and signs: the character they stand for, or 0.
+char ScriptChar(char32_t c, bool& super) {
+    super = true;
+    switch (c) {
+    case 0x2070:
+        return '0';
+    case 0xB9:
+        return '1';
+    case 0xB2:
+        return '2';
+    case 0xB3:
+        return '3';
+    case 0x207A:
+        return '+';
+    case 0x207B:
+        return '-';
+    default:
+        break;
+    }
+    if (c >= 0x2074 && c <= 0x2079) return char('4' + (c - 0x2074));
+    super = false;
+    if (c >= 0x2080 && c <= 0x2089) return char('0' + (c - 0x2080));
+    if (c == 0x208A) return '+';
+    if (c == 0x208B) return '-';
+    return 0;
+}
+
+// One character of UTF-8 at i: its code and length, or nothing when malformed.
+std::optional<char32_t> Decode(std::string_view s, std::size_t i, int& length) {
+    unsigned char b = (unsigned char)s[i];
+    int extra = b < 0x80              ? 0
+                : (b & 0xE0) == 0xC0 ? 1
+                : (b & 0xF0) == 0xE0 ? 2
+                : (b & 0xF8) == 0xF0 ? 3
+                                     : -1;
+    if (extra < 0 || i + std::size_t(extra) >= s.size()) return std::nullopt;
+    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char cb = (unsigned char)s[i + std::size_t(k)];
+        if ((cb & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (cb & 0x3F);
+    }
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    length = extra + 1;
+    return c;
+}
+
+bool IsNameChar(unsigned char c) {
+    return IsLetter(c) || (c >= '0' && c <= '9');
+}
+
+// Characters after which a superscript is a power: the end of a factor.
+bool EndsFactor(unsigned char c) {
+    return IsNameChar(c) || c == ')' || c == ']' || c == '}' || c == '|' || c == '!' || c == '`' ||
+           c == '\'' || c == ' ';
+}
+
+[[noreturn]] void Refuse(int written) {
+    throw EIncorrectExpr(kErrChar, written + 1);
+}
+
+struct TReader {
+    std::string_view Utf8;
+    TInputLanguage Language;
+    TInputText Out;
+
+    void Emit(std::string_view text, int written) {
+        Out.Text1251 += text;
+        Out.Written.insert(Out.Written.end(), text.size(), written);
+    }
+    unsigned char LastOut() const {
+        return Out.Text1251.empty() ? 0 : (unsigned char)Out.Text1251.back();
+    }
+};
+
+} // namespace
+
+TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language) {
+    if (utf8.size() > kMaxTextLength) throw EIncorrectExpr(kErrTooLong, -1);
+    TReader r{utf8, language, {}};
+    r.Out.Text1251.reserve(utf8.size());
+    r.Out.Written.reserve(utf8.size());
+    bool tex = language == TInputLanguage::Tex;
+    std::size_t i = 0;
+    int written = 0;
+    while (i < utf8.size()) {
+        int length = 0;
+        std::optional<char32_t> c = Decode(utf8, i, length);
+        if (!c) Refuse(written);
+        bool super = false;
+        if (ScriptChar(*c, super)) {
+            // A run of script characters is one script: x²³ is x^23, x⁻¹ is x^(-1).
+            int start = written;
+            std::string run;
+            bool sign = false;
+            for (;;) {
+                bool same = false;
+                char t = c ? ScriptChar(*c, same) : 0;
+                if (!t || same != super) break;
+                sign = sign || t == '+' || t == '-';
+                run += t;
+                i += std::size_t(length);
+                ++written;
+                if (i >= utf8.size()) break;
+                c = Decode(utf8, i, length);
+            }
+            if (!tex && !EndsFactor(r.LastOut())) Refuse(start);
+            std::string script = super ? "^" : "_";
+            if (tex)
+                script += "{" + run + "}";
+            else
+                script += sign ? "(" + run + ")" : run;
+            r.Emit(script, start);
+            continue;
+        }
+        if (const TSpelling* s = FindSpelling(*c); s && (tex || !s->Formula.empty())) {
+            if (tex) {
+                r.Emit(s->Tex, written);
+            } else {
+                if (s->Name && IsNameChar(r.LastOut())) Refuse(written);
+                r.Emit(s->Formula, written);
+            }
+            i += std::size_t(length);
+            ++written;
+            if (!tex && s->Name && i < utf8.size()) {
+                // the next character must not continue the name
+                int nextLength = 0;
+                std::optional<char32_t> next = Decode(utf8, i, nextLength);
+                std::optional<unsigned char> b = next ? surface::UnicodeToCp1251(*next) : std::nullopt;
+                if (b && IsNameChar(*b)) Refuse(written);
+            }
+            continue;
+        }
+        std::optional<unsigned char> b = surface::UnicodeToCp1251(*c);
+        if (!b) Refuse(written);
+        r.Emit(std::string_view(reinterpret_cast<const char*>(&*b), 1), written);
+        i += std::size_t(length);
+        ++written;
+    }
+    r.Out.WrittenCount = written;
+    return std::move(r.Out);
+}
+
+namespace {
+
+// The error position of a reader mapped to the text as written. The formula language counts
+// its normalised text, where "<=" is one character: written characters are counted the same
+// way, each group of normalised characters coming from one written character counting once.
+struct TPositionMap {
+    std::vector<int> Columns; // per reader position (1-based, index 0 unused): written column
+    std::vector<int> Counts;  // per reader position: the position as written
+
+    TPositionMap(const TInputText& in, TInputLanguage language) {
+        std::vector<int> sources;
+        if (language == TInputLanguage::Formula) {
+            TParser::Normalize(in.Text1251, &sources);
+        } else {
+            sources.resize(in.Text1251.size());
+            for (std::size_t k = 0; k < sources.size(); ++k)
+                sources[k] = int(k);
+        }
+        Columns.assign(1, 0);
+        Counts.assign(1, 0);
+        int count = 0, last = -1;
+        for (int s : sources) {
+            int column = in.Written[std::size_t(s)];
+            if (language == TInputLanguage::Tex || column != last) ++count;
+            last = column;
+            Columns.push_back(column);
+            Counts.push_back(language == TInputLanguage::Tex ? column + 1 : count);
+        }
+        End = int(sources.size());
+        EndCount = language == TInputLanguage::Tex ? in.WrittenCount : count;
+        WrittenCount = in.WrittenCount;
+    }
+    int End = 0, EndCount = 0, WrittenCount = 0;
+
+    int Count(int position) const {
+        if (position < 1) return position;
+        if (position <= End) return Counts[std::size_t(position)];
+        return EndCount + (position - End);
+    }
+    int Column(int count) const {
+        if (count < 1) return 0;
+        for (int p = 1; p <= End; ++p)
+            if (Counts[std::size_t(p)] >= count) return Columns[std::size_t(p)];
+        return WrittenCount + (count - EndCount) - 1;
+    }
+};
+
+engine::PExpr Read(const std::string& text1251, TInputLanguage language) {
+    if (language == TInputLanguage::Tex) return BuildTexExpr(text1251);
+    TExprBuilder builder;
+    return builder.BuildExpr(text1251);
+}
+
+} // namespace
+
+engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language) {
+    TInputText in = SpellOutSigns(utf8, language);
+    try {
+        return Read(in.Text1251, language);
+    } catch (const EIncorrectExpr& e) {
+        if (e.Position() < 1) throw;
+        std::string message = e.Message1251();
+        std::string suffix = std::to_string(e.Position());
+        if (message.ends_with(suffix)) message.resize(message.size() - suffix.size());
+        throw EIncorrectExpr(message, TPositionMap(in, language).Count(e.Position()));
+    }
+}
+
+int WrittenColumn(std::string_view utf8, TInputLanguage language, int position) {
+    try {
+        TInputText in = SpellOutSigns(utf8, language);
+        return TPositionMap(in, language).Column(position);
+    } catch (const EIncorrectExpr&) {
+        // the error came from the spelling itself, which counts written characters
+        return std::max(0, position - 1);
+    }
+}
+
+} // namespace translator

@@ -1,0 +1,39 @@
+#pragma once
+// Formula texts as people paste them: UTF-8 with the mathematical signs of Unicode (α, ≤, ±,
+// x²). The readers take code page 1251, where a sign is spelled out (alpha, <=, +-, x^2);
+// this is the edge that spells them out and counts error positions in characters as written.
+#include "engine/expr_base.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace translator {
+
+enum class TInputLanguage { Formula, Tex };
+
+// A text in code page 1251 and, for each of its bytes, the 0-based index of the character
+// of the written text (UTF-8) it comes from.
+struct TInputText {
+    std::string Text1251;
+    std::vector<int> Written;
+    int WrittenCount = 0; // characters of the written text
+};
+
+// Spells out the signs of a UTF-8 formula for the reader of the given language. Raises
+// EIncorrectExpr "Недопустимый символ в позиции N" (N counting written characters) for
+// malformed UTF-8, for a character neither code page 1251 nor the table holds, for a
+// superscript digit that follows no factor, and, in the formula language, for a spelled-out
+// name that would run into a neighbouring name (αx would read as the one name alphax).
+TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language);
+
+// The tree of a UTF-8 formula in the given language: SpellOutSigns, then the reader. The
+// position of an error counts the characters as written, each sign one character; in the
+// formula language a rewritten operator such as "<=" still counts as one.
+engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language);
+
+// The 0-based column of the written character that an error position of BuildUtf8 points
+// at, for a caret under the text as written; past the end it counts on from the end.
+int WrittenColumn(std::string_view utf8, TInputLanguage language, int position);
+
+} // namespace translator
