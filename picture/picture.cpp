@@ -3,6 +3,7 @@
 #include "engine/expr_text.h"
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
+#include "translator/unicode_input.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -22,6 +23,7 @@ struct TPictureState {
     TColor TailColor = surface::clBlack;
     int Resolution = 96;
     std::optional<int> SizePoints; // reapplied when the resolution changes
+    translator::TInputLanguage Language = translator::TInputLanguage::Formula;
 };
 
 TPictureState State;
@@ -41,17 +43,6 @@ std::string TextTo1251(const std::string& utf8, const char* what) {
     return *text;
 }
 
-std::string FormulaTo1251(const std::string& utf8) {
-    std::size_t bad = 0;
-    std::optional<std::string> text = surface::Utf8ToCp1251(utf8, &bad);
-    if (!text) {
-        // The translator's own message for a character it does not accept.
-        static const std::string message = *surface::Utf8ToCp1251("Недопустимый символ в позиции ");
-        throw translator::EIncorrectExpr(message, int(bad));
-    }
-    return *text;
-}
-
 } // namespace
 
 void InitDrawFunc() {
@@ -61,6 +52,7 @@ void InitDrawFunc() {
     State.TailColor = surface::clBlack;
     State.Resolution = 96;
     State.SizePoints.reset();
+    State.Language = translator::TInputLanguage::Formula;
 }
 
 void SetDrawSize(int points) {
@@ -80,6 +72,11 @@ void SetTailColor(TColor color) {
 
 void SetDrawFace(const std::string& name) {
     LiveFont().SetName(name);
+}
+
+void SetDrawLanguage(translator::TInputLanguage language) {
+    LiveFont(); // between InitDrawFunc and DoneDrawFunc, as every setting
+    State.Language = language;
 }
 
 void SetDrawResolution(int dpi) {
@@ -105,9 +102,9 @@ class TPictureTree {
         // Every text is checked before anything is built, so a bad one costs nothing.
         std::string caption1251 = TextTo1251(caption, "caption");
         std::string tail1251 = TextTo1251(tail, "tail");
-        std::string formula1251 = FormulaTo1251(formula);
+        // Unicode signs are spelled out for the reader; its errors count written characters.
+        PExpr formulaNode = translator::BuildUtf8(formula, State.Language);
 
-        translator::TExprBuilder builder;
         // The line opens with an empty italic and an empty upright text. They are zero wide and
         // draw nothing, but an empty text measures a whole cell of its font, centred on the
         // line's axis: the line is never shorter than a line of text in either style, however
@@ -121,7 +118,6 @@ class TPictureTree {
         auto captionNode = std::make_unique<engine::TExprVar>(caption1251);
         engine::TExprClass* captionAt = captionNode.get();
         chain->AddNext(std::move(captionNode));
-        PExpr formulaNode = builder.BuildExpr(formula1251);
         engine::TExprClass* formulaAt = formulaNode.get();
         chain->AddNext(std::move(formulaNode));
         auto tailNode = std::make_unique<engine::TExprVar>(tail1251);

@@ -3,6 +3,7 @@
 // The font and the formula and tail colours are settings made before each picture, between
 // InitDrawFunc and DoneDrawFunc; the caption is always black.
 #include "surface/canvas.h"
+#include "translator/unicode_input.h"
 
 #include <QSize>
 #include <memory>
@@ -40,6 +41,8 @@ void SetDrawColor(surface::TColor color);
 void SetTailColor(surface::TColor color);
 // The font's face name.
 void SetDrawFace(const std::string& name);
+// The notation formulas are read in: the formula language (the default) or TeX.
+void SetDrawLanguage(translator::TInputLanguage language);
 // Resolution of the picture and of the font, 24 to 1200 dpi; the size in points
 // keeps its physical size, so the picture grows in pixels.
 void SetDrawResolution(int dpi);

@@ -2,6 +2,7 @@
 //   mathpic [options] FORMULA -o FILE.png     one picture ("-" reads the formula from stdin)
 //   mathpic [options] FORMULA -o FILE.svg     the same picture as SVG or PDF, text kept as text
 //   mathpic [options] --batch DIR             one picture per line of stdin, DIR/0001.png ...
+//   mathpic --tex ...                         every formula read as TeX math
 //   mathpic --tree FORMULA                    the node tree as JSON
 // Exit status: 0 success, 1 formula rejected, 2 usage, input or output error, or a picture
 // too large.
@@ -13,6 +14,7 @@
 #include "picture/png.h"
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
+#include "translator/unicode_input.h"
 
 #include <QColor>
 #include <QCommandLineParser>
@@ -48,6 +50,7 @@ struct TSettings {
     std::string Face = "Comic Sans MS";
     char DecimalPoint = 0; // 0: the locale's
     bool Lenient = false;  // draw a formula not read to its end as far as it was read
+    translator::TInputLanguage Language = translator::TInputLanguage::Formula;
 };
 
 // A failure that ends the program with the given status and message.
@@ -133,7 +136,8 @@ std::string ReadFormulaFromStdin() {
 }
 
 // The translator's message, the formula, and a caret under the reported position.
-std::string RejectionText(const translator::EIncorrectExpr& e, const std::string& formula) {
+std::string RejectionText(const translator::EIncorrectExpr& e, const std::string& formula,
+                          translator::TInputLanguage language) {
     std::string text = e.what();
     QString shown = QString::fromStdString(formula);
     for (QChar& ch : shown)
@@ -141,10 +145,8 @@ std::string RejectionText(const translator::EIncorrectExpr& e, const std::string
     text += "\n" + shown.toStdString();
     if (e.Position() >= 1) {
         // the position counts the text with "<=" and the like as one sign each
-        std::optional<std::string> text1251 = surface::Utf8ToCp1251(formula);
-        int written = text1251 ? translator::TExprBuilder::InputPosition(*text1251, e.Position())
-                               : e.Position();
-        qsizetype column = std::min<qsizetype>(written - 1, shown.size());
+        int column = std::min<int>(translator::WrittenColumn(formula, language, e.Position()),
+                                   int(shown.size()));
         text += "\n" + std::string(std::size_t(column), ' ') + "^";
     }
     if (e.NotReadToEnd())
@@ -154,12 +156,10 @@ std::string RejectionText(const translator::EIncorrectExpr& e, const std::string
 }
 
 // Refuses, unless lenient, a formula the translator does not read to its end; the picture
-// service itself draws what was read. A text the code page cannot hold is left to the
-// picture service's own refusal.
+// service itself draws what was read. A TeX formula is always read whole.
 void RequireWholeFormula(const TSettings& s, const std::string& formula) {
-    if (s.Lenient) return;
-    if (std::optional<std::string> text = surface::Utf8ToCp1251(formula))
-        translator::TExprBuilder().BuildExprStrict(*text);
+    if (s.Lenient || s.Language == translator::TInputLanguage::Tex) return;
+    translator::BuildUtf8(formula, s.Language, true);
 }
 
 // Closes the picture service however the picture ends.
@@ -172,6 +172,7 @@ struct TDrawSession {
         picture::SetDrawSize(s.Size);
         picture::SetDrawColor(s.Color);
         picture::SetTailColor(s.TailColor);
+        picture::SetDrawLanguage(s.Language);
     }
     ~TDrawSession() { picture::DoneDrawFunc(); }
     TDrawSession(const TDrawSession&) = delete;
@@ -250,13 +251,7 @@ std::optional<std::string> SaveVector(const TSettings& s, const std::string& for
 
 int RunTree(const TSettings& s, const std::string& formula) {
     engine::TDecimalPointScope decimalPoint(s.DecimalPoint);
-    std::size_t bad = 0;
-    std::optional<std::string> text = surface::Utf8ToCp1251(formula, &bad);
-    if (!text)
-        throw translator::EIncorrectExpr(*surface::Utf8ToCp1251("Недопустимый символ в позиции "),
-                                         int(bad));
-    translator::TExprBuilder builder;
-    engine::PExpr root = s.Lenient ? builder.BuildExpr(*text) : builder.BuildExprStrict(*text);
+    engine::PExpr root = translator::BuildUtf8(formula, s.Language, !s.Lenient);
     std::string json = engine::DumpJson(root.get()) + "\n";
     if (std::fputs(json.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
         throw EExit{exUsage, "mathpic: cannot write standard output"};
@@ -366,8 +361,9 @@ int Run(QGuiApplication& app) {
     QCommandLineOption lenient(
         "lenient", "Draw a formula that is not read to its end (at a blank, or at a factor "
                    "written without \"*\") as far as it was read, instead of refusing it.");
+    QCommandLineOption tex("tex", "Read every formula as TeX math (\\frac{a}{b}, \\sqrt{x}, ...).");
     parser.addOptions({output, size, color, tailColor, caption, tail, font, dpi, decimalPoint,
-                       batch, tree, lenient});
+                       batch, tree, lenient, tex});
 
     if (!parser.parse(app.arguments())) Usage(parser.errorText().toStdString());
     if (parser.isSet("help")) parser.showHelp(exOk);
@@ -389,6 +385,7 @@ int Run(QGuiApplication& app) {
         s.DecimalPoint = point[0].toLatin1();
     }
     s.Lenient = parser.isSet(lenient);
+    if (parser.isSet(tex)) s.Language = translator::TInputLanguage::Tex;
 
     const QStringList args = parser.positionalArguments();
     if (parser.isSet(batch)) {
@@ -410,7 +407,7 @@ int Run(QGuiApplication& app) {
             Usage("no output file given (-o FILE.png, or -o - for standard output)");
         return RunOne(s, formula, parser.value(output));
     } catch (const translator::EIncorrectExpr& e) {
-        throw EExit{exRejected, RejectionText(e, formula)};
+        throw EExit{exRejected, RejectionText(e, formula, s.Language)};
     } catch (const picture::EPictureTooLarge& e) {
         throw EExit{exUsage, std::string("mathpic: ") + e.what()};
     }

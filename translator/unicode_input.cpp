@@ -119,7 +119,7 @@ char ScriptChar(char32_t c, bool& super) {
 // One character of UTF-8 at i: its code and length, or nothing when malformed.
 std::optional<char32_t> Decode(std::string_view s, std::size_t i, int& length) {
     unsigned char b = (unsigned char)s[i];
-    int extra = b < 0x80              ? 0
+    int extra = b < 0x80             ? 0
                 : (b & 0xE0) == 0xC0 ? 1
                 : (b & 0xF0) == 0xE0 ? 2
                 : (b & 0xF8) == 0xF0 ? 3
@@ -218,7 +218,8 @@ TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language) {
                 // the next character must not continue the name
                 int nextLength = 0;
                 std::optional<char32_t> next = Decode(utf8, i, nextLength);
-                std::optional<unsigned char> b = next ? surface::UnicodeToCp1251(*next) : std::nullopt;
+                std::optional<unsigned char> b =
+                    next ? surface::UnicodeToCp1251(*next) : std::nullopt;
                 if (b && IsNameChar(*b)) Refuse(written);
             }
             continue;
@@ -280,24 +281,29 @@ struct TPositionMap {
     }
 };
 
-engine::PExpr Read(const std::string& text1251, TInputLanguage language) {
-    if (language == TInputLanguage::Tex) return BuildTexExpr(text1251);
+engine::PExpr Read(const std::string& text1251, TInputLanguage language, bool whole) {
+    if (language == TInputLanguage::Tex) return BuildTexExpr(text1251); // TeX is read whole
     TExprBuilder builder;
-    return builder.BuildExpr(text1251);
+    return whole ? builder.BuildExprStrict(text1251) : builder.BuildExpr(text1251);
 }
 
 } // namespace
 
-engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language) {
+engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool whole) {
     TInputText in = SpellOutSigns(utf8, language);
     try {
-        return Read(in.Text1251, language);
+        return Read(in.Text1251, language, whole);
     } catch (const EIncorrectExpr& e) {
         if (e.Position() < 1) throw;
+        TPositionMap map(in, language);
+        int position = map.Count(e.Position());
+        if (e.NotReadToEnd())
+            throw EIncorrectExpr::NotReadToEnd(position, map.Column(position) + 1);
+        // the message ends in the reader's position: it is replaced by the one as written
         std::string message = e.Message1251();
-        std::string suffix = std::to_string(e.Position());
-        if (message.ends_with(suffix)) message.resize(message.size() - suffix.size());
-        throw EIncorrectExpr(message, TPositionMap(in, language).Count(e.Position()));
+        while (!message.empty() && message.back() >= '0' && message.back() <= '9')
+            message.pop_back();
+        throw EIncorrectExpr(message, position);
     }
 }
 

@@ -29,8 +29,10 @@ TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language);
 
 // The tree of a UTF-8 formula in the given language: SpellOutSigns, then the reader. The
 // position of an error counts the characters as written, each sign one character; in the
-// formula language a rewritten operator such as "<=" still counts as one.
-engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language);
+// formula language a rewritten operator such as "<=" still counts as one. With whole, a
+// formula-language text not read to its end is refused as TExprBuilder::BuildExprStrict
+// refuses it (a TeX text is always read whole).
+engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool whole = false);
 
 // The 0-based column of the written character that an error position of BuildUtf8 points
 // at, for a caret under the text as written; past the end it counts on from the end.
