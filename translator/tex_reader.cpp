@@ -55,10 +55,10 @@ enum class TTok : std::uint8_t { End, Char, Command };
 
 struct TToken {
     TTok Kind = TTok::End;
-    unsigned char C = 0;        // the character, for TTok::Char
-    std::string_view Name;      // the command without its backslash
+    unsigned char C = 0;   // the character, for TTok::Char
+    std::string_view Name; // the command without its backslash
     const TTexCommand* Row = nullptr;
-    int Start = 0, Stop = 0;    // 1-based; Stop is the position after the token
+    int Start = 0, Stop = 0; // 1-based; Stop is the position after the token
 
     bool Is(char c) const { return Kind == TTok::Char && C == (unsigned char)c; }
     bool IsCommand(TTexKind k) const { return Kind == TTok::Command && Row && Row->Kind == k; }
@@ -142,6 +142,10 @@ class TTexParser {
 
     // What a token may begin or be.
     bool StartsFactor(const TToken& t) const;
+    // Where a factor must stand, a bar that closes nothing opens a group (or is missing one).
+    bool StartsLeadingFactor(const TToken& t) const {
+        return StartsFactor(t) || (BarKind(t) && !ClosesBar(t));
+    }
     bool StartsSimpleFactor(const TToken& t) const;
     static char16_t RelationCode(const TToken& t);
     static char16_t SumCode(const TToken& t);
@@ -276,7 +280,8 @@ void TTexParser::PairBars() {
                     ++j;
             else
                 ++j;
-            std::string_view name = std::string_view(Text).substr(std::size_t(i), std::size_t(j - i - 1));
+            std::string_view name =
+                std::string_view(Text).substr(std::size_t(i), std::size_t(j - i - 1));
             const TTexCommand* row = FindTexCommand(name);
             i = j;
             if (row && (row->Kind == TTexKind::Left || row->Kind == TTexKind::Right ||
@@ -415,7 +420,8 @@ PExpr TTexParser::Build(const std::string& text) {
     for (std::string_view open : {"$$", "$", "\\[", "\\("}) {
         std::string_view close = open == "\\[" ? "\\]" : open == "\\(" ? "\\)" : open;
         int n = int(open.size());
-        if (last - Pos + 1 >= 2 * n && Text.compare(std::size_t(Pos - 1), std::size_t(n), open) == 0 &&
+        if (last - Pos + 1 >= 2 * n &&
+            Text.compare(std::size_t(Pos - 1), std::size_t(n), open) == 0 &&
             Text.compare(std::size_t(last - n), std::size_t(n), close) == 0) {
             Pos += n;
             Limit = last - n;
@@ -450,13 +456,15 @@ TChain TTexParser::ParseList(int mode) {
         TToken t = Peek();
         if (!t.Is(',') && !t.Is(';')) break;
         Take(t);
-        TChain item = ParseRelation();
         if (t.Is(','))
             chain.Append(std::make_unique<TExprComma>());
         else
             chain.Append(std::make_unique<TExprSimple>(";"));
+        // 1, & t \ge 0: punctuation at the end of a cell or group stands alone
+        if (!StartsLeadingFactor(Peek()) && !SumCode(Peek()) && !Peek().IsCommand(TTexKind::Space))
+            break;
         chain.Append(std::make_unique<TExprSpace>(kListSpace));
-        chain.Append(std::move(item));
+        chain.Append(ParseRelation());
     }
     return Wrap(mode, std::move(chain));
 }
@@ -473,11 +481,16 @@ TChain TTexParser::ParseRelation() {
             Take(t);
             TToken r = Peek();
             char16_t crossed = RelationCode(r);
-            if (crossed == scEqual) code = scNotEqual;
-            else if (crossed == 8712) code = 8713;
-            else if (crossed == 8834) code = 8836;
-            else if (crossed == scIdentical) code = 8802;
-            else FailNamed(kUnsupportedCommand, "not", t.Start);
+            if (crossed == scEqual)
+                code = scNotEqual;
+            else if (crossed == 8712)
+                code = 8713;
+            else if (crossed == 8834)
+                code = 8836;
+            else if (crossed == scIdentical)
+                code = 8802;
+            else
+                FailNamed(kUnsupportedCommand, "not", t.Start);
             t = r;
         }
         if (!code) break;
@@ -521,7 +534,7 @@ TChain TTexParser::ParseTerm() {
         }
     }
     TToken t = Peek();
-    if (!StartsFactor(t)) {
+    if (!StartsLeadingFactor(t)) {
         if (!lead.Head) Fail(kErrChar, t.Start);
         // A sign standing alone, as in Na^{+}: the sign itself, without the room of an operator.
         if (signs == 1 && !lead.Several()) {
@@ -546,13 +559,13 @@ void TTexParser::ParseProduct(TProduct& p) {
             Take(t);
             char16_t code = t.Is('/') ? char16_t(scSlash) : char16_t(t.Row->Code);
             TToken x = Peek();
-            if (!StartsFactor(x)) Fail(kErrChar, x.Start);
+            if (!StartsLeadingFactor(x)) Fail(kErrChar, x.Start);
             p.Chain.Append(std::make_unique<TExprSign>(code));
             p.Chain.Append(ParseFactor());
         } else if (t.IsCommand(TTexKind::Asterisk) || t.Is('*')) {
             Take(t);
             TToken x = Peek();
-            if (!StartsFactor(x)) Fail(kErrChar, x.Start);
+            if (!StartsLeadingFactor(x)) Fail(kErrChar, x.Start);
             p.Chain.Append(std::make_unique<TExprAsterix>());
             p.Chain.Append(ParseFactor());
         } else if (t.IsCommand(TTexKind::Space) || t.Is('~')) {
@@ -576,7 +589,9 @@ TChain TTexParser::RestOfTerm() {
     return std::move(p.Chain);
 }
 
+// Every nesting passes through a factor or a command's argument, each counted once.
 TChain TTexParser::ParseFactor() {
+    TDepthGuard guard(*this);
     bool scripted = false;
     TItem r;
     r.Chain = ParseAtom(false, scripted);
@@ -636,7 +651,6 @@ void TTexParser::ParsePostfix(TItem& r) {
 // Atoms
 
 TChain TTexParser::ParseAtom(bool single, bool& scripted) {
-    TDepthGuard guard(*this);
     scripted = false;
     TToken t = Peek();
     if (t.Kind == TTok::End) FailUtf8(kExpectArgument, t.Start);
@@ -653,7 +667,8 @@ TChain TTexParser::ParseAtom(bool single, bool& scripted) {
             if (!single)
                 while (IsLetter(Ch(Pos)) && !IsLatin(Ch(Pos)))
                     ++Pos;
-            return TExprRules::Atom<TExprSimple>(Text.substr(std::size_t(start - 1), std::size_t(Pos - start)));
+            return TExprRules::Atom<TExprSimple>(
+                Text.substr(std::size_t(start - 1), std::size_t(Pos - start)));
         }
         if (IsDigit(c) || (c == '.' && IsDigit(Ch(t.Start + 1)))) return ReadNumber(single);
         if (c == '.') {
@@ -673,9 +688,14 @@ TChain TTexParser::ParseAtom(bool single, bool& scripted) {
     case TTexKind::Symbol:
         Take(t);
         return TExprRules::Atom<TExprExtSymbol>(char16_t(row.Code));
-    case TTexKind::SignAtom:
+    case TTexKind::SignAtom: {
+        // \angle A: the sign names what follows, joined as written (ANGLE & A)
         Take(t);
-        return TExprRules::Atom<TExprSign>(char16_t(row.Code));
+        TChain sign = TExprRules::Atom<TExprSign>(char16_t(row.Code));
+        if (!single && StartsFactor(Peek())) sign.Append(ParseFactor());
+        scripted = true;
+        return sign;
+    }
     case TTexKind::Nabla:
         Take(t);
         return TExprRules::Atom<TExprNabla>();
@@ -812,12 +832,14 @@ TChain TTexParser::ReadNumber(bool single) {
 // An argument of a command or script: a braced group, or one token (a digit, a letter, a
 // command with its own arguments), as TeX reads it.
 TChain TTexParser::ReadArgument(int mode) {
+    TDepthGuard guard(*this);
     TToken t = Peek();
     if (t.Is('{')) return BraceGroup(mode, false);
     if (t.Kind == TTok::End || (!StartsFactor(t) && !t.IsCommand(TTexKind::ProductSign))) {
         if (t.Is('+') || t.Is('-')) {
             Take(t);
-            return TExprRules::Atom<TExprExtSymbol>(t.Is('+') ? char16_t(scPlus) : char16_t(scMinus));
+            return TExprRules::Atom<TExprExtSymbol>(t.Is('+') ? char16_t(scPlus)
+                                                              : char16_t(scMinus));
         }
         FailUtf8(kExpectArgument, t.Start);
     }
@@ -872,21 +894,27 @@ TChain TTexParser::Bracketed(TChain content, int left, int right) {
                                           std::uint8_t(left == kDoubleBar ? bkBar : bkNone),
                                           std::uint8_t(right == kDoubleBar ? bkBar : bkNone));
     }
-    return Rules.Node<TExprBracketed>(h, content.Release(), std::uint8_t(left), std::uint8_t(right));
+    return Rules.Node<TExprBracketed>(h, content.Release(), std::uint8_t(left),
+                                      std::uint8_t(right));
 }
 
 // ( ... ) [ ... ] \{ ... \} | ... | \| ... \|: brackets as written, growing with the content.
 // A round or square bracket may close with either, as intervals do.
 TChain TTexParser::DelimitedGroup(const TToken& opener) {
     Take(opener);
-    int left = opener.Is('(') ? bkRound : opener.Is('[') ? bkSquare : opener.Is('|') ? bkBar : opener.Row->Code;
+    int left = opener.Is('(')   ? bkRound
+               : opener.Is('[') ? bkSquare
+               : opener.Is('|') ? bkBar
+                                : opener.Row->Code;
     TOpenGuard guard(*this, left == bkBar ? okBar : left == kDoubleBar ? okDoubleBar : okOther);
     TChain content;
     TToken t = Peek();
     auto closes = [&](const TToken& c) {
         if (left == bkRound || left == bkSquare) return c.Is(')') || c.Is(']');
-        if (left == bkBrace) return c.IsCommand(TTexKind::Delimiter) && c.Row->Code == bkBrace && c.Row->Count == 2;
-        return BarKind(c) == (left == bkBar ? 1 : 2) && !(c.Kind == TTok::Command && c.Row->Count == 1);
+        if (left == bkBrace)
+            return c.IsCommand(TTexKind::Delimiter) && c.Row->Code == bkBrace && c.Row->Count == 2;
+        return BarKind(c) == (left == bkBar ? 1 : 2) &&
+               !(c.Kind == TTok::Command && c.Row->Count == 1);
     };
     if (!closes(t)) content = ParseList(ListPlain);
     t = Peek();
@@ -939,19 +967,25 @@ std::string TTexParser::ReadText(bool keepBlanks, bool opened) {
                 int e = Pos;
                 while (IsLatin(Ch(e)))
                     ++e;
-                std::string_view name = std::string_view(Text).substr(std::size_t(Pos - 1), std::size_t(e - Pos));
+                std::string_view name =
+                    std::string_view(Text).substr(std::size_t(Pos - 1), std::size_t(e - Pos));
                 Pos = e;
                 if (name == "quad" || name == "qquad") {
                     blank();
                     continue;
                 }
-                FailNamed(FindTexCommand(name) ? kUnsupportedCommand : kUnknownCommand, name, start);
+                FailNamed(FindTexCommand(name) ? kUnsupportedCommand : kUnknownCommand, name,
+                          start);
             }
             if (n == 0) Fail(kErrChar, start);
             ++Pos;
-            if (n == ' ' || n == ',' || n == ':' || n == ';' || n == '!') blank();
-            else if (std::string_view("{}%$&_#").find(char(n)) != std::string_view::npos) text += char(n);
-            else FailNamed(kUnknownCommand, std::string_view(Text).substr(std::size_t(start), 1), start);
+            if (n == ' ' || n == ',' || n == ':' || n == ';' || n == '!')
+                blank();
+            else if (std::string_view("{}%$&_#").find(char(n)) != std::string_view::npos)
+                text += char(n);
+            else
+                FailNamed(kUnknownCommand, std::string_view(Text).substr(std::size_t(start), 1),
+                          start);
         } else if (c == '~' || IsBlank(c)) {
             ++Pos;
             blank();
@@ -1069,7 +1103,8 @@ TChain TTexParser::BigOperator(const TTexCommand& row, bool single) {
     case boCirc:
         return Rules.Node<TExprCirc>(h, x.Release(), lower.Release(), upper.Release());
     default:
-        return Rules.Node<TExprIntegral>(h, x.Release(), lower.Release(), upper.Release(), row.Count);
+        return Rules.Node<TExprIntegral>(h, x.Release(), lower.Release(), upper.Release(),
+                                         row.Count);
     }
 }
 
@@ -1083,7 +1118,8 @@ TChain TTexParser::Blackboard(const TToken& t) {
     } kLetters[] = {{'R', 8477}, {'N', 8469}, {'Z', 8484}, {'Q', 8474},
                     {'C', 8450}, {'P', 8473}, {'H', 8461}};
     for (const auto& l : kLetters)
-        if (letter.size() == 1 && letter[0] == l.Letter) return TExprRules::Atom<TExprExtSymbol>(l.Code);
+        if (letter.size() == 1 && letter[0] == l.Letter)
+            return TExprRules::Atom<TExprExtSymbol>(l.Code);
     (void)start;
     FailNamed(kUnsupportedCommand, t.Name, t.Start);
 }
@@ -1198,11 +1234,10 @@ TChain TTexParser::Environment(const TToken& begin) {
         } else {
             expectEnd(t.Start);
         }
-        if ((long long)rows.size() * (long long)rows.back().size() > kMaxGridCells)
-            FailUtf8(kTooLargeTable, t.Start);
     }
     // a row break after the last row leaves one empty cell
-    if (rows.size() > 1 && rows.back().size() == 1 && typeid(*rows.back()[0].Head) == typeid(TExprClass))
+    if (rows.size() > 1 && rows.back().size() == 1 &&
+        typeid(*rows.back()[0].Head) == typeid(TExprClass))
         rows.pop_back();
     std::size_t columns = 0;
     for (const auto& r : rows)

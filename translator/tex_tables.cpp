@@ -167,9 +167,9 @@ constexpr TTexCommand kCommands[] = {
 // clang-format on
 
 constexpr TTexEnvironment kEnvironments[] = {
-    {"matrix", false, bkNone, bkNone},      {"smallmatrix", false, bkNone, bkNone},
-    {"pmatrix", false, bkRound, bkRound},   {"bmatrix", false, bkSquare, bkSquare},
-    {"Bmatrix", false, bkBrace, bkBrace},   {"vmatrix", false, bkBar, bkBar},
+    {"matrix", false, bkNone, bkNone},          {"smallmatrix", false, bkNone, bkNone},
+    {"pmatrix", false, bkRound, bkRound},       {"bmatrix", false, bkSquare, bkSquare},
+    {"Bmatrix", false, bkBrace, bkBrace},       {"vmatrix", false, bkBar, bkBar},
     {"Vmatrix", false, kDoubleBar, kDoubleBar}, {"cases", true, bkBrace, bkNone},
     {"dcases", true, bkBrace, bkNone},
 };
@@ -190,9 +190,9 @@ struct TSorted {
 
 const TTexCommand* FindTexCommand(std::string_view name) {
     static const TSorted sorted;
-    auto it = std::lower_bound(
-        sorted.Rows.begin(), sorted.Rows.end(), name,
-        [](const TTexCommand* row, std::string_view n) { return row->Name < n; });
+    auto it =
+        std::lower_bound(sorted.Rows.begin(), sorted.Rows.end(), name,
+                         [](const TTexCommand* row, std::string_view n) { return row->Name < n; });
     if (it == sorted.Rows.end() || (*it)->Name != name) return nullptr;
     return *it;
 }

@@ -147,6 +147,38 @@ bool EndsFactor(unsigned char c) {
            c == '\'' || c == ' ';
 }
 
+// Whether a character stands in the text argument of STRING or ANGLE: from their "(" to the
+// ")" that ends an unquoted text, or through a quoted one ("" inside is a quotation mark).
+struct TTextState {
+    bool Open = false, Quoted = false;
+
+    bool Inside(const std::string& before, char32_t c) {
+        if (!Open) {
+            if (before.empty() || before.back() != '(') return false;
+            std::string word =
+                UpperLatin(before.substr(before.size() - std::min<std::size_t>(before.size(), 7)));
+            if (!word.ends_with("STRING(") && !word.ends_with("ANGLE(")) return false;
+            if (c == ')') return false;
+            Open = true;
+            Quoted = c == '"';
+            return true;
+        }
+        if (Quoted) {
+            if (c == '"') Quoted = false; // a doubled one reopens at once
+            return true;
+        }
+        if (c == '"' && before.back() == '"') {
+            Quoted = true;
+            return true;
+        }
+        if (c == ')') {
+            Open = false;
+            return false;
+        }
+        return true;
+    }
+};
+
 [[noreturn]] void Refuse(int written) {
     throw EIncorrectExpr(kErrChar, written + 1);
 }
@@ -175,10 +207,21 @@ TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language) {
     bool tex = language == TInputLanguage::Tex;
     std::size_t i = 0;
     int written = 0;
+    // The text argument of STRING or ANGLE is drawn as written: a sign there is not spelled
+    // out, and one the code page lacks is refused as before.
+    TTextState text;
     while (i < utf8.size()) {
         int length = 0;
         std::optional<char32_t> c = Decode(utf8, i, length);
         if (!c) Refuse(written);
+        if (!tex && text.Inside(r.Out.Text1251, *c)) {
+            std::optional<unsigned char> b = surface::UnicodeToCp1251(*c);
+            if (!b) Refuse(written);
+            r.Emit(std::string_view(reinterpret_cast<const char*>(&*b), 1), written);
+            i += std::size_t(length);
+            ++written;
+            continue;
+        }
         bool super = false;
         if (ScriptChar(*c, super)) {
             // A run of script characters is one script: x²³ is x^23, x⁻¹ is x^(-1).

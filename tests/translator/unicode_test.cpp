@@ -1,0 +1,141 @@
+// Unicode signs in formula-language texts read as the names and operators spelled out, with
+// error positions counted in characters as written.
+#include "translate.h"
+
+#include "translator/unicode_input.h"
+
+using namespace translator_tests;
+using translator::TInputLanguage;
+
+namespace {
+
+std::string Utf8Tree(const std::string& utf8) {
+    try {
+        engine::PExpr root = translator::BuildUtf8(utf8, TInputLanguage::Formula);
+        return root ? engine::Dump(root.get()) : "null";
+    } catch (const translator::EIncorrectExpr& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+struct TSpelled {
+    const char* Id;
+    const char* Written;
+    const char* Spelled;
+};
+
+void PrintTo(const TSpelled& c, std::ostream* os) {
+    *os << c.Id << ": " << c.Written;
+}
+
+class SignsRead : public ::testing::TestWithParam<TSpelled> {};
+
+TEST_P(SignsRead, AsTheirSpelledOutForm) {
+    std::string expected = Tree(GetParam().Spelled);
+    ASSERT_EQ(expected.rfind("error", 0), std::string::npos) << expected;
+    EXPECT_EQ(Utf8Tree(GetParam().Written), expected);
+}
+
+const TSpelled kSigns[] = {
+    {"SmallGreek", "α+β*γ", "alpha+beta*gamma"},
+    {"CapitalGreek", "Ω+Δ", "Omega+Delta"},
+    {"FinalSigma", "ς", "sigma"},
+    {"GreekCall", "φ(t)", "phi(t)"},
+    {"Infinity", "x->∞", "x->inf"},
+    {"Relations", "a≤b≥c≠d≈e≡f", "a<=b>=c<>d~~e==f"},
+    {"Arrow", "x→0", "x->0"},
+    {"MuchLessGreater", "a≪b≫c", "a<<b>>c"},
+    {"PlusMinus", "a±b∓c", "a+-b-+c"},
+    {"ProductSigns", "a·b×c÷d⋅e", "a*.b*+c/+d*.e"},
+    {"MinusSign", "a−b", "a-b"},
+    {"Partial", "∂", "SYMBOL(8706)"},
+    {"Nabla", "∇*f", "nabla*f"},
+    {"Plank", "ħ*ω", "plank*omega"},
+    {"Ellipsis", "x_1,…,x_n", "x_1,...,x_n"},
+    {"Square", "x²", "x^2"},
+    {"Cube", "x³+y²", "x^3+y^2"},
+    {"ScriptRun", "x²³", "x^23"},
+    {"SignedScript", "x⁻¹", "x^(-1)"},
+    {"ScriptOfGroup", "(a+b)²", "(a+b)^2"},
+    {"ScriptOfGreek", "α²", "alpha^2"},
+    {"Subscript", "x₁+x₁₂", "x_1+x_12"},
+    {"QuotedTextKept", "STRING(\"a·b\")",
+     "STRING(\"a\xC2\xB7"
+     "b\")"},
+};
+INSTANTIATE_TEST_SUITE_P(Table, SignsRead, ::testing::ValuesIn(kSigns),
+                         [](const ::testing::TestParamInfo<TSpelled>& info) {
+                             return std::string(info.param.Id);
+                         });
+
+struct TWrittenError {
+    const char* Id;
+    std::string Written;
+    const char* Message;
+    int Column; // where a caret under the text as written stands
+};
+
+void PrintTo(const TWrittenError& c, std::ostream* os) {
+    *os << c.Id;
+}
+
+class SignErrors : public ::testing::TestWithParam<TWrittenError> {};
+
+TEST_P(SignErrors, CountCharactersAsWritten) {
+    const TWrittenError& c = GetParam();
+    try {
+        engine::PExpr root = translator::BuildUtf8(c.Written, TInputLanguage::Formula);
+        ADD_FAILURE() << "accepted: " << engine::Dump(root.get());
+    } catch (const translator::EIncorrectExpr& e) {
+        EXPECT_EQ(std::string(e.what()), c.Message);
+        EXPECT_EQ(translator::WrittenColumn(c.Written, TInputLanguage::Formula, e.Position()),
+                  c.Column);
+    }
+}
+
+const TWrittenError kErrors[] = {
+    // a spelled-out name is one character of the text as written
+    {"AfterGreek", "α+β+)", "Недопустимый символ в позиции 5", 4},
+    // "<=" counts as one, as it does when written so
+    {"AfterRelation", "a≤b+)", "Недопустимый символ в позиции 5", 4},
+    {"AfterRewrittenOperator", "a<=α+)", "Недопустимый символ в позиции 5", 5},
+    {"GreekBeforeLetter", "αx", "Недопустимый символ в позиции 2", 1},
+    {"GreekAfterLetter", "xα", "Недопустимый символ в позиции 2", 1},
+    {"GreekAfterDigit", "2α", "Недопустимый символ в позиции 2", 1},
+    {"ScriptWithoutBase", "+²", "Недопустимый символ в позиции 2", 1},
+    {"NoSpelling", "a∈b", "Недопустимый символ в позиции 2", 1},
+    {"MalformedUtf8",
+     "a\xFF"
+     "b",
+     "Недопустимый символ в позиции 2", 1},
+    {"SignInQuotedText", "STRING(\"∞\")", "Недопустимый символ в позиции 9", 8},
+    {"UnclosedAfterSigns", "(α·β", "Ожидается \")\" в позиции 5", 4},
+};
+INSTANTIATE_TEST_SUITE_P(Table, SignErrors, ::testing::ValuesIn(kErrors),
+                         [](const ::testing::TestParamInfo<TWrittenError>& info) {
+                             return std::string(info.param.Id);
+                         });
+
+// A text of code page 1251 characters keeps the language's own positions.
+TEST(SignsRead, PlainTextsKeepTheirPositions) {
+    for (const char* text : {"a<=b+)", "sin(x", "(a,b)", "x+"}) {
+        translator::TExprBuilder builder;
+        int own = 0;
+        try {
+            builder.BuildExpr(To1251(text));
+        } catch (const translator::EIncorrectExpr& e) {
+            own = e.Position();
+        }
+        try {
+            translator::BuildUtf8(text, TInputLanguage::Formula);
+            ADD_FAILURE() << text;
+        } catch (const translator::EIncorrectExpr& e) {
+            EXPECT_EQ(e.Position(), own) << text;
+            EXPECT_EQ(translator::WrittenColumn(text, TInputLanguage::Formula, e.Position()),
+                      translator::TExprBuilder::InputPosition(To1251(text), own) - 1)
+                << text;
+        }
+    }
+}
+
+} // namespace
