@@ -8,10 +8,14 @@
 
 namespace testing_support {
 
-// Same size and the same colour in every pixel; alpha and the device pixel ratio aside.
+// Same size and the same colour in every pixel, whatever the formats; alpha and the device
+// pixel ratio aside.
 inline bool SamePixels(const QImage& a, const QImage& b) {
-    return a.size() == b.size() &&
-           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) return false;
+    return true;
 }
 
 // The framed picture as the windows drew it before pixel ratios: the service's picture at

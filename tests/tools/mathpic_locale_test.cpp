@@ -3,6 +3,7 @@
 // by the file's extension alone.
 #include "engine/expr_text.h"
 #include "picture/picture.h"
+#include "support/pictures.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <string>
 
 namespace {
+
+using testing_support::SamePixels;
 
 using TRun = testing_support::TProcessResult;
 
@@ -106,14 +109,6 @@ QImage ServicePicture(const std::string& formula, char point) {
     picture::TDrawSession session;
     picture::SetDrawSize(16);
     return picture::ExprBitmap("", formula, "")->Image();
-}
-
-bool SamePixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) return false;
-    return true;
 }
 
 TEST(MathpicLocale, DecimalPointOptionSettlesThePicture) {

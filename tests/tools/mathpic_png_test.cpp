@@ -2,6 +2,7 @@
 // resolution asked for: in batch mode, to a file and to standard output.
 #include "bench/formula_corpus.h"
 #include "picture/picture.h"
+#include "support/pictures.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <string>
 
 namespace {
+
+using testing_support::SamePixels;
 
 QByteArray RunMathpic(const QStringList& args, const QByteArray& input) {
     testing_support::TProcessResult r = testing_support::RunProgram(MATHPIC_EXE, args, input);
@@ -30,14 +33,6 @@ QImage ServicePicture(const std::string& formula, int points, int dpi) {
     QImage image = picture::ExprBitmap("ПФ: ", formula, "  ")->Image();
     picture::DoneDrawFunc();
     return image;
-}
-
-bool SamePixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) return false;
-    return true;
 }
 
 const QStringList kFractorOptions = {"--size",  "12",        "--color", "#008000", "--tail-color",

@@ -14,10 +14,6 @@ TEST_P(Translates, ToTheExpectedTree) {
     EXPECT_EQ(Tree(GetParam().Text), GetParam().Dump);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<TTreeCase>& info) {
-    return info.param.Id;
-}
-
 // Formulas as the programs write them.
 const TTreeCase kWorkedExamples[] = {
     {"PartialFractions", "2/p-1/(p+2)",

@@ -13,10 +13,6 @@ TEST_P(KeywordTranslates, ToTheExpectedTree) {
     EXPECT_EQ(Tree(GetParam().Text), GetParam().Dump);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<TTreeCase>& info) {
-    return info.param.Id;
-}
-
 const TTreeCase kRootsAndPowers[] = {
     {"Sqrt", "SQRT(x)", R"(TExprRoot{son=[TExprVar "x"]})"},
     {"SqrtMixedCase", "Sqrt(x)", R"(TExprRoot{son=[TExprVar "x"]})"},

@@ -41,6 +41,11 @@ struct TErrorCase {
     int Position;
 };
 
+// Names a parameterised case by its Id.
+inline std::string CaseName(const ::testing::TestParamInfo<TTreeCase>& info) {
+    return info.param.Id;
+}
+
 inline void PrintTo(const TTreeCase& c, std::ostream* os) {
     *os << c.Id << ": " << c.Text;
 }
