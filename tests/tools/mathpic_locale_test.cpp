@@ -1,6 +1,7 @@
 // What mathpic writes does not depend on where it runs: JSON numbers with "." under every
 // locale, --decimal-point settling the separator of the picture, and the output format named
 // by the file's extension alone.
+#include "engine/expr_dump.h"
 #include "engine/expr_text.h"
 #include "picture/picture.h"
 #include "support/pictures.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <clocale>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -101,6 +103,35 @@ TEST(MathpicLocale, TreeNumbersAreJsonUnderEveryLocale) {
     EXPECT_EQ(QJsonDocument::fromJson(comma.Out).object().value("mantissa").toString(), "7,5");
     TRun point = MathpicIn(kComma, {"--decimal-point", ".", "--tree", "7.5"});
     EXPECT_EQ(QJsonDocument::fromJson(point.Out).object().value("mantissa").toString(), "7.5");
+}
+
+// In the library too, whatever the C locale: JSON numbers with a point, and null for the
+// values JSON has no number for.
+TEST(MathpicLocale, DumpJsonWritesNumbersLocaleFree) {
+    std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    bool comma = std::setlocale(LC_NUMERIC, kComma) != nullptr;
+    struct TCase {
+        long double Value;
+        QJsonValue Expected;
+    };
+    const TCase cases[] = {{7.5L, 7.5},
+                           {-0.125L, -0.125},
+                           {1e300L, 1e300},
+                           {123456789012345.0L, 123456789012345.0},
+                           {std::numeric_limits<long double>::infinity(), QJsonValue::Null},
+                           {-std::numeric_limits<long double>::infinity(), QJsonValue::Null},
+                           {std::numeric_limits<long double>::quiet_NaN(), QJsonValue::Null}};
+    for (const TCase& c : cases) {
+        engine::TExprNumber node(c.Value, false);
+        std::string json = engine::DumpJson(&node);
+        SCOPED_TRACE(json);
+        QJsonParseError error;
+        QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError);
+        EXPECT_EQ(o.value("value"), c.Expected);
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!comma) GTEST_SKIP() << "checked under the C locale only: no " << kComma;
 }
 
 // The service's picture of formula with the given separator (0: the test's own C locale).
