@@ -18,6 +18,8 @@ set -u
 docs=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$docs")
 size=16
+# The reference shows numbers with a point, wherever the pictures are made.
+point=.
 
 check=0
 if [[ ${1-} == --check ]]; then
@@ -91,7 +93,7 @@ done
 for name in "${names[@]}"; do
     options=()
     [[ -v lenient[$name] ]] && options=(--lenient)
-    if ! message=$("$mathpic" "${options[@]}" --size "$size" -o "$out/$name.png" -- "${formula[$name]}" 2>&1); then
+    if ! message=$("$mathpic" "${options[@]}" --size "$size" --decimal-point "$point" -o "$out/$name.png" -- "${formula[$name]}" 2>&1); then
         fail "$name: '${formula[$name]}' did not render: $message"
     fi
 done
