@@ -1,5 +1,5 @@
 // Cost of handing font and canvas down a chain from its root: linear in the number of nodes.
-#include "engine/expr_base.h"
+#include "engine/expr_node.h"
 #include "surface/canvas.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // (translate, lay out, allocate, paint, encode PNG), and how the cost grows with the length
 // of a sum and the depth of nested fractions and brackets.
 #include "bench/formula_corpus.h"
-#include "engine/expr_base.h"
+#include "engine/expr_node.h"
 #include "picture/picture.h"
 #include "picture/png.h"
 #include "surface/canvas.h"

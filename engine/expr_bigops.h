@@ -1,7 +1,7 @@
 #pragma once
 // Big operators: sums, products, contour integrals and integrals with their limits, the signs
 // drawn as filled outlines scaled to the operand.
-#include "expr_base.h"
+#include "expr_node.h"
 
 namespace engine {
 

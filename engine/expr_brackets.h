@@ -1,6 +1,6 @@
 #pragma once
 // Brackets of four shapes that grow with their content, and function application.
-#include "expr_base.h"
+#include "expr_node.h"
 
 #include <cstdint>
 #include <string>

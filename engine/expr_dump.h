@@ -10,7 +10,7 @@
 // integrals "n=SignCount". Child chains son, son2, twin1, twin2 appear only when not empty.
 //
 // Json: one object per node, {"class": "...", attributes..., "son": [...], ...}.
-#include "expr_base.h"
+#include "expr_node.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Built-up fractions and radicals.
-#include "expr_base.h"
+#include "expr_node.h"
 
 namespace engine {
 

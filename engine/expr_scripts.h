@@ -1,6 +1,6 @@
 #pragma once
 // Sub- and superscripts, limits, substitution bars and accents.
-#include "expr_base.h"
+#include "expr_node.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Stacked lines, matrices on a uniform grid, and case braces.
-#include "expr_base.h"
+#include "expr_node.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Text and number atoms: upright and italic text, function names, numbers in plain and
 // scientific notation.
-#include "expr_base.h"
+#include "expr_node.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The formula translator: one line of formula text (code page 1251) becomes a node tree.
-#include "engine/expr_base.h"
+#include "engine/expr_node.h"
 
 #include <memory>
 #include <stdexcept>

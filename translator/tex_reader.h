@@ -2,7 +2,7 @@
 // The TeX reader: a formula written in TeX's math notation (code page 1251) becomes the node
 // tree the formula language builds for the same formula: \frac{a}{b} as a/b, \sqrt[3]{x} as
 // ROOT(3,x), juxtaposed factors through the language's product rules.
-#include "engine/expr_base.h"
+#include "engine/expr_node.h"
 
 #include <string>
 

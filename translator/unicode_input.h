@@ -2,7 +2,7 @@
 // Formula texts as people paste them: UTF-8 with the mathematical signs of Unicode (α, ≤, ±,
 // x²). The readers take code page 1251, where a sign is spelled out (alpha, <=, +-, x^2);
 // this is the edge that spells them out and counts error positions in characters as written.
-#include "engine/expr_base.h"
+#include "engine/expr_node.h"
 
 #include <string>
 #include <string_view>

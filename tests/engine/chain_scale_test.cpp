@@ -1,6 +1,6 @@
 // Chains of a million nodes are linked, attached, measured, painted and freed without deep
 // recursion: every walk along Next must be a loop.
-#include "engine/expr_base.h"
+#include "engine/expr_node.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>

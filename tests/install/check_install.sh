@@ -21,7 +21,7 @@ if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
 fi
 
 inc=$prefix/include/mathpic
-for h in picture/picture.h translator/expr_builder.h engine/engine.h engine/expr_base.h \
+for h in picture/picture.h translator/expr_builder.h engine/engine.h engine/expr_node.h \
          surface/canvas.h surface/font.h surface/color.h surface/codec.h surface/metrics.h; do
   [ -f "$inc/$h" ] || fail "header $h is not installed"
 done

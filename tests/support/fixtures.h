@@ -1,6 +1,6 @@
 #pragma once
 // Shared helpers for tests: a bitmap with an attached font, pixel queries, and node set-up.
-#include "engine/expr_base.h"
+#include "engine/expr_node.h"
 #include "surface/canvas.h"
 #include "surface/recorder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A node of fixed metrics for the engine's layout tests, and the canvas log line it leaves.
-#include "engine/expr_base.h"
+#include "engine/expr_node.h"
 
 #include <memory>
 #include <optional>

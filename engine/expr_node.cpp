@@ -1,4 +1,4 @@
-#include "expr_base.h"
+#include "expr_node.h"
 
 #include <algorithm>
 #include <climits>

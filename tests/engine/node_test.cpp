@@ -1,6 +1,6 @@
 // The node base and the container bases: links, colour, hand-down of canvas and font, units,
 // cached metrics, alignment and the layout of a chain.
-#include "engine/expr_base.h"
+#include "engine/expr_node.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
