@@ -13,77 +13,8 @@ using namespace engine;
 
 namespace {
 
-enum TKeyword {
-    kwSqrt,
-    kwSqr,
-    kwLog,
-    kwAbs,
-    kwPow,
-    kwRoot,
-    kwInd,
-    kwLim,
-    kwFunc,
-    kwSpace,
-    kwDiff,
-    kwPDiff,
-    kwDiffN,
-    kwPDiffN,
-    kwDiffR,
-    kwPDiffR,
-    kwDiffRF,
-    kwPDiffRF,
-    kwString,
-    kwStrokes,
-    kwFact,
-    kwAt,
-    kwLine,
-    kwVect,
-    kwCap,
-    kwTilde,
-    kwPoints,
-    kwStandL,
-    kwStandC,
-    kwStandR,
-    kwMatrix,
-    kwSumma,
-    kwProd,
-    kwCirc,
-    kwInt,
-    kwIntM,
-    kwCase,
-    kwComma,
-    kwBrackets,
-    kwSystem,
-    kwNum,
-    kwSymbol,
-    kwAngle,
-};
-
-struct TKeywordEntry {
-    std::string_view Name;
-    TKeyword Id;
-};
-
-// In the order in which they are compared.
-constexpr TKeywordEntry kKeywords[] = {
-    {"SQRT", kwSqrt},     {"SQR", kwSqr},         {"LOG", kwLog},           {"ABS", kwAbs},
-    {"POW", kwPow},       {"ROOT", kwRoot},       {"IND", kwInd},           {"LIM", kwLim},
-    {"FUNC", kwFunc},     {"SPACE", kwSpace},     {"DIFF", kwDiff},         {"PDIFF", kwPDiff},
-    {"DIFFN", kwDiffN},   {"PDIFFN", kwPDiffN},   {"DIFFR", kwDiffR},       {"PDIFFR", kwPDiffR},
-    {"DIFFRF", kwDiffRF}, {"PDIFFRF", kwPDiffRF}, {"STRING", kwString},     {"STROKES", kwStrokes},
-    {"FACT", kwFact},     {"AT", kwAt},           {"LINE", kwLine},         {"VECT", kwVect},
-    {"CAP", kwCap},       {"TILDE", kwTilde},     {"POINTS", kwPoints},     {"STANDL", kwStandL},
-    {"STANDC", kwStandC}, {"STANDR", kwStandR},   {"MATRIX", kwMatrix},     {"SUMMA", kwSumma},
-    {"PROD", kwProd},     {"CIRC", kwCirc},       {"INT", kwInt},           {"INTM", kwIntM},
-    {"CASE", kwCase},     {"COMMA", kwComma},     {"BRACKETS", kwBrackets}, {"SYSTEM", kwSystem},
-    {"NUM", kwNum},       {"SYMBOL", kwSymbol},   {"ANGLE", kwAngle},
-};
-
-// The shapes of derivative constructs.
-enum TDerivative { dvDiff, dvDiffN, dvDiffR, dvDiffRF };
-
-// Big operators.
-enum TBigOp { boSumma, boProd, boCirc, boIntegral };
+// Big operators, by the Variant of their keyword rows.
+enum TBigOp : std::uint8_t { boSumma, boProd, boCirc, boIntegral };
 
 struct TBracketChar {
     unsigned char Char;
@@ -216,9 +147,20 @@ TChain TParser::ReadOrderTwice(TChain& second) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Constructs
+// The keyword table
 
 namespace {
+
+// How a derivative keyword is drawn, the Variant of its keyword row: a differential (a space,
+// d and the variable) or a ratio, where its order n goes, and whether ∂ stands for d.
+enum TDerivativeForm : int {
+    dfDifferential = 0,      // DIFF(x,n): d xⁿ
+    dfDifferentialOrder = 1, // DIFFN(x,n): dⁿ x
+    dfRatio = 2,             // DIFFR(x,n): dⁿ over d xⁿ
+    dfRatioOf = 3,           // DIFFRF(f,x,n): dⁿf over d xⁿ
+    dfShape = 3,             // the bits of the four forms above
+    dfPartial = 4,           // ∂ in place of d
+};
 
 TChain DSign(bool partial) {
     if (partial) return TChain::Of(std::make_unique<TExprExtSymbol>(syPartial), 1);
@@ -227,7 +169,155 @@ TChain DSign(bool partial) {
 
 } // namespace
 
-TChain TParser::Derivative(int kind, bool partial) {
+const TKeyword* TParser::FindKeyword(const std::string& upper) {
+    constexpr TOperand L0{okList, ListPlain}, L1{okList, ListChain}, L3{okList, ListArgument},
+        L4{okList, ListBase}, L5{okList, ListBars};
+    // Count operands with their ranges (kMaxSpace and the others, above).
+    constexpr TOperand Space{okCount, 0, -kMaxSpace, kMaxSpace}, Cells{okCount, 0, 0, kMaxCells},
+        Signs{okCount, 0, -1, kMaxSigns}; // -1 and below: the form with dots between
+    using P = TParser;
+    // In the order in which they are compared. Operands are read first, with a comma between
+    // each two; the builder reads what follows them (optional parts, texts, lines). Forcing
+    // (NAME!(...)) shows round brackets around the operand it names.
+    // clang-format off
+    static constexpr TKeyword kKeywords[] = {
+        // name        operands    forcing     shape          builder              variant
+        {"SQRT",      {L1},        fgNone,     ShapePlain,    &P::BuildRoot},
+        {"SQR",       {L4},        fgNone,     ShapeCompound, &P::BuildSquare},
+        {"LOG",       {L1, L3},    fgSecond,   ShapePlain,    &P::BuildLog},
+        {"ABS",       {L5},        fgNone,     ShapePlain,    &P::BuildOperand},
+        {"POW",       {L4, L1},    fgNone,     ShapeCompound, &P::BuildPower},
+        {"ROOT",      {L1, L1},    fgNone,     ShapePlain,    &P::BuildRoot},
+        {"IND",       {L4, L1},    fgNone,     ShapePlain,    &P::BuildIndex},
+        {"LIM",       {L1, L3},    fgFirst,    ShapeCompound, &P::BuildLimit},
+        {"FUNC",      {L1, L0},    fgArgument, ShapePlain,    &P::BuildFunc},
+        {"SPACE",     {Space},     fgNone,     ShapePlain,    &P::BuildSpace},
+        {"DIFF",      {L4},        fgNone,     ShapePlain,    &P::BuildDerivative, dfDifferential},
+        {"PDIFF",     {L4},        fgNone,     ShapePlain,    &P::BuildDerivative, dfDifferential | dfPartial},
+        {"DIFFN",     {L4},        fgNone,     ShapePlain,    &P::BuildDerivative, dfDifferentialOrder},
+        {"PDIFFN",    {L4},        fgNone,     ShapePlain,    &P::BuildDerivative, dfDifferentialOrder | dfPartial},
+        {"DIFFR",     {L4},        fgNone,     ShapePlain,    &P::BuildDerivative, dfRatio},
+        {"PDIFFR",    {L4},        fgNone,     ShapePlain,    &P::BuildDerivative, dfRatio | dfPartial},
+        {"DIFFRF",    {L4, L4},    fgNone,     ShapePlain,    &P::BuildDerivative, dfRatioOf},
+        {"PDIFFRF",   {L4, L4},    fgNone,     ShapePlain,    &P::BuildDerivative, dfRatioOf | dfPartial},
+        {"STRING",    {},          fgNone,     ShapePlain,    &P::BuildString},
+        {"STROKES",   {L4},        fgNone,     ShapeCompound, &P::BuildStrokes},
+        {"FACT",      {L4},        fgNone,     ShapeCompound, &P::BuildFactorial},
+        {"AT",        {L3, L1},    fgNone,     ShapePlain,    &P::BuildAtValue},
+        {"LINE",      {L1},        fgNone,     ShapePlain,    &P::BuildAccent,     ckOverline},
+        {"VECT",      {L1},        fgNone,     ShapePlain,    &P::BuildAccent,     ckVector},
+        {"CAP",       {L1},        fgNone,     ShapePlain,    &P::BuildAccent,     ckHat},
+        {"TILDE",     {L1},        fgNone,     ShapePlain,    &P::BuildAccent,     ckTilde},
+        {"POINTS",    {L1},        fgNone,     ShapePlain,    &P::BuildAccent,     ckDots},
+        {"STANDL",    {},          fgNone,     ShapePlain,    &P::BuildStand,      saLeft},
+        {"STANDC",    {},          fgNone,     ShapePlain,    &P::BuildStand,      saCentre},
+        {"STANDR",    {},          fgNone,     ShapePlain,    &P::BuildStand,      saRight},
+        {"MATRIX",    {Cells, Cells}, fgNone,  ShapePlain,    &P::BuildMatrix},
+        {"SUMMA",     {L3},        fgFirst,    ShapePlain,    &P::BuildBigOperator, boSumma},
+        {"PROD",      {L3},        fgFirst,    ShapePlain,    &P::BuildBigOperator, boProd},
+        {"CIRC",      {L3},        fgFirst,    ShapePlain,    &P::BuildBigOperator, boCirc},
+        {"INT",       {L3},        fgFirst,    ShapePlain,    &P::BuildBigOperator, boIntegral},
+        {"INTM",      {Signs, L3}, fgSecond,   ShapePlain,    &P::BuildBigOperator, boIntegral},
+        {"CASE",      {},          fgNone,     ShapePlain,    &P::BuildCase},
+        {"COMMA",     {Space},     fgNone,     ShapePlain,    &P::BuildComma},
+        {"BRACKETS",  {},          fgNone,     ShapePlain,    &P::BuildBrackets},
+        {"SYSTEM",    {},          fgNone,     ShapePlain,    &P::BuildSystem},
+        {"NUM",       {},          fgNone,     ShapePlain,    &P::BuildNum},
+        {"SYMBOL",    {},          fgNone,     ShapePlain,    &P::BuildSymbol},
+        {"ANGLE",     {},          fgNone,     ShapePlain,    &P::BuildAngle},
+    };
+    // clang-format on
+    for (const TKeyword& k : kKeywords)
+        if (k.Name == upper) return &k;
+    return nullptr;
+}
+
+TChain TParser::ParseCall(const std::string& name, int& shape, bool forced) {
+    const TKeyword* keyword = FindKeyword(UpperLatin(name));
+    shape = ShapePlain;
+    if (!keyword) return ParseFunctionCall(name, forced);
+    TCall call{*keyword, name, forced, {}, {}};
+    int chains = 0, counts = 0;
+    for (int i = 0; i < kMaxOperands && keyword->Operands[i].Kind != okNone; ++i) {
+        if (i > 0) RequireComma();
+        const TOperand& operand = keyword->Operands[i];
+        if (operand.Kind == okCount) {
+            call.Counts[counts++] = ReadCount(operand.Low, operand.High);
+            continue;
+        }
+        TChain x = Arg(operand.Mode);
+        if (keyword->Forcing == i) x = Forced(std::move(x), forced);
+        call.Chains[chains++] = std::move(x);
+    }
+    shape = keyword->Shape;
+    return (this->*keyword->Build)(call);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Builders: each gets the operands its row names and reads the rest of its arguments.
+
+TChain TParser::BuildRoot(TCall& c) {
+    // ROOT(n,x): the index comes first.
+    bool indexed = c.Chains[1].Head != nullptr;
+    TChain& x = indexed ? c.Chains[1] : c.Chains[0];
+    TChain n = indexed ? std::move(c.Chains[0]) : TChain();
+    int h = std::max(n.Height, x.Height) + 1;
+    return Node<TExprRoot>(h, x.Release(), n.Release());
+}
+
+TChain TParser::BuildSquare(TCall& c) {
+    return Rules.AddSuperscript(std::move(c.Chains[0]), Atom<TExprNumber>(2.0L, false));
+}
+
+TChain TParser::BuildLog(TCall& c) {
+    TChain& base = c.Chains[0];
+    TChain& y = c.Chains[1];
+    TChain function = Node<TExprIndex>(base.Height + 1, std::make_unique<TExprFuncName>(c.Name),
+                                       base.Release(), PExpr());
+    int h = std::max(function.Height, y.Height) + 1;
+    return Node<TExprCommonFunc>(h, function.Release(), y.Release());
+}
+
+TChain TParser::BuildOperand(TCall& c) {
+    return std::move(c.Chains[0]);
+}
+
+TChain TParser::BuildPower(TCall& c) {
+    return Rules.AddSuperscript(std::move(c.Chains[0]), std::move(c.Chains[1]));
+}
+
+TChain TParser::BuildIndex(TCall& c) {
+    return Rules.AddSubscript(std::move(c.Chains[0]), std::move(c.Chains[1]));
+}
+
+TChain TParser::BuildLimit(TCall& c) {
+    TChain& condition = c.Chains[0];
+    TChain& y = c.Chains[1];
+    TChain lim = Node<TExprLim>(condition.Height + 1, condition.Release());
+    int h = std::max(lim.Height, y.Height) + 1;
+    return Node<TExprCommonFunc>(h, lim.Release(), y.Release());
+}
+
+TChain TParser::BuildFunc(TCall& c) {
+    TChain& f = c.Chains[0];
+    TChain& args = c.Chains[1];
+    while (SkipComma()) {
+        args.Append(std::make_unique<TExprComma>());
+        args.Append(Arg(ListPlain));
+    }
+    int h = std::max(f.Height, args.Height + 1) + 1;
+    auto argument = std::make_unique<TExprArgument>(args.Release());
+    if (c.Forced && c.Keyword.Forcing == fgArgument) argument->ForceBrackets();
+    return Node<TExprCommonFunc>(h, f.Release(), std::move(argument));
+}
+
+TChain TParser::BuildSpace(TCall& c) {
+    return Atom<TExprSpace>(c.Counts[0]);
+}
+
+TChain TParser::BuildDerivative(TCall& c) {
+    int form = c.Keyword.Variant & dfShape;
+    bool partial = (c.Keyword.Variant & dfPartial) != 0;
     auto power = [this](TChain base, TChain n) {
         int h = std::max(base.Height, n.Height) + 1;
         return Node<TExprIndex>(h, base.Release(), PExpr(), n.Release());
@@ -236,31 +326,25 @@ TChain TParser::Derivative(int kind, bool partial) {
         a.Append(std::move(b));
         return Node<TExprChain>(a.Height + 1, a.Release());
     };
-    auto ratio = [this](TChain n, TChain d) {
-        int h = std::max(n.Height, d.Height) + 1;
-        return Node<TExprRatio>(h, n.Release(), d.Release());
-    };
-    TChain f;
-    if (kind == dvDiffRF) {
-        f = Arg(ListBase);
-        RequireComma();
-    }
-    TChain x = Arg(ListBase);
+    bool ofFunction = form == dfRatioOf;
+    TChain f = ofFunction ? std::move(c.Chains[0]) : TChain();
+    TChain x = std::move(ofFunction ? c.Chains[1] : c.Chains[0]);
     bool ordered = SkipComma();
     TChain result;
-    switch (kind) {
-    case dvDiff:
+    switch (form) {
+    case dfDifferential:
         result = Atom<TExprSpace>(4);
         result.Append(DSign(partial));
         result.Append(ordered ? power(std::move(x), Arg(ListChain)) : std::move(x));
         break;
-    case dvDiffN:
+    case dfDifferentialOrder:
         result = Atom<TExprSpace>(4);
         result.Append(ordered ? power(DSign(partial), Arg(ListBase)) : DSign(partial));
         result.Append(std::move(x));
         break;
-    case dvDiffR:
-    case dvDiffRF: {
+    case dfRatio:
+    case dfRatioOf: {
+        // The order stands twice, over both d's: its text is read twice.
         TChain top, bottom;
         if (ordered) {
             TChain n2;
@@ -271,23 +355,65 @@ TChain TParser::Derivative(int kind, bool partial) {
             top = DSign(partial);
             bottom = group(DSign(partial), std::move(x));
         }
-        if (kind == dvDiffRF) top = group(std::move(top), std::move(f));
-        result = ratio(std::move(top), std::move(bottom));
+        if (ofFunction) top = group(std::move(top), std::move(f));
+        int h = std::max(top.Height, bottom.Height) + 1;
+        result = Node<TExprRatio>(h, top.Release(), bottom.Release());
         break;
     }
     }
     return result;
 }
 
-TChain TParser::BigOperator(int kind, int signCount, bool forced) {
-    TChain x = Forced(Arg(ListArgument), forced);
+TChain TParser::BuildString(TCall&) {
+    return Atom<TExprSimple>(ReadText());
+}
+
+TChain TParser::BuildStrokes(TCall& c) {
+    int n = SkipComma() ? ReadCount(0, kMaxDots) : 1;
+    return Rules.AddSuperscript(std::move(c.Chains[0]), Atom<TExprStrokes>(n));
+}
+
+TChain TParser::BuildFactorial(TCall& c) {
+    TChain x = std::move(c.Chains[0]);
+    x.Append(std::make_unique<TExprSimple>("!"));
+    return x;
+}
+
+TChain TParser::BuildAtValue(TCall& c) {
+    TChain& x = c.Chains[0];
+    TChain& s = c.Chains[1];
+    int h = std::max(x.Height, s.Height) + 1;
+    return Node<TExprAtValue>(h, x.Release(), s.Release());
+}
+
+TChain TParser::BuildAccent(TCall& c) {
+    int kind = c.Keyword.Variant;
+    int n = kind == ckDots ? (SkipComma() ? ReadCount(0, kMaxDots) : 1) : 0;
+    return Rules.AddAccent(std::move(c.Chains[0]), kind, n);
+}
+
+TChain TParser::BuildStand(TCall& c) {
+    TChain lines = ReadLines();
+    return Node<TExprStand>(lines.Height + 1, lines.Release(), std::uint8_t(c.Keyword.Variant));
+}
+
+TChain TParser::BuildMatrix(TCall& c) {
+    RequireComma();
+    TChain cells = ReadLines();
+    return Node<TExprMatrix>(cells.Height + 1, cells.Release(), c.Counts[0], c.Counts[1]);
+}
+
+TChain TParser::BuildBigOperator(TCall& c) {
+    // INTM counts its signs; every other operator has one.
+    int signCount = c.Keyword.Operands[0].Kind == okCount ? c.Counts[0] : 1;
+    TChain x = std::move(c.Chains[0]);
     TChain lower, upper;
     if (SkipComma()) {
         lower = Arg(ListChain);
         if (SkipComma()) upper = Arg(ListChain);
     }
     int h = std::max({x.Height, lower.Height, upper.Height}) + 1;
-    switch (kind) {
+    switch (c.Keyword.Variant) {
     case boSumma:
         return Node<TExprSumma>(h, x.Release(), lower.Release(), upper.Release());
     case boProd:
@@ -299,7 +425,18 @@ TChain TParser::BigOperator(int kind, int signCount, bool forced) {
     }
 }
 
-TChain TParser::Brackets() {
+TChain TParser::BuildCase(TCall&) {
+    TChain pairs = ReadLines();
+    return Node<TExprCase>(pairs.Height + 1, pairs.Release());
+}
+
+TChain TParser::BuildComma(TCall& c) {
+    TChain comma = Atom<TExprComma>();
+    comma.Append(std::make_unique<TExprSpace>(c.Counts[0]));
+    return comma;
+}
+
+TChain TParser::BuildBrackets(TCall&) {
     const TBracketChar* left = FindBracket(kLeftBrackets, Cur());
     if (!left) Fail(kErrOpening, Pos);
     ++Pos;
@@ -312,7 +449,13 @@ TChain TParser::Brackets() {
     return Node<TExprBracketed>(x.Height + 1, x.Release(), left->Kind, right->Kind);
 }
 
-TChain TParser::Num() {
+TChain TParser::BuildSystem(TCall&) {
+    TChain lines = ReadLines();
+    TChain stand = Node<TExprStand>(lines.Height + 1, lines.Release(), saLeft);
+    return Node<TExprBracketed>(stand.Height + 1, stand.Release(), bkBrace, bkNone);
+}
+
+TChain TParser::BuildNum(TCall&) {
     bool found = false;
     long double value = ReadReal(found);
     if (!found) Fail(kErrNumber, Pos);
@@ -327,191 +470,19 @@ TChain TParser::Num() {
     return Atom<TExprExpNumber>(value, precision, digits, minExp);
 }
 
-TChain TParser::ParseCall(const std::string& name, int& shape, bool forced) {
-    shape = ShapePlain;
-    std::string upper = UpperLatin(name);
-    const TKeywordEntry* keyword = nullptr;
-    for (const TKeywordEntry& k : kKeywords)
-        if (k.Name == upper) {
-            keyword = &k;
-            break;
-        }
-    if (!keyword) return ParseFunctionCall(name, forced);
+TChain TParser::BuildSymbol(TCall&) {
+    int start = Pos;
+    bool found = false;
+    int code = ReadInteger(found);
+    // A code outside the 16-bit range names no character.
+    if (!found || code < 1 || code > 0xFFFF) Fail(kErrNumber, start);
+    return Atom<TExprExtSymbol>(char16_t(code));
+}
 
-    switch (keyword->Id) {
-    case kwSqrt: {
-        TChain x = Arg(ListChain);
-        return Node<TExprRoot>(x.Height + 1, x.Release(), PExpr());
-    }
-    case kwSqr:
-        shape = ShapeCompound;
-        return Rules.AddSuperscript(Arg(ListBase), Atom<TExprNumber>(2.0L, false));
-    case kwLog: {
-        TChain base = Arg(ListChain);
-        RequireComma();
-        TChain y = Forced(Arg(ListArgument), forced);
-        TChain function = Node<TExprIndex>(base.Height + 1, std::make_unique<TExprFuncName>(name),
-                                           base.Release(), PExpr());
-        int h = std::max(function.Height, y.Height) + 1;
-        return Node<TExprCommonFunc>(h, function.Release(), y.Release());
-    }
-    case kwAbs:
-        return Arg(ListBars);
-    case kwPow: {
-        TChain b = Arg(ListBase);
-        RequireComma();
-        shape = ShapeCompound;
-        return Rules.AddSuperscript(std::move(b), Arg(ListChain));
-    }
-    case kwRoot: {
-        TChain n = Arg(ListChain);
-        RequireComma();
-        TChain x = Arg(ListChain);
-        int h = std::max(n.Height, x.Height) + 1;
-        return Node<TExprRoot>(h, x.Release(), n.Release());
-    }
-    case kwInd: {
-        TChain b = Arg(ListBase);
-        RequireComma();
-        return Rules.AddSubscript(std::move(b), Arg(ListChain));
-    }
-    case kwLim: {
-        TChain condition = Forced(Arg(ListChain), forced);
-        RequireComma();
-        TChain y = Arg(ListArgument);
-        shape = ShapeCompound;
-        TChain lim = Node<TExprLim>(condition.Height + 1, condition.Release());
-        int h = std::max(lim.Height, y.Height) + 1;
-        return Node<TExprCommonFunc>(h, lim.Release(), y.Release());
-    }
-    case kwFunc: {
-        TChain f = Arg(ListChain);
-        RequireComma();
-        TChain args = Arg(ListPlain);
-        while (SkipComma()) {
-            args.Append(std::make_unique<TExprComma>());
-            args.Append(Arg(ListPlain));
-        }
-        int h = std::max(f.Height, args.Height + 1) + 1;
-        auto argument = std::make_unique<TExprArgument>(args.Release());
-        if (forced) argument->ForceBrackets();
-        return Node<TExprCommonFunc>(h, f.Release(), std::move(argument));
-    }
-    case kwSpace:
-        return Atom<TExprSpace>(ReadCount(-kMaxSpace, kMaxSpace));
-    case kwDiff:
-        return Derivative(dvDiff, false);
-    case kwPDiff:
-        return Derivative(dvDiff, true);
-    case kwDiffN:
-        return Derivative(dvDiffN, false);
-    case kwPDiffN:
-        return Derivative(dvDiffN, true);
-    case kwDiffR:
-        return Derivative(dvDiffR, false);
-    case kwPDiffR:
-        return Derivative(dvDiffR, true);
-    case kwDiffRF:
-        return Derivative(dvDiffRF, false);
-    case kwPDiffRF:
-        return Derivative(dvDiffRF, true);
-    case kwString:
-        return Atom<TExprSimple>(ReadText());
-    case kwStrokes: {
-        TChain x = Arg(ListBase);
-        int n = SkipComma() ? ReadCount(0, kMaxDots) : 1;
-        shape = ShapeCompound;
-        return Rules.AddSuperscript(std::move(x), Atom<TExprStrokes>(n));
-    }
-    case kwFact: {
-        TChain x = Arg(ListBase);
-        x.Append(std::make_unique<TExprSimple>("!"));
-        shape = ShapeCompound;
-        return x;
-    }
-    case kwAt: {
-        TChain x = Arg(ListArgument);
-        RequireComma();
-        TChain s = Arg(ListChain);
-        int h = std::max(x.Height, s.Height) + 1;
-        return Node<TExprAtValue>(h, x.Release(), s.Release());
-    }
-    case kwLine:
-        return Rules.AddAccent(Arg(ListChain), ckOverline, 0);
-    case kwVect:
-        return Rules.AddAccent(Arg(ListChain), ckVector, 0);
-    case kwCap:
-        return Rules.AddAccent(Arg(ListChain), ckHat, 0);
-    case kwTilde:
-        return Rules.AddAccent(Arg(ListChain), ckTilde, 0);
-    case kwPoints: {
-        TChain x = Arg(ListChain);
-        int n = SkipComma() ? ReadCount(0, kMaxDots) : 1;
-        return Rules.AddAccent(std::move(x), ckDots, n);
-    }
-    case kwStandL:
-    case kwStandC:
-    case kwStandR: {
-        std::uint8_t align = keyword->Id == kwStandL   ? saLeft
-                             : keyword->Id == kwStandC ? saCentre
-                                                       : saRight;
-        TChain lines = ReadLines();
-        return Node<TExprStand>(lines.Height + 1, lines.Release(), align);
-    }
-    case kwMatrix: {
-        int columns = ReadCount(0, kMaxCells);
-        RequireComma();
-        int rows = ReadCount(0, kMaxCells);
-        RequireComma();
-        TChain cells = ReadLines();
-        return Node<TExprMatrix>(cells.Height + 1, cells.Release(), columns, rows);
-    }
-    case kwSumma:
-        return BigOperator(boSumma, 1, forced);
-    case kwProd:
-        return BigOperator(boProd, 1, forced);
-    case kwCirc:
-        return BigOperator(boCirc, 1, forced);
-    case kwInt:
-        return BigOperator(boIntegral, 1, forced);
-    case kwIntM: {
-        int signs = ReadCount(-1, kMaxSigns);
-        RequireComma();
-        return BigOperator(boIntegral, signs, forced);
-    }
-    case kwCase: {
-        TChain pairs = ReadLines();
-        return Node<TExprCase>(pairs.Height + 1, pairs.Release());
-    }
-    case kwComma: {
-        TChain c = Atom<TExprComma>();
-        c.Append(std::make_unique<TExprSpace>(ReadCount(-kMaxSpace, kMaxSpace)));
-        return c;
-    }
-    case kwBrackets:
-        return Brackets();
-    case kwSystem: {
-        TChain lines = ReadLines();
-        TChain stand = Node<TExprStand>(lines.Height + 1, lines.Release(), saLeft);
-        return Node<TExprBracketed>(stand.Height + 1, stand.Release(), bkBrace, bkNone);
-    }
-    case kwNum:
-        return Num();
-    case kwSymbol: {
-        int start = Pos;
-        bool found = false;
-        int code = ReadInteger(found);
-        // A code outside the 16-bit range names no character.
-        if (!found || code < 1 || code > 0xFFFF) Fail(kErrNumber, start);
-        return Atom<TExprExtSymbol>(char16_t(code));
-    }
-    case kwAngle: {
-        TChain c = Atom<TExprSign>(scAngle);
-        c.Append(std::make_unique<TExprSimple>(ReadText()));
-        return c;
-    }
-    }
-    return {};
+TChain TParser::BuildAngle(TCall&) {
+    TChain c = Atom<TExprSign>(scAngle);
+    c.Append(std::make_unique<TExprSimple>(ReadText()));
+    return c;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +55,8 @@ enum TOperatorCode : unsigned char {
 inline constexpr unsigned char kPrime = 96;
 
 struct TGroup;
+struct TKeyword;
+struct TCall;
 
 class TParser {
   public:
@@ -128,6 +131,7 @@ class TParser {
     void RequireComma();
 
     // Keyword constructs and function calls (expr_keywords.cpp).
+    static const TKeyword* FindKeyword(const std::string& upper);
     TChain ParseCall(const std::string& name, int& shape, bool forced);
     TChain ParseFunctionCall(const std::string& name, bool forced);
     TChain Arg(int mode) { return ParseList(mode, false); }
@@ -141,10 +145,33 @@ class TParser {
     std::string ReadText();
     TChain ReadLines();
     TChain ReadOrderTwice(TChain& second);
-    TChain Derivative(int kind, bool partial);
-    TChain BigOperator(int kind, int signCount, bool forced);
-    TChain Brackets();
-    TChain Num();
+
+    // The builders of the keyword table, each given the operands its row names.
+    TChain BuildRoot(TCall& c);
+    TChain BuildSquare(TCall& c);
+    TChain BuildLog(TCall& c);
+    TChain BuildOperand(TCall& c);
+    TChain BuildPower(TCall& c);
+    TChain BuildIndex(TCall& c);
+    TChain BuildLimit(TCall& c);
+    TChain BuildFunc(TCall& c);
+    TChain BuildSpace(TCall& c);
+    TChain BuildDerivative(TCall& c);
+    TChain BuildString(TCall& c);
+    TChain BuildStrokes(TCall& c);
+    TChain BuildFactorial(TCall& c);
+    TChain BuildAtValue(TCall& c);
+    TChain BuildAccent(TCall& c);
+    TChain BuildStand(TCall& c);
+    TChain BuildMatrix(TCall& c);
+    TChain BuildBigOperator(TCall& c);
+    TChain BuildCase(TCall& c);
+    TChain BuildComma(TCall& c);
+    TChain BuildBrackets(TCall& c);
+    TChain BuildSystem(TCall& c);
+    TChain BuildNum(TCall& c);
+    TChain BuildSymbol(TCall& c);
+    TChain BuildAngle(TCall& c);
 
     template <class T, class... A> TChain Node(int height, A&&... args) const {
         return Rules.Node<T>(height, std::forward<A>(args)...);
@@ -152,6 +179,44 @@ class TParser {
     template <class T, class... A> static TChain Atom(A&&... args) {
         return TExprRules::Atom<T>(std::forward<A>(args)...);
     }
+};
+
+// What a keyword reads before its builder: a list argument of the given mode, or a whole
+// number clamped to [Low, High] (none reads as 0).
+enum TOperandKind : std::uint8_t { okNone, okList, okCount };
+
+struct TOperand {
+    TOperandKind Kind = okNone;
+    int Mode = ListPlain;
+    int Low = 0, High = 0;
+};
+
+inline constexpr int kMaxOperands = 2;
+
+// Which operand NAME!(...) forces into round brackets; fgArgument: the function argument the
+// builder makes shows its brackets.
+enum TForcing : int { fgNone = -1, fgFirst = 0, fgSecond = 1, fgArgument = 2 };
+
+// One keyword construct: its name in upper case, its operands (read with a comma between each
+// two), its forcing, the shape of its result, its builder, and a value that tells the
+// builder which of its constructs this is (an accent kind, an alignment, ...).
+struct TKeyword {
+    std::string_view Name;
+    TOperand Operands[kMaxOperands];
+    int Forcing = fgNone;
+    int Shape = ShapePlain;
+    TChain (TParser::*Build)(TCall&) = nullptr;
+    int Variant = 0;
+};
+
+// A keyword being built: its row, the name as written, whether it was opened with "!(", and its
+// operands by kind in the order read.
+struct TCall {
+    const TKeyword& Keyword;
+    const std::string& Name;
+    bool Forced = false;
+    TChain Chains[kMaxOperands];
+    int Counts[kMaxOperands] = {};
 };
 
 } // namespace translator
