@@ -13,6 +13,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#if defined(__unix__)
+#include <langinfo.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -326,8 +330,14 @@ long double ParseReal(std::string text) {
 
 char DecimalSeparator() {
     if (gDecimalPoint) return gDecimalPoint;
+#if defined(__unix__)
+    // nl_langinfo reads the locale without localeconv's shared result, so threads may ask
+    // at once
+    const char* dp = nl_langinfo(RADIXCHAR);
+#else
     const std::lconv* lc = std::localeconv();
     const char* dp = lc ? lc->decimal_point : nullptr;
+#endif
     // A separator that could be read as part of a number's text falls back to the point.
     if (!dp || dp[0] == 0 || dp[1] != 0 || (dp[0] >= '0' && dp[0] <= '9') || dp[0] == 'E' ||
         dp[0] == 'e' || dp[0] == '+' || dp[0] == '-' || (unsigned char)dp[0] >= 0x80)
