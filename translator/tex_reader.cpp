@@ -1236,9 +1236,10 @@ TChain TTexParser::Environment(const TToken& begin) {
         }
     }
     // a row break after the last row leaves one empty cell
-    if (rows.size() > 1 && rows.back().size() == 1 &&
-        typeid(*rows.back()[0].Head) == typeid(TExprClass))
-        rows.pop_back();
+    if (rows.size() > 1 && rows.back().size() == 1) {
+        const TExprClass& cell = *rows.back()[0].Head;
+        if (typeid(cell) == typeid(TExprClass)) rows.pop_back();
+    }
     std::size_t columns = 0;
     for (const auto& r : rows)
         columns = std::max(columns, r.size());
