@@ -577,7 +577,7 @@ TEST_F(FractorWindow, BackFromTheResultAndForwardRecomputes) {
 // After every turn of a page the keys go to the page shown: the first field of an input page,
 // the picture on the result page; never a field of a hidden page.
 TEST_F(FractorWindow, KeysGoToTheShownPage) {
-    auto focusOn = [this](QWidget* expected, QFrame* page) {
+    auto focusOn = [](QWidget* expected, QFrame* page) {
         ASSERT_NE(Focus(), nullptr);
         EXPECT_EQ(Focus(), expected);
         EXPECT_TRUE(Focus()->isVisible());
