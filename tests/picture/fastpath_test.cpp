@@ -9,6 +9,8 @@
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
 
+#include "support/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -18,6 +20,8 @@
 #include <string>
 
 namespace {
+
+using testing_support::FirstDifference;
 
 constexpr int kPad = 64;
 constexpr int kMargin = picture::kMargin;
@@ -128,19 +132,6 @@ bool HasInk(const QImage& img, int x1, int y1, int x2, int y2) {
         for (int x = std::max(0, x1); x < std::min(img.width(), x2); ++x)
             if (Ink(img, x, y)) return true;
     return false;
-}
-
-// The first pixel where two pictures differ, as text; empty when they are the same.
-std::string FirstDifference(const QImage& picture, const QImage& oracle) {
-    if (picture.size() != oracle.size())
-        return "size " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) +
-               " against " + std::to_string(oracle.width()) + "x" + std::to_string(oracle.height());
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            if ((picture.pixel(x, y) & 0xFFFFFF) != (oracle.pixel(x, y) & 0xFFFFFF)) {
-                return "pixel " + std::to_string(x) + "," + std::to_string(y);
-            }
-    return "";
 }
 
 // What the whole-picture checks found; empty when the picture is the oracle's and its margins

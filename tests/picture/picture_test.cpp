@@ -3,6 +3,7 @@
 #include "engine/expr_text.h"
 #include "picture/picture.h"
 #include "support/fixtures.h"
+#include "support/pictures.h"
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
 
@@ -19,8 +20,10 @@
 
 // Live heap blocks of the whole program, so a failed picture can be shown to leave none.
 namespace {
+
+using testing_support::WhiteBox;
 std::atomic<long long> LiveBlocks{0};
-}
+} // namespace
 void* operator new(std::size_t n) {
     void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
@@ -98,17 +101,6 @@ TRootSize MeasureRoot(const std::string& caption, const std::string& formula,
     font.SetSize(points);
     testing_support::Attach(root, board.Canvas(), font);
     return {root.Width(), root.Height()};
-}
-
-bool White(const QImage& img, int x, int y) {
-    return (img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
-}
-
-bool WhiteBox(const QImage& img, int x1, int y1, int x2, int y2) {
-    for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x)
-            if (!White(img, x, y)) return false;
-    return true;
 }
 
 TEST_F(PictureTest, SizeFollowsRootWithAMarginOnEverySide) {

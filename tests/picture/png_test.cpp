@@ -4,6 +4,8 @@
 #include "picture/picture.h"
 #include "picture/png.h"
 
+#include "support/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -15,6 +17,8 @@
 
 namespace {
 
+using testing_support::FirstDifference;
+
 // Colours that change in every byte from pixel to pixel, so filtering wraps around.
 QImage Noise(int w, int h, std::uint32_t seed) {
     QImage img(w, h, QImage::Format_RGB32);
@@ -24,17 +28,6 @@ QImage Noise(int w, int h, std::uint32_t seed) {
             img.setPixel(x, y, 0xFF000000u | (seed >> 8));
         }
     return img;
-}
-
-std::string FirstDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return "size " + std::to_string(a.width()) + "x" + std::to_string(a.height()) +
-               " against " + std::to_string(b.width()) + "x" + std::to_string(b.height());
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF))
-                return "pixel " + std::to_string(x) + "," + std::to_string(y);
-    return "";
 }
 
 TEST(Png, DecodesToTheSamePixels) {

@@ -18,6 +18,27 @@ inline bool SamePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
+// The first pixel where two pictures differ, as text ("size WxH against WxH" or "pixel x,y");
+// empty when they are the same. Alpha aside.
+inline std::string FirstDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return "size " + std::to_string(a.width()) + "x" + std::to_string(a.height()) +
+               " against " + std::to_string(b.width()) + "x" + std::to_string(b.height());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
+// True when every pixel of the box [x1,x2) x [y1,y2) is white.
+inline bool WhiteBox(const QImage& img, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return false;
+    return true;
+}
+
 // The framed picture as the windows drew it before pixel ratios: the service's picture at
 // points in the given colours, and its one-pixel frame drawn by hand.
 inline QImage PictureAsBefore(int points, surface::TColor formulaColor, surface::TColor tailColor,

@@ -3,6 +3,7 @@
 #include "engine/expr_dump.h"
 #include "engine/expr_text.h"
 #include "support/fixtures.h"
+#include "support/pictures.h"
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
 
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using testing_support::WhiteBox;
 
 using TRun = testing_support::TProcessResult;
 
@@ -64,13 +67,6 @@ QSize RootSize(const std::string& caption, const std::string& formula, const std
     font.SetSize(points);
     testing_support::Attach(root, board.Canvas(), font);
     return QSize(root.Width(), root.Height());
-}
-
-bool WhiteBox(const QImage& img, int x1, int y1, int x2, int y2) {
-    for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x)
-            if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return false;
-    return true;
 }
 
 bool HasPixel(const QImage& img, QRgb rgb) {
