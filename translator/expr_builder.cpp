@@ -77,10 +77,11 @@ template <std::size_t N> char16_t FindSign(const TCodeSign (&table)[N], unsigned
 
 struct TGreek {
     std::string_view Name;
-    int Code; // the capital's code point; 1 and 2 are the barred lambda and nabla
+    int Code; // the capital's code point, or the barred lambda or nabla
     bool Cased;
 };
 
+// clang-format off
 constexpr TGreek kGreek[] = {
     {"ALPHA", 913, true},   {"BETA", 914, true},  {"GAMMA", 915, true},   {"DELTA", 916, true},
     {"EPSILON", 917, true}, {"ZETA", 918, true},  {"ETA", 919, true},     {"THETA", 920, true},
@@ -88,8 +89,9 @@ constexpr TGreek kGreek[] = {
     {"NU", 925, true},      {"XI", 926, true},    {"OMICRON", 927, true}, {"PI", 928, true},
     {"RHO", 929, true},     {"SIGMA", 931, true}, {"TAU", 932, true},     {"UPSILON", 933, true},
     {"PHI", 934, true},     {"CHI", 935, true},   {"PSI", 936, true},     {"OMEGA", 937, true},
-    {"PLAMBDA", 1, false},  {"NABLA", 2, false},
+    {"PLAMBDA", TParser::kGreekBarredLambda, false}, {"NABLA", TParser::kGreekNabla, false},
 };
+// clang-format on
 
 enum TNamedSymbol {
     nsInf,
@@ -535,8 +537,8 @@ int TParser::GreekCode(const std::string& name) {
 
 TChain TParser::MakeNameAtom(const std::string& name) {
     if (int g = GreekCode(name)) {
-        if (g == 1) return TChain::Of(std::make_unique<TExprLambda>(), 1);
-        if (g == 2) return TChain::Of(std::make_unique<TExprNabla>(), 1);
+        if (g == kGreekBarredLambda) return TChain::Of(std::make_unique<TExprLambda>(), 1);
+        if (g == kGreekNabla) return TChain::Of(std::make_unique<TExprNabla>(), 1);
         return TChain::Of(std::make_unique<TExprExtSymbol>(char16_t(g)), 1);
     }
     std::string upper = UpperLatin(name);

@@ -509,11 +509,11 @@ TChain TParser::ParseFunctionCall(const std::string& name, bool forced) {
     case 0:
         application = std::make_unique<TExprFunc>(base, std::move(argument));
         break;
-    case 1:
+    case kGreekBarredLambda:
         application =
             std::make_unique<TExprCommonFunc>(std::make_unique<TExprLambda>(), std::move(argument));
         break;
-    case 2:
+    case kGreekNabla:
         application =
             std::make_unique<TExprCommonFunc>(std::make_unique<TExprNabla>(), std::move(argument));
         break;

@@ -69,7 +69,10 @@ class TParser {
     // The text with operator sequences rewritten; sources, when given, receives for each
     // character of the result the 0-based index of the character it comes from.
     static std::string Normalize(const std::string& s, std::vector<int>* sources = nullptr);
+    // The code point of the Greek letter a name stands for, one of the two below, or 0.
     static int GreekCode(const std::string& name);
+    static constexpr int kGreekBarredLambda = 1; // PLAMBDA: a TExprLambda
+    static constexpr int kGreekNabla = 2;        // NABLA: a TExprNabla
 
   protected:
     // Normalised text with a blank appended, and the 1-based reading position.
