@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Remakes the pictures of formula-language.md from the table pictures.txt.
+# Remakes the pictures of formula-language.md from the tables pictures.txt and tex-pictures.txt.
 #
 #   docs/make-pictures.sh [MATHPIC]          writes docs/pictures/NAME.png for every case
 #   docs/make-pictures.sh --check [MATHPIC]  renders into a temporary directory instead and
@@ -9,9 +9,11 @@
 # tree is used. Both modes also check the documentation against its tables:
 #   - every case of pictures.txt renders, and every picture the reference shows is a case;
 #   - a case listed on the "#lenient" line is drawn with --lenient and refused without it;
+#   - every TeX case of tex-pictures.txt renders with --tex, and its formula-language
+#     equivalent renders the very same picture;
 #   - every row of the reference shows, in its text column, exactly the formula of its case;
-#   - every case of errors.txt is rejected with exactly the message it lists, and the
-#     error table of the reference lists exactly these cases.
+#   - every case of errors.txt (and, read as TeX, of tex-errors.txt) is rejected with exactly
+#     the message it lists, and the error tables of the reference list exactly these cases.
 # Exit status: 0 all well, 1 a formula or a check failed, 2 usage or a missing program.
 set -u
 
@@ -98,12 +100,41 @@ for name in "${names[@]}"; do
     fi
 done
 
+# The TeX cases: NAME, the TeX formula, its formula-language equivalent. The picture is the
+# TeX drawn with --tex, and the equivalent must draw it pixel for pixel.
+declare -a tex_names=()
+declare -A tex_formula=() tex_equivalent=()
+line_no=0
+while IFS= read -r line || [[ -n $line ]]; do
+    line_no=$((line_no + 1))
+    [[ -z $line || $line == \#* ]] && continue
+    IFS=$'\t' read -r name tex equivalent <<<"$line"
+    if [[ -z ${equivalent-} ]]; then
+        fail "tex-pictures.txt:$line_no: a case needs a name, a TeX formula and its equivalent, split by tabs"
+        continue
+    fi
+    if [[ ! $name =~ ^[a-zA-Z0-9_]+$ || -v formula[$name] || -v tex_formula[$name] ]]; then
+        fail "tex-pictures.txt:$line_no: '$name' is no name of letters, digits and '_' or is used twice"
+        continue
+    fi
+    tex_names+=("$name")
+    tex_formula[$name]=$tex
+    tex_equivalent[$name]=$equivalent
+    if ! message=$("$mathpic" --tex --size "$size" -o "$out/$name.png" -- "$tex" 2>&1); then
+        fail "$name: TeX '$tex' did not render: $message"
+    elif ! message=$("$mathpic" --size "$size" -o "$scratch/equivalent.png" -- "$equivalent" 2>&1); then
+        fail "$name: the equivalent '$equivalent' did not render: $message"
+    elif ! cmp -s "$out/$name.png" "$scratch/equivalent.png"; then
+        fail "$name: TeX '$tex' and its equivalent '$equivalent' draw different pictures"
+    fi
+done <"$docs/tex-pictures.txt"
+
 # Pictures left over from cases that no longer exist.
 if ((!check)); then
     for file in "$out"/*.png; do
         [[ -e $file ]] || continue
         name=$(basename "$file" .png)
-        if [[ ! -v formula[$name] ]]; then
+        if [[ ! -v formula[$name] && ! -v tex_formula[$name] ]]; then
             echo "removing $file: no such case in pictures.txt"
             rm -f "$file"
         fi
@@ -131,6 +162,24 @@ while IFS= read -r line || [[ -n $line ]]; do
         fail "errors.txt:$line_no: $name: '$text' gave status $status and '$first', expected status 1 and '$expected'"
     fi
 done <"$docs/errors.txt"
+line_no=0
+while IFS= read -r line || [[ -n $line ]]; do
+    line_no=$((line_no + 1))
+    [[ -z $line || $line == \#* ]] && continue
+    IFS=$'\t' read -r name text expected <<<"$line"
+    if [[ -z ${expected-} ]]; then
+        fail "tex-errors.txt:$line_no: a case needs a name, a formula and a message, split by tabs"
+        continue
+    fi
+    error_names+=("$name")
+    error_case["$text"$'\t'"$expected"]=$name
+    message=$("$mathpic" --tex --size "$size" -o "$scratch/error.png" -- "$text" 2>&1)
+    status=$?
+    first=${message%%$'\n'*}
+    if [[ $status -ne 1 || $first != "$expected" ]]; then
+        fail "tex-errors.txt:$line_no: $name: '$text' gave status $status and '$first', expected status 1 and '$expected'"
+    fi
+done <"$docs/tex-errors.txt"
 
 # The reference: each picture it shows is a case, and the row's text is the case's formula.
 # A row reads | `FORMULA` | ![](pictures/NAME.png) | notes |, with `` `` `` around a formula
@@ -144,13 +193,26 @@ while IFS= read -r line || [[ -n $line ]]; do
         name=${BASH_REMATCH[1]}
         rest=${rest#*"${BASH_REMATCH[0]}"}
         shown[$name]=1
+        [[ $line == "| "* ]] || continue
+        cell=${line#| }
+        cell=${cell%% | ![](pictures/$name.png)*}
+        # A TeX row reads | `TEX` | `EQUIVALENT` | ![](pictures/NAME.png) | notes |.
+        if [[ -v tex_formula[$name] ]]; then
+            tex=${cell%%'` | `'*}
+            equivalent=${cell#*'` | `'}
+            tex=${tex#'`'}
+            equivalent=${equivalent%'`'}
+            tex=${tex//'\|'/|}
+            equivalent=${equivalent//'\|'/|}
+            if [[ $tex != "${tex_formula[$name]}" || $equivalent != "${tex_equivalent[$name]}" ]]; then
+                fail "formula-language.md:$line_no: the row of $name shows '$tex' and '$equivalent', the case is '${tex_formula[$name]}' and '${tex_equivalent[$name]}'"
+            fi
+            continue
+        fi
         if [[ ! -v formula[$name] ]]; then
             fail "formula-language.md:$line_no: pictures/$name.png is no case of pictures.txt"
             continue
         fi
-        [[ $line == "| "* ]] || continue
-        cell=${line#| }
-        cell=${cell%% | ![](pictures/$name.png)*}
         if [[ $cell == '`` '*' ``' ]]; then
             cell=${cell#'`` '}
             cell=${cell%' ``'}
@@ -183,6 +245,9 @@ done <"$docs/formula-language.md"
 for name in "${names[@]}"; do
     [[ -v shown[$name] ]] || fail "pictures.txt: the case $name is not shown in formula-language.md"
 done
+for name in "${tex_names[@]}"; do
+    [[ -v shown[$name] ]] || fail "tex-pictures.txt: the case $name is not shown in formula-language.md"
+done
 for name in "${error_names[@]}"; do
     [[ -v documented[$name] ]] || fail "errors.txt: the case $name is not listed in formula-language.md"
 done
@@ -192,7 +257,7 @@ if ((failures)); then
     exit 1
 fi
 if ((check)); then
-    echo "all ${#names[@]} pictures render; the reference matches its tables"
+    echo "all $((${#names[@]} + ${#tex_names[@]})) pictures render; the reference matches its tables"
 else
-    echo "wrote ${#names[@]} pictures to $out"
+    echo "wrote $((${#names[@]} + ${#tex_names[@]})) pictures to $out"
 fi
