@@ -1,7 +1,9 @@
 // Fuzz target: translates each input as a formula text, lays the tree out and paints it at a
-// font size taken from the input's first byte.
+// font size taken from the input's first byte. Built twice: formula_fuzz reads the formula
+// language, tex_fuzz (MATHPIC_FUZZ_TEX) reads TeX.
 #include "engine/engine.h"
 #include "translator/expr_builder.h"
+#include "translator/tex_reader.h"
 
 #include <QGuiApplication>
 #include <cstddef>
@@ -40,8 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     engine::PExpr root;
     try {
+#ifdef MATHPIC_FUZZ_TEX
+        root = translator::BuildTexExpr(text);
+#else
         translator::TExprBuilder builder;
         root = builder.BuildExpr(text);
+#endif
     } catch (const translator::EIncorrectExpr&) {
         return 0;
     }
