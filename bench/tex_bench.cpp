@@ -70,8 +70,7 @@ void BM_InputPicture(benchmark::State& state, TInputLanguage language) {
 BENCHMARK_CAPTURE(BM_InputTranslate, formula, TInputLanguage::Formula)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_InputTranslate, tex, TInputLanguage::Tex)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_InputPicture, formula, TInputLanguage::Formula)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InputPicture, formula, TInputLanguage::Formula)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_InputPicture, tex, TInputLanguage::Tex)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "picture/picture.h"
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
+#include "translator/unicode_input.h"
 
 #include "support/pictures.h"
 
@@ -78,10 +79,10 @@ struct TPadded {
 
 std::optional<TPadded> PaddedPicture(const TSettings& s, const std::string& formula) {
     auto to1251 = [](const std::string& utf8) { return *surface::Utf8ToCp1251(utf8); };
-    translator::TExprBuilder builder;
     engine::PExpr formulaNode;
     try {
-        formulaNode = builder.BuildExpr(to1251(formula));
+        // as the service reads it: Unicode signs spelled out
+        formulaNode = translator::BuildUtf8(formula, translator::TInputLanguage::Formula);
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include "support/fixtures.h"
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
+#include "translator/unicode_input.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +96,7 @@ QRect InkBox(const QImage& image) {
 // The drawing calls of a formula's nodes drawn at (5, 5) on canvas.
 std::vector<std::string> DrawLog(const std::string& formula, TCanvas& canvas) {
     surface::TRecorder recorder;
-    translator::TExprBuilder builder;
-    engine::PExpr root = builder.BuildExpr(*surface::Utf8ToCp1251(formula));
+    engine::PExpr root = translator::BuildUtf8(formula, translator::TInputLanguage::Formula);
     testing_support::Attach(*root, canvas, testing_support::MakeFont("Comic Sans MS", -16));
     canvas.SetRecorder(&recorder);
     root->Draw(5, 5, engine::alLeftTop, engine::alLeftTop);
