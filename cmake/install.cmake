@@ -37,7 +37,7 @@ set(MATHPIC_PUBLIC_HEADERS
     engine/expr_dump.h engine/expr_fractions.h engine/expr_scripts.h engine/expr_stacks.h
     engine/expr_symbols.h engine/expr_text.h
     translator/expr_builder.h translator/tex_reader.h translator/unicode_input.h
-    picture/picture.h)
+    picture/picture.h picture/renderer.h)
 foreach(header ${MATHPIC_PUBLIC_HEADERS})
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${header})
     message(FATAL_ERROR "public header ${header} is missing")

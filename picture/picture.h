@@ -1,7 +1,17 @@
 #pragma once
 // The picture service: a caption, a formula text and a trailing text become one picture.
 // The font and the formula and tail colours are settings made before each picture, between
-// InitDrawFunc and DoneDrawFunc; the caption is always black.
+// InitDrawFunc and DoneDrawFunc; the caption is always black. The calls draw as a renderer
+// (renderer.h) does, lenient and with a white background and a margin of kMargin.
+//
+// Sessions. The settings belong to the session InitDrawFunc opens, and each thread has its
+// own sessions, so threads may use the service at once. Sessions nest: InitDrawFunc inside
+// an open session opens a new one with fresh settings, and its DoneDrawFunc makes the session
+// around it current again, settings and all. DoneDrawFunc with no session open does nothing.
+// A thread keeps at most kMaxSessions open; opening one more forgets the outermost (so a
+// caller that never closes its sessions keeps working). The helpers further down
+// (FramedPicture and the rest) never touch the caller's sessions.
+#include "picture/renderer.h"
 #include "surface/canvas.h"
 #include "translator/unicode_input.h"
 
@@ -14,25 +24,10 @@ class QPainter;
 
 namespace picture {
 
-// A caption or tail holding a character the code page lacks, or malformed UTF-8.
-class ETextEncoding : public std::invalid_argument {
-  public:
-    using std::invalid_argument::invalid_argument;
-};
+inline constexpr int kMaxSessions = 64;
 
-// A formula whose box exceeds the largest picture the service allocates.
-class EPictureTooLarge : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// White pixels around the formula's box on every side; the root is drawn at (kMargin, kMargin).
-inline constexpr int kMargin = 5;
-// Bounds of the returned picture; a formula is drawn whole up to them, and refused beyond.
-inline constexpr int kMaxSide = 32000;
-inline constexpr long long kMaxPixels = 16'000'000;
-
-// A new font of face "Comic Sans MS" at 96 dpi, formula, caption and tail colours black.
+// Opens a session: a new font of face "Comic Sans MS" at 96 dpi, formula, caption and tail
+// colours black.
 void InitDrawFunc();
 // The font size in points, 1 to 1000.
 void SetDrawSize(int points);
@@ -62,10 +57,10 @@ QSize ExprPictureSize(const std::string& caption, const std::string& formula,
 // picture's side.
 QSize ExprPaint(const std::string& caption, const std::string& formula, const std::string& tail,
                 QPainter& painter, surface::TCanvas& canvas);
-// Frees the font.
+// Closes the innermost open session, freeing its font.
 void DoneDrawFunc();
 
-// Holds the picture font from InitDrawFunc to DoneDrawFunc, however the drawing ends.
+// Holds a session from InitDrawFunc to DoneDrawFunc, however the drawing ends.
 struct TDrawSession {
     TDrawSession() { InitDrawFunc(); }
     ~TDrawSession() { DoneDrawFunc(); }

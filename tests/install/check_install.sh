@@ -21,12 +21,12 @@ if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
 fi
 
 inc=$prefix/include/mathpic
-for h in picture/picture.h translator/expr_builder.h engine/engine.h engine/expr_node.h \
+for h in picture/picture.h picture/renderer.h translator/expr_builder.h engine/engine.h engine/expr_node.h \
          surface/canvas.h surface/font.h surface/color.h surface/codec.h surface/metrics.h; do
   [ -f "$inc/$h" ] || fail "header $h is not installed"
 done
 # Headers shared by a library's own sources stay inside it; no sources or build files.
-for h in translator/expr_parser.h surface/raster.h surface/realfont.h; do
+for h in translator/expr_parser.h surface/raster.h surface/realfont.h picture/picture_core.h picture/png.h; do
   [ ! -e "$inc/$h" ] || fail "the private header $h is installed"
 done
 stray=$(find "$inc" -type f ! -name '*.h')

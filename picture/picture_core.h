@@ -1,0 +1,81 @@
+#pragma once
+// The drawing core the renderer and the module-level calls share: the five-node chain of
+// caption, formula and tail under one root, laid out on a canvas and drawn at the margin.
+// Internal to the picture library.
+#include "engine/expr_text.h"
+#include "picture/renderer.h"
+#include "surface/canvas.h"
+#include "translator/unicode_input.h"
+
+#include <QSize>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+class TExprChain;
+class TExprClass;
+} // namespace engine
+
+namespace picture::core {
+
+// Everything a picture depends on; the module-level calls keep their font as it is (its
+// height in pixels, which sizes in points do not always express).
+struct TSettings {
+    surface::TFont Font; // face, height, resolution and the formula colour
+    surface::TColor CaptionColor = surface::clBlack;
+    surface::TColor TailColor = surface::clBlack;
+    int Resolution = 96;
+    int Margin = kMargin;
+    bool Strict = false;
+    char DecimalPoint = 0;
+    translator::TInputLanguage Language = translator::TInputLanguage::Formula;
+};
+
+// The settings of a renderer's style, checked.
+TSettings SettingsOf(const TRenderStyle& style);
+
+// The settings' decimal point for the numbers built and drawn on this thread while it lives;
+// none (0) leaves the thread's as it is.
+class TPointScope {
+  public:
+    explicit TPointScope(const TSettings& settings) {
+        if (settings.DecimalPoint) FScope.emplace(settings.DecimalPoint);
+    }
+
+  private:
+    std::optional<engine::TDecimalPointScope> FScope;
+};
+
+// The tree of one picture attached to a canvas (which it does not own, and which must keep
+// the settings' resolution): translated when made, laid out on demand, drawn by Draw.
+class TPicture {
+  public:
+    TPicture(const TSettings& settings, const std::string& caption, const std::string& formula,
+             const std::string& tail, surface::TCanvas& canvas);
+    ~TPicture();
+    TPicture(const TPicture&) = delete;
+    TPicture& operator=(const TPicture&) = delete;
+
+    // The picture's side, margins included; EPictureTooLarge beyond the bounds.
+    QSize Size();
+    TPictureLayout Layout();
+    // Draws the root at (margin, margin) on whatever device the canvas has.
+    void Draw();
+
+  private:
+    const TSettings& FSettings;
+    surface::TCanvas& FCanvas;
+    std::unique_ptr<engine::TExprChain> FRoot;
+    engine::TExprClass* FLeading = nullptr; // the empty variable the chain's line starts with
+};
+
+// The drawing state a white fill of the picture leaves on a canvas.
+void SetWhiteBrush(surface::TCanvas& canvas);
+
+// The picture on a white bitmap, whose canvas keeps the state the painting left.
+std::unique_ptr<surface::TBitmap> RenderBitmap(const TSettings& settings,
+                                               const std::string& caption,
+                                               const std::string& formula, const std::string& tail);
+
+} // namespace picture::core

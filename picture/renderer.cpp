@@ -1,0 +1,233 @@
+#include "renderer.h"
+
+#include "engine/expr_text.h"
+#include "picture/picture_core.h"
+#include "surface/codec.h"
+#include "translator/expr_builder.h"
+#include "translator/unicode_input.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace picture {
+namespace core {
+namespace {
+
+using engine::PExpr;
+
+std::string TextTo1251(const std::string& utf8, const char* what) {
+    std::size_t bad = 0;
+    std::optional<std::string> text = surface::Utf8ToCp1251(utf8, &bad);
+    if (!text)
+        throw ETextEncoding(std::string(what) + ": character " + std::to_string(bad) +
+                            " is not in code page 1251");
+    return *text;
+}
+
+surface::TColor OpaqueColor(const QColor& color, const char* what) {
+    if (!color.isValid()) throw std::invalid_argument(std::string("picture: invalid ") + what);
+    return surface::FromQColor(color);
+}
+
+} // namespace
+
+TSettings SettingsOf(const TRenderStyle& style) {
+    if (style.Points < 1 || style.Points > 1000)
+        throw std::out_of_range("picture: size outside 1..1000 points");
+    if (style.Resolution < 24 || style.Resolution > 1200)
+        throw std::out_of_range("picture: resolution outside 24..1200 dpi");
+    if (style.Margin < 0 || style.Margin > 1000)
+        throw std::out_of_range("picture: margin outside 0..1000 pixels");
+    if (style.DecimalPoint != 0 && style.DecimalPoint != '.' && style.DecimalPoint != ',')
+        throw std::invalid_argument(
+            "picture: the decimal point is '.' or ',' (or 0, the locale's)");
+    if (!style.Background.isValid()) throw std::invalid_argument("picture: invalid background");
+    TSettings s;
+    s.Font.SetName(style.Face);
+    s.Font.SetPixelsPerInch(style.Resolution);
+    s.Font.SetSize(style.Points);
+    s.Font.SetColor(OpaqueColor(style.FormulaColor, "formula colour"));
+    s.CaptionColor = OpaqueColor(style.CaptionColor, "caption colour");
+    s.TailColor = OpaqueColor(style.TailColor, "tail colour");
+    s.Resolution = style.Resolution;
+    s.Margin = style.Margin;
+    s.Strict = style.Strict;
+    s.DecimalPoint = style.DecimalPoint;
+    return s;
+}
+
+// Every text is checked before anything is built, so a bad one costs nothing.
+TPicture::TPicture(const TSettings& settings, const std::string& caption,
+                   const std::string& formula, const std::string& tail, surface::TCanvas& canvas)
+    : FSettings(settings), FCanvas(canvas) {
+    std::string caption1251 = TextTo1251(caption, "caption");
+    std::string tail1251 = TextTo1251(tail, "tail");
+    // Unicode signs are spelled out for the reader; its errors count written characters.
+    PExpr formulaNode = translator::BuildUtf8(formula, settings.Language, settings.Strict);
+
+    // The line opens with an empty italic and an empty upright text. They are zero wide and
+    // draw nothing, but an empty text measures a whole cell of its font, centred on the
+    // line's axis: the line is never shorter than a line of text in either style, however
+    // small the formula and whether or not there is a caption. The caption and tail nodes,
+    // italic texts themselves, give the italic cell anyway, so the upright one adds height
+    // only in a face whose upright cell is taller than its italic one (none of the installed
+    // faces). Being first, the empty italic text also gives the root its left accent offset
+    // and its flags, which nothing reads for a root.
+    PExpr chain = std::make_unique<engine::TExprVar>("");
+    FLeading = chain.get();
+    chain->AddNext(std::make_unique<engine::TExprSimple>(""));
+    auto captionNode = std::make_unique<engine::TExprVar>(caption1251);
+    engine::TExprClass* captionAt = captionNode.get();
+    chain->AddNext(std::move(captionNode));
+    engine::TExprClass* formulaAt = formulaNode.get();
+    chain->AddNext(std::move(formulaNode));
+    auto tailNode = std::make_unique<engine::TExprVar>(tail1251);
+    engine::TExprClass* tailAt = tailNode.get();
+    chain->AddNext(std::move(tailNode));
+
+    // Each SetColor runs on along the chain, so the later pieces are coloured last.
+    captionAt->SetColor(settings.CaptionColor);
+    formulaAt->SetColor(settings.Font.Color());
+    tailAt->SetColor(settings.TailColor);
+    FRoot = std::make_unique<engine::TExprChain>(std::move(chain));
+    FRoot->SetCanvas(&canvas);
+    FRoot->SetFont(settings.Font);
+}
+
+TPicture::~TPicture() = default;
+
+QSize TPicture::Size() {
+    // Negative spaces can make the box narrower than nothing; the picture keeps one pixel.
+    long long width = std::max(1LL, (long long)FRoot->Width() + 2LL * FSettings.Margin);
+    long long height = std::max(1LL, (long long)FRoot->Height() + 2LL * FSettings.Margin);
+    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
+        throw EPictureTooLarge("the formula needs " + std::to_string(width) + "x" +
+                               std::to_string(height) + " pixels, more than a picture may have");
+    return QSize(int(width), int(height));
+}
+
+// The chain sets every member on its axis, the leading empty variable too: its cell shows
+// where the letters of the line stand, one ascent below the cell's top.
+TPictureLayout TPicture::Layout() {
+    QSize size = Size();
+    int axis = FSettings.Margin + FRoot->MidLineUp();
+    surface::TFont letters = FSettings.Font;
+    letters.SetStyle(letters.Style() | surface::fsItalic);
+    FCanvas.Font.Assign(letters);
+    int ascent = FCanvas.GetTextMetrics().Ascent;
+    return {size.width(), size.height(), axis, axis - FLeading->MidLineUp() + ascent};
+}
+
+void TPicture::Draw() {
+    FRoot->Draw(FSettings.Margin, FSettings.Margin, engine::alLeftTop, engine::alLeftTop);
+}
+
+void SetWhiteBrush(surface::TCanvas& canvas) {
+    canvas.Brush.Style = surface::TBrushStyle::Solid;
+    canvas.Brush.Color = surface::clWhite;
+}
+
+// Laid out on the canvas of a bitmap without pixels first, so only the final picture is
+// allocated and cleared.
+std::unique_ptr<surface::TBitmap> RenderBitmap(const TSettings& settings,
+                                               const std::string& caption,
+                                               const std::string& formula,
+                                               const std::string& tail) {
+    TPointScope point(settings);
+    auto bitmap = std::make_unique<surface::TBitmap>();
+    bitmap->SetResolution(settings.Resolution, settings.Resolution);
+    surface::TCanvas& canvas = bitmap->Canvas();
+    SetWhiteBrush(canvas);
+    TPicture picture(settings, caption, formula, tail, canvas);
+    QSize size = picture.Size();
+    bitmap->SetSize(size.width(), size.height()); // a new bitmap is white
+    picture.Draw();
+    return bitmap;
+}
+
+} // namespace core
+
+namespace {
+
+std::string Utf8(QStringView text) {
+    return text.toUtf8().toStdString();
+}
+
+// Restores the painter however the painting ends.
+struct TPainterState {
+    QPainter& Painter;
+    explicit TPainterState(QPainter& painter) : Painter(painter) { Painter.save(); }
+    ~TPainterState() { Painter.restore(); }
+    TPainterState(const TPainterState&) = delete;
+    TPainterState& operator=(const TPainterState&) = delete;
+};
+
+} // namespace
+
+TRenderer::TRenderer(TRenderStyle style) : FStyle(std::move(style)) {
+    core::SettingsOf(FStyle); // refuses a style out of range now rather than at each picture
+}
+
+TPictureLayout TRenderer::Layout(const std::string& formula, const std::string& caption,
+                                 const std::string& tail) const {
+    core::TSettings s = core::SettingsOf(FStyle);
+    core::TPointScope point(s);
+    surface::TCanvas canvas(nullptr, s.Resolution, s.Resolution);
+    core::TPicture picture(s, caption, formula, tail, canvas);
+    return picture.Layout();
+}
+
+QImage TRenderer::Render(const std::string& formula, const std::string& caption,
+                         const std::string& tail) const {
+    core::TSettings s = core::SettingsOf(FStyle);
+    core::TPointScope point(s);
+    surface::TCanvas canvas(nullptr, s.Resolution, s.Resolution);
+    core::SetWhiteBrush(canvas);
+    core::TPicture picture(s, caption, formula, tail, canvas);
+    QSize size = picture.Size();
+    bool opaque = FStyle.Background.alpha() == 255;
+    QImage image(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) throw std::bad_alloc();
+    image.fill(FStyle.Background);
+    int dotsPerMeter = int(std::lround(s.Resolution / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    canvas.SetDevice(&image);
+    picture.Draw();
+    canvas.SetDevice(nullptr); // ends the painting before the image leaves
+    return image;
+}
+
+void TRenderer::Paint(QPainter& painter, QPointF topLeft, const std::string& formula,
+                      const std::string& caption, const std::string& tail) const {
+    core::TSettings s = core::SettingsOf(FStyle);
+    core::TPointScope point(s);
+    surface::TCanvas canvas(nullptr, s.Resolution, s.Resolution);
+    core::SetWhiteBrush(canvas);
+    core::TPicture picture(s, caption, formula, tail, canvas);
+    QSize size = picture.Size();
+    TPainterState state(painter);
+    painter.translate(topLeft);
+    if (FStyle.Background.alpha() > 0)
+        painter.fillRect(QRect(QPoint(0, 0), size), FStyle.Background);
+    canvas.SetPainter(&painter, size.width(), size.height());
+    picture.Draw();
+    canvas.SetPainter(nullptr, 0, 0);
+}
+
+TPictureLayout TRenderer::Layout(QStringView formula, QStringView caption, QStringView tail) const {
+    return Layout(Utf8(formula), Utf8(caption), Utf8(tail));
+}
+
+QImage TRenderer::Render(QStringView formula, QStringView caption, QStringView tail) const {
+    return Render(Utf8(formula), Utf8(caption), Utf8(tail));
+}
+
+void TRenderer::Paint(QPainter& painter, QPointF topLeft, QStringView formula, QStringView caption,
+                      QStringView tail) const {
+    Paint(painter, topLeft, Utf8(formula), Utf8(caption), Utf8(tail));
+}
+
+} // namespace picture

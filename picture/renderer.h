@@ -1,0 +1,94 @@
+#pragma once
+// The renderer: a caption, a formula text and a trailing text become one picture in the style
+// the renderer was made with. A renderer holds nothing but its style, and everything a
+// picture needs is made for the call, so any number of renderers (or the calls of one) may
+// draw at once on different threads.
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include <QStringView>
+#include <stdexcept>
+#include <string>
+
+class QPainter;
+
+namespace picture {
+
+// A caption or tail holding a character the code page lacks, or malformed UTF-8.
+class ETextEncoding : public std::invalid_argument {
+  public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// A formula whose box exceeds the largest picture the service allocates.
+class EPictureTooLarge : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// White pixels around the formula's box on every side in the pictures of the module-level
+// calls (picture.h), and the renderer's default margin.
+inline constexpr int kMargin = 5;
+// Bounds of a picture, margins included; a formula is drawn whole up to them, and refused
+// beyond.
+inline constexpr int kMaxSide = 32000;
+inline constexpr long long kMaxPixels = 16'000'000;
+
+struct TRenderStyle {
+    int Points = 12;     // 1 .. 1000
+    int Resolution = 96; // 24 .. 1200 dpi; the size in points keeps its physical size
+    std::string Face = "Comic Sans MS";
+    QColor FormulaColor = Qt::black, TailColor = Qt::black, CaptionColor = Qt::black;
+    QColor Background = Qt::white; // Qt::transparent gives a transparent picture
+    int Margin = kMargin;          // background pixels on every side, 0 .. 1000
+    bool Strict = true;            // refuse a formula not read to its end
+    char DecimalPoint = 0;         // 0: the locale's, as the language defines (or the thread's
+                                   // engine::TDecimalPointScope); or '.' / ','
+};
+
+// The picture's side and two rows counted from its top: the formula's axis (fraction bars,
+// signs) and the baseline its main line of letters stands on, which is where a caller sets
+// the picture in a line of text (as the y of QPainter::drawText).
+struct TPictureLayout {
+    int Width = 0;
+    int Height = 0;
+    int Axis = 0;
+    int Baseline = 0;
+};
+
+// Texts are UTF-8 (or UTF-16 through the QStringView overloads, which a QString binds to).
+// Failures are exceptions: translator::EIncorrectExpr for a rejected formula (with Strict,
+// also one not read to its end), ETextEncoding for a caption or tail outside code page 1251,
+// EPictureTooLarge; a style out of range raises std::out_of_range or std::invalid_argument
+// from the constructor.
+class TRenderer {
+  public:
+    explicit TRenderer(TRenderStyle style = {});
+
+    const TRenderStyle& Style() const { return FStyle; }
+
+    // The side and rows of the picture Render makes, without painting it.
+    TPictureLayout Layout(const std::string& formula, const std::string& caption = {},
+                          const std::string& tail = {}) const;
+    // The picture: RGB32 on an opaque background, premultiplied ARGB32 on a translucent one,
+    // carrying the style's resolution.
+    QImage Render(const std::string& formula, const std::string& caption = {},
+                  const std::string& tail = {}) const;
+    // The picture painted through painter with its top-left corner at topLeft, as outlines
+    // and text (so it stays sharp on a vector device or a scaled painter); the background is
+    // filled unless it is fully transparent. The painter's state is left as it was.
+    void Paint(QPainter& painter, QPointF topLeft, const std::string& formula,
+               const std::string& caption = {}, const std::string& tail = {}) const;
+
+    TPictureLayout Layout(QStringView formula, QStringView caption = {},
+                          QStringView tail = {}) const;
+    QImage Render(QStringView formula, QStringView caption = {}, QStringView tail = {}) const;
+    void Paint(QPainter& painter, QPointF topLeft, QStringView formula, QStringView caption = {},
+               QStringView tail = {}) const;
+
+  private:
+    TRenderStyle FStyle;
+};
+
+} // namespace picture

@@ -1,0 +1,355 @@
+// The renderer: the picture's layout against its pixels (side, axis, baseline), transparent and
+// coloured backgrounds, margins, strictness, the decimal point, painting through a painter,
+// the QString calls, styles out of range; and the module-level calls over it: the same
+// pictures, sessions that nest and repeat, helpers that leave the caller's session alone.
+#include "engine/expr_text.h"
+#include "picture/picture.h"
+#include "picture/renderer.h"
+#include "support/pictures.h"
+#include "translator/expr_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using picture::TPictureLayout;
+using picture::TRenderer;
+using picture::TRenderStyle;
+
+TRenderStyle Lenient(int points = 12) {
+    TRenderStyle style;
+    style.Points = points;
+    style.Strict = false;
+    return style;
+}
+
+// Rows holding a pixel darker than half grey: the letters' bodies, without the faint edges
+// of antialiasing.
+std::vector<int> DarkRows(const QImage& image) {
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                rows.push_back(y);
+                break;
+            }
+    return rows;
+}
+
+// The row with the most dark pixels.
+int FullestRow(const QImage& image) {
+    int best = -1, bestCount = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            count += qGray(image.pixel(x, y)) < 128;
+        if (count > bestCount) best = y, bestCount = count;
+    }
+    return best;
+}
+
+TEST(Renderer, LayoutIsThePicturesSide) {
+    struct TCase {
+        const char* Id;
+        const char* Formula;
+        const char* Caption;
+        int Points;
+        int Resolution;
+        int Margin;
+    };
+    const TCase cases[] = {
+        {"s1 letter", "x", "", 12, 96, 5},
+        {"s2 fraction with caption", "2/p-1/(p+2)", "ПФ: ", 12, 96, 5},
+        {"s3 matrix, large", "!(matrix(2,2,a,b,c,d))", "", 40, 96, 5},
+        {"s4 dense", "summa(1/k^2,k=1,inf)", "", 12, 192, 5},
+        {"s5 no margin", "sqrt(x)", "", 12, 96, 0},
+        {"s6 wide margin", "a+b", "", 12, 96, 40},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        TRenderStyle style = Lenient(c.Points);
+        style.Resolution = c.Resolution;
+        style.Margin = c.Margin;
+        TRenderer renderer(style);
+        TPictureLayout layout = renderer.Layout(c.Formula, c.Caption);
+        QImage image = renderer.Render(c.Formula, c.Caption);
+        EXPECT_EQ(layout.Width, image.width());
+        EXPECT_EQ(layout.Height, image.height());
+        EXPECT_GT(layout.Axis, c.Margin);
+        EXPECT_LT(layout.Baseline, layout.Height - c.Margin);
+        EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, c.Resolution, 0.5);
+    }
+}
+
+TEST(Renderer, AxisIsTheBarAndBaselineWhereTheLettersStand) {
+    TRenderer renderer(Lenient(24));
+    // A plain letter: its body ends on the row above the baseline, the axis runs through it.
+    TPictureLayout letter = renderer.Layout("x");
+    std::vector<int> rows = DarkRows(renderer.Render("x"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(letter.Baseline, rows.back() + 1);
+    EXPECT_GT(letter.Axis, rows.front());
+    EXPECT_LT(letter.Axis, rows.back());
+    // A power: the exponent lowers the line; the x still stands on the baseline.
+    TPictureLayout power = renderer.Layout("x^2");
+    rows = DarkRows(renderer.Render("x^2"));
+    EXPECT_EQ(power.Baseline, rows.back() + 1);
+    EXPECT_GT(power.Baseline, letter.Baseline);
+    EXPECT_EQ(power.Baseline - power.Axis, letter.Baseline - letter.Axis);
+    // A fraction: its bar (with the plus after it) is the axis, and the line's letters keep
+    // their distance from it.
+    TPictureLayout fraction = renderer.Layout("a/b+x");
+    EXPECT_EQ(FullestRow(renderer.Render("a/b+x")), fraction.Axis);
+    EXPECT_EQ(fraction.Baseline - fraction.Axis, letter.Baseline - letter.Axis);
+    EXPECT_GT(fraction.Axis, letter.Axis);
+    // The margin moves both rows by itself.
+    TRenderStyle wide = Lenient(24);
+    wide.Margin = 20;
+    TPictureLayout moved = TRenderer(wide).Layout("a/b+x");
+    EXPECT_EQ(moved.Axis, fraction.Axis + 15);
+    EXPECT_EQ(moved.Baseline, fraction.Baseline + 15);
+}
+
+TEST(Renderer, TransparentBackgroundKeepsOnlyTheInk) {
+    TRenderStyle style = Lenient(20);
+    style.FormulaColor = QColor(0, 128, 0);
+    style.TailColor = Qt::blue;
+    TRenderStyle clear = style;
+    clear.Background = Qt::transparent;
+    const char* formula = "summa(1/k^2,k=1,inf)=sqrt(pi)";
+    QImage onWhite = TRenderer(style).Render(formula, "S: ", " end");
+    QImage picture = TRenderer(clear).Render(formula, "S: ", " end");
+    ASSERT_TRUE(picture.hasAlphaChannel());
+    ASSERT_EQ(picture.size(), onWhite.size());
+    int clearPixels = 0, inkPixels = 0;
+    QImage composed(picture.size(), QImage::Format_RGB32);
+    composed.fill(Qt::white);
+    QPainter(&composed).drawImage(0, 0, picture);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            int alpha = qAlpha(picture.pixel(x, y));
+            clearPixels += alpha == 0;
+            inkPixels += alpha == 255;
+            QRgb a = composed.pixel(x, y), b = onWhite.pixel(x, y);
+            ASSERT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                          std::abs(qBlue(a) - qBlue(b)),
+                      6)
+                << x << "," << y;
+        }
+    EXPECT_GT(clearPixels, picture.width() * picture.height() / 2);
+    EXPECT_GT(inkPixels, 50);
+    for (int x = 0; x < picture.width(); ++x)
+        EXPECT_EQ(qAlpha(picture.pixel(x, 0)), 0);
+}
+
+TEST(Renderer, BackgroundColourFillsThePicture) {
+    TRenderStyle style = Lenient();
+    style.Background = QColor(255, 255, 200);
+    QImage image = TRenderer(style).Render("a+b");
+    EXPECT_FALSE(image.hasAlphaChannel());
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 200));
+    EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), qRgb(255, 255, 200));
+}
+
+TEST(Renderer, StrictRefusesWhatIsNotReadToItsEnd) {
+    TRenderStyle strict;
+    TRenderer lenient(Lenient());
+    EXPECT_EQ(lenient.Render("2x+1").size(), lenient.Render("2").size());
+    try {
+        TRenderer(strict).Render("2x+1");
+        FAIL() << "no exception";
+    } catch (const translator::EIncorrectExpr& e) {
+        EXPECT_TRUE(e.NotReadToEnd());
+        EXPECT_STREQ(e.what(), "Недопустимый символ в позиции 2");
+    }
+    EXPECT_THROW(TRenderer(strict).Layout("a b"), translator::EIncorrectExpr);
+    EXPECT_NO_THROW(TRenderer(strict).Render("a, b"));
+    EXPECT_THROW(TRenderer(lenient).Render("a+)"), translator::EIncorrectExpr);
+}
+
+TEST(Renderer, DecimalPointOfTheStyle) {
+    TRenderStyle point = Lenient(), comma = Lenient();
+    point.DecimalPoint = '.';
+    comma.DecimalPoint = ',';
+    QImage withPoint = TRenderer(point).Render("2.5+x");
+    QImage withComma = TRenderer(comma).Render("2.5+x");
+    EXPECT_FALSE(testing_support::SamePixels(withPoint, withComma));
+    // The locale's separator otherwise, which a thread's scope may set.
+    engine::TDecimalPointScope scope(',');
+    EXPECT_TRUE(testing_support::SamePixels(TRenderer(Lenient()).Render("2.5+x"), withComma));
+    EXPECT_TRUE(testing_support::SamePixels(TRenderer(point).Render("2.5+x"), withPoint));
+}
+
+TEST(Renderer, QStringCallsReadUtf16) {
+    TRenderer renderer(Lenient());
+    QString caption = QStringLiteral("Матрица: ");
+    EXPECT_EQ(renderer.Render(u"x^2+Путь", caption, u"  "),
+              renderer.Render("x^2+Путь", "Матрица: ", "  "));
+    TPictureLayout a = renderer.Layout(QString("a/b"));
+    TPictureLayout b = renderer.Layout("a/b");
+    EXPECT_EQ(a.Width, b.Width);
+    EXPECT_EQ(a.Baseline, b.Baseline);
+    EXPECT_THROW(renderer.Render(u"x", u"✓"), picture::ETextEncoding);
+}
+
+TEST(Renderer, PaintsThroughAPainterAtItsCorner) {
+    TRenderStyle style = Lenient(16);
+    style.Background = QColor(200, 220, 255);
+    TRenderer renderer(style);
+    TPictureLayout layout = renderer.Layout("a/b+1");
+    QImage board(layout.Width + 40, layout.Height + 30, QImage::Format_RGB32);
+    board.fill(Qt::white);
+    QPainter painter(&board);
+    painter.setPen(Qt::red);
+    renderer.Paint(painter, QPointF(25, 10), "a/b+1");
+    EXPECT_TRUE(painter.transform().isIdentity());
+    EXPECT_EQ(painter.pen().color(), QColor(Qt::red));
+    painter.end();
+    QRect box(25, 10, layout.Width, layout.Height);
+    int ink = 0;
+    for (int y = 0; y < board.height(); ++y)
+        for (int x = 0; x < board.width(); ++x) {
+            QRgb p = board.pixel(x, y);
+            if (!box.contains(x, y))
+                ASSERT_EQ(p, qRgb(255, 255, 255)) << x << "," << y;
+            else if (qGray(p) < 100)
+                ++ink;
+        }
+    EXPECT_EQ(board.pixel(box.left(), box.top()), qRgb(200, 220, 255));
+    EXPECT_EQ(board.pixel(box.right(), box.bottom()), qRgb(200, 220, 255));
+    EXPECT_GT(ink, 20);
+}
+
+TEST(Renderer, RefusesAStyleOutOfRange) {
+    struct TCase {
+        const char* Id;
+        void (*Change)(TRenderStyle&);
+        bool Range; // std::out_of_range, else std::invalid_argument
+    };
+    const TCase cases[] = {
+        {"r1 size 0", [](TRenderStyle& s) { s.Points = 0; }, true},
+        {"r2 size 1001", [](TRenderStyle& s) { s.Points = 1001; }, true},
+        {"r3 resolution 23", [](TRenderStyle& s) { s.Resolution = 23; }, true},
+        {"r4 resolution 1201", [](TRenderStyle& s) { s.Resolution = 1201; }, true},
+        {"r5 margin -1", [](TRenderStyle& s) { s.Margin = -1; }, true},
+        {"r6 margin 1001", [](TRenderStyle& s) { s.Margin = 1001; }, true},
+        {"r7 decimal point ;", [](TRenderStyle& s) { s.DecimalPoint = ';'; }, false},
+        {"r8 invalid colour", [](TRenderStyle& s) { s.FormulaColor = QColor(); }, false},
+        {"r9 invalid background", [](TRenderStyle& s) { s.Background = QColor(); }, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        TRenderStyle style;
+        c.Change(style);
+        if (c.Range)
+            EXPECT_THROW(TRenderer{style}, std::out_of_range);
+        else
+            EXPECT_THROW(TRenderer{style}, std::invalid_argument);
+    }
+    TRenderStyle edges;
+    edges.Points = 1000;
+    edges.Resolution = 24;
+    edges.Margin = 0;
+    EXPECT_NO_THROW(TRenderer{edges});
+}
+
+TEST(Renderer, TooLargeAPictureIsRefused) {
+    TRenderStyle style = Lenient(1000);
+    style.Resolution = 1200;
+    EXPECT_THROW(TRenderer(style).Render("a+b+c+d+e+f"), picture::EPictureTooLarge);
+    EXPECT_THROW(TRenderer(style).Layout("a+b+c+d+e+f"), picture::EPictureTooLarge);
+}
+
+// ---- the module-level calls over the renderer ----
+
+// The facade's picture at the given size and colours, in a session of its own.
+QImage FacadePicture(int points, surface::TColor color, const std::string& formula) {
+    picture::TDrawSession session;
+    picture::SetDrawSize(points);
+    picture::SetDrawColor(color);
+    return picture::ExprBitmap("", formula, " ")->Image().copy();
+}
+
+TEST(Sessions, FacadeDrawsTheRenderersPicture) {
+    TRenderStyle style = Lenient(20);
+    style.FormulaColor = QColor(0, 128, 0);
+    for (const char* formula : {"2/p-1/(p+2)", "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))", "x_1^2"}) {
+        SCOPED_TRACE(formula);
+        EXPECT_TRUE(testing_support::SamePixels(FacadePicture(20, surface::clGreen, formula),
+                                                TRenderer(style).Render(formula, "", " ")));
+    }
+}
+
+TEST(Sessions, NestedSessionsRestoreTheOuterSettings) {
+    const QImage large = FacadePicture(20, surface::clBlue, "a/b");
+    const QImage small = FacadePicture(12, surface::clBlack, "a/b");
+    const QImage fresh = [] {
+        picture::TDrawSession session;
+        return picture::ExprBitmap("", "a/b", " ")->Image().copy();
+    }();
+    picture::TDrawSession outer;
+    picture::SetDrawSize(20);
+    picture::SetDrawColor(surface::clBlue);
+    {
+        picture::TDrawSession inner; // fresh settings, the outer ones untouched
+        EXPECT_TRUE(
+            testing_support::SamePixels(picture::ExprBitmap("", "a/b", " ")->Image(), fresh));
+        picture::SetDrawSize(12);
+        EXPECT_TRUE(
+            testing_support::SamePixels(picture::ExprBitmap("", "a/b", " ")->Image(), small));
+    }
+    EXPECT_TRUE(testing_support::SamePixels(picture::ExprBitmap("", "a/b", " ")->Image(), large));
+}
+
+TEST(Sessions, HelpersLeaveTheCallersSessionAlone) {
+    const QImage large = FacadePicture(20, surface::clBlue, "x^2");
+    picture::TDrawSession session;
+    picture::SetDrawSize(20);
+    picture::SetDrawColor(surface::clBlue);
+    picture::TFramedStyle framed;
+    framed.Points = 12;
+    EXPECT_NE(picture::FramedPicture(framed, "", "a", " "), nullptr);
+    EXPECT_FALSE(picture::FramedPictureSize(framed, "", "a", " ").isEmpty());
+    QImage board(200, 100, QImage::Format_RGB32);
+    QPainter painter(&board);
+    picture::PaintFramed(framed, "", "a", " ", painter);
+    painter.end();
+    EXPECT_TRUE(testing_support::SamePixels(picture::ExprBitmap("", "x^2", " ")->Image(), large));
+}
+
+TEST(Sessions, RepeatedAndUnmatchedCallsAreWellDefined) {
+    const QImage large = FacadePicture(20, surface::clBlue, "a+b");
+    // DoneDrawFunc without a session does nothing; drawing then still needs one.
+    picture::DoneDrawFunc();
+    picture::DoneDrawFunc();
+    EXPECT_THROW(picture::ExprBitmap("", "a+b", " "), std::logic_error);
+    EXPECT_THROW(picture::SetDrawSize(12), std::logic_error);
+    // InitDrawFunc twice: two sessions; closing the second leaves the first as it was.
+    picture::InitDrawFunc();
+    picture::SetDrawSize(20);
+    picture::SetDrawColor(surface::clBlue);
+    picture::InitDrawFunc();
+    picture::SetDrawSize(30);
+    picture::DoneDrawFunc();
+    EXPECT_TRUE(testing_support::SamePixels(picture::ExprBitmap("", "a+b", " ")->Image(), large));
+    picture::DoneDrawFunc();
+    EXPECT_THROW(picture::ExprBitmap("", "a+b", " "), std::logic_error);
+    // A caller that never closes its sessions keeps drawing; the outermost ones are forgotten.
+    for (int i = 0; i < picture::kMaxSessions + 10; ++i) {
+        picture::InitDrawFunc();
+        picture::SetDrawSize(20);
+        picture::SetDrawColor(surface::clBlue);
+        ASSERT_TRUE(
+            testing_support::SamePixels(picture::ExprBitmap("", "a+b", " ")->Image(), large));
+    }
+    for (int i = 0; i < picture::kMaxSessions; ++i)
+        picture::DoneDrawFunc();
+    EXPECT_THROW(picture::ExprBitmap("", "a+b", " "), std::logic_error);
+}
+
+} // namespace
