@@ -55,6 +55,7 @@ TSettings SettingsOf(const TRenderStyle& style) {
     s.Margin = style.Margin;
     s.Strict = style.Strict;
     s.DecimalPoint = style.DecimalPoint;
+    s.Language = style.Language;
     return s;
 }
 

@@ -3,6 +3,8 @@
 // the renderer was made with. A renderer holds nothing but its style, and everything a
 // picture needs is made for the call, so any number of renderers (or the calls of one) may
 // draw at once on different threads.
+#include "translator/unicode_input.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointF>
@@ -45,6 +47,8 @@ struct TRenderStyle {
     bool Strict = true;            // refuse a formula not read to its end
     char DecimalPoint = 0;         // 0: the locale's, as the language defines (or the thread's
                                    // engine::TDecimalPointScope); or '.' / ','
+    // The notation of the formula: the formula language or TeX (read whole, strict or not).
+    translator::TInputLanguage Language = translator::TInputLanguage::Formula;
 };
 
 // The picture's side and two rows counted from its top: the formula's axis (fraction bars,
@@ -57,7 +61,8 @@ struct TPictureLayout {
     int Baseline = 0;
 };
 
-// Texts are UTF-8 (or UTF-16 through the QStringView overloads, which a QString binds to).
+// Texts are UTF-8 (or UTF-16 through the QStringView overloads, which a QString binds to);
+// the formula may hold the Unicode signs the language spells out (α, ≤, x²).
 // Failures are exceptions: translator::EIncorrectExpr for a rejected formula (with Strict,
 // also one not read to its end), ETextEncoding for a caption or tail outside code page 1251,
 // EPictureTooLarge; a style out of range raises std::out_of_range or std::invalid_argument

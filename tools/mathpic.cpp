@@ -1,7 +1,7 @@
 // mathpic: formula texts to PNG pictures, or to the JSON form of their node tree.
 //   mathpic [options] FORMULA -o FILE.png     one picture ("-" reads the formula from stdin)
 //   mathpic [options] FORMULA -o FILE.svg     the same picture as SVG or PDF, text kept as text
-//   mathpic [options] --batch DIR             one picture per line of stdin, DIR/0001.png ...
+//   mathpic [options] --batch DIR [--jobs N]  one picture per line of stdin, DIR/0001.png ...
 //   mathpic --tex ...                         every formula read as TeX math
 //   mathpic --tree FORMULA                    the node tree as JSON
 // Exit status: 0 success, 1 formula rejected, 2 usage, input or output error, or a picture
@@ -12,6 +12,7 @@
 #include "picture/picture.h"
 #include "picture/picture_file.h"
 #include "picture/png.h"
+#include "picture/renderer.h"
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
 #include "translator/unicode_input.h"
@@ -23,15 +24,23 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <sched.h>
 #include <span>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -155,34 +164,18 @@ std::string RejectionText(const translator::EIncorrectExpr& e, const std::string
     return text;
 }
 
-// Refuses, unless lenient, a formula the translator does not read to its end; the picture
-// service itself draws what was read. A TeX formula is always read whole.
-void RequireWholeFormula(const TSettings& s, const std::string& formula) {
-    if (s.Lenient || s.Language == translator::TInputLanguage::Tex) return;
-    translator::BuildUtf8(formula, s.Language, true);
-}
-
-// Closes the picture service however the picture ends.
-struct TDrawSession {
-    engine::TDecimalPointScope DecimalPoint;
-    explicit TDrawSession(const TSettings& s) : DecimalPoint(s.DecimalPoint) {
-        picture::InitDrawFunc();
-        picture::SetDrawFace(s.Face);
-        picture::SetDrawResolution(s.Dpi);
-        picture::SetDrawSize(s.Size);
-        picture::SetDrawColor(s.Color);
-        picture::SetTailColor(s.TailColor);
-        picture::SetDrawLanguage(s.Language);
-    }
-    ~TDrawSession() { picture::DoneDrawFunc(); }
-    TDrawSession(const TDrawSession&) = delete;
-    TDrawSession& operator=(const TDrawSession&) = delete;
-};
-
-std::unique_ptr<surface::TBitmap> Render(const TSettings& s, const std::string& formula) {
-    RequireWholeFormula(s, formula);
-    TDrawSession session(s);
-    return picture::ExprBitmap(s.Caption, formula, s.Tail);
+// The renderer of the settings: strict unless lenient (a TeX formula is always read whole).
+picture::TRenderer RendererOf(const TSettings& s) {
+    picture::TRenderStyle style;
+    style.Points = s.Size;
+    style.Resolution = s.Dpi;
+    style.Face = s.Face;
+    style.FormulaColor = surface::ToQColor(s.Color);
+    style.TailColor = surface::ToQColor(s.TailColor);
+    style.DecimalPoint = s.DecimalPoint;
+    style.Strict = !s.Lenient;
+    style.Language = s.Language;
+    return picture::TRenderer(style);
 }
 
 // Writes bytes to a new file at path (an old one is replaced); the error text, or nothing on
@@ -216,12 +209,8 @@ std::optional<std::string> WriteFile(const QString& path, std::span<const std::u
 }
 
 // Writes the picture as PNG to path ("-" for stdout); the error text, or nothing on success.
-std::optional<std::string> SavePng(picture::TPngEncoder& encoder, const surface::TBitmap& bitmap,
-                                   int dpi, const QString& path) {
-    QImage image = bitmap.Image();
-    int dotsPerMeter = int(dpi / 0.0254 + 0.5);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
+std::optional<std::string> SavePng(picture::TPngEncoder& encoder, const QImage& image,
+                                   const QString& path) {
     std::span<const std::uint8_t> png = encoder.Encode(image);
     if (path == "-") {
         if (std::fwrite(png.data(), 1, png.size(), stdout) != png.size() ||
@@ -237,14 +226,12 @@ std::optional<std::string> SavePng(picture::TPngEncoder& encoder, const surface:
 // rejected formula raises before the file is created.
 std::optional<std::string> SaveVector(const TSettings& s, const std::string& formula,
                                       const QString& path, picture::TFileFormat format) {
-    RequireWholeFormula(s, formula);
-    TDrawSession session(s);
-    QSize size = picture::ExprPictureSize(s.Caption, formula, s.Tail);
+    picture::TRenderer renderer = RendererOf(s);
+    picture::TPictureLayout layout = renderer.Layout(formula, s.Caption, s.Tail);
     return picture::WriteVectorFile(
-        path, format, size, s.Dpi,
+        path, format, QSize(layout.Width, layout.Height), s.Dpi,
         [&](QPainter& painter) {
-            surface::TCanvas canvas;
-            picture::ExprPaint(s.Caption, formula, s.Tail, painter, canvas);
+            renderer.Paint(painter, QPointF(0, 0), formula, s.Caption, s.Tail);
         },
         "mathpic");
 }
@@ -274,52 +261,161 @@ int RunOne(const TSettings& s, const std::string& formula, const QString& output
             throw EExit{exUsage, "mathpic: " + *error};
         return exOk;
     }
-    std::unique_ptr<surface::TBitmap> bitmap = Render(s, formula);
+    QImage image = RendererOf(s).Render(formula, s.Caption, s.Tail);
     picture::TPngEncoder encoder;
-    if (auto error = SavePng(encoder, *bitmap, s.Dpi, output))
-        throw EExit{exUsage, "mathpic: " + *error};
+    if (auto error = SavePng(encoder, image, output)) throw EExit{exUsage, "mathpic: " + *error};
     return exOk;
 }
 
-int RunBatch(const TSettings& s, const QString& dir) {
+// One line of a batch, and what became of it.
+struct TBatchLine {
+    long long Number = 0;
+    std::string Formula;
+    bool TooLong = false;
+    std::string Report; // the report line, newline included
+    int Status = exOk;
+};
+
+// What a drawing thread keeps from one picture to the next.
+struct TBatchWorker {
+    picture::TRenderer Renderer;
+    picture::TPngEncoder Encoder;
+};
+
+// Draws and writes one line's picture and fills in its report; never throws, so a bad line
+// does not stop the rest.
+void DrawBatchLine(TBatchWorker& worker, const TSettings& s, const QString& dir, TBatchLine& job) {
+    std::string name = QString("%1").arg(job.Number, 4, 10, QChar('0')).toStdString();
+    std::string report;
+    if (job.TooLong) {
+        report = "error the formula is longer than " + std::to_string(kMaxFormulaBytes) + " bytes";
+        job.Status = exUsage;
+    } else {
+        try {
+            QImage image = worker.Renderer.Render(job.Formula, s.Caption, s.Tail);
+            QString path = QDir(dir).filePath(QString::fromStdString(name) + ".png");
+            if (auto error = SavePng(worker.Encoder, image, path)) {
+                report = "error " + *error;
+                job.Status = exUsage;
+            } else {
+                report =
+                    "ok " + std::to_string(image.width()) + "x" + std::to_string(image.height());
+            }
+        } catch (const picture::EPictureTooLarge& e) {
+            report = std::string("error ") + e.what();
+            job.Status = exUsage;
+        } catch (const std::exception& e) {
+            report = std::string("error ") + e.what();
+            job.Status = exRejected;
+        }
+    }
+    job.Report = name + " " + report + "\n";
+    job.Formula = std::string(); // its memory goes back now, not when the line is printed
+}
+
+// Lines in flight between reading and printing: a few per thread, and at most this many
+// bytes of formulas (at least one line is always let through).
+constexpr std::size_t kLinesPerThread = 4;
+constexpr std::size_t kBytesInFlight = std::size_t(64) << 20;
+
+// The batch on jobs threads. The main thread reads the lines and prints the reports in input
+// order; the drawing threads take lines as they come, draw and write their files. Every file
+// depends on its line alone, so the files are the same whatever the number of threads.
+int RunBatch(const TSettings& s, const QString& dir, int jobs) {
     if (!QDir().mkpath(dir))
         throw EExit{exUsage, "mathpic: cannot create directory '" + dir.toStdString() + "'"};
+    const picture::TRenderer renderer = RendererOf(s);
     int status = exOk;
-    std::string line;
-    bool tooLong = false;
-    picture::TPngEncoder encoder; // its buffers serve every picture
-    for (long long number = 1; ReadLine(line, tooLong); ++number) {
-        std::string name = QString("%1").arg(number, 4, 10, QChar('0')).toStdString();
-        std::string report;
-        if (tooLong) {
-            report =
-                "error the formula is longer than " + std::to_string(kMaxFormulaBytes) + " bytes";
-            status = std::max<int>(status, exUsage);
-        } else {
-            try {
-                std::unique_ptr<surface::TBitmap> bitmap = Render(s, line);
-                QString path = QDir(dir).filePath(QString::fromStdString(name) + ".png");
-                if (auto error = SavePng(encoder, *bitmap, s.Dpi, path)) {
-                    report = "error " + *error;
-                    status = exUsage;
-                } else {
-                    report = "ok " + std::to_string(bitmap->Width()) + "x" +
-                             std::to_string(bitmap->Height());
-                }
-            } catch (const picture::EPictureTooLarge& e) {
-                report = std::string("error ") + e.what();
-                status = exUsage;
-            } catch (const std::exception& e) {
-                report = std::string("error ") + e.what();
-                status = std::max<int>(status, exRejected);
-            }
+    auto print = [&status](const TBatchLine& line) {
+        std::fputs(line.Report.c_str(), stdout);
+        status = std::max(status, line.Status);
+    };
+    TBatchLine line;
+    if (jobs == 1) {
+        TBatchWorker worker{renderer, {}};
+        for (line.Number = 1; ReadLine(line.Formula, line.TooLong); ++line.Number) {
+            DrawBatchLine(worker, s, dir, line);
+            print(line);
+            std::fflush(stdout);
         }
-        std::string out = name + " " + report + "\n";
-        std::fputs(out.c_str(), stdout);
-        std::fflush(stdout);
+    } else {
+        std::mutex mutex;
+        std::condition_variable workToDo, reportReady;
+        std::deque<TBatchLine> waiting;        // read, not yet taken
+        std::map<long long, TBatchLine> drawn; // drawn, not yet printed
+        long long nextToPrint = 1, inFlight = 0;
+        std::size_t bytesInFlight = 0;
+        bool endOfInput = false;
+
+        std::vector<std::thread> threads;
+        for (int t = 0; t < jobs; ++t)
+            threads.emplace_back([&] {
+                TBatchWorker worker{renderer, {}};
+                std::unique_lock lock(mutex);
+                for (;;) {
+                    workToDo.wait(lock, [&] { return !waiting.empty() || endOfInput; });
+                    if (waiting.empty()) return;
+                    TBatchLine job = std::move(waiting.front());
+                    waiting.pop_front();
+                    std::size_t bytes = job.Formula.size();
+                    lock.unlock();
+                    DrawBatchLine(worker, s, dir, job);
+                    lock.lock();
+                    bytesInFlight -= bytes;
+                    long long number = job.Number;
+                    drawn.emplace(number, std::move(job));
+                    if (number == nextToPrint) reportReady.notify_one();
+                }
+            });
+        // Prints what is ready in order; called with the lock held.
+        auto printReady = [&] {
+            bool any = false;
+            for (auto at = drawn.find(nextToPrint); at != drawn.end();
+                 at = drawn.find(++nextToPrint)) {
+                print(at->second);
+                drawn.erase(at);
+                --inFlight;
+                any = true;
+            }
+            if (any) std::fflush(stdout);
+        };
+        const std::size_t maxLines = kLinesPerThread * std::size_t(jobs);
+        for (long long number = 1; ReadLine(line.Formula, line.TooLong); ++number) {
+            line.Number = number;
+            std::unique_lock lock(mutex);
+            printReady();
+            reportReady.wait(lock, [&] {
+                printReady();
+                return inFlight == 0 ||
+                       (std::size_t(inFlight) < maxLines && bytesInFlight < kBytesInFlight);
+            });
+            bytesInFlight += line.Formula.size();
+            ++inFlight;
+            waiting.push_back(std::move(line));
+            line = TBatchLine();
+            workToDo.notify_one();
+        }
+        {
+            std::unique_lock lock(mutex);
+            endOfInput = true;
+            workToDo.notify_all();
+            reportReady.wait(lock, [&] {
+                printReady();
+                return inFlight == 0;
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
     }
     if (std::ferror(stdin)) throw EExit{exUsage, "mathpic: cannot read standard input"};
     return status;
+}
+
+// Every core this process may run on.
+int AvailableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 int Run(QGuiApplication& app) {
@@ -356,6 +452,10 @@ int Run(QGuiApplication& app) {
         "Read formulas from standard input, one per line, and write DIR/0001.png and on; "
         "print one line per formula: NNNN ok WIDTHxHEIGHT or NNNN error MESSAGE.",
         "DIR");
+    QCommandLineOption jobs("jobs",
+                            "With --batch, draw on N threads, 1 to 256 (default every core); "
+                            "the files and the report are the same whatever N.",
+                            "N");
     QCommandLineOption tree("tree",
                             "Print the node tree of the formula as JSON instead of drawing it.");
     QCommandLineOption lenient(
@@ -363,7 +463,7 @@ int Run(QGuiApplication& app) {
                    "written without \"*\") as far as it was read, instead of refusing it.");
     QCommandLineOption tex("tex", "Read every formula as TeX math (\\frac{a}{b}, \\sqrt{x}, ...).");
     parser.addOptions({output, size, color, tailColor, caption, tail, font, dpi, decimalPoint,
-                       batch, tree, lenient, tex});
+                       batch, jobs, tree, lenient, tex});
 
     if (!parser.parse(app.arguments())) Usage(parser.errorText().toStdString());
     if (parser.isSet("help")) parser.showHelp(exOk);
@@ -393,8 +493,11 @@ int Run(QGuiApplication& app) {
             Usage("--batch reads its formulas from standard input and takes no FORMULA");
         if (parser.isSet(output) || parser.isSet(tree))
             Usage("--batch cannot be combined with -o or --tree");
-        return RunBatch(s, parser.value(batch));
+        int threads = parser.isSet(jobs) ? IntOption(parser.value(jobs), "jobs", 1, 256)
+                                         : std::min(AvailableCores(), 256);
+        return RunBatch(s, parser.value(batch), threads);
     }
+    if (parser.isSet(jobs)) Usage("--jobs goes with --batch");
     if (args.size() != 1)
         Usage(args.isEmpty() ? "no FORMULA given" : "more than one FORMULA given");
     std::string formula = args[0] == "-" ? ReadFormulaFromStdin() : args[0].toStdString();
