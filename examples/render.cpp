@@ -1,7 +1,7 @@
 // render: one formula text to a PNG picture, with the installed mathpic library.
 //   render FORMULA FILE.png [POINTS]
 // Exit status: 0 written, 1 formula rejected, 2 usage or output error.
-#include <mathpic/picture/picture.h>
+#include <mathpic/picture/renderer.h>
 #include <mathpic/translator/expr_builder.h>
 
 #include <QGuiApplication>
@@ -9,20 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
-
-namespace {
-
-// InitDrawFunc .. DoneDrawFunc around one picture, closed also when an exception passes.
-struct TDrawSession {
-    TDrawSession() { picture::InitDrawFunc(); }
-    ~TDrawSession() { picture::DoneDrawFunc(); }
-    TDrawSession(const TDrawSession&) = delete;
-    TDrawSession& operator=(const TDrawSession&) = delete;
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4) {
@@ -33,23 +20,23 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     const std::string formula = argv[1]; // UTF-8
-    const int points = argc == 4 ? std::atoi(argv[3]) : 24;
     try {
-        TDrawSession session;
-        picture::SetDrawSize(points);
-        picture::SetDrawColor(surface::clBlue);
-        std::unique_ptr<surface::TBitmap> bitmap = picture::ExprBitmap("", formula, "");
-        if (!bitmap->Image().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+        picture::TRenderStyle style;
+        style.Points = argc == 4 ? std::atoi(argv[3]) : 24;
+        style.FormulaColor = Qt::blue;
+        picture::TRenderer renderer(style);
+        QImage image = renderer.Render(formula);
+        if (!image.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
             std::fprintf(stderr, "render: cannot write %s\n", argv[2]);
             return 2;
         }
-        std::printf("%s: %dx%d\n", argv[2], bitmap->Width(), bitmap->Height());
+        picture::TPictureLayout layout = renderer.Layout(formula);
+        std::printf("%s: %dx%d, baseline at row %d\n", argv[2], image.width(), image.height(),
+                    layout.Baseline);
         return 0;
     } catch (const translator::EIncorrectExpr& e) {
         // what() is UTF-8 and ends with the position; Position() gives it apart (-1: none).
         std::fprintf(stderr, "render: %s\n", e.what());
-        if (e.Position() >= 1)
-            std::fprintf(stderr, "render: at character %d of the formula\n", e.Position());
         return 1;
     } catch (const std::exception& e) {
         // picture::ETextEncoding, picture::EPictureTooLarge, std::out_of_range for the size.
