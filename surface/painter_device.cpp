@@ -46,8 +46,7 @@ void TPainterDevice::Text(int x, int y, std::u16string_view chars, TTextForm for
     if (Outside(left, top, left + width, top + cell)) return;
     QPainter& p = Painter();
     if (state.BkMode == OPAQUE && state.Brush.Style == TBrushStyle::Solid && !rotated)
-        p.fillRect(QRect(x, y, int(std::min<long long>(width, FWidth + 1ll - x)), cell),
-                   ToQColor(state.Brush.Color));
+        FillBox(x, y, int(std::min<long long>(width, FWidth + 1ll - x)), cell, state.Brush.Color);
     Glyphs(p, x, y, chars, rotated, left, font, state.TextColor);
 }
 
@@ -55,21 +54,20 @@ void TPainterDevice::FillRect(int x1, int y1, int x2, int y2, const TDrawState& 
     if (state.Brush.Style == TBrushStyle::Clear || x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2))
         return;
     ClipBox(x1, y1, x2, y2);
-    Painter().fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(state.Brush.Color));
+    FillBox(x1, y1, x2 - x1, y2 - y1, state.Brush.Color);
 }
 
 void TPainterDevice::Rectangle(int x1, int y1, int x2, int y2, const TDrawState& state) {
     if (x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2)) return;
     ClipBox(x1, y1, x2, y2);
-    QPainter& p = Painter();
     if (state.Brush.Style == TBrushStyle::Solid)
-        p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(state.Brush.Color));
+        FillBox(x1, y1, x2 - x1, y2 - y1, state.Brush.Color);
     if (state.Pen.Style == TPenStyle::Solid) {
-        QColor c = ToQColor(state.Pen.Color);
-        p.fillRect(QRect(x1, y1, x2 - x1, 1), c);
-        p.fillRect(QRect(x1, y2 - 1, x2 - x1, 1), c);
-        p.fillRect(QRect(x1, y1, 1, y2 - y1), c);
-        p.fillRect(QRect(x2 - 1, y1, 1, y2 - y1), c);
+        TColor c = state.Pen.Color;
+        FillBox(x1, y1, x2 - x1, 1, c);
+        FillBox(x1, y2 - 1, x2 - x1, 1, c);
+        FillBox(x1, y1, 1, y2 - y1, c);
+        FillBox(x2 - 1, y1, 1, y2 - y1, c);
     }
 }
 
@@ -78,23 +76,26 @@ void TPainterDevice::Line(TPoint from, TPoint to, const TDrawState& state) {
     if (state.Pen.Style == TPenStyle::Clear || (from.X == x && from.Y == y)) return;
     if (Outside(std::min(from.X, x), std::min(from.Y, y), std::max(from.X, x), std::max(from.Y, y)))
         return;
-    QPainter& p = Painter();
-    QColor c = ToQColor(state.Pen.Color);
     if (from.Y == y) { // horizontal: the end column is left out
         int a = from.X < x ? from.X : x + 1, b = from.X < x ? x - 1 : from.X;
-        p.fillRect(QRect(a, y, b - a + 1, 1), c);
+        FillBox(a, y, b - a + 1, 1, state.Pen.Color);
     } else if (from.X == x) {
         int a = from.Y < y ? from.Y : y + 1, b = from.Y < y ? y - 1 : from.Y;
-        p.fillRect(QRect(x, a, 1, b - a + 1), c);
+        FillBox(x, a, 1, b - a + 1, state.Pen.Color);
     } else {
         // geometry names pixels by their top-left corners, the painter by their centres
-        QPen pen(c);
+        QPainter& p = Painter();
+        QPen pen(ToQColor(state.Pen.Color));
         pen.setWidth(HairlineWidth());
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
         ForgetTextPen();
         p.drawLine(QPointF(from.X + 0.5, from.Y + 0.5), QPointF(x + 0.5, y + 0.5));
     }
+}
+
+void TPainterDevice::FillBox(int x, int y, int w, int h, TColor color) {
+    Painter().fillRect(QRect(x, y, w, h), ToQColor(color));
 }
 
 void TPainterDevice::Image(int x, int y, const QImage& image) {

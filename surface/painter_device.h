@@ -30,6 +30,8 @@ class TPainterDevice : public TDevice {
                         long long left, const TRealFont& font, TColor color) = 0;
     // The pen width of slanted lines.
     virtual int HairlineWidth() const = 0;
+    // Fills the box of w x h pixels at (x, y), cut to the bounds, in an opaque colour.
+    virtual void FillBox(int x, int y, int w, int h, TColor color);
 
     // True when the box lies wholly beyond the bounds.
     bool Outside(long long x1, long long y1, long long x2, long long y2) const;

@@ -51,32 +51,78 @@ std::int64_t Snap(double v) {
     return std::int64_t(std::nearbyint(v));
 }
 
+// Items grouped by their row in [top, bottom], keeping their order within a row.
+template <class T, class TRowOf>
+std::vector<T> ByRow(const std::vector<T>& items, int top, int bottom, TRowOf rowOf) {
+    std::vector<std::size_t> start(std::size_t(bottom - top) + 2, 0);
+    for (const T& item : items)
+        ++start[std::size_t(rowOf(item) - top) + 1];
+    for (std::size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    std::vector<T> sorted(items.size());
+    for (const T& item : items)
+        sorted[start[std::size_t(rowOf(item) - top)]++] = item;
+    return sorted;
+}
+
+// Sorts the few items of one row: an insertion sort below a handful, std::sort above.
+template <class TIt, class TLess> void SortSmall(TIt first, TIt last, TLess less) {
+    if (last - first > 16) {
+        std::sort(first, last, less);
+        return;
+    }
+    for (TIt i = first + (first != last); i < last; ++i)
+        for (TIt k = i; k > first && less(*k, *(k - 1)); --k)
+            std::iter_swap(k, k - 1);
+}
+
+// Spans are ordered by a counting sort on their rows, then by column within each row: a
+// figure gives few spans per row, and sorting them all at once is what filling used to spend
+// its time on.
 class TRows {
   public:
     TRows(int width, int height) : FWidth(width), FHeight(height) {}
     void Add(i128 y, i128 x1, i128 x2) {
         if (y < 0 || y >= FHeight || x2 < 0 || x1 >= FWidth || x1 > x2) return;
-        FSpans.push_back({int(y), int(std::max<i128>(x1, 0)), int(std::min<i128>(x2, FWidth - 1))});
+        int row = int(y), a = int(std::max<i128>(x1, 0)), b = int(std::min<i128>(x2, FWidth - 1));
+        // a flat piece of outline gives one pixel per column: runs grow in place
+        if (!FSpans.empty()) {
+            TSpan& last = FSpans.back();
+            if (last.Y == row && a <= last.X2 + 1 && b >= last.X1 - 1) {
+                last.X1 = std::min(last.X1, a), last.X2 = std::max(last.X2, b);
+                return;
+            }
+        }
+        FTop = std::min(FTop, row), FBottom = std::max(FBottom, row);
+        FSpans.push_back({row, a, b});
     }
-    std::vector<TSpan> Merged() {
-        std::sort(FSpans.begin(), FSpans.end(),
-                  [](const TSpan& a, const TSpan& b) { return Key(a) < Key(b); });
+    std::vector<TSpan> Merged() const {
         std::vector<TSpan> out;
-        for (const TSpan& s : FSpans) {
-            if (!out.empty() && out.back().Y == s.Y && s.X1 <= out.back().X2 + 1)
-                out.back().X2 = std::max(out.back().X2, s.X2);
-            else
-                out.push_back(s);
+        if (FSpans.empty()) return out;
+        std::vector<TSpan> sorted =
+            ByRow(FSpans, FTop, FBottom, [](const TSpan& s) { return s.Y; });
+        for (std::size_t i = 0; i < sorted.size();) {
+            std::size_t end = i;
+            while (end < sorted.size() && sorted[end].Y == sorted[i].Y)
+                ++end;
+            SortSmall(sorted.begin() + std::ptrdiff_t(i), sorted.begin() + std::ptrdiff_t(end),
+                      [](const TSpan& a, const TSpan& b) { return a.X1 < b.X1; });
+            std::size_t first = out.size();
+            for (std::size_t k = i; k < end; ++k) {
+                const TSpan& s = sorted[k];
+                if (out.size() > first && s.X1 <= out.back().X2 + 1)
+                    out.back().X2 = std::max(out.back().X2, s.X2);
+                else
+                    out.push_back(s);
+            }
+            i = end;
         }
         return out;
     }
 
   private:
-    // rows and columns are never negative here
-    static std::uint64_t Key(const TSpan& s) {
-        return (std::uint64_t(std::uint32_t(s.Y)) << 32) | std::uint32_t(s.X1);
-    }
     int FWidth, FHeight;
+    int FTop = INT_MAX, FBottom = INT_MIN;
     std::vector<TSpan> FSpans;
 };
 
@@ -162,13 +208,19 @@ std::vector<TSpan> TRasterizer::Collect(bool interior, bool outline) const {
                     crossings.push_back({int(r), {i128(a.X) * dy + (r * kFixOne - a.Y) * dx, dy}});
             }
         }
-        std::sort(crossings.begin(), crossings.end(), [](const TCrossing& a, const TCrossing& b) {
-            return a.Row != b.Row ? a.Row < b.Row : Less(a.X, b.X);
-        });
+        if (!crossings.empty()) {
+            int top = INT_MAX, bottom = INT_MIN;
+            for (const TCrossing& c : crossings)
+                top = std::min(top, c.Row), bottom = std::max(bottom, c.Row);
+            crossings = ByRow(crossings, top, bottom, [](const TCrossing& c) { return c.Row; });
+        }
         for (std::size_t i = 0; i < crossings.size();) {
             std::size_t end = i;
             while (end < crossings.size() && crossings[end].Row == crossings[i].Row)
                 ++end;
+            SortSmall(crossings.begin() + std::ptrdiff_t(i),
+                      crossings.begin() + std::ptrdiff_t(end),
+                      [](const TCrossing& a, const TCrossing& b) { return Less(a.X, b.X); });
             for (std::size_t k = i; k + 1 < end; k += 2) {
                 const TRational& l = crossings[k].X;
                 const TRational& r = crossings[k + 1].X;

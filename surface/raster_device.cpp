@@ -3,6 +3,7 @@
 #include "realfont.h"
 
 #include <QGlyphRun>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -10,17 +11,91 @@
 
 namespace surface {
 
+namespace {
+
+// Qt's blending of premultiplied pixels: x * a / 255 per channel, rounded as Qt rounds it.
+quint32 ByteMul(quint32 x, quint32 a) {
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+quint32 Opaque(TColor c) {
+    return 0xff000000u | (quint32(RedOf(c)) << 16) | (quint32(GreenOf(c)) << 8) |
+           quint32(BlueOf(c));
+}
+
+} // namespace
+
 TRasterDevice::TRasterDevice(QPaintDevice* device)
-    : TPainterDevice(device->width(), device->height()), FDevice(device) {}
+    : TPainterDevice(device->width(), device->height()), FDevice(device) {
+    if (device->devType() == QInternal::Image) {
+        auto* image = static_cast<QImage*>(device);
+        if (image->format() == QImage::Format_RGB32 ||
+            image->format() == QImage::Format_ARGB32_Premultiplied)
+            FImage = image;
+    }
+}
 
 TRasterDevice::~TRasterDevice() {
     Flush();
 }
 
 void TRasterDevice::Flush() {
+    FBits = nullptr;
     if (!FPainter) return;
     FPainter->end();
     FPainter.reset();
+}
+
+quint32* TRasterDevice::Pixels() {
+    if (!FImage) return nullptr;
+    if (!FBits) {
+        // the painter's begin has the image to itself; from then on a copy is a deep one
+        Painter();
+        FBits = FImage->bits();
+        FStride = FImage->bytesPerLine();
+    }
+    return reinterpret_cast<quint32*>(FBits);
+}
+
+void TRasterDevice::FillBox(int x, int y, int w, int h, TColor color) {
+    if (!Pixels()) {
+        TPainterDevice::FillBox(x, y, w, h, color);
+        return;
+    }
+    int x1 = std::max(x, 0), y1 = std::max(y, 0);
+    int x2 = int(std::min<long long>(0ll + x + w, FWidth));
+    int y2 = int(std::min<long long>(0ll + y + h, FHeight));
+    quint32 pixel = Opaque(color);
+    for (int row = y1; row < y2; ++row) {
+        auto* line = reinterpret_cast<quint32*>(FBits + row * FStride);
+        std::fill(line + x1, line + std::max(x1, x2), pixel);
+    }
+}
+
+void TRasterDevice::BlendCoverage(const TRealFont::TCoverage& ink, int x, int y, quint32 color) {
+    int left = x + ink.Left, top = y + ink.Top;
+    int c1 = std::max(0, -left), c2 = std::min(ink.Width, FWidth - left);
+    int r1 = std::max(0, -top), r2 = std::min(ink.Height, FHeight - top);
+    for (int r = r1; r < r2; ++r) {
+        auto* line = reinterpret_cast<quint32*>(FBits + (top + r) * FStride) + left;
+        const unsigned char* alpha = ink.Alpha.data() + std::size_t(r) * std::size_t(ink.Width);
+        for (int c = c1; c < c2; ++c) {
+            quint32 a = alpha[c];
+            if (a == 0) continue;
+            if (a == 255) {
+                line[c] = color;
+            } else {
+                quint32 s = ByteMul(color, a);
+                line[c] = s + ByteMul(line[c], qAlpha(~s));
+            }
+        }
+    }
 }
 
 QPainter& TRasterDevice::Painter() {
@@ -37,6 +112,24 @@ QPainter& TRasterDevice::Painter() {
 
 void TRasterDevice::Glyphs(QPainter& p, int x, int y, std::u16string_view chars, bool rotated,
                            long long left, const TRealFont& f, TColor color) {
+    bool direct = !rotated && Pixels();
+    if (direct) {
+        quint32 pixel = Opaque(color);
+        long long pen = 0;
+        bool rest = false; // glyphs the coverage cache does not hold
+        for (char16_t ch : chars) {
+            int advance = f.Advance(ch);
+            if (f.HasGlyph(ch) && left + pen + advance + f.CellHeight() >= 0 &&
+                left + pen - f.CellHeight() < FWidth) {
+                if (const TRealFont::TCoverage* ink = f.Coverage(ch))
+                    BlendCoverage(*ink, int(x + pen), y + f.Ascent(), pixel);
+                else
+                    rest = true;
+            }
+            pen += advance;
+        }
+        if (!rest) return;
+    }
     QList<quint32> glyphs;
     QList<QPointF> positions;
     glyphs.reserve(qsizetype(chars.size()));
@@ -47,7 +140,7 @@ void TRasterDevice::Glyphs(QPainter& p, int x, int y, std::u16string_view chars,
         int advance = f.Advance(ch);
         // glyphs wholly left or right of the device are left out of long runs
         bool visible = left + pen + advance + cell >= 0 && left + pen - cell < FWidth;
-        if (f.HasGlyph(ch) && (visible || rotated)) {
+        if (f.HasGlyph(ch) && (visible || rotated) && !(direct && f.Coverage(ch))) {
             glyphs.push_back(f.Glyph(ch));
             positions.push_back(QPointF(pen, f.Ascent()));
         }
@@ -86,12 +179,11 @@ void TRasterDevice::Ellipse(int x1, int y1, int x2, int y2, const TDrawState& st
         if (a > b) a = b = int(std::floor(cx)); // the thinnest rows keep one pixel
         spans[r] = {a, b};
     }
-    QPainter& p = Painter();
-    QColor brush = ToQColor(state.Brush.Color), pen = ToQColor(state.Pen.Color);
+    TColor brush = state.Brush.Color, pen = state.Pen.Color;
     for (int r = 0; r < rows; ++r) {
         auto [a, b] = spans[r];
         int y = y1 + r;
-        if (state.Brush.Style == TBrushStyle::Solid) p.fillRect(QRect(a, y, b - a + 1, 1), brush);
+        if (state.Brush.Style == TBrushStyle::Solid) FillBox(a, y, b - a + 1, 1, brush);
         if (state.Pen.Style == TPenStyle::Clear) continue;
         // the pen covers what the neighbouring rows leave open
         int inA = b + 1, inB = a - 1;
@@ -101,10 +193,10 @@ void TRasterDevice::Ellipse(int x1, int y1, int x2, int y2, const TDrawState& st
             inA = std::max(inA, a + 1), inB = std::min(inB, b - 1);
         }
         if (inA > inB) {
-            p.fillRect(QRect(a, y, b - a + 1, 1), pen);
+            FillBox(a, y, b - a + 1, 1, pen);
         } else {
-            p.fillRect(QRect(a, y, inA - a, 1), pen);
-            p.fillRect(QRect(inB + 1, y, b - inB, 1), pen);
+            FillBox(a, y, inA - a, 1, pen);
+            FillBox(inB + 1, y, b - inB, 1, pen);
         }
     }
 }
@@ -126,13 +218,11 @@ void TRasterDevice::Polygon(std::span<const TPoint> points, const TDrawState& st
 }
 
 void TRasterDevice::PaintFigures(const TRasterizer& raster, const TDrawState& state) {
-    QPainter& p = Painter();
     bool brush = state.Brush.Style == TBrushStyle::Solid;
     bool pen = state.Pen.Style == TPenStyle::Solid;
-    auto paint = [&p](const std::vector<TSpan>& spans, TColor c) {
-        QColor color = ToQColor(c);
+    auto paint = [this](const std::vector<TSpan>& spans, TColor c) {
         for (const TSpan& s : spans)
-            p.fillRect(QRect(s.X1, s.Y, s.X2 - s.X1 + 1, 1), color);
+            FillBox(s.X1, s.Y, s.X2 - s.X1 + 1, 1, c);
     };
     if (brush && pen && state.Brush.Color == state.Pen.Color) {
         paint(raster.Fill(true), state.Pen.Color);

@@ -1,9 +1,12 @@
 #pragma once
 // The raster device: paints on a paint device through a painter of its own, shapes without
 // antialiasing so that every stroke has exactly the pixels its coordinates name, and text
-// antialiased in grey.
+// antialiased in grey. On an opaque 32-bit image it writes boxes and spans itself and blends
+// text from the glyph coverage its fonts keep, which gives the pixels Qt gives at a fraction
+// of the cost; the painter then only draws slanted lines, images and turned text.
 #include "painter_device.h"
 #include "raster.h"
+#include "realfont.h"
 
 #include <memory>
 #include <vector>
@@ -33,13 +36,22 @@ class TRasterDevice final : public TPainterDevice {
     void Glyphs(QPainter& p, int x, int y, std::u16string_view chars, bool rotated, long long left,
                 const TRealFont& font, TColor color) override;
     int HairlineWidth() const override { return 0; }
+    void FillBox(int x, int y, int w, int h, TColor color) override;
 
   private:
+    // The image's pixels while the painter is active (so no copy shares them), or null when
+    // the device is painted through the painter alone.
+    quint32* Pixels();
+    void BlendCoverage(const TRealFont::TCoverage& ink, int x, int y, quint32 color);
+
     // Paints rasterised figures: the interior in the brush colour, the outline in the pen's.
     void PaintFigures(const TRasterizer& raster, const TDrawState& state);
 
     QPaintDevice* FDevice;
+    QImage* FImage = nullptr; // the device, when its pixels are written directly
     std::unique_ptr<QPainter> FPainter;
+    uchar* FBits = nullptr;
+    qsizetype FStride = 0;
     std::vector<std::vector<TFixPoint>> FPath; // figures of the path being built
 };
 

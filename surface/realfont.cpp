@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <array>
 #include <atomic>
@@ -193,6 +196,66 @@ const TGlyphMetrics& TRealFont::Metrics(char16_t ch) const {
     e.Box.BlackBoxX = std::max(1, right - left);
     e.Box.BlackBoxY = std::max(1, top - bottom);
     return e.Box;
+}
+
+} // namespace surface
+
+namespace surface {
+
+// Qt keeps the glyphs of faces up to this size as images and draws larger ones as outlines;
+// only the first are kept here.
+constexpr qreal kMaxCoveredEm = 64;
+
+const TRealFont::TCoverage* TRealFont::Coverage(char16_t ch) const {
+    TCharEntry& e = Entry(ch);
+    if (e.HasCoverage) return e.Ink.get();
+    e.HasCoverage = true;
+    if (e.Glyph == 0 || FRaw.pixelSize() > kMaxCoveredEm) return nullptr;
+    // painted once in black on white, in the way the raster device paints text, and read back
+    QRectF box = FRaw.boundingRect(e.Glyph);
+    constexpr int kMargin = 4;
+    int left = int(std::floor(box.left())) - kMargin, top = int(std::floor(box.top())) - kMargin;
+    int width = int(std::ceil(box.right())) + kMargin - left;
+    int height = int(std::ceil(box.bottom())) + kMargin - top;
+    auto ink = std::make_unique<TCoverage>();
+    if (width > 0 && height > 0 && width <= 4 * kMaxCoveredEm + 2 * kMargin &&
+        height <= 4 * kMaxCoveredEm + 2 * kMargin) {
+        QImage scratch(width, height, QImage::Format_RGB32);
+        scratch.fill(Qt::white);
+        {
+            QPainter p(&scratch);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            p.setPen(QColor(Qt::black));
+            QGlyphRun run;
+            run.setRawFont(FRaw);
+            run.setGlyphIndexes({e.Glyph});
+            run.setPositions({QPointF(0, FAscent)});
+            p.drawGlyphRun(QPointF(-left, -top - FAscent), run);
+        }
+        int x1 = width, y1 = height, x2 = -1, y2 = -1;
+        for (int y = 0; y < height; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                if ((row[x] & 0xFF) != 0xFF)
+                    x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = y;
+        }
+        if (x2 >= 0) {
+            ink->Left = left + x1, ink->Top = top + y1;
+            ink->Width = x2 - x1 + 1, ink->Height = y2 - y1 + 1;
+            ink->Alpha.resize(std::size_t(ink->Width) * std::size_t(ink->Height));
+            for (int y = 0; y < ink->Height; ++y) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y1 + y));
+                for (int x = 0; x < ink->Width; ++x)
+                    ink->Alpha[std::size_t(y) * std::size_t(ink->Width) + std::size_t(x)] =
+                        static_cast<unsigned char>(255 - (row[x1 + x] & 0xFF));
+            }
+        }
+    } else {
+        return nullptr;
+    }
+    e.Ink = std::move(ink);
+    return e.Ink.get();
 }
 
 } // namespace surface

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace surface {
 
@@ -38,12 +39,27 @@ class TRealFont {
     bool HasGlyph(char16_t ch) const { return Entry(ch).Glyph != 0; }
     const TGlyphMetrics& Metrics(char16_t ch) const;
 
+    // The grey coverage Qt's raster engine paints for a glyph standing upright at a whole
+    // pixel, kept once painted: rows of Width bytes (255 full ink), whose top-left lies at
+    // (Left, Top) from the pen position on the baseline.
+    struct TCoverage {
+        int Left = 0;
+        int Top = 0;
+        int Width = 0;
+        int Height = 0;
+        std::vector<unsigned char> Alpha;
+    };
+    // Null for faces too large to keep their glyphs, which are painted by Qt each time.
+    const TCoverage* Coverage(char16_t ch) const;
+
   private:
     struct TCharEntry {
         quint32 Glyph = 0;
         int Advance = 0;
         bool HasMetrics = false;
+        bool HasCoverage = false;
         TGlyphMetrics Box;
+        std::unique_ptr<TCoverage> Ink;
     };
     TRealFont(QRawFont raw);
     TCharEntry& Entry(char16_t ch) const;

@@ -1,0 +1,119 @@
+// Text on a bitmap is blended from the coverage the fonts keep of each glyph; it must give the
+// very pixels Qt's own glyph drawing gives, in any colour, on any background, cut at any edge.
+#include "surface/canvas.h"
+#include "surface/codec.h"
+#include "surface/realfont.h"
+
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace surface;
+
+namespace {
+
+struct TTextCase {
+    const char* Id;
+    const char* Face;
+    int Height;
+    TFontStyles Style;
+    TColor Ink, Ground;
+    int X, Y;
+};
+
+// Positions cut by every edge of the 90 x 40 bitmap; the 80-pixel face is one Qt draws as
+// outlines, which the bitmap leaves to Qt.
+const TTextCase kCases[] = {
+    {"g1 black on white", "Times New Roman", -16, 0, clBlack, clWhite, 4, 6},
+    {"g2 red on white, italic", "Comic Sans MS", -13, fsItalic, clRed, clWhite, 3, 3},
+    {"g3 white on blue", "Times New Roman", -30, 0, clWhite, clBlue, 2, 1},
+    {"g4 grey on yellow", "Comic Sans MS", -11, 0, RGB(128, 128, 128), RGB(255, 255, 0), 5, 9},
+    {"g5 cut left and top", "Times New Roman", -24, fsItalic, clBlack, clWhite, -7, -9},
+    {"g6 cut right and bottom", "Comic Sans MS", -24, 0, clGreen, clSilver, 60, 25},
+    {"g7 bold", "Times New Roman", -20, fsBold, RGB(10, 200, 90), clWhite, 1, 4},
+    {"g8 outline-drawn face", "Times New Roman", -80, 0, clBlack, clWhite, -20, -30},
+};
+
+const std::string kText = "Wfgy(x)=\xCF\xF4\xB8 0,5";
+
+QImage ByQt(const TTextCase& c, const TRealFont& f) {
+    QImage image(90, 40, QImage::Format_RGB32);
+    image.fill(ToQColor(c.Ground));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setPen(ToQColor(c.Ink));
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    int pen = 0;
+    for (unsigned char b : kText) {
+        char16_t ch = Cp1251ToUnicode(b);
+        if (f.HasGlyph(ch)) {
+            glyphs.push_back(f.Glyph(ch));
+            positions.push_back(QPointF(pen, f.Ascent()));
+        }
+        pen += f.Advance(ch);
+    }
+    QGlyphRun run;
+    run.setRawFont(f.Raw());
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    p.drawGlyphRun(QPointF(c.X, c.Y), run);
+    return image;
+}
+
+} // namespace
+
+TEST(GlyphCoverage, TextGivesThePixelsOfQtsGlyphDrawing) {
+    for (const TTextCase& c : kCases) {
+        SCOPED_TRACE(c.Id);
+        TBitmap bitmap;
+        bitmap.SetSize(90, 40);
+        TCanvas& canvas = bitmap.Canvas();
+        canvas.Brush.Color = c.Ground;
+        canvas.FillRect(0, 0, 90, 40);
+        canvas.Font.SetName(c.Face);
+        canvas.Font.SetHeight(c.Height);
+        canvas.Font.SetStyle(c.Style);
+        canvas.Font.SetColor(c.Ink);
+        canvas.SetBkMode(TRANSPARENT);
+        // twice: the first paints the glyphs into the cache, the second draws from it
+        for (int pass = 0; pass < 2; ++pass) {
+            canvas.FillRect(0, 0, 90, 40);
+            canvas.TextOut(c.X, c.Y, kText);
+            QImage expected = ByQt(c, canvas.RealFont());
+            const QImage& drawn = bitmap.Image();
+            ASSERT_EQ(drawn.size(), expected.size());
+            int wrong = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    wrong += (drawn.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF);
+            EXPECT_EQ(wrong, 0) << "pass " << pass;
+        }
+    }
+}
+
+// A clip narrower than the bitmap cuts blended text where Qt's clip would.
+TEST(GlyphCoverage, ClipCutsBlendedText) {
+    TBitmap clipped, narrow;
+    clipped.SetSize(90, 40);
+    narrow.SetSize(37, 21);
+    clipped.Canvas().SetClip(37, 21);
+    for (TBitmap* b : {&clipped, &narrow}) {
+        TCanvas& c = b->Canvas();
+        c.Font.SetName("Times New Roman");
+        c.Font.SetHeight(-22);
+        c.SetBkMode(TRANSPARENT);
+        c.TextOut(3, 4, "WWWWW");
+    }
+    const QImage& a = clipped.Image();
+    const QImage& b = narrow.Image();
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            QRgb expected = x < b.width() && y < b.height() ? b.pixel(x, y) : 0xFFFFFFFF;
+            ASSERT_EQ(a.pixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF) << x << "," << y;
+        }
+}
