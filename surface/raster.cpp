@@ -10,35 +10,38 @@ namespace {
 
 using i128 = __int128;
 
-// floor(a / b) for b > 0. Coordinates of real formulas fit in 64 bits, whose division is
-// much cheaper than the 128-bit one that far-off outlines need.
-i128 FloorDiv(i128 a, i128 b) {
-    if (a >= INT64_MIN && a <= INT64_MAX && b <= INT64_MAX) {
-        std::int64_t a64 = std::int64_t(a), b64 = std::int64_t(b);
-        std::int64_t q = a64 / b64;
-        if (a64 % b64 != 0 && a64 < 0) --q;
-        return q;
+// Outlines are worked in 64-bit integers when every point lies within this many 1/256 pixel
+// of the origin (half a million pixels): then no product below overflows, and the work costs
+// half of what the 128-bit integers that far-off outlines need cost.
+constexpr std::int64_t kNear = std::int64_t(1) << 27;
+
+// floor(a / b) for b > 0.
+template <class TInt> TInt FloorDiv(TInt a, TInt b) {
+    if constexpr (sizeof(TInt) > sizeof(std::int64_t)) {
+        // the 64-bit division is much cheaper where the values allow it
+        if (a >= INT64_MIN && a <= INT64_MAX && b <= INT64_MAX)
+            return FloorDiv<std::int64_t>(std::int64_t(a), std::int64_t(b));
     }
-    i128 q = a / b;
+    TInt q = a / b;
     if ((a % b != 0) && (a < 0)) --q;
     return q;
 }
 
 // A coordinate given as Num / Den (in 1/256 pixel), Den > 0.
-struct TRational {
-    i128 Num;
-    i128 Den;
+template <class TInt> struct TRational {
+    TInt Num;
+    TInt Den;
 };
 
-bool Less(const TRational& a, const TRational& b) {
-    return a.Num * b.Den < b.Num * a.Den;
+template <class TInt> bool Less(const TRational<TInt>& a, const TRational<TInt>& b) {
+    return i128(a.Num) * b.Den < i128(b.Num) * a.Den;
 }
 
 // The pixels nearest to v (in 1/256 pixel): one, or two on a tie.
-void Nearest(const TRational& v, i128& first, i128& last) {
-    i128 unit = v.Den * kFixOne;
-    i128 f = FloorDiv(v.Num, unit);
-    i128 rem2 = 2 * (v.Num - f * unit);
+template <class TInt> void Nearest(const TRational<TInt>& v, TInt& first, TInt& last) {
+    TInt unit = v.Den * kFixOne;
+    TInt f = FloorDiv<TInt>(v.Num, unit);
+    TInt rem2 = 2 * (v.Num - f * unit);
     if (rem2 < unit)
         first = last = f;
     else if (rem2 > unit)
@@ -82,9 +85,9 @@ template <class TIt, class TLess> void SortSmall(TIt first, TIt last, TLess less
 class TRows {
   public:
     TRows(int width, int height) : FWidth(width), FHeight(height) {}
-    void Add(i128 y, i128 x1, i128 x2) {
+    template <class TInt> void Add(TInt y, TInt x1, TInt x2) {
         if (y < 0 || y >= FHeight || x2 < 0 || x1 >= FWidth || x1 > x2) return;
-        int row = int(y), a = int(std::max<i128>(x1, 0)), b = int(std::min<i128>(x2, FWidth - 1));
+        int row = int(y), a = int(std::max<TInt>(x1, 0)), b = int(std::min<TInt>(x2, FWidth - 1));
         // a flat piece of outline gives one pixel per column: runs grow in place
         if (!FSpans.empty()) {
             TSpan& last = FSpans.back();
@@ -128,37 +131,89 @@ class TRows {
 
 // The pen along one piece: on every row (steep pieces) or column (flat pieces) the piece
 // crosses, the pixel nearest to it.
-void Stroke(TFixPoint a, TFixPoint b, int width, int height, TRows& rows) {
-    i128 dx = b.X - a.X, dy = b.Y - a.Y;
+template <class TInt> void Stroke(TFixPoint a, TFixPoint b, int width, int height, TRows& rows) {
+    TInt dx = b.X - a.X, dy = b.Y - a.Y;
     bool steep = (dy < 0 ? -dy : dy) >= (dx < 0 ? -dx : dx);
     if (dx == 0 && dy == 0) {
-        i128 x1, x2, y1, y2;
-        Nearest({a.X, 1}, x1, x2);
-        Nearest({a.Y, 1}, y1, y2);
-        for (i128 y = y1; y <= y2; ++y)
+        TInt x1, x2, y1, y2;
+        Nearest<TInt>({a.X, 1}, x1, x2);
+        Nearest<TInt>({a.Y, 1}, y1, y2);
+        for (TInt y = y1; y <= y2; ++y)
             rows.Add(y, x1, x2);
         return;
     }
     // major coordinate u, minor w
-    i128 u0 = steep ? a.Y : a.X, u1 = steep ? b.Y : b.X;
-    i128 w0 = steep ? a.X : a.Y, w1 = steep ? b.X : b.Y;
+    TInt u0 = steep ? a.Y : a.X, u1 = steep ? b.Y : b.X;
+    TInt w0 = steep ? a.X : a.Y, w1 = steep ? b.X : b.Y;
     if (u0 > u1) std::swap(u0, u1), std::swap(w0, w1);
-    i128 limit = steep ? height : width;
-    i128 first = std::max<i128>(-FloorDiv(-u0, kFixOne), 0);
-    i128 last = std::min<i128>(FloorDiv(u1, kFixOne), limit - 1);
-    i128 du = u1 - u0, dw = w1 - w0;
-    for (i128 k = first; k <= last; ++k) {
-        i128 u = k * kFixOne;
-        TRational w{w0 * du + (u - u0) * dw, du};
-        i128 m1, m2;
+    TInt limit = steep ? height : width;
+    TInt first = std::max<TInt>(-FloorDiv<TInt>(-u0, kFixOne), 0);
+    TInt last = std::min<TInt>(FloorDiv<TInt>(u1, kFixOne), limit - 1);
+    TInt du = u1 - u0, dw = w1 - w0;
+    for (TInt k = first; k <= last; ++k) {
+        TInt u = k * kFixOne;
+        TRational<TInt> w{w0 * du + (u - u0) * dw, du};
+        TInt m1, m2;
         Nearest(w, m1, m2);
         if (steep) {
             rows.Add(k, m1, m2);
         } else {
-            for (i128 m = m1; m <= m2; ++m)
+            for (TInt m = m1; m <= m2; ++m)
                 rows.Add(m, k, k);
         }
     }
+}
+
+template <class TInt>
+std::vector<TSpan> CollectIn(const std::vector<std::vector<TFixPoint>>& figures, int width,
+                             int height, bool interior, bool outline) {
+    TRows rows(width, height);
+    if (interior) {
+        // crossings of every piece with the rows through pixel centres, half-open in y
+        struct TCrossing {
+            int Row;
+            TRational<TInt> X;
+        };
+        std::vector<TCrossing> crossings;
+        for (const auto& fig : figures) {
+            for (std::size_t i = 0; i < fig.size(); ++i) {
+                TFixPoint a = fig[i], b = fig[(i + 1) % fig.size()];
+                if (a.Y == b.Y) continue;
+                if (a.Y > b.Y) std::swap(a, b);
+                TInt first = std::max<TInt>(-FloorDiv<TInt>(-TInt(a.Y), kFixOne), 0);
+                TInt last = std::min<TInt>(FloorDiv<TInt>(TInt(b.Y) - 1, kFixOne), height - 1);
+                TInt dy = b.Y - a.Y, dx = b.X - a.X;
+                for (TInt r = first; r <= last; ++r)
+                    crossings.push_back({int(r), {TInt(a.X) * dy + (r * kFixOne - a.Y) * dx, dy}});
+            }
+        }
+        if (!crossings.empty()) {
+            int top = INT_MAX, bottom = INT_MIN;
+            for (const TCrossing& c : crossings)
+                top = std::min(top, c.Row), bottom = std::max(bottom, c.Row);
+            crossings = ByRow(crossings, top, bottom, [](const TCrossing& c) { return c.Row; });
+        }
+        for (std::size_t i = 0; i < crossings.size();) {
+            std::size_t end = i;
+            while (end < crossings.size() && crossings[end].Row == crossings[i].Row)
+                ++end;
+            SortSmall(crossings.begin() + std::ptrdiff_t(i),
+                      crossings.begin() + std::ptrdiff_t(end),
+                      [](const TCrossing& a, const TCrossing& b) { return Less(a.X, b.X); });
+            for (std::size_t k = i; k + 1 < end; k += 2) {
+                const auto& l = crossings[k].X;
+                const auto& r = crossings[k + 1].X;
+                rows.Add(TInt(crossings[i].Row), -FloorDiv<TInt>(-l.Num, l.Den * kFixOne),
+                         FloorDiv<TInt>(r.Num, r.Den * kFixOne));
+            }
+            i = end;
+        }
+    }
+    if (outline)
+        for (const auto& fig : figures)
+            for (std::size_t i = 0; i < fig.size(); ++i)
+                Stroke<TInt>(fig[i], fig[(i + 1) % fig.size()], width, height, rows);
+    return rows.Merged();
 }
 
 } // namespace
@@ -188,53 +243,12 @@ std::vector<TSpan> TRasterizer::Fill(bool outline) const {
 }
 
 std::vector<TSpan> TRasterizer::Collect(bool interior, bool outline) const {
-    TRows rows(FWidth, FHeight);
-    if (interior) {
-        // crossings of every piece with the rows through pixel centres, half-open in y
-        struct TCrossing {
-            int Row;
-            TRational X;
-        };
-        std::vector<TCrossing> crossings;
-        for (const auto& fig : FFigures) {
-            for (std::size_t i = 0; i < fig.size(); ++i) {
-                TFixPoint a = fig[i], b = fig[(i + 1) % fig.size()];
-                if (a.Y == b.Y) continue;
-                if (a.Y > b.Y) std::swap(a, b);
-                i128 first = std::max<i128>(-FloorDiv(-i128(a.Y), kFixOne), 0);
-                i128 last = std::min<i128>(FloorDiv(i128(b.Y) - 1, kFixOne), FHeight - 1);
-                i128 dy = b.Y - a.Y, dx = b.X - a.X;
-                for (i128 r = first; r <= last; ++r)
-                    crossings.push_back({int(r), {i128(a.X) * dy + (r * kFixOne - a.Y) * dx, dy}});
-            }
-        }
-        if (!crossings.empty()) {
-            int top = INT_MAX, bottom = INT_MIN;
-            for (const TCrossing& c : crossings)
-                top = std::min(top, c.Row), bottom = std::max(bottom, c.Row);
-            crossings = ByRow(crossings, top, bottom, [](const TCrossing& c) { return c.Row; });
-        }
-        for (std::size_t i = 0; i < crossings.size();) {
-            std::size_t end = i;
-            while (end < crossings.size() && crossings[end].Row == crossings[i].Row)
-                ++end;
-            SortSmall(crossings.begin() + std::ptrdiff_t(i),
-                      crossings.begin() + std::ptrdiff_t(end),
-                      [](const TCrossing& a, const TCrossing& b) { return Less(a.X, b.X); });
-            for (std::size_t k = i; k + 1 < end; k += 2) {
-                const TRational& l = crossings[k].X;
-                const TRational& r = crossings[k + 1].X;
-                rows.Add(crossings[i].Row, -FloorDiv(-l.Num, l.Den * kFixOne),
-                         FloorDiv(r.Num, r.Den * kFixOne));
-            }
-            i = end;
-        }
-    }
-    if (outline)
-        for (const auto& fig : FFigures)
-            for (std::size_t i = 0; i < fig.size(); ++i)
-                Stroke(fig[i], fig[(i + 1) % fig.size()], FWidth, FHeight, rows);
-    return rows.Merged();
+    bool near = true;
+    for (const auto& fig : FFigures)
+        for (const TFixPoint& p : fig)
+            near = near && p.X > -kNear && p.X < kNear && p.Y > -kNear && p.Y < kNear;
+    return near ? CollectIn<std::int64_t>(FFigures, FWidth, FHeight, interior, outline)
+                : CollectIn<i128>(FFigures, FWidth, FHeight, interior, outline);
 }
 
 } // namespace surface
