@@ -218,7 +218,7 @@ TToken TTexParser::Peek() {
             return t;
         }
         int i = Pos + 1;
-        if (i > Limit) Fail(kErrChar, Pos);
+        if (i > Limit || Ch(i) < 32) Fail(kErrChar, Pos);
         if (IsLatin(Ch(i)))
             while (IsLatin(Ch(i)))
                 ++i;
