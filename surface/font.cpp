@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <cstdint>
+#include <mutex>
+#include <unordered_set>
 
 namespace surface {
 
@@ -21,9 +23,27 @@ int MulDiv(int a, int b, int c) {
     return int(q);
 }
 
+// The table is never freed, so fonts destroyed late at exit still hold valid names; it holds
+// every face name the process has set, as the realised fonts do.
+const std::string* TFont::Intern(const std::string& name) {
+    // a thread sets the same few names over and over: the last one is looked up without a lock
+    thread_local const std::string* last = nullptr;
+    if (last && *last == name) return last;
+    static std::mutex lock;
+    static auto* names = new std::unordered_set<std::string>;
+    std::lock_guard<std::mutex> guard(lock);
+    last = &*names->insert(name).first;
+    return last;
+}
+
+const std::string* TFont::DefaultName() {
+    static const std::string* const name = Intern("MS Sans Serif");
+    return name;
+}
+
 void TFont::SetName(const std::string& name) {
-    if (FName == name) return;
-    FName = name;
+    if (*FName == name) return;
+    FName = Intern(name);
     Changed();
 }
 void TFont::SetCharset(std::uint8_t charset) {

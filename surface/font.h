@@ -35,7 +35,7 @@ class TFont {
         return *this;
     }
 
-    const std::string& Name() const { return FName; }
+    const std::string& Name() const { return *FName; }
     void SetName(const std::string& name);
     std::uint8_t Charset() const { return FCharset; }
     void SetCharset(std::uint8_t charset);
@@ -63,7 +63,12 @@ class TFont {
         if (OnChange) OnChange();
     }
 
-    std::string FName = "MS Sans Serif";
+    // Face names are kept once for the process, so fonts handed down a tree node by node
+    // copy and compare a pointer instead of a string.
+    static const std::string* Intern(const std::string& name);
+    static const std::string* DefaultName();
+
+    const std::string* FName = DefaultName();
     int FHeight = -11;
     int FPixelsPerInch = 96;
     TColor FColor = clBlack;

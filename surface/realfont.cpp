@@ -55,7 +55,7 @@ using TFontKey = std::tuple<std::string, int, bool, bool>;
 // A picture switches between a handful of fonts on every node; the last few are looked up
 // first, without building a key.
 struct TRecent {
-    std::string Name;
+    const std::string* Name = nullptr; // names are interned: the same name, the same pointer
     int Height = 0;
     bool Bold = false, Italic = false;
     const TRealFont* Real = nullptr;
@@ -117,10 +117,10 @@ const TRealFont& TRealFont::Get(const TFont& font) {
     bool bold = font.Style() & fsBold, italic = font.Style() & fsItalic;
     for (const TRecent& r : fonts.Recent)
         if (r.Real && r.Height == font.Height() && r.Bold == bold && r.Italic == italic &&
-            r.Name == font.Name())
+            r.Name == &font.Name())
             return *r.Real;
     auto remember = [&](const TRealFont& real) -> const TRealFont& {
-        fonts.Recent[fonts.NextRecent] = {font.Name(), font.Height(), bold, italic, &real};
+        fonts.Recent[fonts.NextRecent] = {&font.Name(), font.Height(), bold, italic, &real};
         fonts.NextRecent = (fonts.NextRecent + 1) % fonts.Recent.size();
         return real;
     };

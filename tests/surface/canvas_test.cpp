@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 using namespace surface;
 using testing_support::TBoard;
 
@@ -140,6 +143,24 @@ TEST(Font, SizeConvertsAt96PerInchAndAssignIsSilentWhenEqual) {
     a.SetStyle(fsItalic);
     b.Assign(a);
     EXPECT_EQ(changes, 2);
+}
+
+// Names are compared by content wherever and however they were set.
+TEST(Font, NamesSetApartCompareEqual) {
+    TFont a, b, c;
+    a.SetName(std::string("Times") + " New Roman");
+    std::thread([&] { b.SetName("Times New Roman"); }).join();
+    c.SetName("Times New Roman ");
+    EXPECT_EQ(a.Name(), "Times New Roman");
+    EXPECT_TRUE(a.SameAttributes(b));
+    EXPECT_FALSE(a.SameAttributes(c));
+    int changes = 0;
+    b.OnChange = [&] { ++changes; };
+    b.Assign(a);
+    EXPECT_EQ(changes, 0);
+    b.SetName("MS Sans Serif");
+    EXPECT_TRUE(b.SameAttributes(TFont()));
+    EXPECT_EQ(changes, 1);
 }
 
 TEST(Codec, RoundTripsCodePage1251) {
