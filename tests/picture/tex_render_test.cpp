@@ -1,0 +1,54 @@
+// The renderer reads its formulas in the notation its style names: a TeX formula gives the
+// picture and the layout of its formula-language equivalent.
+#include "picture/renderer.h"
+#include "translator/expr_builder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+picture::TRenderer Renderer(translator::TInputLanguage language) {
+    picture::TRenderStyle style;
+    style.Points = 20;
+    style.Language = language;
+    return picture::TRenderer(style);
+}
+
+TEST(TexRenderer, DrawsTheEquivalentFormula) {
+    const picture::TRenderer tex = Renderer(translator::TInputLanguage::Tex);
+    const picture::TRenderer formula = Renderer(translator::TInputLanguage::Formula);
+    const struct {
+        const char* Tex;
+        const char* Formula;
+    } pairs[] = {
+        {R"(\frac{1}{p}-\frac{2}{p+1})", "1/p-2/(p+1)"},
+        {R"(\left(\begin{matrix}1&0\\0&1\end{matrix}\right))", "!(MATRIX(2,2,1,0,0,1))"},
+        {R"(\oint_C \vec{E}\cdot d\vec{l})", "CIRC(VECT(E)*.d*VECT(l),C)"},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.Tex);
+        QImage a = tex.Render(p.Tex, "F: ", " .");
+        EXPECT_FALSE(a.isNull());
+        EXPECT_TRUE(a == formula.Render(p.Formula, "F: ", " ."));
+        picture::TPictureLayout la = tex.Layout(p.Tex), lb = formula.Layout(p.Formula);
+        EXPECT_EQ(la.Width, lb.Width);
+        EXPECT_EQ(la.Height, lb.Height);
+        EXPECT_EQ(la.Baseline, lb.Baseline);
+    }
+}
+
+TEST(TexRenderer, RefusesWithThePositionAsWritten) {
+    const picture::TRenderer tex = Renderer(translator::TInputLanguage::Tex);
+    try {
+        tex.Render(R"(α+\frac{a})");
+        FAIL() << "accepted";
+    } catch (const translator::EIncorrectExpr& e) {
+        EXPECT_EQ(std::string(e.what()), "Ожидается аргумент в позиции 11");
+    }
+    // TeX is always read whole; the formula language's "2x" is refused when strict
+    EXPECT_FALSE(tex.Render("2x").isNull());
+    EXPECT_THROW(Renderer(translator::TInputLanguage::Formula).Render("2x"),
+                 translator::EIncorrectExpr);
+}
+
+} // namespace
