@@ -864,8 +864,10 @@ TChain TTexParser::BraceGroup(int mode, bool asFactor) {
         return TExprRules::Atom<TExprSimple>(ReadText(false, true));
     }
     if (t.Is('}')) {
+        // {}: nothing, but of a letter's height, so that {}^{14}C raises its script as a
+        // letter would
         Take(t);
-        return TChain::Of(Nil(), 1);
+        return TExprRules::Atom<TExprEmpty>();
     }
     content = ParseList(mode);
     t = Peek();

@@ -110,6 +110,7 @@ const TPair kConstructs[] = {
     {"GroupExponent", R"(x^{a+b})", "x^(a+b)"},
     {"SignedExponent", R"(x^{-1})", "x^(-1)"},
     {"GroupOfOne", R"(x^{2})", "x^2"},
+    {"EmptyGroupBase", R"({}^{14}_6C)", "EMPTY_6^14*C"},
     {"ProductSubscript", R"(a_{ij})", "a_(i*j)"},
     {"BothScripts", R"(x_1^2)", "x_1^2"},
     {"BothScriptsAnyOrder", R"(x^2_1)", "x_1^2"},
