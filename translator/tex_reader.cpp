@@ -1227,6 +1227,15 @@ TChain TTexParser::Environment(const TToken& begin) {
             Take(t);
         } else if (t.IsRowBreak()) {
             Take(t);
+            // \\[2pt]: the room between rows is the layout's own
+            if (Peek().Is('[')) {
+                int at = Peek().Start;
+                Pos = at + 1;
+                while (Pos <= Limit && Ch(Pos) != ']')
+                    ++Pos;
+                if (Pos > Limit) Fail(kErrSquare, Pos);
+                ++Pos;
+            }
             rows.emplace_back();
         } else if (t.IsCommand(TTexKind::End)) {
             Take(t);

@@ -87,6 +87,7 @@ const TPair kConstructs[] = {
     {"BraceMatrix", R"(\begin{Bmatrix}a&b\\c&d\end{Bmatrix})", "{MATRIX(2,2,a,b,c,d)}"},
     {"BareMatrixShortRow", R"(\begin{matrix}a&b\\c\end{matrix})", "MATRIX(2,2,a,b,c,NIL)"},
     {"MatrixTrailingBreak", R"(\begin{matrix}a\\b\\\end{matrix})", "MATRIX(1,2,a,b)"},
+    {"RowBreakRoomIgnored", R"(\begin{matrix}a\\[2pt]b\end{matrix})", "MATRIX(1,2,a,b)"},
     {"Cases", R"(\begin{cases} 1 & x>0 \\ 0 & x=0 \\ -1 & x<0\end{cases})",
      "CASE(1,x>0,0,x=0,-1,x<0)"},
     {"Binomial", R"(\binom{n}{k})", "!(STANDC(n,k))"},
