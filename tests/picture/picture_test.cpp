@@ -119,7 +119,7 @@ TEST_F(PictureTest, SizeFollowsRootWithAMarginOnEverySide) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
-        picture::InitDrawFunc();
+        picture::TDrawSession session; // inside the fixture's, which it leaves as it was
         picture::SetDrawSize(c.Points);
         std::unique_ptr<TBitmap> bmp = ExprBitmap(c.Caption, c.Formula, c.Tail);
         TRootSize root = MeasureRoot(c.Caption, c.Formula, c.Tail, c.Points);
@@ -230,6 +230,7 @@ TEST_F(PictureTest, InitDrawFuncResetsColoursAndResolution) {
     EXPECT_EQ(spans.count(THue::Green), 0u);
     EXPECT_EQ(spans.count(THue::Blue), 0u);
     EXPECT_EQ(spans.count(THue::Neutral), 1u);
+    picture::DoneDrawFunc(); // the second session; the fixture closes the first
 }
 
 TEST_F(PictureTest, WideFormulaIsDrawnToItsEnd) {
@@ -274,6 +275,7 @@ TEST_F(PictureTest, DoubleResolutionDoublesThePicture) {
     std::unique_ptr<TBitmap> other = ExprBitmap("ПФ: ", "2/p-1/(p+2)", "  ");
     EXPECT_EQ(other->Width(), fineSum->Width());
     EXPECT_EQ(other->Height(), fineSum->Height());
+    picture::DoneDrawFunc();
 }
 
 TEST_F(PictureTest, RejectedFormulaRaisesAndLeaksNothing) {
