@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(MATHPIC_LIBRARIES mathpic_surface mathpic_engine mathpic_translator mathpic_picture)
+set(MATHPIC_LIBRARIES mathpic_surface mathpic_engine mathpic_translator mathpic_picture mathpic_widgets)
 # Inside the package the libraries carry the names of their aliases here: mathpic::surface ...
 foreach(lib ${MATHPIC_LIBRARIES})
   string(REPLACE "mathpic_" "" short ${lib})
@@ -12,7 +12,8 @@ foreach(lib ${MATHPIC_LIBRARIES})
   set_target_properties(${lib} PROPERTIES EXPORT_NAME ${short} POSITION_INDEPENDENT_CODE ON)
 endforeach()
 
-# The one target a user links: the picture service and everything below it.
+# The one target a user links: the picture service and everything below it (the formula
+# widget, over Qt Widgets, is mathpic::widgets beside it).
 add_library(mathpic_all INTERFACE)
 add_library(mathpic::mathpic ALIAS mathpic_all)
 set_target_properties(mathpic_all PROPERTIES EXPORT_NAME mathpic)
@@ -37,7 +38,8 @@ set(MATHPIC_PUBLIC_HEADERS
     engine/expr_dump.h engine/expr_fractions.h engine/expr_scripts.h engine/expr_stacks.h
     engine/expr_symbols.h engine/expr_text.h
     translator/expr_builder.h translator/tex_reader.h translator/unicode_input.h
-    picture/picture.h picture/renderer.h)
+    picture/picture.h picture/renderer.h
+    widgets/formula_view.h)
 foreach(header ${MATHPIC_PUBLIC_HEADERS})
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${header})
     message(FATAL_ERROR "public header ${header} is missing")

@@ -73,6 +73,12 @@ class TPicture {
 // The drawing state a white fill of the picture leaves on a canvas.
 void SetWhiteBrush(surface::TCanvas& canvas);
 
+// The picture on an image of the background (RGB32 when it is opaque, else premultiplied
+// ARGB32) at the settings' resolution; with framed, a one-pixel frame on its edge in the pen
+// the painting left, as the programs frame their pictures.
+QImage RenderImage(const TSettings& settings, const QColor& background, const std::string& caption,
+                   const std::string& formula, const std::string& tail, bool framed = false);
+
 // The picture on a white bitmap, whose canvas keeps the state the painting left.
 std::unique_ptr<surface::TBitmap> RenderBitmap(const TSettings& settings,
                                                const std::string& caption,

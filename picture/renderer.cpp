@@ -1,6 +1,7 @@
 #include "renderer.h"
 
 #include "engine/expr_text.h"
+#include "picture/picture.h"
 #include "picture/picture_core.h"
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
@@ -148,6 +149,27 @@ std::unique_ptr<surface::TBitmap> RenderBitmap(const TSettings& settings,
     return bitmap;
 }
 
+QImage RenderImage(const TSettings& settings, const QColor& background, const std::string& caption,
+                   const std::string& formula, const std::string& tail, bool framed) {
+    TPointScope point(settings);
+    surface::TCanvas canvas(nullptr, settings.Resolution, settings.Resolution);
+    SetWhiteBrush(canvas);
+    TPicture picture(settings, caption, formula, tail, canvas);
+    QSize size = picture.Size();
+    bool opaque = background.alpha() == 255;
+    QImage image(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) throw std::bad_alloc();
+    image.fill(background);
+    int dotsPerMeter = int(std::lround(settings.Resolution / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    canvas.SetDevice(&image);
+    picture.Draw();
+    if (framed) DrawFrame(canvas, size.width(), size.height());
+    canvas.SetDevice(nullptr); // ends the painting before the image leaves
+    return image;
+}
+
 } // namespace core
 
 namespace {
@@ -182,23 +204,7 @@ TPictureLayout TRenderer::Layout(const std::string& formula, const std::string& 
 
 QImage TRenderer::Render(const std::string& formula, const std::string& caption,
                          const std::string& tail) const {
-    core::TSettings s = core::SettingsOf(FStyle);
-    core::TPointScope point(s);
-    surface::TCanvas canvas(nullptr, s.Resolution, s.Resolution);
-    core::SetWhiteBrush(canvas);
-    core::TPicture picture(s, caption, formula, tail, canvas);
-    QSize size = picture.Size();
-    bool opaque = FStyle.Background.alpha() == 255;
-    QImage image(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) throw std::bad_alloc();
-    image.fill(FStyle.Background);
-    int dotsPerMeter = int(std::lround(s.Resolution / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    canvas.SetDevice(&image);
-    picture.Draw();
-    canvas.SetDevice(nullptr); // ends the painting before the image leaves
-    return image;
+    return core::RenderImage(core::SettingsOf(FStyle), FStyle.Background, caption, formula, tail);
 }
 
 void TRenderer::Paint(QPainter& painter, QPointF topLeft, const std::string& formula,

@@ -21,7 +21,7 @@ if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
 fi
 
 inc=$prefix/include/mathpic
-for h in picture/picture.h picture/renderer.h translator/expr_builder.h engine/engine.h engine/expr_node.h \
+for h in picture/picture.h picture/renderer.h widgets/formula_view.h translator/expr_builder.h engine/engine.h engine/expr_node.h \
          surface/canvas.h surface/font.h surface/color.h surface/codec.h surface/metrics.h; do
   [ -f "$inc/$h" ] || fail "header $h is not installed"
 done
@@ -39,7 +39,7 @@ while IFS= read -r h; do
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$h")
 done < <(find "$inc" -name '*.h')
 
-for lib in surface engine translator picture; do
+for lib in surface engine translator picture widgets; do
   [ -n "$(find "$prefix" -path "$prefix/lib*" -name "libmathpic_$lib.*")" ] ||
     fail "library mathpic_$lib is not installed"
 done
@@ -54,7 +54,7 @@ else
   done
   grep -q "PACKAGE_VERSION \"$version\"" "$config_dir/mathpicConfigVersion.cmake" ||
     fail "the package version file does not say $version"
-  grep -q 'find_dependency(Qt6 COMPONENTS Gui)' "$config" || fail "mathpicConfig.cmake does not find Qt6 Gui"
+  grep -q 'find_dependency(Qt6 COMPONENTS Gui Widgets)' "$config" || fail "mathpicConfig.cmake does not find Qt6 Gui and Widgets"
   # An installed package must not point back into the tree it was built in.
   if grep -l -e "$source_dir/" -e "$(cd "$build" && pwd)" "$config_dir"/*.cmake; then
     fail "the package configuration names the source or build tree"

@@ -1,0 +1,138 @@
+// The formula widget: the renderer's picture and its size, drawn again for each change and
+// at the screen's pixel ratio, and the message with its caret in place of a refused text.
+#include "picture/renderer.h"
+#include "support/process.h"
+#include "widgets/formula_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using picture::TRenderStyle;
+using widgets::TFormulaView;
+
+TRenderStyle Green(int points) {
+    TRenderStyle style;
+    style.Points = points;
+    style.FormulaColor = QColor(0, 128, 0);
+    return style;
+}
+
+TEST(FormulaView, ShowsTheRenderersPictureAtItsSize) {
+    TFormulaView view(Green(20));
+    QSignalSpy changed(&view, &TFormulaView::Changed);
+    view.setProperty("formula", QStringLiteral("summa(1/k^2,k=1,inf)"));
+    view.setProperty("caption", QStringLiteral("Сумма: "));
+    view.SetTail(QStringLiteral(" < 2"));
+    EXPECT_EQ(changed.count(), 3);
+    picture::TRenderer renderer(Green(20));
+    QImage expected = renderer.Render(u"summa(1/k^2,k=1,inf)", u"Сумма: ", u" < 2");
+    EXPECT_TRUE(view.Error().isEmpty()) << view.Error().toStdString();
+    EXPECT_EQ(view.Picture(), expected);
+    EXPECT_EQ(view.sizeHint(), expected.size());
+    EXPECT_EQ(view.minimumSizeHint(), expected.size());
+
+    // what the widget paints is the picture, centred in a larger widget
+    view.resize(expected.size() + QSize(40, 20));
+    QImage grabbed = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(grabbed.copy(QRect(QPoint(20, 10), expected.size())), expected);
+
+    // a new style draws anew
+    view.SetStyle(Green(30));
+    EXPECT_GT(view.sizeHint().height(), expected.height());
+    EXPECT_EQ(view.Picture(),
+              picture::TRenderer(Green(30)).Render(u"summa(1/k^2,k=1,inf)", u"Сумма: ", u" < 2"));
+}
+
+TEST(FormulaView, RefusedTextShowsTheMessageAndACaret) {
+    struct TCase {
+        const char* Id;
+        QString Formula;
+        TRenderStyle Style;
+        const char* Message;
+        int Column;
+    };
+    TRenderStyle lenient;
+    lenient.Strict = false;
+    const TCase cases[] = {
+        {"e1 unclosed", "a+(b", lenient, "Ожидается \")\" в позиции 5", 4},
+        {"e2 stray bracket", "x+)", lenient, "Недопустимый символ в позиции 3", 2},
+        {"e3 not read to its end", "2x+1", TRenderStyle{}, "Недопустимый символ в позиции 2", 1},
+        {"e4 after a Greek sign", "α+)", lenient, "Недопустимый символ в позиции 3", 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        TFormulaView view(c.Style);
+        view.SetFormula(c.Formula);
+        EXPECT_EQ(view.Error().toStdString(), c.Message);
+        EXPECT_EQ(view.ErrorColumn(), c.Column);
+        EXPECT_TRUE(view.Picture().isNull());
+        // the text is drawn in the room it asks for
+        view.resize(view.sizeHint());
+        QImage grabbed = view.grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < grabbed.height(); ++y)
+            for (int x = 0; x < grabbed.width(); ++x)
+                dark += qGray(grabbed.pixel(x, y)) < 100;
+        EXPECT_GT(dark, 30);
+        EXPECT_GT(view.sizeHint().width(), view.fontMetrics().horizontalAdvance(c.Message));
+    }
+    // the same formula read leniently is a picture again
+    TFormulaView view;
+    view.SetFormula("2x+1");
+    ASSERT_FALSE(view.Error().isEmpty());
+    view.SetStyle(lenient);
+    EXPECT_TRUE(view.Error().isEmpty());
+    EXPECT_EQ(view.ErrorColumn(), -1);
+    EXPECT_EQ(view.Picture(), picture::TRenderer(lenient).Render("2x+1"));
+}
+
+TEST(FormulaView, OtherFailuresAreShownToo) {
+    TRenderStyle outOfRange;
+    outOfRange.Points = 0;
+    TFormulaView view(outOfRange);
+    view.SetFormula("x");
+    EXPECT_FALSE(view.Error().isEmpty());
+    EXPECT_EQ(view.ErrorColumn(), -1);
+    TRenderStyle huge;
+    huge.Points = 1000;
+    huge.Resolution = 1200;
+    view.SetStyle(huge);
+    view.SetFormula("a+b+c+d+e+f");
+    EXPECT_TRUE(view.Picture().isNull());
+    EXPECT_NE(view.Error().indexOf("pixels"), -1) << view.Error().toStdString();
+    view.SetCaption(QStringLiteral("✓")); // outside the code page
+    EXPECT_NE(view.Error().indexOf("caption"), -1) << view.Error().toStdString();
+}
+
+// Run in a child process with QT_SCALE_FACTOR=2 by the test after it.
+TEST(FormulaViewRatio, ChildDrawsAtTheScreensRatio) {
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") != "2") GTEST_SKIP() << "run by the next test";
+    TFormulaView view(Green(12));
+    view.SetFormula("x^2/(1+x)");
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(view.devicePixelRatioF(), 2.0);
+    TRenderStyle dense = Green(12);
+    dense.Resolution = 192;
+    QImage expected = picture::TRenderer(dense).Render("x^2/(1+x)");
+    EXPECT_EQ(view.Picture().devicePixelRatio(), 2.0);
+    QImage shown = view.Picture();
+    shown.setDevicePixelRatio(1);
+    EXPECT_EQ(shown, expected);
+    // the size hint stays that of the picture at a ratio of 1
+    EXPECT_EQ(view.sizeHint(), picture::TRenderer(Green(12)).Render("x^2/(1+x)").size());
+}
+
+TEST(FormulaViewRatio, DenseScreenDrawsTheDensePicture) {
+    testing_support::TProcessResult child = testing_support::RunTestInChild(
+        "FormulaViewRatio.ChildDrawsAtTheScreensRatio", {"QT_SCALE_FACTOR=2"});
+    EXPECT_EQ(child.Status, 0) << child.Out.toStdString();
+    EXPECT_TRUE(child.Out.contains("[  PASSED  ] 1 test")) << child.Out.toStdString();
+}
+
+} // namespace
