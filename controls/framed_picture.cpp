@@ -50,9 +50,14 @@ std::optional<std::string> WriteFramed(const TFramedFormula& framed, const QStri
 }
 
 void ShowFramed(TImage& image, const TFramedFormula& framed) {
-    int dpi = picture::DpiForRatio(image.devicePixelRatioF());
-    std::unique_ptr<surface::TBitmap> bitmap = FramedBitmap(framed, dpi);
-    image.ShowCentred(bitmap->Image(), dpi / 96.0, FramedVector(framed));
+    picture::TRenderStyle style;
+    style.Points = framed.Points;
+    style.FormulaColor = surface::ToQColor(framed.FormulaColor);
+    style.TailColor = surface::ToQColor(framed.TailColor);
+    style.Strict = false; // as the picture service reads
+    image.ShowFormula(style, QString::fromStdString(framed.Caption),
+                      QString::fromStdString(framed.Formula), QString::fromStdString(framed.Tail),
+                      FramedVector(framed));
 }
 
 } // namespace controls

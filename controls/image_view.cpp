@@ -1,6 +1,7 @@
 #include "image_view.h"
 
 #include "message_box.h"
+#include "widgets/formula_view.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -27,49 +28,61 @@ const QColor kFieldColor(128, 128, 128);
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 QImage TImage::Snapshot() const {
-    if (FShown.isNull()) return QImage();
+    if (Shown().isNull()) return QImage();
     QImage shot = FField.copy();
     QPainter p(&shot);
     PaintShown(p);
     return shot;
 }
 
-void TImage::ShowCentred(const QImage& picture, qreal ratio, TVectorPicture vector) {
+const QImage& TImage::Shown() const {
+    static const QImage kNone;
+    return FView ? FView->Picture() : kNone;
+}
+
+void TImage::ShowFormula(const picture::TRenderStyle& style, const QString& caption,
+                         const QString& formula, const QString& tail, TVectorPicture vector) {
+    if (!FView) {
+        FView = new widgets::TFormulaView(this);
+        FView->SetFramed(true);
+        // clicks and hints are the image's own
+        FView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     FVector = std::move(vector);
-    FShown = picture.copy();
-    FShown.setDevicePixelRatio(ratio);
-    QSize logical = FShown.deviceIndependentSize().toSize();
-    setMinimumSize(logical + QSize(2 * kFieldMargin, 2 * kFieldMargin));
+    FView->Show(style, caption, formula, tail);
+    setMinimumSize(FView->sizeHint() + QSize(2 * kFieldMargin, 2 * kFieldMargin));
     LayField();
+    FView->show();
     update();
 }
 
 void TImage::LayField() {
-    if (FShown.isNull()) return;
+    if (!FView) return;
     int w = width(), h = height();
     if (FField.size() != size()) FField = QImage(size(), QImage::Format_RGB32);
     FField.fill(kFieldColor);
     QPainter p(&FField);
     p.setPen(Qt::black);
     p.drawRect(0, 0, w - 1, h - 1);
-    QSize logical = FShown.deviceIndependentSize().toSize();
+    QSize logical = Shown().isNull() ? FView->sizeHint() : Shown().deviceIndependentSize().toSize();
     // each half truncated on its own, as the picture has always been placed
     FShownAt = QPoint(w / 2 - logical.width() / 2, h / 2 - logical.height() / 2);
+    FView->setGeometry(QRect(FShownAt, logical));
 }
 
 void TImage::CopyShown() const {
-    if (!FShown.isNull()) QGuiApplication::clipboard()->setImage(FShown);
+    if (!Shown().isNull()) QGuiApplication::clipboard()->setImage(Shown());
 }
 
 void TImage::SaveShown() {
-    if (FShown.isNull()) return;
+    if (Shown().isNull()) return;
     QString filter = QStringLiteral("Рисунок PNG (*.png)");
     if (FVector.Paint) filter += QStringLiteral(";;Рисунок SVG (*.svg)");
     QString name = AskSaveFileName(window(), QStringLiteral("Сохранить рисунок"),
                                    QStringLiteral("formula.png"), filter);
     if (name.isEmpty()) return;
     bool svg = FVector.Paint && name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-    QImage pixels = FShown;
+    QImage pixels = Shown();
     pixels.setDevicePixelRatio(1);
     bool written = svg ? WriteSvg(name, FVector) : pixels.save(name, "PNG");
     if (!written)
@@ -92,15 +105,16 @@ void TImage::AddCopySaveKeys() {
 }
 
 void TImage::PaintShown(QPainter& painter) const {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, FShown.devicePixelRatio() != 1);
-    painter.drawImage(FShownAt, FShown);
+    const QImage& shown = Shown();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, shown.devicePixelRatio() != 1);
+    painter.drawImage(FShownAt, shown);
 }
 
+// The formula view paints the picture over the field.
 void TImage::paintEvent(QPaintEvent*) {
-    if (FShown.isNull()) return;
+    if (!FView) return;
     QPainter p(this);
     p.drawImage(QPoint(0, 0), FField);
-    PaintShown(p);
 }
 
 void TImage::resizeEvent(QResizeEvent*) {

@@ -1,11 +1,17 @@
 #pragma once
-// An image control: a grey field of the widget's size with a picture at its centre; it
-// reports mouse releases.
+// An image control: a grey field of the widget's size with a formula at its centre, shown by
+// a formula view; it reports mouse releases.
+#include "picture/renderer.h"
+
 #include <QImage>
 #include <QWidget>
 #include <functional>
 
 class QScrollArea;
+
+namespace widgets {
+class TFormulaView;
+}
 
 namespace controls {
 
@@ -27,12 +33,16 @@ class TImage : public QWidget {
     // centre (null before anything was shown).
     QImage Snapshot() const;
 
-    // Shows picture at the centre of the field, at its logical size: a picture drawn at ratio
-    // device pixels to a widget pixel stays sharp on a dense screen. The widget asks for room
-    // for the picture and a grey margin around it; a view with scroll bars gives it that.
-    void ShowCentred(const QImage& picture, qreal ratio = 1, TVectorPicture vector = {});
-    // The picture ShowCentred shows, with its device pixel ratio (null before one was shown).
-    const QImage& Shown() const { return FShown; }
+    // Shows the framed picture of the formula at the centre of the field, at its logical size
+    // and drawn at the widget's device pixel ratio, so it stays sharp on a dense screen. The
+    // widget asks for room for the picture and a grey margin around it; a view with scroll
+    // bars gives it that. vector draws the same picture for saving as SVG.
+    void ShowFormula(const picture::TRenderStyle& style, const QString& caption,
+                     const QString& formula, const QString& tail, TVectorPicture vector = {});
+    // The picture shown, with its device pixel ratio (null before one was shown).
+    const QImage& Shown() const;
+    // The formula view that draws it (null before a formula was shown).
+    widgets::TFormulaView* View() const { return FView; }
     // Puts the shown picture on the clipboard as an image.
     void CopyShown() const;
     // Asks for a file name and writes the shown picture there: PNG, or SVG when the name
@@ -63,7 +73,7 @@ class TImage : public QWidget {
     QString FHint;
     int FHintMs = -1;
     QImage FField;
-    QImage FShown;
+    widgets::TFormulaView* FView = nullptr;
     QPoint FShownAt;
     TVectorPicture FVector;
 };
