@@ -85,6 +85,7 @@ template <class TIt, class TLess> void SortSmall(TIt first, TIt last, TLess less
 class TRows {
   public:
     TRows(int width, int height) : FWidth(width), FHeight(height) {}
+    void Reserve(std::size_t spans) { FSpans.reserve(spans); }
     template <class TInt> void Add(TInt y, TInt x1, TInt x2) {
         if (y < 0 || y >= FHeight || x2 < 0 || x1 >= FWidth || x1 > x2) return;
         int row = int(y), a = int(std::max<TInt>(x1, 0)), b = int(std::min<TInt>(x2, FWidth - 1));
@@ -167,7 +168,16 @@ template <class TInt> void Stroke(TFixPoint a, TFixPoint b, int width, int heigh
 template <class TInt>
 std::vector<TSpan> CollectIn(const std::vector<std::vector<TFixPoint>>& figures, int width,
                              int height, bool interior, bool outline) {
+    // every piece crosses at most its rise in rows, and gives about as many spans
+    std::size_t rowsCrossed = 0;
+    for (const auto& fig : figures)
+        for (std::size_t i = 0; i < fig.size(); ++i) {
+            TInt rise = TInt(fig[(i + 1) % fig.size()].Y) - fig[i].Y;
+            rowsCrossed +=
+                std::size_t(std::min<TInt>((rise < 0 ? -rise : rise) / kFixOne + 2, height));
+        }
     TRows rows(width, height);
+    rows.Reserve(std::min<std::size_t>(2 * rowsCrossed, std::size_t(1) << 20));
     if (interior) {
         // crossings of every piece with the rows through pixel centres, half-open in y
         struct TCrossing {
@@ -175,6 +185,7 @@ std::vector<TSpan> CollectIn(const std::vector<std::vector<TFixPoint>>& figures,
             TRational<TInt> X;
         };
         std::vector<TCrossing> crossings;
+        crossings.reserve(std::min<std::size_t>(rowsCrossed, std::size_t(1) << 20));
         for (const auto& fig : figures) {
             for (std::size_t i = 0; i < fig.size(); ++i) {
                 TFixPoint a = fig[i], b = fig[(i + 1) % fig.size()];
