@@ -96,6 +96,10 @@ class TTexParser {
     const TExprRules Rules{Pos};
     std::vector<std::uint8_t> Open;
     std::vector<int> BarOpeners; // sorted positions of bars that have a partner to close them
+    // Every level looks at the same next token: the last one read is kept with the positions
+    // it was read from and starts at.
+    TToken Peeked;
+    int PeekedFrom = 0;
 
     struct TDepthGuard {
         explicit TDepthGuard(TTexParser& p) : P(p) {
@@ -131,6 +135,7 @@ class TTexParser {
     // Tokens
     void SkipBlanks();
     TToken Peek();
+    TToken ReadToken();
     void Take(const TToken& t) { Pos = t.Stop; }
     void PairBars();
     bool IsBarOpener(int pos) const {
@@ -202,6 +207,16 @@ void TTexParser::SkipBlanks() {
 }
 
 TToken TTexParser::Peek() {
+    if (PeekedFrom && (Pos == PeekedFrom || Pos == Peeked.Start)) {
+        Pos = Peeked.Start;
+        return Peeked;
+    }
+    PeekedFrom = Pos;
+    Peeked = ReadToken();
+    return Peeked;
+}
+
+TToken TTexParser::ReadToken() {
     for (;;) {
         SkipBlanks();
         TToken t;
@@ -412,6 +427,7 @@ PExpr TTexParser::Build(const std::string& text) {
     Depth = 0;
     Open.clear();
     BarOpeners.clear();
+    PeekedFrom = 0;
     // A formula pasted with its math delimiters: $...$, $$...$$, \[...\], \(...\).
     SkipBlanks();
     int last = Limit;
