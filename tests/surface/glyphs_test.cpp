@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace surface;
 
@@ -39,9 +40,11 @@ const TTextCase kCases[] = {
 
 const std::string kText = "Wfgy(x)=\xCF\xF4\xB8 0,5";
 
-QImage ByQt(const TTextCase& c, const TRealFont& f) {
-    QImage image(90, 40, QImage::Format_RGB32);
-    image.fill(ToQColor(c.Ground));
+QImage ByQt(const TTextCase& c, const TRealFont& f, QImage image = {}) {
+    if (image.isNull()) {
+        image = QImage(90, 40, QImage::Format_RGB32);
+        image.fill(ToQColor(c.Ground));
+    }
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -62,6 +65,7 @@ QImage ByQt(const TTextCase& c, const TRealFont& f) {
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     p.drawGlyphRun(QPointF(c.X, c.Y), run);
+    p.end();
     return image;
 }
 
@@ -93,6 +97,89 @@ TEST(GlyphCoverage, TextGivesThePixelsOfQtsGlyphDrawing) {
                     wrong += (drawn.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF);
             EXPECT_EQ(wrong, 0) << "pass " << pass;
         }
+    }
+}
+
+// Every character a formula can show, alone, in both faces, upright and italic, at a small
+// and a large size: the kept coverage holds all of the glyph's ink.
+TEST(GlyphCoverage, EveryFormulaCharacterGivesQtsPixels) {
+    std::vector<char16_t> chars;
+    for (char16_t ch = 0x21; ch <= 0x7E; ++ch)
+        chars.push_back(ch);
+    for (int b = 0xC0; b <= 0xFF; ++b)
+        chars.push_back(Cp1251ToUnicode(static_cast<unsigned char>(b)));
+    for (char16_t ch = 0x391; ch <= 0x3C9; ++ch)
+        chars.push_back(ch);
+    for (char16_t ch : {u'\x221E', u'\x2202', u'\x2264', u'\x2265', u'\x2260', u'\x2248', u'\x2261',
+                        u'\x2192', u'\x0127', u'\x2026', u'\x00B7', u'\x00D7', u'\x00F7', u'\x2212',
+                        u'\x2211', u'\x222B', u'\x221A'})
+        chars.push_back(ch);
+    for (const char* face : {"Times New Roman", "Comic Sans MS"})
+        for (int height : {-13, -40})
+            for (TFontStyles style : {TFontStyles(0), TFontStyles(fsItalic)}) {
+                SCOPED_TRACE(std::string(face) + " " + std::to_string(height) +
+                             (style ? " italic" : ""));
+                TBitmap bitmap;
+                bitmap.SetSize(80, 70);
+                TCanvas& canvas = bitmap.Canvas();
+                canvas.Font.SetName(face);
+                canvas.Font.SetHeight(height);
+                canvas.Font.SetStyle(style);
+                canvas.SetBkMode(TRANSPARENT);
+                const TRealFont& f = canvas.RealFont();
+                for (char16_t ch : chars) {
+                    if (!f.HasGlyph(ch)) continue;
+                    canvas.Brush.Color = clWhite;
+                    canvas.FillRect(0, 0, 80, 70);
+                    canvas.TextOutW(20, 10, ch);
+                    QImage expected(80, 70, QImage::Format_RGB32);
+                    expected.fill(Qt::white);
+                    {
+                        QPainter p(&expected);
+                        p.setRenderHint(QPainter::Antialiasing, false);
+                        p.setRenderHint(QPainter::TextAntialiasing, true);
+                        p.setPen(QColor(Qt::black));
+                        QGlyphRun run;
+                        run.setRawFont(f.Raw());
+                        run.setGlyphIndexes({f.Glyph(ch)});
+                        run.setPositions({QPointF(0, f.Ascent())});
+                        p.drawGlyphRun(QPointF(20, 10), run);
+                    }
+                    ASSERT_TRUE(bitmap.Image() == expected) << "U+" << unsigned(ch);
+                }
+            }
+}
+
+// A transparent premultiplied picture takes the text as Qt blends it there too.
+TEST(GlyphCoverage, TransparentPictureGetsQtsPixels) {
+    for (TColor ink : {clBlack, clRed, RGB(40, 160, 220)}) {
+        SCOPED_TRACE(ink);
+        QImage drawn(90, 40, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            TCanvas canvas(&drawn);
+            canvas.Font.SetName("Comic Sans MS");
+            canvas.Font.SetHeight(-18);
+            canvas.Font.SetColor(ink);
+            canvas.SetBkMode(TRANSPARENT);
+            canvas.Pen.Color = canvas.Brush.Color = clGreen;
+            canvas.FillRect(40, 0, 50, 40); // half the text on an opaque box
+            canvas.TextOut(2, 5, kText);
+            canvas.TextOut(2, 5, kText); // drawn from the cache the second time
+        }
+        QImage expected(90, 40, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.fillRect(QRect(40, 0, 10, 40), ToQColor(clGreen));
+        }
+        TCanvas probe;
+        probe.Font.SetName("Comic Sans MS");
+        probe.Font.SetHeight(-18);
+        const TTextCase c{"", "", 0, 0, ink, clWhite, 2, 5};
+        for (int pass = 0; pass < 2; ++pass)
+            expected = ByQt(c, probe.RealFont(), expected);
+        EXPECT_TRUE(drawn == expected);
     }
 }
 
