@@ -119,16 +119,35 @@ TPngEncoder::~TPngEncoder() {
 }
 
 void TPngEncoder::Analyse(const QImage& image) {
-    bool opaqueFormat = image.format() == QImage::Format_RGB32;
+    // RGB32 leaves its top byte to be 0xFF, which it is not bound to be after every operation
+    const std::uint32_t opaqueBits = image.format() == QImage::Format_RGB32 ? 0xFF000000u : 0;
+    const int w = image.width(), h = image.height();
+    // Most pictures are grey ink on white: a first look for anything else, without the table.
+    // A pixel is grey when red, green and blue agree, and opaque when its alpha is 0xFF; the
+    // differences of each row are gathered without a branch, so the look runs in vectors.
+    bool greyAndOpaque = true;
+    for (int y = 0; y < h && greyAndOpaque; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::uint32_t differences = 0;
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = row[x] | opaqueBits;
+            differences |= ((p ^ (p >> 8)) & 0xFFFFu) | (~p & 0xFF000000u);
+        }
+        greyAndOpaque = differences == 0;
+    }
+    FPalette.clear();
+    if (greyAndOpaque) {
+        FKind = TPngKind::Grey;
+        return;
+    }
     bool grey = true, opaque = true, fewColors = true;
     TColorTable table;
     table.Clear(FPalette);
-    const int w = image.width(), h = image.height();
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        std::uint32_t last = ~PixelAt(row, 0, opaqueFormat);
+        std::uint32_t last = ~(row[0] | opaqueBits);
         for (int x = 0; x < w; ++x) {
-            std::uint32_t p = PixelAt(row, x, opaqueFormat);
+            std::uint32_t p = row[x] | opaqueBits;
             if (p == last) continue; // runs of background cost one comparison a pixel
             last = p;
             opaque = opaque && Alpha(p) == 0xFF;
@@ -136,9 +155,7 @@ void TPngEncoder::Analyse(const QImage& image) {
             fewColors = fewColors && table.Find(p) >= 0;
         }
     }
-    if (opaque && grey)
-        FKind = TPngKind::Grey;
-    else if (fewColors)
+    if (fewColors)
         FKind = TPngKind::Palette;
     else if (grey)
         FKind = TPngKind::GreyAlpha;
