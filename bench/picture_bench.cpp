@@ -5,6 +5,7 @@
 #include "engine/expr_node.h"
 #include "picture/picture.h"
 #include "picture/png.h"
+#include "picture/renderer.h"
 #include "surface/canvas.h"
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
@@ -129,6 +130,43 @@ void BM_TypicalGeomean(benchmark::State& state, int points) {
         logs += std::log(s / double(std::max<benchmark::IterationCount>(state.iterations(), 1)));
     state.counters["geomean_us"] = std::exp(logs / double(formulas.size())) * 1e6;
     PerFormula(state, formulas.size());
+}
+
+// ---- the typical formulas ----
+
+// Every typical formula once per iteration, each timed on its own: the geometric mean of the
+// formulas' times (so no one formula outweighs the rest) and their plain mean. Whole pictures:
+// translate, lay out, allocate and paint, through the renderer or the module-level calls.
+void BM_Typical(benchmark::State& state, bool renderer, int points) {
+    std::vector<std::string> formulas = Formulas(corpus::TypicalCases());
+    picture::TRenderStyle style;
+    style.Points = points;
+    style.FormulaColor = QColor(0, 128, 0);
+    style.TailColor = Qt::blue;
+    const picture::TRenderer drawer(style);
+    std::vector<double> seconds(formulas.size(), 0);
+    for (auto _ : state) {
+        double total = 0;
+        for (std::size_t i = 0; i < formulas.size(); ++i) {
+            auto start = Clock::now();
+            if (renderer)
+                benchmark::DoNotOptimize(drawer.Render(formulas[i], "", " ").bits());
+            else
+                benchmark::DoNotOptimize(MakePicture(picture::ExprBitmap, formulas[i], points));
+            double t = std::chrono::duration<double>(Clock::now() - start).count();
+            seconds[i] += t;
+            total += t;
+        }
+        state.SetIterationTime(total);
+    }
+    double logSum = 0, sum = 0;
+    for (double t : seconds) {
+        double each = t / double(state.iterations());
+        logSum += std::log(each);
+        sum += each;
+    }
+    state.counters["geomean_us"] = std::exp(logSum / double(seconds.size())) * 1e6;
+    state.counters["mean_us"] = sum / double(seconds.size()) * 1e6;
 }
 
 // ---- stages ----
@@ -329,6 +367,15 @@ BENCHMARK(BM_BracketDepth)
 struct TRegistrar {
     TRegistrar() {
         RegisterStages();
+        for (int points : {12, 20})
+            for (bool renderer : {true, false})
+                benchmark::RegisterBenchmark(("BM_Typical/" +
+                                              std::string(renderer ? "Render" : "ExprBitmap") +
+                                              "/" + std::to_string(points))
+                                                 .c_str(),
+                                             BM_Typical, renderer, points)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
         for (int points : {12, 20}) {
             for (const auto& c : corpus::ProgramCases()) {
                 std::string suffix = c.Name + "/" + std::to_string(points);

@@ -152,7 +152,8 @@ void BM_Deflate(benchmark::State& state, bool libdeflate, int level, bool colour
 }
 
 // Creating and writing files of the typical pictures' sizes in a fresh folder, as a batch
-// does, with nothing else around it.
+// does, with nothing else around it; on several threads at once, all into the one folder, as
+// mathpic --jobs writes them. items_per_second is files a second, all threads together.
 void BM_FileSystemWrite(benchmark::State& state) {
     std::vector<std::vector<std::uint8_t>> files;
     picture::TPngEncoder encoder;
@@ -163,20 +164,26 @@ void BM_FileSystemWrite(benchmark::State& state) {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("mathpic_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
+    std::vector<std::filesystem::path> written;
     long long number = 0;
     for (auto _ : state)
         for (const auto& file : files) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%04lld.png", ++number);
-            int fd = ::open((dir / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            char name[48];
+            std::snprintf(name, sizeof name, "%d_%06lld.png", state.thread_index(), ++number);
+            std::filesystem::path path = dir / name;
+            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0 || ::write(fd, file.data(), file.size()) != ssize_t(file.size())) {
                 state.SkipWithError("cannot write a file");
                 break;
             }
             ::close(fd);
+            written.push_back(std::move(path));
         }
-    std::filesystem::remove_all(dir);
-    PerPicture(state, files.size(), 0);
+    for (const auto& path : written)
+        std::filesystem::remove(path);
+    std::error_code ignored;
+    std::filesystem::remove(dir, ignored); // the last thread to finish takes the folder
+    state.SetItemsProcessed(state.iterations() * std::int64_t(files.size()));
 }
 
 struct TRegistrar {
@@ -199,6 +206,8 @@ struct TRegistrar {
                         ->Unit(benchmark::kMicrosecond);
         }
         benchmark::RegisterBenchmark("BM_FileSystemWrite", BM_FileSystemWrite)
+            ->ThreadRange(1, 16)
+            ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
     }
 };
