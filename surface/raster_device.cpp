@@ -8,6 +8,11 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace surface {
 
@@ -85,7 +90,34 @@ void TRasterDevice::BlendCoverage(const TRealFont::TCoverage& ink, int x, int y,
     for (int r = r1; r < r2; ++r) {
         auto* line = reinterpret_cast<quint32*>(FBits + (top + r) * FStride) + left;
         const unsigned char* alpha = ink.Alpha.data() + std::size_t(r) * std::size_t(ink.Width);
-        for (int c = c1; c < c2; ++c) {
+        int c = c1;
+#ifdef __SSE2__
+        // four pixels at a time, channel by channel: the same sums as the pixel loop below,
+        // which leave a pixel of coverage 0 as it is and set the colour at 255
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+        const __m128i half = _mm_set1_epi16(0x80);
+        const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), zero);
+        auto mul = [&](__m128i v, __m128i a) {
+            __m128i t = _mm_mullo_epi16(v, a);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+        };
+        for (; c + 4 <= c2; c += 4) {
+            std::uint32_t four;
+            std::memcpy(&four, alpha + c, 4);
+            if (four == 0) continue;
+            __m128i a = _mm_cvtsi32_si128(int(four));
+            a = _mm_unpacklo_epi8(a, a);
+            a = _mm_unpacklo_epi16(a, a); // each coverage on its pixel's four channels
+            __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + c));
+            __m128i low = _mm_add_epi16(mul(source, aLow),
+                                        mul(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, aLow)));
+            __m128i high = _mm_add_epi16(
+                mul(source, aHigh), mul(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, aHigh)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + c), _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; c < c2; ++c) {
             quint32 a = alpha[c];
             if (a == 0) continue;
             if (a == 255) {
