@@ -992,8 +992,11 @@ std::string TTexParser::ReadText(bool keepBlanks, bool opened) {
                     blank();
                     continue;
                 }
-                FailNamed(FindTexCommand(name) ? kUnsupportedCommand : kUnknownCommand, name,
-                          start);
+                // A sign in a text has no character of the code page, however it was written
+                // (a pasted α arrives as \alpha).
+                const TTexCommand* row = FindTexCommand(name);
+                if (row && row->Kind == TTexKind::Symbol) Fail(kErrChar, start);
+                FailNamed(row ? kUnsupportedCommand : kUnknownCommand, name, start);
             }
             if (n == 0) Fail(kErrChar, start);
             ++Pos;

@@ -262,7 +262,8 @@ const TTexError kErrors[] = {
     {"UnclosedDoubleBar", R"(\|a)", R"(Ожидается "\|" в позиции 4)", 4},
     {"UnclosedRootIndex", R"(\sqrt[3{x})", R"(Ожидается "]" в позиции 11)", 11},
     {"UnclosedText", R"(\text{abc)", R"(Ожидается "}" в позиции 10)", 10},
-    {"CommandInText", R"(\text{a \alpha})", R"(Неподдерживаемая команда \alpha в позиции 9)", 9},
+    {"CommandInText", R"(\text{a \sqrt})", R"(Неподдерживаемая команда \sqrt в позиции 9)", 9},
+    {"SignInText", R"(\text{a \alpha})", R"(Недопустимый символ в позиции 9)", 9},
     {"AlignmentOutside", R"(a & b)", R"(Недопустимый символ в позиции 3)", 3},
     {"RowBreakOutside", R"(a \\ b)", R"(Недопустимый символ в позиции 3)", 3},
     {"StrayBrace", R"(x})", R"(Недопустимый символ в позиции 2)", 2},
@@ -277,6 +278,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, TexRefuses, ::testing::ValuesIn(kErrors), Error
 
 // A Unicode sign counts as one character in the position, as it was written.
 TEST(TexReader, PositionsCountCharactersAsWritten) {
+    // a pasted sign in a text is refused where it stands
+    EXPECT_EQ(TexTree("\\text{при α}"), "error: Недопустимый символ в позиции 11");
     try {
         translator::BuildUtf8(R"(α+β+\foo)", translator::TInputLanguage::Tex);
         FAIL();
