@@ -1174,7 +1174,9 @@ int TTexParser::ReadDelimiter() {
             Take(t);
             return t.Row->Code;
         }
-        if (t.Row->Kind == TTexKind::Refused) FailNamed(kUnsupportedCommand, t.Name, t.Start);
+        // \langle and its kin have no bracket kind that grows with the content
+        if (t.Row->Kind == TTexKind::Refused || (t.Row->Kind == TTexKind::Symbol && t.Row->Count))
+            FailNamed(kUnsupportedCommand, t.Name, t.Start);
     }
     FailUtf8(kExpectDelimiter, t.Start);
 }

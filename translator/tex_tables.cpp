@@ -55,6 +55,10 @@ constexpr TTexCommand kCommands[] = {
     {"neg", K::Symbol, 172}, {"lnot", K::Symbol, 172}, {"dagger", K::Symbol, 8224},
     {"star", K::Symbol, 8902}, {"degree", K::Symbol, 176},
     {"angle", K::SignAtom, scAngle}, {"prime", K::Prime},
+    // brackets that do not grow: drawn at the size of a letter, refused after \left
+    {"langle", K::Symbol, 10216, 1}, {"rangle", K::Symbol, 10217, 1},
+    {"lfloor", K::Symbol, 8970, 1}, {"rfloor", K::Symbol, 8971, 1},
+    {"lceil", K::Symbol, 8968, 1}, {"rceil", K::Symbol, 8969, 1},
     {"%", K::Literal, 0, 0, "%"}, {"$", K::Literal, 0, 0, "$"}, {"#", K::Literal, 0, 0, "#"},
     {"&", K::Literal, 0, 0, "&"}, {"_", K::Literal, 0, 0, "_"},
     // relations
@@ -152,8 +156,6 @@ constexpr TTexCommand kCommands[] = {
     {"Vert", K::Delimiter, kDoubleBar, 3}, {"lVert", K::Delimiter, kDoubleBar, 1},
     {"rVert", K::Delimiter, kDoubleBar, 2},
     // no node class draws these as they are meant
-    {"langle", K::Refused}, {"rangle", K::Refused}, {"lfloor", K::Refused},
-    {"rfloor", K::Refused}, {"lceil", K::Refused}, {"rceil", K::Refused},
     {"mathbf", K::Refused}, {"boldsymbol", K::Refused}, {"bm", K::Refused},
     {"textbf", K::Refused}, {"mathcal", K::Refused}, {"mathfrak", K::Refused},
     {"mathscr", K::Refused}, {"mathsf", K::Refused}, {"mathtt", K::Refused},

@@ -7,7 +7,7 @@
 namespace translator {
 
 enum class TTexKind : std::uint8_t {
-    Symbol,       // a TExprExtSymbol of Code
+    Symbol,       // a TExprExtSymbol of Code; Count 1: a bracket no node grows
     SignAtom,     // a TExprSign of Code standing as a factor (the angle)
     Nabla,        // TExprNabla
     Plank,        // TExprPlank

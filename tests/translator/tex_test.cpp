@@ -143,6 +143,8 @@ const TPair kConstructs[] = {
     {"RomanGroup", R"({\rm d}x)", "STRING(d)*x"},
     {"RomanBase", R"(\mathrm{e}^{x})", "STRING(e)^x"},
     {"Blackboard", R"(\mathbb{R})", "SYMBOL(8477)"},
+    {"FixedBrackets", R"(\lfloor x\rfloor+\langle a,b\rangle)",
+     "SYMBOL(8970)*x*SYMBOL(8971)+SYMBOL(10216)*a,b*SYMBOL(10217)"},
     {"List", R"(a, b;c)", "a,b & STRING(;) & SPACE(7) & c"},
     {"CyrillicWord", R"(Т_1)", "Т1"},
     {"MathDelimiters", R"($x^2$)", "x^2"},
