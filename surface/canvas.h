@@ -94,7 +94,8 @@ class TCanvas {
     void SetTextColor(TColor color) { FTextColor = color; }
     TColor TextColor() const { return FTextColor; }
 
-    // The realised canvas font.
+    // The realised canvas font, on the calling thread. Fonts need a QGuiApplication: without
+    // one this, and every call that measures or draws text, throws std::logic_error.
     const TRealFont& RealFont();
 
     // Finishes pending painting so the device can be read or resized.

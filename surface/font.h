@@ -79,7 +79,8 @@ class TFont {
 
 // The installed family used for a face name: the face itself when installed, otherwise the
 // substitute from the project's table ("Times New Roman" -> Liberation Serif, "Comic Sans MS"
-// and "MS Sans Serif" -> DejaVu Sans, any other -> DejaVu Sans).
+// and "MS Sans Serif" -> DejaVu Sans, any other -> DejaVu Sans). Throws std::logic_error
+// without a QGuiApplication.
 QString ResolveFace(const std::string& face);
 
 enum class TPenStyle : std::uint8_t { Solid, Clear };

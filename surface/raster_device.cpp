@@ -39,9 +39,11 @@ quint32 Opaque(TColor c) {
 TRasterDevice::TRasterDevice(QPaintDevice* device)
     : TPainterDevice(device->width(), device->height()), FDevice(device) {
     if (device->devType() == QInternal::Image) {
+        // an image with a device pixel ratio is scaled by the painter, so it keeps to it
         auto* image = static_cast<QImage*>(device);
-        if (image->format() == QImage::Format_RGB32 ||
-            image->format() == QImage::Format_ARGB32_Premultiplied)
+        if ((image->format() == QImage::Format_RGB32 ||
+             image->format() == QImage::Format_ARGB32_Premultiplied) &&
+            image->devicePixelRatio() == 1)
             FImage = image;
     }
 }
