@@ -70,7 +70,12 @@ struct TThreadFonts {
     std::map<TFontKey, std::unique_ptr<TRealFont>> Realised;
     std::array<TRecent, 8> Recent;
     std::size_t NextRecent = 0;
+    std::size_t CoverageBytes = 0; // kept by all the thread's realisations together
 };
+
+// Glyph coverage a thread keeps at most; beyond it (thousands of distinct characters at many
+// sizes) further glyphs are painted by Qt each time instead.
+constexpr std::size_t kCoverageBudget = std::size_t(32) << 20;
 
 TThreadFonts& ThreadFonts() {
     thread_local TThreadFonts fonts;
@@ -198,10 +203,6 @@ const TGlyphMetrics& TRealFont::Metrics(char16_t ch) const {
     return e.Box;
 }
 
-} // namespace surface
-
-namespace surface {
-
 // Qt keeps the glyphs of faces up to this size as images and draws larger ones as outlines;
 // only the first are kept here.
 constexpr qreal kMaxCoveredEm = 64;
@@ -254,6 +255,9 @@ const TRealFont::TCoverage* TRealFont::Coverage(char16_t ch) const {
     } else {
         return nullptr;
     }
+    std::size_t& kept = ThreadFonts().CoverageBytes;
+    if (kept + ink->Alpha.size() > kCoverageBudget) return nullptr;
+    kept += ink->Alpha.size();
     e.Ink = std::move(ink);
     return e.Ink.get();
 }
