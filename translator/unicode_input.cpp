@@ -80,6 +80,7 @@ constexpr TSpelling kSpellings[] = {
     {0x2190, "", "\\leftarrow ", false},    {0x221D, "", "\\propto ", false},
     {0x2245, "", "\\cong ", false},         {0x2113, "", "\\ell ", false},
     {0x22EF, "", "\\cdots ", false},
+    {0xA0, "", " ", false},                 {0x2009, "", "\\,", false}, // no-break, thin space
 };
 // clang-format on
 

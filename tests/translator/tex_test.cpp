@@ -162,6 +162,7 @@ const TPair kUnicodeInTex[] = {
     {"BigOperator", "∑_{i=1}^n i", "SUMMA(i,i=1,n)"},
     {"IntegralScripts", "∫₀¹ x", "INT(x,0,1)"},
     {"Operators", "a±b·c×d", "a+-b*.c*+d"},
+    {"NoBreakAndThinSpaces", "a\u00A0b\u2009c", "a*b**SPACE(3)**c"},
 };
 INSTANTIATE_TEST_SUITE_P(Unicode, TexReads, ::testing::ValuesIn(kUnicodeInTex), PairName);
 
