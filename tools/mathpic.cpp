@@ -367,42 +367,63 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
                     if (number == nextToPrint) reportReady.notify_one();
                 }
             });
-        // Prints what is ready in order; called with the lock held.
-        auto printReady = [&] {
-            bool any = false;
+        // The reports ready in order are taken out under the lock and written after it, so
+        // the drawing threads never wait for standard output.
+        std::string ready;
+        auto takeReady = [&] {
             for (auto at = drawn.find(nextToPrint); at != drawn.end();
                  at = drawn.find(++nextToPrint)) {
-                print(at->second);
+                ready += at->second.Report;
+                status = std::max(status, at->second.Status);
                 drawn.erase(at);
                 --inFlight;
-                any = true;
             }
-            if (any) std::fflush(stdout);
+        };
+        auto writeReady = [&] {
+            if (ready.empty()) return;
+            std::fputs(ready.c_str(), stdout);
+            std::fflush(stdout);
+            ready.clear();
         };
         const std::size_t maxLines = kLinesPerThread * std::size_t(jobs);
+        auto room = [&] {
+            return inFlight == 0 ||
+                   (std::size_t(inFlight) < maxLines && bytesInFlight < kBytesInFlight);
+        };
         for (long long number = 1; ReadLine(line.Formula, line.TooLong); ++number) {
             line.Number = number;
             std::unique_lock lock(mutex);
-            printReady();
-            reportReady.wait(lock, [&] {
-                printReady();
-                return inFlight == 0 ||
-                       (std::size_t(inFlight) < maxLines && bytesInFlight < kBytesInFlight);
-            });
+            takeReady();
+            if (!room()) {
+                lock.unlock();
+                writeReady();
+                lock.lock();
+                reportReady.wait(lock, [&] {
+                    takeReady();
+                    return room();
+                });
+            }
             bytesInFlight += line.Formula.size();
             ++inFlight;
             waiting.push_back(std::move(line));
             line = TBatchLine();
             workToDo.notify_one();
+            lock.unlock();
+            writeReady();
         }
         {
             std::unique_lock lock(mutex);
             endOfInput = true;
             workToDo.notify_all();
-            reportReady.wait(lock, [&] {
-                printReady();
-                return inFlight == 0;
-            });
+            while (inFlight > 0) {
+                reportReady.wait(lock, [&] {
+                    takeReady();
+                    return !ready.empty() || inFlight == 0;
+                });
+                lock.unlock();
+                writeReady();
+                lock.lock();
+            }
         }
         for (std::thread& thread : threads)
             thread.join();
