@@ -44,10 +44,9 @@ void TPainterDevice::Text(int x, int y, std::u16string_view chars, TTextForm for
     int cell = font.CellHeight();
     long long left = rotated ? x - width : x, top = rotated ? y - cell : y;
     if (Outside(left, top, left + width, top + cell)) return;
-    QPainter& p = Painter();
     if (state.BkMode == OPAQUE && state.Brush.Style == TBrushStyle::Solid && !rotated)
         FillBox(x, y, int(std::min<long long>(width, FWidth + 1ll - x)), cell, state.Brush.Color);
-    Glyphs(p, x, y, chars, rotated, left, font, state.TextColor);
+    Glyphs(x, y, chars, rotated, left, font, state.TextColor);
 }
 
 void TPainterDevice::FillRect(int x1, int y1, int x2, int y2, const TDrawState& state) {

@@ -26,8 +26,8 @@ class TPainterDevice : public TDevice {
     virtual QPainter& Painter() = 0;
     // The characters of a run that lies at least partly within the bounds; left is the run's
     // left edge (x - width for a turned character).
-    virtual void Glyphs(QPainter& p, int x, int y, std::u16string_view chars, bool rotated,
-                        long long left, const TRealFont& font, TColor color) = 0;
+    virtual void Glyphs(int x, int y, std::u16string_view chars, bool rotated, long long left,
+                        const TRealFont& font, TColor color) = 0;
     // The pen width of slanted lines.
     virtual int HairlineWidth() const = 0;
     // Fills the box of w x h pixels at (x, y), cut to the bounds, in an opaque colour.

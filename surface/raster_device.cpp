@@ -62,8 +62,8 @@ void TRasterDevice::Flush() {
 quint32* TRasterDevice::Pixels() {
     if (!FImage) return nullptr;
     if (!FBits) {
-        // the painter's begin has the image to itself; from then on a copy is a deep one
-        Painter();
+        // taken when drawing starts, so a shared image is copied first; whoever reads the
+        // image flushes before (as TBitmap::Image does), so no copy shares these pixels
         FBits = FImage->bits();
         FStride = FImage->bytesPerLine();
     }
@@ -144,8 +144,8 @@ QPainter& TRasterDevice::Painter() {
     return *FPainter;
 }
 
-void TRasterDevice::Glyphs(QPainter& p, int x, int y, std::u16string_view chars, bool rotated,
-                           long long left, const TRealFont& f, TColor color) {
+void TRasterDevice::Glyphs(int x, int y, std::u16string_view chars, bool rotated, long long left,
+                           const TRealFont& f, TColor color) {
     bool direct = !rotated && Pixels();
     if (direct) {
         quint32 pixel = Opaque(color);
@@ -181,6 +181,7 @@ void TRasterDevice::Glyphs(QPainter& p, int x, int y, std::u16string_view chars,
         pen += advance;
     }
     if (glyphs.isEmpty()) return;
+    QPainter& p = Painter();
     QGlyphRun run;
     run.setRawFont(f.Raw());
     run.setGlyphIndexes(glyphs);

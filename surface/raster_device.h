@@ -33,14 +33,14 @@ class TRasterDevice final : public TPainterDevice {
 
   protected:
     QPainter& Painter() override;
-    void Glyphs(QPainter& p, int x, int y, std::u16string_view chars, bool rotated, long long left,
+    void Glyphs(int x, int y, std::u16string_view chars, bool rotated, long long left,
                 const TRealFont& font, TColor color) override;
     int HairlineWidth() const override { return 0; }
     void FillBox(int x, int y, int w, int h, TColor color) override;
 
   private:
-    // The image's pixels while the painter is active (so no copy shares them), or null when
-    // the device is painted through the painter alone.
+    // The image's pixels from the first drawing call to the next flush, or null when the
+    // device is painted through the painter alone.
     quint32* Pixels();
     void BlendCoverage(const TRealFont::TCoverage& ink, int x, int y, quint32 color);
 

@@ -37,8 +37,9 @@ QPainter& TVectorDevice::Painter() {
 
 // Each character on its own at the pen position the raster device gives it, in a font of the
 // realised face and pixel size, so a vector file keeps it as text with the same layout.
-void TVectorDevice::Glyphs(QPainter& p, int x, int y, std::u16string_view chars, bool rotated,
-                           long long, const TRealFont& f, TColor color) {
+void TVectorDevice::Glyphs(int x, int y, std::u16string_view chars, bool rotated, long long,
+                           const TRealFont& f, TColor color) {
+    QPainter& p = Painter();
     QFont font(f.Family());
     font.setPixelSize(std::max(1, int(std::lround(f.Raw().pixelSize()))));
     font.setItalic(f.Raw().style() != QFont::StyleNormal);
