@@ -1,17 +1,19 @@
 #include "image_view.h"
 
 #include "message_box.h"
+#include "picture/picture_file.h"
 #include "widgets/formula_view.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QSvgGenerator>
 #include <QToolTip>
 
 namespace controls {
@@ -77,14 +79,30 @@ void TImage::CopyShown() const {
 void TImage::SaveShown() {
     if (Shown().isNull()) return;
     QString filter = QStringLiteral("Рисунок PNG (*.png)");
-    if (FVector.Paint) filter += QStringLiteral(";;Рисунок SVG (*.svg)");
+    if (FVector.Paint) filter += QStringLiteral(";;Рисунок SVG (*.svg);;Документ PDF (*.pdf)");
     QString name = AskSaveFileName(window(), QStringLiteral("Сохранить рисунок"),
                                    QStringLiteral("formula.png"), filter);
     if (name.isEmpty()) return;
-    bool svg = FVector.Paint && name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-    QImage pixels = Shown();
-    pixels.setDevicePixelRatio(1);
-    bool written = svg ? WriteSvg(name, FVector) : pixels.save(name, "PNG");
+    // A name without an extension gets the dialog's first format; any other extension is
+    // refused rather than written in a format the name does not say.
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".png");
+    std::optional<picture::TFileFormat> format = picture::FileFormatOf(name);
+    if (!format || (*format != picture::TFileFormat::Png && !FVector.Paint)) {
+        ShowMessage(window(), QStringLiteral("Ошибка"),
+                    QStringLiteral("Рисунок сохраняется в файл PNG (.png), SVG (.svg) или PDF "
+                                   "(.pdf), а не в ") +
+                        name,
+                    TMessageIcon::Error);
+        return;
+    }
+    bool written;
+    if (*format == picture::TFileFormat::Png) {
+        QImage pixels = Shown();
+        pixels.setDevicePixelRatio(1);
+        written = pixels.save(name, "PNG");
+    } else {
+        written = WriteVector(name, *format, FVector);
+    }
     if (!written)
         ShowMessage(window(), QStringLiteral("Ошибка"),
                     QStringLiteral("Не удалось записать файл ") + name, TMessageIcon::Error);
@@ -140,25 +158,10 @@ bool TImage::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-bool WriteSvg(const QString& path, const TVectorPicture& picture) {
-    QSize size = picture.Size();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    QSvgGenerator svg;
-    svg.setOutputDevice(&file);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
+bool WriteVector(const QString& path, picture::TFileFormat format, const TVectorPicture& picture) {
     // one user unit to a pixel of the picture, at the screen's 96 dpi
-    svg.setResolution(96);
-    QPainter painter;
-    bool written = painter.begin(&svg);
-    if (written) {
-        picture.Paint(painter);
-        written = painter.end();
-    }
-    written = written && file.flush() && file.error() == QFileDevice::NoError;
-    if (!written) file.remove(); // no half-written drawing is left behind
-    return written;
+    return !picture::WriteVectorFile(path, format, picture.Size(), 96, picture.Paint,
+                                     QCoreApplication::applicationName());
 }
 
 QScrollArea* ScrollingView(TImage* image, QWidget* parent) {

@@ -1,6 +1,7 @@
 #pragma once
 // An image control: a grey field of the widget's size with a formula at its centre, shown by
 // a formula view; it reports mouse releases.
+#include "picture/picture_file.h"
 #include "picture/renderer.h"
 
 #include <QImage>
@@ -21,9 +22,9 @@ struct TVectorPicture {
     std::function<void(QPainter&)> Paint;
 };
 
-// Writes a vector picture as an SVG file with text as text; false when the file cannot be
-// written.
-bool WriteSvg(const QString& path, const TVectorPicture& picture);
+// Writes a vector picture as an SVG or PDF file with text as text; false when the file cannot
+// be written (and then no file is left).
+bool WriteVector(const QString& path, picture::TFileFormat format, const TVectorPicture& picture);
 
 class TImage : public QWidget {
   public:

@@ -126,6 +126,41 @@ TEST_F(FractorCopySave, CtrlSSavesTheDrawingAsSvgWithText) {
     EXPECT_TRUE(Dialogs.Messages.empty());
 }
 
+TEST_F(FractorCopySave, CtrlSSavesAPdfOrAPngForANameWithoutExtension) {
+    ReachResult();
+    struct TCase {
+        const char* Answer;
+        const char* Written;
+        QByteArray Magic;
+    };
+    for (const TCase& c :
+         {TCase{"result.PDF", "result.PDF", "%PDF-"}, TCase{"result", "result.png", "\x89PNG"}}) {
+        SCOPED_TRACE(c.Answer);
+        Dialogs.Answer = Dir.filePath(c.Answer);
+        Press(Qt::Key_S);
+        QFile file(Dir.filePath(c.Written));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(c.Magic.size()) == c.Magic);
+    }
+    EXPECT_TRUE(Dialogs.Filters.back().contains("*.pdf"));
+    EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+// A name whose extension is no format the picture is written in is refused, not written as PNG.
+TEST_F(FractorCopySave, CtrlSRefusesOtherExtensions) {
+    ReachResult();
+    for (const char* name : {"result.jpg", "result.svgz", "result.png.txt"}) {
+        SCOPED_TRACE(name);
+        Dialogs.Messages.clear();
+        Dialogs.Answer = Dir.filePath(name);
+        Press(Qt::Key_S);
+        ASSERT_EQ(Dialogs.Messages.size(), 1u);
+        EXPECT_EQ(Dialogs.Messages[0].Icon, TMessageIcon::Error);
+        EXPECT_TRUE(Dialogs.Messages[0].Text.contains(".pdf"));
+        EXPECT_FALSE(QFile::exists(Dialogs.Answer));
+    }
+}
+
 TEST_F(FractorCopySave, CancelledDialogWritesNothing) {
     ReachResult();
     Dialogs.Answer.clear();
