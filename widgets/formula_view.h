@@ -6,8 +6,12 @@
 #include "picture/renderer.h"
 
 #include <QImage>
+#include <QMetaType>
 #include <QString>
 #include <QWidget>
+
+// The style is a property too, so it travels in a QVariant.
+Q_DECLARE_METATYPE(picture::TRenderStyle)
 
 namespace widgets {
 
@@ -16,6 +20,7 @@ class TFormulaView : public QWidget {
     Q_PROPERTY(QString formula READ Formula WRITE SetFormula)
     Q_PROPERTY(QString caption READ Caption WRITE SetCaption)
     Q_PROPERTY(QString tail READ Tail WRITE SetTail)
+    Q_PROPERTY(picture::TRenderStyle style READ Style WRITE SetStyle)
     Q_PROPERTY(bool framed READ Framed WRITE SetFramed)
     Q_PROPERTY(QString error READ Error)
 

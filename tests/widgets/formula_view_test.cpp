@@ -41,8 +41,9 @@ TEST(FormulaView, ShowsTheRenderersPictureAtItsSize) {
     QImage grabbed = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(grabbed.copy(QRect(QPoint(20, 10), expected.size())), expected);
 
-    // a new style draws anew
-    view.SetStyle(Green(30));
+    // a new style draws anew; it is a property like the texts
+    view.setProperty("style", QVariant::fromValue(Green(30)));
+    EXPECT_EQ(view.property("style").value<TRenderStyle>().Points, 30);
     EXPECT_GT(view.sizeHint().height(), expected.height());
     EXPECT_EQ(view.Picture(),
               picture::TRenderer(Green(30)).Render(u"summa(1/k^2,k=1,inf)", u"Сумма: ", u" < 2"));
