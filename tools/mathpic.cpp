@@ -38,6 +38,7 @@
 #include <sched.h>
 #include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -348,25 +349,32 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
         bool endOfInput = false;
 
         std::vector<std::thread> threads;
-        for (int t = 0; t < jobs; ++t)
-            threads.emplace_back([&] {
-                TBatchWorker worker{renderer, {}};
-                std::unique_lock lock(mutex);
-                for (;;) {
-                    workToDo.wait(lock, [&] { return !waiting.empty() || endOfInput; });
-                    if (waiting.empty()) return;
-                    TBatchLine job = std::move(waiting.front());
-                    waiting.pop_front();
-                    std::size_t bytes = job.Formula.size();
-                    lock.unlock();
-                    DrawBatchLine(worker, s, dir, job);
-                    lock.lock();
-                    bytesInFlight -= bytes;
-                    long long number = job.Number;
-                    drawn.emplace(number, std::move(job));
-                    if (number == nextToPrint) reportReady.notify_one();
-                }
-            });
+        auto work = [&] {
+            TBatchWorker worker{renderer, {}};
+            std::unique_lock lock(mutex);
+            for (;;) {
+                workToDo.wait(lock, [&] { return !waiting.empty() || endOfInput; });
+                if (waiting.empty()) return;
+                TBatchLine job = std::move(waiting.front());
+                waiting.pop_front();
+                std::size_t bytes = job.Formula.size();
+                lock.unlock();
+                DrawBatchLine(worker, s, dir, job);
+                lock.lock();
+                bytesInFlight -= bytes;
+                long long number = job.Number;
+                drawn.emplace(number, std::move(job));
+                if (number == nextToPrint) reportReady.notify_one();
+            }
+        };
+        for (int t = 0; t < jobs; ++t) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                break; // the system gives no more threads: those there are draw it all
+            }
+        }
+        if (threads.empty()) return RunBatch(s, dir, 1);
         // The reports ready in order are taken out under the lock and written after it, so
         // the drawing threads never wait for standard output.
         std::string ready;
@@ -385,7 +393,7 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
             std::fflush(stdout);
             ready.clear();
         };
-        const std::size_t maxLines = kLinesPerThread * std::size_t(jobs);
+        const std::size_t maxLines = kLinesPerThread * threads.size();
         auto room = [&] {
             return inFlight == 0 ||
                    (std::size_t(inFlight) < maxLines && bytesInFlight < kBytesInFlight);
