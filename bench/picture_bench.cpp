@@ -114,24 +114,6 @@ void BM_PictureSet(benchmark::State& state, PictureFn fn, std::vector<std::strin
     PerFormula(state, formulas.size());
 }
 
-// The typical formulas, each timed on its own: the geometric mean of their mean times is the
-// in-process figure (translate, lay out, paint, as the programs make a picture).
-void BM_TypicalGeomean(benchmark::State& state, int points) {
-    std::vector<std::string> formulas = Formulas(corpus::TypicalCases());
-    std::vector<double> seconds(formulas.size(), 0);
-    for (auto _ : state)
-        for (std::size_t i = 0; i < formulas.size(); ++i) {
-            auto start = Clock::now();
-            benchmark::DoNotOptimize(MakePicture(picture::ExprBitmap, formulas[i], points));
-            seconds[i] += std::chrono::duration<double>(Clock::now() - start).count();
-        }
-    double logs = 0;
-    for (double s : seconds)
-        logs += std::log(s / double(std::max<benchmark::IterationCount>(state.iterations(), 1)));
-    state.counters["geomean_us"] = std::exp(logs / double(formulas.size())) * 1e6;
-    PerFormula(state, formulas.size());
-}
-
 // ---- the typical formulas ----
 
 // Every typical formula once per iteration, each timed on its own: the geometric mean of the
@@ -385,9 +367,6 @@ struct TRegistrar {
                     ->ReportAggregatesOnly(true)
                     ->Unit(benchmark::kMicrosecond);
             }
-            benchmark::RegisterBenchmark(("BM_TypicalGeomean/" + std::to_string(points)).c_str(),
-                                         BM_TypicalGeomean, points)
-                ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(
                 ("BM_PictureSet/reference/" + std::to_string(points)).c_str(), BM_PictureSet,
                 picture::ExprBitmap, Formulas(corpus::ReferenceCases()), points)
