@@ -223,8 +223,11 @@ TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language) {
             ++written;
             continue;
         }
+        // The script characters and the signs the table spells out all lie beyond ASCII, so
+        // the plain characters of a formula skip both look-ups.
+        bool ascii = *c < 0x80;
         bool super = false;
-        if (ScriptChar(*c, super)) {
+        if (!ascii && ScriptChar(*c, super)) {
             // A run of script characters is one script: x²³ is x^23, x⁻¹ is x^(-1).
             int start = written;
             std::string run;
@@ -249,7 +252,8 @@ TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language) {
             r.Emit(script, start);
             continue;
         }
-        if (const TSpelling* s = FindSpelling(*c); s && (tex || !s->Formula.empty())) {
+        if (const TSpelling* s = ascii ? nullptr : FindSpelling(*c);
+            s && (tex || !s->Formula.empty())) {
             if (tex) {
                 r.Emit(s->Tex, written);
             } else {
