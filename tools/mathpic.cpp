@@ -447,6 +447,15 @@ int AvailableCores() {
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// The drawing threads of a batch when --jobs is not given: every core, one of them left to the
+// main thread that reads the lines and prints the reports. With a drawing thread on every core
+// as well, the main thread waits for a core while the drawing threads run out of lines: on 15
+// cores, 15 drawing threads took 0.95 s for 50,000 files on tmpfs where 14 took 0.53 s.
+int DefaultJobs() {
+    int cores = std::min(AvailableCores(), 256);
+    return cores >= 4 ? cores - 1 : cores;
+}
+
 int Run(QGuiApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -481,10 +490,12 @@ int Run(QGuiApplication& app) {
         "Read formulas from standard input, one per line, and write DIR/0001.png and on; "
         "print one line per formula: NNNN ok WIDTHxHEIGHT or NNNN error MESSAGE.",
         "DIR");
-    QCommandLineOption jobs("jobs",
-                            "With --batch, draw on N threads, 1 to 256 (default every core); "
-                            "the files and the report are the same whatever N.",
-                            "N");
+    QCommandLineOption jobs(
+        "jobs",
+        "With --batch, draw on N threads, 1 to 256 (default: one fewer than the "
+        "cores, with four or more, the main thread reading and reporting); "
+        "the files and the report are the same whatever N.",
+        "N");
     QCommandLineOption tree("tree",
                             "Print the node tree of the formula as JSON instead of drawing it.");
     QCommandLineOption lenient(
@@ -522,8 +533,8 @@ int Run(QGuiApplication& app) {
             Usage("--batch reads its formulas from standard input and takes no FORMULA");
         if (parser.isSet(output) || parser.isSet(tree))
             Usage("--batch cannot be combined with -o or --tree");
-        int threads = parser.isSet(jobs) ? IntOption(parser.value(jobs), "jobs", 1, 256)
-                                         : std::min(AvailableCores(), 256);
+        int threads =
+            parser.isSet(jobs) ? IntOption(parser.value(jobs), "jobs", 1, 256) : DefaultJobs();
         return RunBatch(s, parser.value(batch), threads);
     }
     if (parser.isSet(jobs)) Usage("--jobs goes with --batch");
