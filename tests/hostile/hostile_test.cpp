@@ -7,6 +7,8 @@
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
 
+#include "hostile/hostile_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,26 +35,11 @@ constexpr double kHangSeconds = 300;
 constexpr double kHangSeconds = 10;
 #endif
 
-constexpr std::size_t kDeep = 100'000;
-constexpr std::size_t kMegabyte = std::size_t(1) << 20;
-
-std::string Repeat(std::string_view piece, std::size_t n) {
-    std::string s;
-    s.reserve(piece.size() * n);
-    for (std::size_t i = 0; i < n; ++i)
-        s += piece;
-    return s;
-}
-
-// piece repeated until the text holds at least a megabyte.
-std::string Megabyte(std::string_view piece) {
-    return Repeat(piece, kMegabyte / piece.size() + 1);
-}
-
-std::string Nested(std::string_view open, std::string_view inner, std::string_view close,
-                   std::size_t depth = kDeep) {
-    return Repeat(open, depth) + std::string(inner) + Repeat(close, depth);
-}
+using hostile::kDeep;
+using hostile::kMegabyte;
+using hostile::Megabyte;
+using hostile::Nested;
+using hostile::Repeat;
 
 // The text is made when the case runs: every test process registers all cases, and most of
 // them run only one.

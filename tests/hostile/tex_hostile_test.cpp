@@ -6,6 +6,8 @@
 #include "translator/tex_reader.h"
 #include "translator/unicode_input.h"
 
+#include "hostile/hostile_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,26 +17,12 @@
 
 namespace {
 
-constexpr std::size_t kDeep = 100'000;
-constexpr std::size_t kMegabyte = std::size_t(1) << 20;
-
+using hostile::kDeep;
+using hostile::kMegabyte;
+using hostile::Megabyte;
+using hostile::Nested;
+using hostile::Repeat;
 using translator::TInputLanguage;
-
-std::string Repeat(std::string_view piece, std::size_t n) {
-    std::string s;
-    s.reserve(piece.size() * n);
-    for (std::size_t i = 0; i < n; ++i)
-        s += piece;
-    return s;
-}
-
-std::string Megabyte(std::string_view piece) {
-    return Repeat(piece, kMegabyte / piece.size() + 1);
-}
-
-std::string Nested(std::string_view open, std::string_view inner, std::string_view close) {
-    return Repeat(open, kDeep) + std::string(inner) + Repeat(close, kDeep);
-}
 
 struct TCase {
     std::string Id;
