@@ -120,9 +120,9 @@ while IFS= read -r line || [[ -n $line ]]; do
     tex_names+=("$name")
     tex_formula[$name]=$tex
     tex_equivalent[$name]=$equivalent
-    if ! message=$("$mathpic" --tex --size "$size" -o "$out/$name.png" -- "$tex" 2>&1); then
+    if ! message=$("$mathpic" --tex --size "$size" --decimal-point "$point" -o "$out/$name.png" -- "$tex" 2>&1); then
         fail "$name: TeX '$tex' did not render: $message"
-    elif ! message=$("$mathpic" --size "$size" -o "$scratch/equivalent.png" -- "$equivalent" 2>&1); then
+    elif ! message=$("$mathpic" --size "$size" --decimal-point "$point" -o "$scratch/equivalent.png" -- "$equivalent" 2>&1); then
         fail "$name: the equivalent '$equivalent' did not render: $message"
     elif ! cmp -s "$out/$name.png" "$scratch/equivalent.png"; then
         fail "$name: TeX '$tex' and its equivalent '$equivalent' draw different pictures"
@@ -141,45 +141,33 @@ if ((!check)); then
     done
 fi
 
-# The errors: NAME, a tab, the formula, a tab, the first line mathpic writes on rejecting it.
+# The errors: NAME, a tab, the formula, a tab, the first line mathpic writes on rejecting it;
+# those of tex-errors.txt read as TeX.
 declare -a error_names=()
 declare -A error_case=()
-line_no=0
-while IFS= read -r line || [[ -n $line ]]; do
-    line_no=$((line_no + 1))
-    [[ -z $line || $line == \#* ]] && continue
-    IFS=$'\t' read -r name text expected <<<"$line"
-    if [[ -z ${expected-} ]]; then
-        fail "errors.txt:$line_no: a case needs a name, a formula and a message, split by tabs"
-        continue
-    fi
-    error_names+=("$name")
-    error_case["$text"$'\t'"$expected"]=$name
-    message=$("$mathpic" --size "$size" -o "$scratch/error.png" -- "$text" 2>&1)
-    status=$?
-    first=${message%%$'\n'*}
-    if [[ $status -ne 1 || $first != "$expected" ]]; then
-        fail "errors.txt:$line_no: $name: '$text' gave status $status and '$first', expected status 1 and '$expected'"
-    fi
-done <"$docs/errors.txt"
-line_no=0
-while IFS= read -r line || [[ -n $line ]]; do
-    line_no=$((line_no + 1))
-    [[ -z $line || $line == \#* ]] && continue
-    IFS=$'\t' read -r name text expected <<<"$line"
-    if [[ -z ${expected-} ]]; then
-        fail "tex-errors.txt:$line_no: a case needs a name, a formula and a message, split by tabs"
-        continue
-    fi
-    error_names+=("$name")
-    error_case["$text"$'\t'"$expected"]=$name
-    message=$("$mathpic" --tex --size "$size" -o "$scratch/error.png" -- "$text" 2>&1)
-    status=$?
-    first=${message%%$'\n'*}
-    if [[ $status -ne 1 || $first != "$expected" ]]; then
-        fail "tex-errors.txt:$line_no: $name: '$text' gave status $status and '$first', expected status 1 and '$expected'"
-    fi
-done <"$docs/tex-errors.txt"
+check_errors() { # check_errors FILE [MATHPIC OPTIONS...]
+    local file=$1 line name text expected message status first line_no=0
+    shift
+    while IFS= read -r line || [[ -n $line ]]; do
+        line_no=$((line_no + 1))
+        [[ -z $line || $line == \#* ]] && continue
+        IFS=$'\t' read -r name text expected <<<"$line"
+        if [[ -z ${expected-} ]]; then
+            fail "$file:$line_no: a case needs a name, a formula and a message, split by tabs"
+            continue
+        fi
+        error_names+=("$name")
+        error_case["$text"$'\t'"$expected"]=$name
+        message=$("$mathpic" "$@" --size "$size" -o "$scratch/error.png" -- "$text" 2>&1)
+        status=$?
+        first=${message%%$'\n'*}
+        if [[ $status -ne 1 || $first != "$expected" ]]; then
+            fail "$file:$line_no: $name: '$text' gave status $status and '$first', expected status 1 and '$expected'"
+        fi
+    done <"$docs/$file"
+}
+check_errors errors.txt
+check_errors tex-errors.txt --tex
 
 # The reference: each picture it shows is a case, and the row's text is the case's formula.
 # A row reads | `FORMULA` | ![](pictures/NAME.png) | notes |, with `` `` `` around a formula
