@@ -2,35 +2,42 @@
 
 #include "picture/picture.h"
 #include "picture/picture_file.h"
+#include "picture/renderer.h"
 
 #include <QCoreApplication>
 
 namespace controls {
 namespace {
 
-picture::TFramedStyle StyleOf(const TFramedFormula& framed, int dpi) {
-    return {framed.Points, framed.FormulaColor, framed.TailColor, dpi};
-}
-
-std::unique_ptr<surface::TBitmap> FramedBitmap(const TFramedFormula& framed, int dpi) {
-    return picture::FramedPicture(StyleOf(framed, dpi), framed.Caption, framed.Formula,
-                                  framed.Tail);
+// The programs' pictures: framed, and read as the picture service reads (what the language
+// takes, whether or not it is read to its end).
+picture::TRenderStyle StyleOf(const TFramedFormula& framed, int dpi = 96) {
+    picture::TRenderStyle style;
+    style.Points = framed.Points;
+    style.Resolution = dpi;
+    style.FormulaColor = surface::ToQColor(framed.FormulaColor);
+    style.TailColor = surface::ToQColor(framed.TailColor);
+    style.Frame = true;
+    style.Strict = false;
+    return style;
 }
 
 } // namespace
 
 QImage FramedImage(const TFramedFormula& framed, qreal ratio) {
-    return FramedBitmap(framed, picture::DpiForRatio(ratio))->Image();
+    return picture::TRenderer(StyleOf(framed, picture::DpiForRatio(ratio)))
+        .Render(framed.Formula, framed.Caption, framed.Tail);
 }
 
 TVectorPicture FramedVector(const TFramedFormula& framed) {
-    return {[framed] {
-                return picture::FramedPictureSize(StyleOf(framed, 96), framed.Caption,
-                                                  framed.Formula, framed.Tail);
+    picture::TRenderer renderer(StyleOf(framed));
+    return {[renderer, framed] {
+                picture::TPictureLayout layout =
+                    renderer.Layout(framed.Formula, framed.Caption, framed.Tail);
+                return QSize(layout.Width, layout.Height);
             },
-            [framed](QPainter& painter) {
-                picture::PaintFramed(StyleOf(framed, 96), framed.Caption, framed.Formula,
-                                     framed.Tail, painter);
+            [renderer, framed](QPainter& painter) {
+                renderer.Paint(painter, QPointF(0, 0), framed.Formula, framed.Caption, framed.Tail);
             }};
 }
 
@@ -50,12 +57,7 @@ std::optional<std::string> WriteFramed(const TFramedFormula& framed, const QStri
 }
 
 void ShowFramed(TImage& image, const TFramedFormula& framed) {
-    picture::TRenderStyle style;
-    style.Points = framed.Points;
-    style.FormulaColor = surface::ToQColor(framed.FormulaColor);
-    style.TailColor = surface::ToQColor(framed.TailColor);
-    style.Strict = false; // as the picture service reads
-    image.ShowFormula(style, QString::fromStdString(framed.Caption),
+    image.ShowFormula(StyleOf(framed), QString::fromStdString(framed.Caption),
                       QString::fromStdString(framed.Formula), QString::fromStdString(framed.Tail),
                       FramedVector(framed));
 }

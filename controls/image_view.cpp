@@ -46,7 +46,6 @@ void TImage::ShowFormula(const picture::TRenderStyle& style, const QString& capt
                          const QString& formula, const QString& tail, TVectorPicture vector) {
     if (!FView) {
         FView = new widgets::TFormulaView(this);
-        FView->SetFramed(true);
         // clicks and hints are the image's own
         FView->setAttribute(Qt::WA_TransparentForMouseEvents);
     }

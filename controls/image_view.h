@@ -34,7 +34,8 @@ class TImage : public QWidget {
     // centre (null before anything was shown).
     QImage Snapshot() const;
 
-    // Shows the framed picture of the formula at the centre of the field, at its logical size
+    // Shows the picture of the formula in style (framed when the style's Frame says so) at the
+    // centre of the field, at its logical size
     // and drawn at the widget's device pixel ratio, so it stays sharp on a dense screen. The
     // widget asks for room for the picture and a grey margin around it; a view with scroll
     // bars gives it that. vector draws the same picture for saving as SVG.

@@ -27,6 +27,7 @@ struct TSettings {
     surface::TColor TailColor = surface::clBlack;
     int Resolution = 96;
     int Margin = kMargin;
+    bool Frame = false; // a one-pixel frame on the edge, in the pen the painting left
     bool Strict = false;
     char DecimalPoint = 0;
     translator::TInputLanguage Language = translator::TInputLanguage::Formula;
@@ -74,10 +75,9 @@ class TPicture {
 void SetWhiteBrush(surface::TCanvas& canvas);
 
 // The picture on an image of the background (RGB32 when it is opaque, else premultiplied
-// ARGB32) at the settings' resolution; with framed, a one-pixel frame on its edge in the pen
-// the painting left, as the programs frame their pictures.
+// ARGB32) at the settings' resolution, with the settings' frame.
 QImage RenderImage(const TSettings& settings, const QColor& background, const std::string& caption,
-                   const std::string& formula, const std::string& tail, bool framed = false);
+                   const std::string& formula, const std::string& tail);
 
 // The picture on a white bitmap, whose canvas keeps the state the painting left.
 std::unique_ptr<surface::TBitmap> RenderBitmap(const TSettings& settings,

@@ -54,6 +54,7 @@ TSettings SettingsOf(const TRenderStyle& style) {
     s.TailColor = OpaqueColor(style.TailColor, "tail colour");
     s.Resolution = style.Resolution;
     s.Margin = style.Margin;
+    s.Frame = style.Frame;
     s.Strict = style.Strict;
     s.DecimalPoint = style.DecimalPoint;
     s.Language = style.Language;
@@ -150,7 +151,7 @@ std::unique_ptr<surface::TBitmap> RenderBitmap(const TSettings& settings,
 }
 
 QImage RenderImage(const TSettings& settings, const QColor& background, const std::string& caption,
-                   const std::string& formula, const std::string& tail, bool framed) {
+                   const std::string& formula, const std::string& tail) {
     TPointScope point(settings);
     surface::TCanvas canvas(nullptr, settings.Resolution, settings.Resolution);
     SetWhiteBrush(canvas);
@@ -165,7 +166,7 @@ QImage RenderImage(const TSettings& settings, const QColor& background, const st
     image.setDotsPerMeterY(dotsPerMeter);
     canvas.SetDevice(&image);
     picture.Draw();
-    if (framed) DrawFrame(canvas, size.width(), size.height());
+    if (settings.Frame) DrawFrame(canvas, size.width(), size.height());
     canvas.SetDevice(nullptr); // ends the painting before the image leaves
     return image;
 }
@@ -221,6 +222,7 @@ void TRenderer::Paint(QPainter& painter, QPointF topLeft, const std::string& for
         painter.fillRect(QRect(QPoint(0, 0), size), FStyle.Background);
     canvas.SetPainter(&painter, size.width(), size.height());
     picture.Draw();
+    if (s.Frame) DrawFrame(canvas, size.width(), size.height());
     canvas.SetPainter(nullptr, 0, 0);
 }
 

@@ -49,6 +49,10 @@ struct TRenderStyle {
                                    // engine::TDecimalPointScope); or '.' / ','
     // The notation of the formula: the formula language or TeX (read whole, strict or not).
     translator::TInputLanguage Language = translator::TInputLanguage::Formula;
+    // A one-pixel frame through the picture's edge pixels, drawn after the formula in the pen
+    // its painting left (the formula colour once a line such as a fraction bar was drawn,
+    // else black), as fractor and mirrix frame their pictures. It changes no side.
+    bool Frame = false;
 };
 
 // The picture's side and two rows counted from its top: the formula's axis (fraction bars,

@@ -1,6 +1,5 @@
 #include "formula_view.h"
 
-#include "picture/picture_core.h"
 #include "translator/expr_builder.h"
 #include "translator/unicode_input.h"
 
@@ -61,7 +60,7 @@ void TFormulaView::SetStyle(const picture::TRenderStyle& style) {
 }
 
 void TFormulaView::SetFramed(bool framed) {
-    FFramed = framed;
+    FStyle.Frame = framed;
     Redraw();
 }
 
@@ -78,9 +77,7 @@ void TFormulaView::DrawAt(qreal ratio) const {
     if (!FPicture.isNull() && FRatio == ratio) return;
     picture::TRenderStyle dense = FStyle;
     dense.Resolution = DenseResolution(FStyle.Resolution, ratio);
-    QImage image = picture::core::RenderImage(picture::core::SettingsOf(dense), dense.Background,
-                                              FCaption.toStdString(), FFormula.toStdString(),
-                                              FTail.toStdString(), FFramed);
+    QImage image = picture::TRenderer(dense).Render(FFormula, FCaption, FTail);
     image.setDevicePixelRatio(qreal(dense.Resolution) / FStyle.Resolution);
     FPicture = std::move(image);
     FRatio = ratio;

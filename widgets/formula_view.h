@@ -38,9 +38,9 @@ class TFormulaView : public QWidget {
     // error.
     const picture::TRenderStyle& Style() const { return FStyle; }
     void SetStyle(const picture::TRenderStyle& style);
-    // A one-pixel frame on the picture's edge, in the pen the painting left, as fractor and
-    // mirrix frame their pictures.
-    bool Framed() const { return FFramed; }
+    // The style's Frame: a one-pixel frame on the picture's edge, in the pen the painting
+    // left, as fractor and mirrix frame their pictures.
+    bool Framed() const { return FStyle.Frame; }
     void SetFramed(bool framed);
     // All of it at once, drawn once.
     void Show(const picture::TRenderStyle& style, const QString& caption, const QString& formula,
@@ -76,7 +76,6 @@ class TFormulaView : public QWidget {
 
     picture::TRenderStyle FStyle;
     QString FFormula, FCaption, FTail;
-    bool FFramed = false;
     QString FError;
     int FErrorColumn = -1; // of the caret under the formula, in characters; -1 for none
     QSize FHint;

@@ -225,6 +225,52 @@ TEST(Renderer, PaintsThroughAPainterAtItsCorner) {
     EXPECT_GT(ink, 20);
 }
 
+// The programs' frame: on the edge pixels, in the pen the painting left (the formula colour
+// once a line such as a fraction bar was drawn, black when none was), over the picture the
+// style draws without it; the same in Render and Paint, and the module-level helper's.
+TEST(Renderer, FrameLiesOnTheEdgeInThePenThePaintingLeft) {
+    struct TCase {
+        const char* Formula;
+        QRgb Frame;
+    } cases[] = {{"a/b", qRgb(0, 128, 0)}, {"x", qRgb(0, 0, 0)}, {"sqrt(x)+1", qRgb(0, 128, 0)}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        TRenderStyle style = Lenient();
+        style.FormulaColor = QColor(0, 128, 0);
+        style.TailColor = Qt::blue;
+        TRenderStyle framedStyle = style;
+        framedStyle.Frame = true;
+        const TRenderer plain(style), framed(framedStyle);
+        QImage without = plain.Render(c.Formula, "F: ", "  ");
+        QImage with = framed.Render(c.Formula, "F: ", "  ");
+        TPictureLayout layout = framed.Layout(c.Formula, "F: ", "  ");
+        ASSERT_EQ(with.size(), without.size());
+        EXPECT_EQ(QSize(layout.Width, layout.Height), with.size());
+
+        QImage painted(with.size(), QImage::Format_RGB32);
+        painted.fill(Qt::red);
+        {
+            QPainter painter(&painted);
+            framed.Paint(painter, QPointF(0, 0), c.Formula, "F: ", "  ");
+        }
+        for (const QImage* image : {&with, &painted}) {
+            const int w = image->width(), h = image->height();
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    QRgb p = image->pixel(x, y) & 0xFFFFFF;
+                    if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+                        ASSERT_EQ(p, c.Frame & 0xFFFFFF) << x << "," << y;
+                    } else if (image == &with) {
+                        ASSERT_EQ(p, without.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+                    }
+                }
+        }
+        picture::TFramedStyle helper{12, surface::clGreen, surface::clBlue, 96};
+        EXPECT_TRUE(testing_support::SamePixels(
+            with, picture::FramedPicture(helper, "F: ", c.Formula, "  ")->Image()));
+    }
+}
+
 TEST(Renderer, RefusesAStyleOutOfRange) {
     struct TCase {
         const char* Id;
