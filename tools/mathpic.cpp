@@ -9,7 +9,6 @@
 #include "controls/quiet_messages.h"
 #include "engine/expr_dump.h"
 #include "engine/expr_text.h"
-#include "picture/picture.h"
 #include "picture/picture_file.h"
 #include "picture/png.h"
 #include "picture/renderer.h"
