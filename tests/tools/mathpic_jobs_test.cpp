@@ -11,6 +11,8 @@
 
 #include <map>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +69,59 @@ TEST(MathpicThreads, JobsWriteTheFilesAndReportOfOneThread) {
         EXPECT_EQ(many.Status, one.Status) << many.Err;
         EXPECT_EQ(many.Out, one.Out);
         EXPECT_TRUE(Files(out) == files);
+    }
+}
+
+// A second batch into the folder of a first: every name carries the new picture, the old
+// files are overwritten where they are (a hard link to one sees the new bytes), and nothing
+// else is left in the folder, on one thread and on several.
+TEST(MathpicThreads, ARunOverAnEarlierOneReplacesItsFilesInPlace) {
+    for (const char* jobs : {"1", "4"}) {
+        SCOPED_TRACE(jobs);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString out = dir.filePath("out");
+        auto batch = [&](const QByteArray& input) {
+            return testing_support::RunProgram(MATHPIC_EXE, {"--batch", out, "--jobs", jobs},
+                                               input);
+        };
+        ASSERT_EQ(batch("a\nb\nc\nd\n").Status, 0);
+        const QString first = QDir(out).filePath("0001.png");
+        ASSERT_EQ(::link(QFile::encodeName(first).constData(),
+                         QFile::encodeName(dir.filePath("link.png")).constData()),
+                  0);
+        TRun again = batch("x/y\nsqrt(z)\nc\nd\n");
+        ASSERT_EQ(again.Status, 0) << again.Err;
+
+        TRun alone = testing_support::RunProgram(MATHPIC_EXE, {"--batch", dir.filePath("alone")},
+                                                 "x/y\nsqrt(z)\nc\nd\n");
+        ASSERT_EQ(alone.Status, 0) << alone.Err;
+        const std::map<QString, QByteArray> files = Files(out);
+        EXPECT_TRUE(files == Files(dir.filePath("alone")));
+        EXPECT_EQ(files.size(), 4u);
+        QFile linked(dir.filePath("link.png"));
+        ASSERT_TRUE(linked.open(QIODevice::ReadOnly));
+        EXPECT_EQ(linked.readAll(), files.at("0001.png"));
+    }
+}
+
+// New files have the mode the umask leaves of rw-rw-rw-, whichever way they are written.
+TEST(MathpicThreads, NewFilesTakeTheModeOfTheUmask) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const mode_t old = ::umask(027);
+    TRun one = testing_support::RunProgram(MATHPIC_EXE, {"x", "-o", dir.filePath("x.png")});
+    TRun many = testing_support::RunProgram(
+        MATHPIC_EXE, {"--batch", dir.filePath("many"), "--jobs", "3"}, "a\nb\nc\n");
+    ::umask(old);
+    ASSERT_EQ(one.Status, 0) << one.Err;
+    ASSERT_EQ(many.Status, 0) << many.Err;
+    for (const QString& path :
+         {dir.filePath("x.png"), dir.filePath("many/0001.png"), dir.filePath("many/0003.png")}) {
+        SCOPED_TRACE(path.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
     }
 }
 
