@@ -153,8 +153,10 @@ void BM_Deflate(benchmark::State& state, bool libdeflate, int level, bool colour
 
 // Creating and writing files of the typical pictures' sizes in a fresh folder, as a batch
 // does, with nothing else around it; on several threads at once, all into the one folder, as
-// mathpic --jobs writes them. items_per_second is files a second, all threads together.
-void BM_FileSystemWrite(benchmark::State& state) {
+// mathpic --jobs writes them. items_per_second is files a second, all threads together. Named:
+// each file created under its name; unnamed: created unnamed in the folder, written, then
+// named with linkat, as the threads of a batch write them.
+void BM_FileSystemWrite(benchmark::State& state, bool unnamed) {
     std::vector<std::vector<std::uint8_t>> files;
     picture::TPngEncoder encoder;
     for (const QImage& image : TypicalPictures(false)) {
@@ -171,12 +173,19 @@ void BM_FileSystemWrite(benchmark::State& state) {
             char name[48];
             std::snprintf(name, sizeof name, "%d_%06lld.png", state.thread_index(), ++number);
             std::filesystem::path path = dir / name;
-            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || ::write(fd, file.data(), file.size()) != ssize_t(file.size())) {
+            int fd = unnamed ? ::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0644)
+                             : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            bool good = fd >= 0 && ::write(fd, file.data(), file.size()) == ssize_t(file.size());
+            if (good && unnamed) {
+                char self[48];
+                std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+                good = ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            }
+            if (fd >= 0) ::close(fd);
+            if (!good) {
                 state.SkipWithError("cannot write a file");
                 break;
             }
-            ::close(fd);
             written.push_back(std::move(path));
         }
     for (const auto& path : written)
@@ -205,10 +214,13 @@ struct TRegistrar {
                                                  BM_Deflate, libdeflate, level, coloured)
                         ->Unit(benchmark::kMicrosecond);
         }
-        benchmark::RegisterBenchmark("BM_FileSystemWrite", BM_FileSystemWrite)
-            ->ThreadRange(1, 16)
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
+        for (bool unnamed : {false, true})
+            benchmark::RegisterBenchmark(unnamed ? "BM_FileSystemWrite/unnamed"
+                                                 : "BM_FileSystemWrite/named",
+                                         BM_FileSystemWrite, unnamed)
+                ->ThreadRange(1, 16)
+                ->UseRealTime()
+                ->Unit(benchmark::kMicrosecond);
     }
 };
 const TRegistrar kRegistrar;
