@@ -4,8 +4,6 @@
 #include "picture/picture_file.h"
 #include "picture/renderer.h"
 
-#include <QCoreApplication>
-
 namespace controls {
 namespace {
 
@@ -46,14 +44,9 @@ std::optional<std::string> WriteFramed(const TFramedFormula& framed, const QStri
     if (!format)
         return "cannot tell the format of '" + path.toStdString() + "': the name must end in " +
                picture::kFileFormats;
-    if (*format == picture::TFileFormat::Png) {
-        if (!FramedImage(framed).save(path, "PNG"))
-            return "cannot write '" + path.toStdString() + "'";
-        return std::nullopt;
-    }
-    TVectorPicture vector = FramedVector(framed);
-    return picture::WriteVectorFile(path, *format, vector.Size(), 96, vector.Paint,
-                                    QCoreApplication::applicationName());
+    const bool png = *format == picture::TFileFormat::Png;
+    return WritePicture(path, *format, png ? FramedImage(framed) : QImage(),
+                        png ? TVectorPicture() : FramedVector(framed));
 }
 
 void ShowFramed(TImage& image, const TFramedFormula& framed) {

@@ -94,15 +94,7 @@ void TImage::SaveShown() {
                     TMessageIcon::Error);
         return;
     }
-    bool written;
-    if (*format == picture::TFileFormat::Png) {
-        QImage pixels = Shown();
-        pixels.setDevicePixelRatio(1);
-        written = pixels.save(name, "PNG");
-    } else {
-        written = WriteVector(name, *format, FVector);
-    }
-    if (!written)
+    if (WritePicture(name, *format, Shown(), FVector))
         ShowMessage(window(), QStringLiteral("Ошибка"),
                     QStringLiteral("Не удалось записать файл ") + name, TMessageIcon::Error);
 }
@@ -157,10 +149,11 @@ bool TImage::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-bool WriteVector(const QString& path, picture::TFileFormat format, const TVectorPicture& picture) {
-    // one user unit to a pixel of the picture, at the screen's 96 dpi
-    return !picture::WriteVectorFile(path, format, picture.Size(), 96, picture.Paint,
-                                     QCoreApplication::applicationName());
+std::optional<std::string> WritePicture(const QString& path, picture::TFileFormat format,
+                                        const QImage& pixels, const TVectorPicture& vector) {
+    if (format == picture::TFileFormat::Png) return picture::WritePngFile(path, pixels);
+    return picture::WriteVectorFile(path, format, vector.Size(), 96, vector.Paint,
+                                    QCoreApplication::applicationName());
 }
 
 QScrollArea* ScrollingView(TImage* image, QWidget* parent) {

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QScrollArea;
 
@@ -22,9 +24,12 @@ struct TVectorPicture {
     std::function<void(QPainter&)> Paint;
 };
 
-// Writes a vector picture as an SVG or PDF file with text as text; false when the file cannot
-// be written (and then no file is left).
-bool WriteVector(const QString& path, picture::TFileFormat format, const TVectorPicture& picture);
+// Writes a picture to path in format: PNG of pixels (at their own resolution, whatever their
+// device pixel ratio), or SVG or PDF of vector with text as text, one unit to a pixel at
+// 96 dpi. The error text, or nothing on success; a file that cannot be written whole is not
+// left behind.
+std::optional<std::string> WritePicture(const QString& path, picture::TFileFormat format,
+                                        const QImage& pixels, const TVectorPicture& vector);
 
 class TImage : public QWidget {
   public:

@@ -24,13 +24,10 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -39,7 +36,6 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -178,94 +174,10 @@ picture::TRenderer RendererOf(const TSettings& s) {
     return picture::TRenderer(style);
 }
 
-// Writes bytes whole to fd; 0, or the error.
-int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        done += std::size_t(n);
-    }
-    return 0;
-}
-
-// The outcome of writing a file as an unnamed file first.
-enum class TUnnamed { Written, Failed, NotThisWay };
-
-// Writes bytes to an unnamed file in name's folder and names it name once it is whole, so no
-// half-written file ever carries the name, and the folder is locked for the naming alone:
-// creating and writing happen outside the lock, on which the threads of a batch queue. (On one
-// thread the plain way is cheaper: the unnamed file costs the file system more work in all.)
-// NotThisWay when the file system has no unnamed files, /proc is missing or the name is taken
-// (an old file is replaced in place, the plain way); the error sits in error.
-TUnnamed WriteUnnamed(const QByteArray& name, std::span<const std::uint8_t> bytes, int& error) {
-    const qsizetype slash = name.lastIndexOf('/');
-    const QByteArray folder = slash < 0    ? QByteArray(".")
-                              : slash == 0 ? QByteArray("/")
-                                           : name.left(slash);
-    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) return TUnnamed::NotThisWay;
-    error = WriteAll(fd, bytes);
-    if (error != 0) {
-        ::close(fd); // the file had no name, so nothing is left behind
-        return TUnnamed::Failed;
-    }
-    char self[48];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) != 0) {
-        ::close(fd);
-        return TUnnamed::NotThisWay;
-    }
-    if (::close(fd) != 0) {
-        error = errno;
-        ::unlink(name.constData());
-        return TUnnamed::Failed;
-    }
-    return TUnnamed::Written;
-}
-
-// Writes bytes to a file at path (an old one is replaced, keeping its inode), as an unnamed
-// file first when asked; the error text, or nothing on success. A file that cannot be written
-// whole is not left behind. Plain system calls: in a batch the file system is a good part of
-// each picture's cost.
-std::optional<std::string> WriteFile(const QString& path, std::span<const std::uint8_t> bytes,
-                                     bool unnamedFirst) {
-    const QByteArray name = QFile::encodeName(path);
-    auto failure = [&](int error) {
-        return "cannot write '" + path.toStdString() + "': " + std::strerror(error);
-    };
-    int error = 0;
-    if (unnamedFirst) {
-        switch (WriteUnnamed(name, bytes, error)) {
-        case TUnnamed::Written:
-            return std::nullopt;
-        case TUnnamed::Failed:
-            return failure(error);
-        case TUnnamed::NotThisWay:
-            break;
-        }
-    }
-    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return failure(errno);
-    error = WriteAll(fd, bytes);
-    if (error != 0) {
-        ::close(fd);
-        ::unlink(name.constData()); // no half-written picture is left behind
-        return failure(error);
-    }
-    if (::close(fd) != 0) {
-        error = errno;
-        ::unlink(name.constData());
-        return failure(error);
-    }
-    return std::nullopt;
-}
-
-// Writes the picture as PNG to path ("-" for stdout), as an unnamed file first when asked;
-// the error text, or nothing on success.
+// Writes the picture as PNG to path ("-" for stdout), new files made the way way says; the
+// error text, or nothing on success.
 std::optional<std::string> SavePng(picture::TPngEncoder& encoder, const QImage& image,
-                                   const QString& path, bool unnamedFirst = false) {
+                                   const QString& path, picture::TFileWay* way = nullptr) {
     std::span<const std::uint8_t> png = encoder.Encode(image);
     if (path == "-") {
         if (std::fwrite(png.data(), 1, png.size(), stdout) != png.size() ||
@@ -273,7 +185,7 @@ std::optional<std::string> SavePng(picture::TPngEncoder& encoder, const QImage& 
             return "cannot write standard output";
         return std::nullopt;
     }
-    return WriteFile(path, png, unnamedFirst);
+    return picture::WriteFileBytes(path, png, way);
 }
 
 // Paints the picture onto an SVG or PDF file at path, one unit to a pixel of the PNG at the
@@ -335,7 +247,8 @@ struct TBatchLine {
 struct TBatchWorker {
     picture::TRenderer Renderer;
     picture::TPngEncoder Encoder;
-    bool Unnamed = false; // files are written as unnamed files first (several threads)
+    // several threads into one folder: unnamed files first, while the folder takes them
+    picture::TFileWay Way = picture::TFileWay::Named;
 };
 
 // Draws and writes one line's picture and fills in its report; never throws, so a bad line
@@ -350,7 +263,7 @@ void DrawBatchLine(TBatchWorker& worker, const TSettings& s, const QString& dir,
         try {
             QImage image = worker.Renderer.Render(job.Formula, s.Caption, s.Tail);
             QString path = QDir(dir).filePath(QString::fromStdString(name) + ".png");
-            if (auto error = SavePng(worker.Encoder, image, path, worker.Unnamed)) {
+            if (auto error = SavePng(worker.Encoder, image, path, &worker.Way)) {
                 report = "error " + *error;
                 job.Status = exUsage;
             } else {
@@ -405,7 +318,7 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
 
         std::vector<std::thread> threads;
         auto work = [&] {
-            TBatchWorker worker{renderer, {}, true};
+            TBatchWorker worker{renderer, {}, picture::TFileWay::UnnamedFirst};
             std::unique_lock lock(mutex);
             for (;;) {
                 workToDo.wait(lock, [&] { return !waiting.empty() || endOfInput; });

@@ -134,6 +134,29 @@ TEST(FractorCliPicture, UnwritableFileIsReported) {
     EXPECT_NE(r.Err.find("cannot write"), std::string::npos) << r.Err;
 }
 
+// A file the disc cuts short (writes beyond 1 KB fail): each format reports it, exits 2 and
+// leaves no file behind, rather than keeping a truncated picture and saying it was written.
+TEST(FractorCliPicture, AFileCutShortIsReportedAndNotLeft) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"cut.png", "cut.svg", "cut.pdf"}) {
+        SCOPED_TRACE(name);
+        const QString file = dir.filePath(name);
+        auto r = testing_support::RunWithFileSizeLimit(
+            FRACTOR_EXE, {"--den", "1,0.5,0.25,2,3,4,5,6", "--num", "0.2,0.3", "--png", file}, 1);
+        EXPECT_EQ(r.Status, 2) << r.Err;
+        EXPECT_NE(r.Err.find("cannot write"), std::string::npos) << r.Err;
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    // the same picture without the limit is larger than 1 KB in each format
+    for (const char* name : {"whole.png", "whole.svg", "whole.pdf"}) {
+        const QString file = dir.filePath(name);
+        TRun r = Fractor({"--den", "1,0.5,0.25,2,3,4,5,6", "--num", "0.2,0.3", "--png", file});
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        EXPECT_GT(QFile(file).size(), 1024) << name;
+    }
+}
+
 // --png writes the format the name's extension asks for, in any case; any other name is a
 // usage error that writes nothing and prints nothing.
 TEST(FractorCliPicture, FormatFollowsTheExtension) {

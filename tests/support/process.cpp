@@ -52,4 +52,11 @@ TProcessResult RunWithoutDisplay(const char* exe, const QStringList& args,
     return Run(exe, args, {}, env);
 }
 
+TProcessResult RunWithFileSizeLimit(const QString& exe, const QStringList& args, int kilobytes,
+                                    const QByteArray& input) {
+    const QString script =
+        QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(kilobytes);
+    return RunProgram(QStringLiteral("/bin/bash"), QStringList{"-c", script, exe} + args, input);
+}
+
 } // namespace testing_support

@@ -28,4 +28,10 @@ TProcessResult RunTestInChild(const char* filter, const QStringList& environment
 TProcessResult RunWithoutDisplay(const char* exe, const QStringList& args,
                                  const QString& platform = {});
 
+// Runs exe with args as RunProgram does, with files it writes limited to kilobytes (a write
+// beyond is cut short and fails with EFBIG instead of killing the program), as on a full
+// disc.
+TProcessResult RunWithFileSizeLimit(const QString& exe, const QStringList& args, int kilobytes,
+                                    const QByteArray& input = {});
+
 } // namespace testing_support

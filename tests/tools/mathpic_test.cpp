@@ -371,6 +371,43 @@ TEST_F(MathpicTest, UnwritableOutputIsReported) {
     EXPECT_FALSE(batch.Err.empty());
 }
 
+// Files the disc cuts short (writes beyond 1 KB fail), a picture and a batch on one thread and
+// on several: each reported, exit 2, and no truncated file left behind.
+TEST_F(MathpicTest, FilesCutShortAreReportedAndNotLeft) {
+    std::string formula = "a";
+    for (int i = 0; i < 60; ++i)
+        formula += "+x_" + std::to_string(i) + "^2/(1+y)";
+    const QByteArray line = QByteArray::fromStdString(formula + "\n");
+    for (const char* name : {"cut.png", "cut.svg", "cut.pdf"}) {
+        SCOPED_TRACE(name);
+        auto r = testing_support::RunWithFileSizeLimit(
+            MATHPIC_EXE, {QString::fromStdString(formula), "-o", Path(name)}, 1);
+        EXPECT_EQ(r.Status, 2) << r.Err;
+        EXPECT_NE(r.Err.find("cannot write"), std::string::npos) << r.Err;
+        EXPECT_FALSE(QFile::exists(Path(name)));
+        TRun whole =
+            Mathpic({QString::fromStdString(formula), "-o", Path(QString("whole_") + name)});
+        ASSERT_EQ(whole.Status, 0) << whole.Err;
+        EXPECT_GT(QFile(Path(QString("whole_") + name)).size(), 1024);
+    }
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const QString out = Path(QString("batch") + jobs);
+        auto r = testing_support::RunWithFileSizeLimit(
+            MATHPIC_EXE, {"--batch", out, "--jobs", jobs}, 1, "x\n" + line + line);
+        EXPECT_EQ(r.Status, 2) << r.Err;
+        std::vector<std::string> lines = Lines(r.Out.toStdString());
+        ASSERT_EQ(lines.size(), 3u) << r.Out.toStdString();
+        EXPECT_EQ(lines[0].rfind("0001 ok ", 0), 0u) << lines[0];
+        for (int i : {1, 2}) {
+            EXPECT_NE(lines[std::size_t(i)].find("error cannot write"), std::string::npos)
+                << lines[std::size_t(i)];
+            EXPECT_FALSE(QFile::exists(QDir(out).filePath(QString("000%1.png").arg(i + 1))));
+        }
+        EXPECT_TRUE(QFile::exists(QDir(out).filePath("0001.png")));
+    }
+}
+
 TEST_F(MathpicTest, HelpAndVersion) {
     TRun help = Mathpic({"--help"});
     EXPECT_EQ(help.Status, 0);
