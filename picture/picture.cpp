@@ -107,11 +107,7 @@ QSize ExprPaint(const std::string& caption, const std::string& formula, const st
     canvas.SetResolution(s.Resolution, s.Resolution);
     core::SetWhiteBrush(canvas);
     core::TPicture picture(s, caption, formula, tail, canvas);
-    QSize size = picture.Size();
-    canvas.SetPainter(&painter, size.width(), size.height());
-    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white); // the white of a new bitmap
-    picture.Draw();
-    return size;
+    return picture.PaintThrough(painter, Qt::white); // the white of a new bitmap
 }
 
 void DoneDrawFunc() {
@@ -129,56 +125,6 @@ void DrawFrame(surface::TCanvas& canvas, int width, int height) {
 int DpiForRatio(double ratio) {
     if (!(ratio > 0)) return 96;
     return int(std::lround(std::clamp(96 * ratio, 24.0, 1200.0)));
-}
-
-namespace {
-
-// A framed picture's settings, as a session of its own would make them.
-core::TSettings FramedSettings(const TFramedStyle& style) {
-    if (style.Points < 1 || style.Points > 1000)
-        throw std::out_of_range("picture: size outside 1..1000 points");
-    if (style.Resolution < 24 || style.Resolution > 1200)
-        throw std::out_of_range("picture: resolution outside 24..1200 dpi");
-    core::TSettings s;
-    s.Font.SetName("Comic Sans MS");
-    s.Font.SetPixelsPerInch(style.Resolution);
-    s.Font.SetSize(style.Points);
-    s.Font.SetColor(style.FormulaColor);
-    s.TailColor = style.TailColor;
-    s.Resolution = style.Resolution;
-    return s;
-}
-
-} // namespace
-
-std::unique_ptr<surface::TBitmap> FramedPicture(const TFramedStyle& style,
-                                                const std::string& caption,
-                                                const std::string& formula,
-                                                const std::string& tail) {
-    auto bitmap = core::RenderBitmap(FramedSettings(style), caption, formula, tail);
-    DrawFrame(bitmap->Canvas(), bitmap->Width(), bitmap->Height());
-    return bitmap;
-}
-
-QSize FramedPictureSize(const TFramedStyle& style, const std::string& caption,
-                        const std::string& formula, const std::string& tail) {
-    core::TSettings s = FramedSettings(style);
-    surface::TCanvas canvas(nullptr, s.Resolution, s.Resolution);
-    core::TPicture picture(s, caption, formula, tail, canvas);
-    return picture.Size();
-}
-
-void PaintFramed(const TFramedStyle& style, const std::string& caption, const std::string& formula,
-                 const std::string& tail, QPainter& painter) {
-    core::TSettings s = FramedSettings(style);
-    surface::TCanvas canvas(nullptr, s.Resolution, s.Resolution);
-    core::SetWhiteBrush(canvas);
-    core::TPicture picture(s, caption, formula, tail, canvas);
-    QSize size = picture.Size();
-    canvas.SetPainter(&painter, size.width(), size.height());
-    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-    picture.Draw();
-    DrawFrame(canvas, size.width(), size.height());
 }
 
 } // namespace picture

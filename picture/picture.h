@@ -9,8 +9,8 @@
 // an open session opens a new one with fresh settings, and its DoneDrawFunc makes the session
 // around it current again, settings and all. DoneDrawFunc with no session open does nothing.
 // A thread keeps at most kMaxSessions open; opening one more forgets the outermost (so a
-// caller that never closes its sessions keeps working). The helpers further down
-// (FramedPicture and the rest) never touch the caller's sessions.
+// caller that never closes its sessions keeps working). A renderer, and the programs' framed
+// pictures drawn through one, never touch the caller's sessions.
 #include "picture/renderer.h"
 #include "surface/canvas.h"
 #include "translator/unicode_input.h"
@@ -74,24 +74,5 @@ void DrawFrame(surface::TCanvas& canvas, int width, int height);
 // The resolution that draws a 96 dpi picture at ratio device pixels to a pixel, within the
 // resolutions SetDrawResolution takes.
 int DpiForRatio(double ratio);
-
-// The settings of a framed picture as the programs show it.
-struct TFramedStyle {
-    int Points = 12;
-    surface::TColor FormulaColor = surface::clBlack;
-    surface::TColor TailColor = surface::clBlack;
-    int Resolution = 96;
-};
-
-// A whole drawing session for one framed picture: the settings, the picture, its frame.
-std::unique_ptr<surface::TBitmap> FramedPicture(const TFramedStyle& style,
-                                                const std::string& caption,
-                                                const std::string& formula,
-                                                const std::string& tail);
-// The same framed picture as a vector drawing: its side, and its painting through painter.
-QSize FramedPictureSize(const TFramedStyle& style, const std::string& caption,
-                        const std::string& formula, const std::string& tail);
-void PaintFramed(const TFramedStyle& style, const std::string& caption, const std::string& formula,
-                 const std::string& tail, QPainter& painter);
 
 } // namespace picture

@@ -63,6 +63,10 @@ class TPicture {
     TPictureLayout Layout();
     // Draws the root at (margin, margin) on whatever device the canvas has.
     void Draw();
+    // Paints the picture through painter, with its top-left corner at the painter's origin:
+    // the background unless it is clear, the formula and the settings' frame, leaving the
+    // painter's state as it was and the canvas attached to it. Returns the side.
+    QSize PaintThrough(QPainter& painter, const QColor& background);
 
   private:
     const TSettings& FSettings;

@@ -18,6 +18,15 @@ namespace {
 
 using engine::PExpr;
 
+// Restores the painter however the painting ends.
+struct TPainterState {
+    QPainter& Painter;
+    explicit TPainterState(QPainter& painter) : Painter(painter) { Painter.save(); }
+    ~TPainterState() { Painter.restore(); }
+    TPainterState(const TPainterState&) = delete;
+    TPainterState& operator=(const TPainterState&) = delete;
+};
+
 std::string TextTo1251(const std::string& utf8, const char* what) {
     std::size_t bad = 0;
     std::optional<std::string> text = surface::Utf8ToCp1251(utf8, &bad);
@@ -127,6 +136,16 @@ void TPicture::Draw() {
     FRoot->Draw(FSettings.Margin, FSettings.Margin, engine::alLeftTop, engine::alLeftTop);
 }
 
+QSize TPicture::PaintThrough(QPainter& painter, const QColor& background) {
+    QSize size = Size();
+    TPainterState state(painter);
+    if (background.alpha() > 0) painter.fillRect(QRect(QPoint(0, 0), size), background);
+    FCanvas.SetPainter(&painter, size.width(), size.height());
+    Draw();
+    if (FSettings.Frame) DrawFrame(FCanvas, size.width(), size.height());
+    return size;
+}
+
 void SetWhiteBrush(surface::TCanvas& canvas) {
     canvas.Brush.Style = surface::TBrushStyle::Solid;
     canvas.Brush.Color = surface::clWhite;
@@ -179,15 +198,6 @@ std::string Utf8(QStringView text) {
     return text.toUtf8().toStdString();
 }
 
-// Restores the painter however the painting ends.
-struct TPainterState {
-    QPainter& Painter;
-    explicit TPainterState(QPainter& painter) : Painter(painter) { Painter.save(); }
-    ~TPainterState() { Painter.restore(); }
-    TPainterState(const TPainterState&) = delete;
-    TPainterState& operator=(const TPainterState&) = delete;
-};
-
 } // namespace
 
 TRenderer::TRenderer(TRenderStyle style) : FStyle(std::move(style)) {
@@ -215,14 +225,10 @@ void TRenderer::Paint(QPainter& painter, QPointF topLeft, const std::string& for
     surface::TCanvas canvas(nullptr, s.Resolution, s.Resolution);
     core::SetWhiteBrush(canvas);
     core::TPicture picture(s, caption, formula, tail, canvas);
-    QSize size = picture.Size();
-    TPainterState state(painter);
+    picture.Size(); // a picture too large is refused before the painter is touched
+    core::TPainterState state(painter);
     painter.translate(topLeft);
-    if (FStyle.Background.alpha() > 0)
-        painter.fillRect(QRect(QPoint(0, 0), size), FStyle.Background);
-    canvas.SetPainter(&painter, size.width(), size.height());
-    picture.Draw();
-    if (s.Frame) DrawFrame(canvas, size.width(), size.height());
+    picture.PaintThrough(painter, FStyle.Background);
     canvas.SetPainter(nullptr, 0, 0);
 }
 

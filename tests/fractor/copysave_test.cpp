@@ -222,9 +222,9 @@ TEST(FractorRatio, DensePictureIsDrawnAtTheRatiosResolution) {
     for (const TRatio& r : ratios) {
         SCOPED_TRACE(r.Ratio);
         QImage dense = fractor::ResultPicture(kResult, r.Ratio);
-        picture::TFramedStyle style{12, surface::clGreen, surface::clBlue, r.Dpi};
-        EXPECT_TRUE(
-            SamePixels(dense, picture::FramedPicture(style, "ПФ: ", kResult, "  ")->Image()));
+        EXPECT_TRUE(SamePixels(
+            dense, testing_support::PictureAsBefore(12, surface::clGreen, surface::clBlue,
+                                                    "ПФ: ", kResult, "  ", r.Dpi)));
         EXPECT_NEAR(double(dense.width()) / single.width(), r.Ratio, 0.15 * r.Ratio);
         EXPECT_NEAR(double(dense.height()) / single.height(), r.Ratio, 0.15 * r.Ratio);
     }

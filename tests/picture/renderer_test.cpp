@@ -265,9 +265,9 @@ TEST(Renderer, FrameLiesOnTheEdgeInThePenThePaintingLeft) {
                     }
                 }
         }
-        picture::TFramedStyle helper{12, surface::clGreen, surface::clBlue, 96};
         EXPECT_TRUE(testing_support::SamePixels(
-            with, picture::FramedPicture(helper, "F: ", c.Formula, "  ")->Image()));
+            with, testing_support::PictureAsBefore(12, surface::clGreen, surface::clBlue,
+                                                   "F: ", c.Formula, "  ")));
     }
 }
 
@@ -357,13 +357,14 @@ TEST(Sessions, HelpersLeaveTheCallersSessionAlone) {
     picture::TDrawSession session;
     picture::SetDrawSize(20);
     picture::SetDrawColor(surface::clBlue);
-    picture::TFramedStyle framed;
-    framed.Points = 12;
-    EXPECT_NE(picture::FramedPicture(framed, "", "a", " "), nullptr);
-    EXPECT_FALSE(picture::FramedPictureSize(framed, "", "a", " ").isEmpty());
+    TRenderStyle framedStyle = Lenient(12);
+    framedStyle.Frame = true;
+    const TRenderer framed(framedStyle);
+    EXPECT_FALSE(framed.Render("a", "", " ").isNull());
+    EXPECT_GT(framed.Layout("a", "", " ").Width, 0);
     QImage board(200, 100, QImage::Format_RGB32);
     QPainter painter(&board);
-    picture::PaintFramed(framed, "", "a", " ", painter);
+    framed.Paint(painter, QPointF(0, 0), "a", "", " ");
     painter.end();
     EXPECT_TRUE(testing_support::SamePixels(picture::ExprBitmap("", "x^2", " ")->Image(), large));
 }

@@ -127,9 +127,11 @@ TEST(FacadeThreads, SessionsOfEachThreadDrawTheirOwnSettings) {
             for (std::size_t f = 0; f < formulas.size(); ++f) {
                 if (draw(t, formulas[f]) != alone[std::size_t(t)][f])
                     return "thread " + std::to_string(t) + ": " + formulas[f];
-                picture::TFramedStyle framed;
+                picture::TRenderStyle framed;
                 framed.Points = 12 + t;
-                picture::FramedPicture(framed, "", formulas[f], " ");
+                framed.Strict = false;
+                framed.Frame = true;
+                picture::TRenderer(framed).Render(formulas[f], "", " ");
             }
         picture::TDrawSession check;
         picture::SetDrawSize(8 + 2 * t);

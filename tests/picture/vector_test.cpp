@@ -261,11 +261,15 @@ TEST(VectorPicture, PainterStateIsTheCallersAfterwards) {
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.setClipRect(QRect(0, 0, 10, 10));
+    painter.setPen(QPen(Qt::red, 3));
+    painter.setRenderHint(QPainter::Antialiasing, true);
     QTransform before = painter.transform();
     TCanvas canvas;
     picture::ExprPaint(kCaption, "sqrt(a/b)+x^2", kTail, painter, canvas);
     EXPECT_EQ(painter.clipBoundingRect(), QRectF(0, 0, 10, 10));
     EXPECT_EQ(painter.transform(), before);
+    EXPECT_EQ(painter.pen(), QPen(Qt::red, 3));
+    EXPECT_TRUE(painter.testRenderHint(QPainter::Antialiasing));
     painter.end();
     // the clip kept everything beyond the first ten pixels white
     for (int y = 0; y < image.height(); ++y)
@@ -290,16 +294,21 @@ TEST(VectorPicture, RejectedFormulaPaintsNothing) {
 // The framed picture of the programs: the frame lies on the picture's edge in both forms, and
 // stands clear of the formula: four white pixels between the frame and the formula.s box.
 TEST(VectorPicture, FramedPictureHasItsFrameInBothForms) {
-    picture::TFramedStyle style{12, surface::clGreen, surface::clBlue, 96};
-    auto bitmap = picture::FramedPicture(style, kCaption, "2/p-1/(p+2)", kTail);
-    QSize side = picture::FramedPictureSize(style, kCaption, "2/p-1/(p+2)", kTail);
-    ASSERT_EQ(side, bitmap->Image().size());
+    picture::TRenderStyle style;
+    style.FormulaColor = QColor(0, 128, 0);
+    style.TailColor = Qt::blue;
+    style.Strict = false;
+    style.Frame = true;
+    const picture::TRenderer framed(style);
+    QImage raster = framed.Render("2/p-1/(p+2)", kCaption, kTail);
+    picture::TPictureLayout layout = framed.Layout("2/p-1/(p+2)", kCaption, kTail);
+    QSize side(layout.Width, layout.Height);
+    ASSERT_EQ(side, raster.size());
     QImage image(side, QImage::Format_RGB32);
     {
         QPainter painter(&image);
-        picture::PaintFramed(style, kCaption, "2/p-1/(p+2)", kTail, painter);
+        framed.Paint(painter, QPointF(0, 0), "2/p-1/(p+2)", kCaption, kTail);
     }
-    QImage raster = bitmap->Image();
     for (const QImage* pic : {&raster, &image}) {
         int w = pic->width(), h = pic->height();
         for (QPoint p : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1),

@@ -40,13 +40,15 @@ inline bool WhiteBox(const QImage& img, int x1, int y1, int x2, int y2) {
 }
 
 // The framed picture as the windows drew it before pixel ratios: the service's picture at
-// points in the given colours, and its one-pixel frame drawn by hand.
+// points in the given colours (at dpi), and its one-pixel frame drawn by hand on the canvas
+// the painting left.
 inline QImage PictureAsBefore(int points, surface::TColor formulaColor, surface::TColor tailColor,
                               const std::string& caption, const std::string& formula,
-                              const std::string& tail) {
+                              const std::string& tail, int dpi = 96) {
     picture::InitDrawFunc();
     picture::SetDrawColor(formulaColor);
     picture::SetTailColor(tailColor);
+    picture::SetDrawResolution(dpi);
     picture::SetDrawSize(points);
     auto bmp = picture::ExprBitmap(caption, formula, tail);
     surface::TCanvas& c = bmp->Canvas();
