@@ -45,6 +45,35 @@ constexpr std::uint8_t Blue(std::uint32_t p) {
     return std::uint8_t(p);
 }
 
+// Opaque RGB32 or ARGB32 (not premultiplied), the two layouts the encoder reads.
+QImage Readable(const QImage& image) {
+    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                         : QImage::Format_RGB32);
+}
+
+void PutBig32(std::uint8_t* out, std::uint32_t v) {
+    out[0] = std::uint8_t(v >> 24);
+    out[1] = std::uint8_t(v >> 16);
+    out[2] = std::uint8_t(v >> 8);
+    out[3] = std::uint8_t(v);
+}
+
+// Length, type, data and the CRC of type and data, at the end of file.
+void Chunk(std::vector<std::uint8_t>& file, const char (&type)[5], const std::uint8_t* data,
+           std::size_t size) {
+    std::size_t start = file.size();
+    file.resize(start + 12 + size);
+    std::uint8_t* out = file.data() + start;
+    PutBig32(out, std::uint32_t(size));
+    std::memcpy(out + 4, type, 4);
+    if (size) std::memcpy(out + 8, data, size);
+    PutBig32(out + 8 + size, std::uint32_t(libdeflate_crc32(0, out + 4, size + 4)));
+}
+
+} // namespace
+
 // The colours of a picture up to 256, by open addressing in twice as many slots.
 class TColorTable {
   public:
@@ -77,48 +106,13 @@ class TColorTable {
     std::vector<std::uint32_t>* FColors = nullptr;
 };
 
-// Opaque RGB32 or ARGB32 (not premultiplied), the two layouts the encoder reads.
-QImage Readable(const QImage& image) {
-    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)
-        return image;
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                         : QImage::Format_RGB32);
-}
-
-// Reading a pixel of either layout; RGB32 leaves its top byte to be 0xFF, which it is not
-// bound to be after every operation.
-std::uint32_t PixelAt(const std::uint32_t* row, int x, bool opaqueFormat) {
-    return opaqueFormat ? row[x] | 0xFF000000u : row[x];
-}
-
-void PutBig32(std::uint8_t* out, std::uint32_t v) {
-    out[0] = std::uint8_t(v >> 24);
-    out[1] = std::uint8_t(v >> 16);
-    out[2] = std::uint8_t(v >> 8);
-    out[3] = std::uint8_t(v);
-}
-
-// Length, type, data and the CRC of type and data, at the end of file.
-void Chunk(std::vector<std::uint8_t>& file, const char (&type)[5], const std::uint8_t* data,
-           std::size_t size) {
-    std::size_t start = file.size();
-    file.resize(start + 12 + size);
-    std::uint8_t* out = file.data() + start;
-    PutBig32(out, std::uint32_t(size));
-    std::memcpy(out + 4, type, 4);
-    if (size) std::memcpy(out + 8, data, size);
-    PutBig32(out + 8 + size, std::uint32_t(libdeflate_crc32(0, out + 4, size + 4)));
-}
-
-} // namespace
-
 TPngEncoder::TPngEncoder() = default;
 
 TPngEncoder::~TPngEncoder() {
     if (FCompressor) libdeflate_free_compressor(FCompressor);
 }
 
-void TPngEncoder::Analyse(const QImage& image) {
+void TPngEncoder::Analyse(const QImage& image, TColorTable& table) {
     // RGB32 leaves its top byte to be 0xFF, which it is not bound to be after every operation
     const std::uint32_t opaqueBits = image.format() == QImage::Format_RGB32 ? 0xFF000000u : 0;
     const int w = image.width(), h = image.height();
@@ -141,7 +135,6 @@ void TPngEncoder::Analyse(const QImage& image) {
         return;
     }
     bool grey = true, opaque = true, fewColors = true;
-    TColorTable table;
     table.Clear(FPalette);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
@@ -163,20 +156,12 @@ void TPngEncoder::Analyse(const QImage& image) {
         FKind = opaque ? TPngKind::Rgb : TPngKind::Rgba;
 }
 
-void TPngEncoder::FilterRows(const QImage& image) {
-    bool opaqueFormat = image.format() == QImage::Format_RGB32;
+void TPngEncoder::FilterRows(const QImage& image, TColorTable& table) {
+    const std::uint32_t opaqueBits = image.format() == QImage::Format_RGB32 ? 0xFF000000u : 0;
     const int w = image.width(), h = image.height();
     const int bpp = BytesPerPixel(FKind);
     const std::size_t stride = std::size_t(bpp) * std::size_t(w) + 1;
     FRaw.resize(stride * std::size_t(h));
-    TColorTable table;
-    std::vector<std::uint32_t> again; // the table's own copy of the palette
-    if (FKind == TPngKind::Palette) {
-        // the table is filled again in the same order, so indices match FPalette
-        table.Clear(again);
-        for (std::uint32_t c : FPalette)
-            table.Find(c);
-    }
     const std::uint8_t filter = RowFilter(FKind);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
@@ -184,10 +169,10 @@ void TPngEncoder::FilterRows(const QImage& image) {
         *out++ = filter;
         switch (FKind) {
         case TPngKind::Palette: {
-            std::uint32_t last = ~PixelAt(row, 0, opaqueFormat);
+            std::uint32_t last = ~(row[0] | opaqueBits);
             std::uint8_t index = 0;
             for (int x = 0; x < w; ++x) {
-                std::uint32_t p = PixelAt(row, x, opaqueFormat);
+                std::uint32_t p = row[x] | opaqueBits;
                 if (p != last) index = std::uint8_t(table.Find(p)), last = p;
                 out[x] = index;
             }
@@ -201,7 +186,7 @@ void TPngEncoder::FilterRows(const QImage& image) {
             // grey + alpha, RGB and RGBA: the bytes of each pixel in PNG order, then Sub
             std::uint8_t* p = out;
             for (int x = 0; x < w; ++x) {
-                std::uint32_t c = PixelAt(row, x, opaqueFormat);
+                std::uint32_t c = row[x] | opaqueBits;
                 if (FKind == TPngKind::GreyAlpha) {
                     *p++ = Blue(c);
                     *p++ = Alpha(c);
@@ -273,8 +258,9 @@ std::span<const std::uint8_t> TPngEncoder::Encode(const QImage& source) {
     if (source.isNull() || source.width() == 0 || source.height() == 0)
         throw std::invalid_argument("a PNG picture needs at least one pixel");
     QImage image = Readable(source);
-    Analyse(image);
-    FilterRows(image);
+    TColorTable table; // the palette's indices, found once and used by both passes
+    Analyse(image, table);
+    FilterRows(image, table);
     Compress();
     Assemble(image);
     return FFile;

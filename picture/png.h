@@ -13,6 +13,8 @@ struct libdeflate_compressor;
 
 namespace picture {
 
+class TColorTable;
+
 // The pixel layout a picture is written in; every one keeps every pixel exact.
 enum class TPngKind : std::uint8_t {
     Grey,      // opaque, every pixel grey: 8-bit greyscale
@@ -40,8 +42,8 @@ class TPngEncoder {
     TPngKind Kind() const { return FKind; }
 
   private:
-    void Analyse(const QImage& image);
-    void FilterRows(const QImage& image);
+    void Analyse(const QImage& image, TColorTable& table);
+    void FilterRows(const QImage& image, TColorTable& table);
     void Compress();
     void Assemble(const QImage& image);
 

@@ -16,6 +16,9 @@ std::optional<unsigned char> UnicodeToCp1251(char32_t ch);
 
 std::string Cp1251ToUtf8(std::string_view text);
 
+// Appends the UTF-8 bytes of one Unicode character.
+void AppendUtf8(std::string& out, char32_t c);
+
 // Converts UTF-8 to code page 1251. On a character the code page lacks, or on malformed
 // UTF-8, returns nothing and stores the 1-based character position in badPos.
 std::optional<std::string> Utf8ToCp1251(std::string_view text, std::size_t* badPos = nullptr);

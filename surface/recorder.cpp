@@ -1,5 +1,7 @@
 #include "recorder.h"
 
+#include "surface/codec.h"
+
 #include <QImage>
 #include <cstdio>
 
@@ -37,19 +39,8 @@ std::string FontOf(int height, bool italic) {
 // Characters of one UTF-16 unit each (code page 1251 holds no others) as UTF-8.
 std::string Utf8(std::u16string_view chars) {
     std::string s;
-    for (char16_t ch : chars) {
-        unsigned c = ch;
-        if (c < 0x80) {
-            s += char(c);
-        } else if (c < 0x800) {
-            s += char(0xC0 | (c >> 6));
-            s += char(0x80 | (c & 0x3F));
-        } else {
-            s += char(0xE0 | (c >> 12));
-            s += char(0x80 | ((c >> 6) & 0x3F));
-            s += char(0x80 | (c & 0x3F));
-        }
-    }
+    for (char16_t ch : chars)
+        AppendUtf8(s, ch);
     return s;
 }
 
