@@ -51,8 +51,7 @@ void InitDrawFunc() {
 }
 
 void SetDrawSize(int points) {
-    if (points < 1 || points > 1000)
-        throw std::out_of_range("picture: size outside 1..1000 points");
+    core::CheckPoints(points);
     TSession& session = Current();
     session.DrawFont.SetSize(points);
     session.SizePoints = points;
@@ -75,7 +74,7 @@ void SetDrawLanguage(translator::TInputLanguage language) {
 }
 
 void SetDrawResolution(int dpi) {
-    if (dpi < 24 || dpi > 1200) throw std::out_of_range("picture: resolution outside 24..1200 dpi");
+    core::CheckResolution(dpi);
     TSession& session = Current();
     TFont& font = session.DrawFont;
     int oldDpi = font.PixelsPerInch();

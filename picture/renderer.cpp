@@ -43,11 +43,18 @@ surface::TColor OpaqueColor(const QColor& color, const char* what) {
 
 } // namespace
 
-TSettings SettingsOf(const TRenderStyle& style) {
-    if (style.Points < 1 || style.Points > 1000)
+void CheckPoints(int points) {
+    if (points < 1 || points > 1000)
         throw std::out_of_range("picture: size outside 1..1000 points");
-    if (style.Resolution < 24 || style.Resolution > 1200)
-        throw std::out_of_range("picture: resolution outside 24..1200 dpi");
+}
+
+void CheckResolution(int dpi) {
+    if (dpi < 24 || dpi > 1200) throw std::out_of_range("picture: resolution outside 24..1200 dpi");
+}
+
+TSettings SettingsOf(const TRenderStyle& style) {
+    CheckPoints(style.Points);
+    CheckResolution(style.Resolution);
     if (style.Margin < 0 || style.Margin > 1000)
         throw std::out_of_range("picture: margin outside 0..1000 pixels");
     if (style.DecimalPoint != 0 && style.DecimalPoint != '.' && style.DecimalPoint != ',')
