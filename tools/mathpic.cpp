@@ -329,10 +329,12 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
                 lock.unlock();
                 DrawBatchLine(worker, s, dir, job);
                 lock.lock();
+                const bool heldByBytes = bytesInFlight >= kBytesInFlight;
                 bytesInFlight -= bytes;
                 long long number = job.Number;
                 drawn.emplace(number, std::move(job));
-                if (number == nextToPrint) reportReady.notify_one();
+                // the reader waits for the next report, or for room the bytes in flight took
+                if (number == nextToPrint || heldByBytes) reportReady.notify_one();
             }
         };
         for (int t = 0; t < jobs; ++t) {
