@@ -23,6 +23,21 @@ bool TPainterDevice::Outside(long long x1, long long y1, long long x2, long long
     return x2 < 0 || y2 < 0 || x1 >= FWidth || y1 >= FHeight;
 }
 
+bool TPainterDevice::EllipseUnseen(int x1, int y1, int x2, int y2) const {
+    if (x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2)) return true;
+    return 0ll + y2 - y1 > 4 * 4096 || 0ll + x2 - x1 > 4 * 4096; // never drawn this large
+}
+
+bool TPainterDevice::PolygonUnseen(std::span<const TPoint> points) const {
+    if (points.empty()) return true;
+    long long x1 = points[0].X, x2 = x1, y1 = points[0].Y, y2 = y1;
+    for (const auto& pt : points) {
+        x1 = std::min<long long>(x1, pt.X), x2 = std::max<long long>(x2, pt.X);
+        y1 = std::min<long long>(y1, pt.Y), y2 = std::max<long long>(y2, pt.Y);
+    }
+    return Outside(x1, y1, x2, y2);
+}
+
 void TPainterDevice::ClipBox(int& x1, int& y1, int& x2, int& y2) const {
     x1 = std::clamp(x1, -1, FWidth + 1), x2 = std::clamp(x2, -1, FWidth + 1);
     y1 = std::clamp(y1, -1, FHeight + 1), y2 = std::clamp(y2, -1, FHeight + 1);

@@ -35,6 +35,11 @@ class TPainterDevice : public TDevice {
 
     // True when the box lies wholly beyond the bounds.
     bool Outside(long long x1, long long y1, long long x2, long long y2) const;
+    // True when the ellipse in the box draws nothing here: an empty box, one beyond the
+    // bounds, or one larger than any formula draws.
+    bool EllipseUnseen(int x1, int y1, int x2, int y2) const;
+    // True when the polygon is empty or its bounding box lies beyond the bounds.
+    bool PolygonUnseen(std::span<const TPoint> points) const;
     // Cuts a box to one pixel beyond the bounds on each side: what lies further out is never
     // seen, and the cut keeps sizes inside the int range.
     void ClipBox(int& x1, int& y1, int& x2, int& y2) const;

@@ -201,8 +201,7 @@ void TRasterDevice::Glyphs(int x, int y, std::u16string_view chars, bool rotated
 // Rows of the ellipse inscribed in the box: the pixels whose centres lie inside it, with the
 // pen on each row's end pixels and on the pixels that the rows above or below do not cover.
 void TRasterDevice::Ellipse(int x1, int y1, int x2, int y2, const TDrawState& state) {
-    if (x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2)) return;
-    if (0ll + y2 - y1 > 4 * 4096 || 0ll + x2 - x1 > 4 * 4096) return; // never drawn this large
+    if (EllipseUnseen(x1, y1, x2, y2)) return;
     int rows = y2 - y1;
     double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0, rx = (x2 - x1) / 2.0, ry = rows / 2.0;
     std::vector<std::pair<int, int>> spans(rows, {0, -1});
@@ -237,16 +236,11 @@ void TRasterDevice::Ellipse(int x1, int y1, int x2, int y2, const TDrawState& st
 }
 
 void TRasterDevice::Polygon(std::span<const TPoint> points, const TDrawState& state) {
-    if (points.empty()) return;
-    long long x1 = points[0].X, x2 = x1, y1 = points[0].Y, y2 = y1;
+    if (PolygonUnseen(points)) return;
     std::vector<TFixPoint> figure;
     figure.reserve(points.size());
-    for (const auto& pt : points) {
-        x1 = std::min<long long>(x1, pt.X), x2 = std::max<long long>(x2, pt.X);
-        y1 = std::min<long long>(y1, pt.Y), y2 = std::max<long long>(y2, pt.Y);
+    for (const auto& pt : points)
         figure.push_back({pt.X * kFixOne, pt.Y * kFixOne});
-    }
-    if (Outside(x1, y1, x2, y2)) return;
     TRasterizer raster(FWidth, FHeight);
     raster.AddFigure(figure);
     PaintFigures(raster, state);

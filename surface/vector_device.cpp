@@ -69,8 +69,7 @@ void TVectorDevice::Glyphs(int x, int y, std::u16string_view chars, bool rotated
 }
 
 void TVectorDevice::Ellipse(int x1, int y1, int x2, int y2, const TDrawState& state) {
-    if (x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2)) return;
-    if (0ll + y2 - y1 > 4 * 4096 || 0ll + x2 - x1 > 4 * 4096) return; // never drawn this large
+    if (EllipseUnseen(x1, y1, x2, y2)) return;
     // the one-pixel pen centred on the outline covers the box's edge pixels
     QPainterPath path;
     path.addEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1.0, y2 - y1 - 1.0));
@@ -78,13 +77,7 @@ void TVectorDevice::Ellipse(int x1, int y1, int x2, int y2, const TDrawState& st
 }
 
 void TVectorDevice::Polygon(std::span<const TPoint> points, const TDrawState& state) {
-    if (points.empty()) return;
-    long long x1 = points[0].X, x2 = x1, y1 = points[0].Y, y2 = y1;
-    for (const auto& pt : points) {
-        x1 = std::min<long long>(x1, pt.X), x2 = std::max<long long>(x2, pt.X);
-        y1 = std::min<long long>(y1, pt.Y), y2 = std::max<long long>(y2, pt.Y);
-    }
-    if (Outside(x1, y1, x2, y2)) return;
+    if (PolygonUnseen(points)) return;
     QPainterPath path;
     path.moveTo(Centre(points[0]));
     for (std::size_t i = 1; i < points.size(); ++i)
