@@ -74,10 +74,17 @@ void TFormulaView::Show(const picture::TRenderStyle& style, const QString& capti
 }
 
 void TFormulaView::DrawAt(qreal ratio) const {
-    if (!FPicture.isNull() && FRatio == ratio) return;
+    if (!FPicture.isNull() && (FRatio == ratio || FRefusedRatio == ratio)) return;
     picture::TRenderStyle dense = FStyle;
-    dense.Resolution = DenseResolution(FStyle.Resolution, ratio);
-    QImage image = picture::TRenderer(dense).Render(FFormula, FCaption, FTail);
+    // at a ratio of 1 the style is drawn as it is, so one out of range is refused
+    if (ratio != 1) dense.Resolution = DenseResolution(FStyle.Resolution, ratio);
+    QImage image;
+    try {
+        image = picture::TRenderer(dense).Render(FFormula, FCaption, FTail);
+    } catch (const picture::EPictureTooLarge&) {
+        FRefusedRatio = ratio;
+        throw;
+    }
     image.setDevicePixelRatio(qreal(dense.Resolution) / FStyle.Resolution);
     FPicture = std::move(image);
     FRatio = ratio;
@@ -88,11 +95,23 @@ void TFormulaView::Redraw() {
     FErrorColumn = -1;
     FPicture = QImage();
     FRatio = 0;
+    FRefusedRatio = 0;
     try {
-        picture::TRenderer renderer(FStyle);
-        picture::TPictureLayout layout = renderer.Layout(FFormula, FCaption, FTail);
-        FHint = QSize(layout.Width, layout.Height);
-        DrawAt(devicePixelRatioF());
+        qreal ratio = devicePixelRatioF();
+        if (ratio == 1) {
+            DrawAt(1);
+            FHint = FPicture.size();
+        } else {
+            picture::TPictureLayout layout =
+                picture::TRenderer(FStyle).Layout(FFormula, FCaption, FTail);
+            FHint = QSize(layout.Width, layout.Height);
+            try {
+                DrawAt(ratio);
+            } catch (const picture::EPictureTooLarge&) {
+                // too large only at the screen's ratio: the picture at a ratio of 1 is shown
+                DrawAt(1);
+            }
+        }
     } catch (const translator::EIncorrectExpr& e) {
         FError = QString::fromUtf8(e.what());
         if (e.Position() >= 1)

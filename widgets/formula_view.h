@@ -70,7 +70,8 @@ class TFormulaView : public QWidget {
   private:
     // Lays out and draws anew; every failure becomes the error, none leaves the widget.
     void Redraw();
-    // The picture at ratio, unless that is the one there is.
+    // The picture at ratio, unless that is the one there is or ratio is the one found too
+    // large for it; EPictureTooLarge leaves the picture there is.
     void DrawAt(qreal ratio) const;
     QStringList ErrorLines() const;
 
@@ -80,7 +81,8 @@ class TFormulaView : public QWidget {
     int FErrorColumn = -1; // of the caret under the formula, in characters; -1 for none
     QSize FHint;
     mutable QImage FPicture;
-    mutable qreal FRatio = 0; // the ratio FPicture was drawn at
+    mutable qreal FRatio = 0;        // the ratio FPicture was drawn at
+    mutable qreal FRefusedRatio = 0; // a ratio the picture is too large at; 0 for none
 };
 
 } // namespace widgets

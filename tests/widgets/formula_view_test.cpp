@@ -136,4 +136,40 @@ TEST(FormulaViewRatio, DenseScreenDrawsTheDensePicture) {
     EXPECT_TRUE(child.Out.contains("[  PASSED  ] 1 test")) << child.Out.toStdString();
 }
 
+// Run in a child process with QT_SCALE_FACTOR=2 by the test after it.
+TEST(FormulaViewRatio, ChildShowsThePictureAtOneWhereTheDenseOneIsTooLarge) {
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") != "2") GTEST_SKIP() << "run by the next test";
+    // wider than a picture may be at twice its pixels, not at once
+    const QString wide = QStringLiteral("a+").repeated(1000) + u'a';
+    const QImage single = picture::TRenderer(Green(12)).Render(wide);
+    ASSERT_LE(single.width(), picture::kMaxSide);
+    ASSERT_GT(2 * single.width(), picture::kMaxSide);
+    TFormulaView view(Green(12));
+    view.SetFormula(wide);
+    view.resize(300, single.height());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(view.devicePixelRatioF(), 2.0);
+    EXPECT_TRUE(view.Error().isEmpty()) << view.Error().toStdString();
+    EXPECT_EQ(view.sizeHint(), single.size());
+    EXPECT_EQ(view.Picture().devicePixelRatio(), 1.0);
+    EXPECT_EQ(view.Picture(), single);
+    // the middle of the picture is what the widget paints, each pixel doubled
+    QImage grabbed = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    grabbed.setDevicePixelRatio(1);
+    QImage middle = single.copy(QRect(-((300 - single.width()) / 2), 0, 300, single.height()));
+    EXPECT_EQ(grabbed, middle.scaled(middle.size() * 2));
+    // a formula that fits at the screen's ratio is drawn at it again
+    view.SetFormula("x^2/(1+x)");
+    EXPECT_EQ(view.Picture().devicePixelRatio(), 2.0);
+}
+
+TEST(FormulaViewRatio, DensePictureTooLargeFallsBackToTheSingleOne) {
+    testing_support::TProcessResult child = testing_support::RunTestInChild(
+        "FormulaViewRatio.ChildShowsThePictureAtOneWhereTheDenseOneIsTooLarge",
+        {"QT_SCALE_FACTOR=2"});
+    EXPECT_EQ(child.Status, 0) << child.Out.toStdString();
+    EXPECT_TRUE(child.Out.contains("[  PASSED  ] 1 test")) << child.Out.toStdString();
+}
+
 } // namespace
