@@ -44,13 +44,14 @@ const QImage& TImage::Shown() const {
 
 void TImage::ShowFormula(const picture::TRenderStyle& style, const QString& caption,
                          const QString& formula, const QString& tail, TVectorPicture vector) {
-    if (!FView) {
-        FView = new widgets::TFormulaView(this);
+    FVector = std::move(vector);
+    if (FView) {
+        FView->Show(style, caption, formula, tail);
+    } else {
+        FView = new widgets::TFormulaView(style, caption, formula, tail, this);
         // clicks and hints are the image's own
         FView->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    FVector = std::move(vector);
-    FView->Show(style, caption, formula, tail);
     setMinimumSize(FView->sizeHint() + QSize(2 * kFieldMargin, 2 * kFieldMargin));
     LayField();
     FView->show();

@@ -35,7 +35,11 @@ qsizetype IndexOfCharacter(const QString& text, int column) {
 TFormulaView::TFormulaView(QWidget* parent) : TFormulaView(picture::TRenderStyle{}, parent) {}
 
 TFormulaView::TFormulaView(const picture::TRenderStyle& style, QWidget* parent)
-    : QWidget(parent), FStyle(style) {
+    : TFormulaView(style, QString(), QString(), QString(), parent) {}
+
+TFormulaView::TFormulaView(const picture::TRenderStyle& style, const QString& caption,
+                           const QString& formula, const QString& tail, QWidget* parent)
+    : QWidget(parent), FStyle(style), FFormula(formula), FCaption(caption), FTail(tail) {
     Redraw();
 }
 

@@ -27,6 +27,9 @@ class TFormulaView : public QWidget {
   public:
     explicit TFormulaView(QWidget* parent = nullptr);
     explicit TFormulaView(const picture::TRenderStyle& style, QWidget* parent = nullptr);
+    // Made showing all of it, drawn once.
+    TFormulaView(const picture::TRenderStyle& style, const QString& caption, const QString& formula,
+                 const QString& tail, QWidget* parent = nullptr);
 
     const QString& Formula() const { return FFormula; }
     void SetFormula(const QString& formula);

@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using picture::TRenderStyle;
 using widgets::TFormulaView;
 
@@ -35,6 +36,11 @@ TEST(FormulaView, ShowsTheRenderersPictureAtItsSize) {
     EXPECT_EQ(view.Picture(), expected);
     EXPECT_EQ(view.sizeHint(), expected.size());
     EXPECT_EQ(view.minimumSizeHint(), expected.size());
+    // made with all of it, the view shows the same
+    TFormulaView made(Green(20), u"Сумма: "_s, u"summa(1/k^2,k=1,inf)"_s, u" < 2"_s);
+    EXPECT_TRUE(made.Error().isEmpty()) << made.Error().toStdString();
+    EXPECT_EQ(made.Picture(), expected);
+    EXPECT_EQ(made.sizeHint(), expected.size());
 
     // what the widget paints is the picture, centred in a larger widget
     view.resize(expected.size() + QSize(40, 20));
