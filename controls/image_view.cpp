@@ -25,14 +25,25 @@ constexpr int kFieldMargin = 10;
 
 const QColor kFieldColor(128, 128, 128);
 
+// The grey field of side size with its black one-pixel border, in logical pixels.
+void PaintField(QPainter& painter, QSize size) {
+    int w = size.width(), h = size.height();
+    painter.fillRect(QRect(QPoint(0, 0), size), kFieldColor);
+    painter.fillRect(0, 0, w, 1, Qt::black);
+    painter.fillRect(0, h - 1, w, 1, Qt::black);
+    painter.fillRect(0, 0, 1, h, Qt::black);
+    painter.fillRect(w - 1, 0, 1, h, Qt::black);
+}
+
 } // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 QImage TImage::Snapshot() const {
     if (Shown().isNull()) return QImage();
-    QImage shot = FField.copy();
+    QImage shot(size(), QImage::Format_RGB32);
     QPainter p(&shot);
+    PaintField(p, size());
     PaintShown(p);
     return shot;
 }
@@ -61,11 +72,6 @@ void TImage::ShowFormula(const picture::TRenderStyle& style, const QString& capt
 void TImage::LayField() {
     if (!FView) return;
     int w = width(), h = height();
-    if (FField.size() != size()) FField = QImage(size(), QImage::Format_RGB32);
-    FField.fill(kFieldColor);
-    QPainter p(&FField);
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, w - 1, h - 1);
     QSize logical = Shown().isNull() ? FView->sizeHint() : Shown().deviceIndependentSize().toSize();
     // each half truncated on its own, as the picture has always been placed
     FShownAt = QPoint(w / 2 - logical.width() / 2, h / 2 - logical.height() / 2);
@@ -124,7 +130,7 @@ void TImage::PaintShown(QPainter& painter) const {
 void TImage::paintEvent(QPaintEvent*) {
     if (!FView) return;
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), FField);
+    PaintField(p, size());
 }
 
 void TImage::resizeEvent(QResizeEvent*) {

@@ -48,8 +48,6 @@ class TImage : public QWidget {
                      const QString& formula, const QString& tail, TVectorPicture vector = {});
     // The picture shown, with its device pixel ratio (null before one was shown).
     const QImage& Shown() const;
-    // The formula view that draws it (null before a formula was shown).
-    widgets::TFormulaView* View() const { return FView; }
     // Puts the shown picture on the clipboard as an image.
     void CopyShown() const;
     // Asks for a file name and writes the shown picture there: PNG, or SVG when the name
@@ -73,13 +71,12 @@ class TImage : public QWidget {
     bool event(QEvent* event) override;
 
   private:
-    // The grey field at the widget's size and the picture's place on it.
+    // The picture's place on the field, where the formula view goes.
     void LayField();
     void PaintShown(QPainter& painter) const;
 
     QString FHint;
     int FHintMs = -1;
-    QImage FField;
     widgets::TFormulaView* FView = nullptr;
     QPoint FShownAt;
     TVectorPicture FVector;
