@@ -1,5 +1,8 @@
 #include "window_start.h"
 
+#include "picture/picture_file.h"
+
+#include <QCommandLineParser>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,6 +44,13 @@ std::unique_ptr<QApplication> OpenWindowApplication(int& argc, char** argv, cons
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
     return app;
+}
+
+bool PictureNameKnown(const QCommandLineParser& parser, const char* program) {
+    if (!parser.isSet("png") || picture::FileFormatOf(parser.value("png"))) return true;
+    std::fprintf(stderr, "%s: --png %s: the name must end in %s\n", program,
+                 qPrintable(parser.value("png")), picture::kFileFormats);
+    return false;
 }
 
 } // namespace controls

@@ -8,7 +8,6 @@
 #include "fractor/decompose.h"
 #include "wizard_window.h"
 
-#include "picture/picture_file.h"
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -60,11 +59,7 @@ std::optional<std::vector<double>> ReadList(const QString& text, int& badIndex) 
 
 int RunCommandLine(QCommandLineParser& parser) {
     // a picture name of no known format is refused before anything is computed or written
-    if (parser.isSet("png") && !picture::FileFormatOf(parser.value("png"))) {
-        std::fprintf(stderr, "fractor: --png %s: the name must end in %s\n",
-                     qPrintable(parser.value("png")), picture::kFileFormats);
-        return 2;
-    }
+    if (!controls::PictureNameKnown(parser, "fractor")) return 2;
     const QString den = parser.value("den"), num = parser.value("num");
     int denCount = den.isEmpty() ? 0 : int(den.split(',').size());
     int numCount = num.isEmpty() ? 0 : int(num.split(',').size());

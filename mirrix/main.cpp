@@ -7,7 +7,6 @@
 #include "matrix_window.h"
 #include "mirrix/matrix.h"
 
-#include "picture/picture_file.h"
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -60,11 +59,7 @@ std::optional<int> ReadInt(const QString& text) {
 
 int RunCommandLine(QCommandLineParser& parser) {
     // a picture name of no known format is refused before anything is computed or written
-    if (parser.isSet("png") && !picture::FileFormatOf(parser.value("png"))) {
-        std::fprintf(stderr, "mirrix: --png %s: the name must end in %s\n",
-                     qPrintable(parser.value("png")), picture::kFileFormats);
-        return 2;
-    }
+    if (!controls::PictureNameKnown(parser, "mirrix")) return 2;
     mirrix::TMirrix data;
     if (parser.isSet("seed")) {
         bool ok = false;

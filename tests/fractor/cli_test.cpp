@@ -182,6 +182,9 @@ TEST(FractorCliPicture, FormatFollowsTheExtension) {
             EXPECT_EQ(r.Status, 2);
             EXPECT_NE(r.Err.find("PNG (.png), SVG (.svg) or PDF (.pdf)"), std::string::npos)
                 << r.Err;
+            // the one line names the program and the refused name
+            EXPECT_EQ(r.Err, "fractor: --png " + file.toStdString() +
+                                 ": the name must end in PNG (.png), SVG (.svg) or PDF (.pdf)\n");
             EXPECT_EQ(r.Out, "");
             EXPECT_FALSE(written.exists());
             continue;
