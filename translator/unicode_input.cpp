@@ -148,6 +148,25 @@ bool EndsFactor(unsigned char c) {
            c == '\'' || c == ' ';
 }
 
+// Whether a text ends in a call of STRING or ANGLE opened by "(", by "!(" or by the character
+// that stands for "!(": the keyword a whole name, not the end of a longer one.
+bool EndsInTextCall(std::string_view before) {
+    std::size_t n = before.size();
+    if (n > 0 && (unsigned char)before[n - 1] == opForcedRound) {
+        --n;
+    } else {
+        if (n == 0 || before[n - 1] != '(') return false;
+        --n;
+        if (n > 0 && before[n - 1] == '!') --n;
+    }
+    // the name before, looked at no further than one character beyond the longer keyword
+    std::size_t start = n;
+    while (start > 0 && n - start <= 6 && IsNameChar((unsigned char)before[start - 1]))
+        --start;
+    std::string name = UpperLatin(std::string(before.substr(start, n - start)));
+    return name == "STRING" || name == "ANGLE";
+}
+
 // Whether a character stands in the text argument of STRING or ANGLE: from their "(" to the
 // ")" that ends an unquoted text, or through a quoted one ("" inside is a quotation mark).
 struct TTextState {
@@ -155,10 +174,7 @@ struct TTextState {
 
     bool Inside(const std::string& before, char32_t c) {
         if (!Open) {
-            if (before.empty() || before.back() != '(') return false;
-            std::string word =
-                UpperLatin(before.substr(before.size() - std::min<std::size_t>(before.size(), 7)));
-            if (!word.ends_with("STRING(") && !word.ends_with("ANGLE(")) return false;
+            if (!EndsInTextCall(before)) return false;
             if (c == ')') return false;
             Open = true;
             Quoted = c == '"';

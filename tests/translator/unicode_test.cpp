@@ -62,6 +62,13 @@ const TSpelled kSigns[] = {
     {"QuotedTextKept", "STRING(\"a·b\")",
      "STRING(\"a\xC2\xB7"
      "b\")"},
+    // only the whole keyword opens a text, by "(" or by "!("
+    {"ForcedTextKept", "STRING!(a·b)", "STRING!(a·b)"},
+    {"ForcedAngleKept", "ANGLE!(a·b)", "ANGLE!(a·b)"},
+    {"TextAfterOperator", "x*STRING(a·b)", "x*STRING(a·b)"},
+    {"NameEndingInAngle", "triangle(α)", "triangle(alpha)"},
+    {"NameEndingInString", "mystring(α)", "mystring(alpha)"},
+    {"RelationInNameEndingInAngle", "triangle(a≤b)", "triangle(a<=b)"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, SignsRead, ::testing::ValuesIn(kSigns),
                          [](const ::testing::TestParamInfo<TSpelled>& info) {
@@ -109,6 +116,8 @@ const TWrittenError kErrors[] = {
      "b",
      "Недопустимый символ в позиции 2", 1},
     {"SignInQuotedText", "STRING(\"∞\")", "Недопустимый символ в позиции 9", 8},
+    {"GreekInForcedText", "STRING!(α)", "Недопустимый символ в позиции 9", 8},
+    {"GreekInAngleText", "ANGLE(α)", "Недопустимый символ в позиции 7", 6},
     {"UnclosedAfterSigns", "(α·β", "Ожидается \")\" в позиции 5", 4},
 };
 INSTANTIATE_TEST_SUITE_P(Table, SignErrors, ::testing::ValuesIn(kErrors),
