@@ -134,6 +134,20 @@ class TTexParser {
 
     // Tokens
     void SkipBlanks();
+    // The position after a comment that starts at pos: the end of its line.
+    int CommentEnd(int pos) const {
+        while (pos <= Limit && Ch(pos) != '\n')
+            ++pos;
+        return pos;
+    }
+    // The position after a command name that starts at pos, just after the backslash: a run
+    // of Latin letters, or one character.
+    int CommandEnd(int pos) const {
+        if (!IsLatin(Ch(pos))) return pos + 1;
+        while (IsLatin(Ch(pos)))
+            ++pos;
+        return pos;
+    }
     TToken Peek();
     TToken ReadToken();
     void Take(const TToken& t) { Pos = t.Stop; }
@@ -198,8 +212,7 @@ void TTexParser::SkipBlanks() {
         if (IsBlank(c)) {
             ++Pos;
         } else if (c == '%') {
-            while (Pos <= Limit && Ch(Pos) != '\n')
-                ++Pos;
+            Pos = CommentEnd(Pos);
         } else {
             return;
         }
@@ -232,13 +245,8 @@ TToken TTexParser::ReadToken() {
             t.Stop = Pos + 1;
             return t;
         }
-        int i = Pos + 1;
-        if (i > Limit || Ch(i) < 32) Fail(kErrChar, Pos);
-        if (IsLatin(Ch(i)))
-            while (IsLatin(Ch(i)))
-                ++i;
-        else
-            ++i;
+        if (Pos + 1 > Limit || Ch(Pos + 1) < 32) Fail(kErrChar, Pos);
+        int i = CommandEnd(Pos + 1);
         t.Kind = TTok::Command;
         t.Name = std::string_view(Text).substr(std::size_t(Pos), std::size_t(i - Pos - 1));
         t.Row = FindTexCommand(t.Name);
@@ -284,17 +292,11 @@ void TTexParser::PairBars() {
         unsigned char c = Ch(i);
         int kind = -1, at = i;
         if (c == '%') {
-            while (i <= Limit && Ch(i) != '\n')
-                ++i;
+            i = CommentEnd(i);
             continue;
         }
         if (c == '\\') {
-            int j = i + 1;
-            if (IsLatin(Ch(j)))
-                while (IsLatin(Ch(j)))
-                    ++j;
-            else
-                ++j;
+            int j = CommandEnd(i + 1);
             std::string_view name =
                 std::string_view(Text).substr(std::size_t(i), std::size_t(j - i - 1));
             const TTexCommand* row = FindTexCommand(name);
@@ -307,12 +309,7 @@ void TTexParser::PairBars() {
                 while (IsBlank(Ch(i)))
                     ++i;
                 if (Ch(i) == '\\') {
-                    ++i;
-                    if (IsLatin(Ch(i)))
-                        while (IsLatin(Ch(i)))
-                            ++i;
-                    else
-                        ++i;
+                    i = CommandEnd(i + 1);
                 } else if (i <= Limit) {
                     ++i;
                 }
@@ -982,9 +979,7 @@ std::string TTexParser::ReadText(bool keepBlanks, bool opened) {
             ++Pos;
             unsigned char n = Ch(Pos);
             if (IsLatin(n)) {
-                int e = Pos;
-                while (IsLatin(Ch(e)))
-                    ++e;
+                int e = CommandEnd(Pos);
                 std::string_view name =
                     std::string_view(Text).substr(std::size_t(Pos - 1), std::size_t(e - Pos));
                 Pos = e;
@@ -1011,8 +1006,7 @@ std::string TTexParser::ReadText(bool keepBlanks, bool opened) {
             ++Pos;
             blank();
         } else if (c == '%') {
-            while (Pos <= Limit && Ch(Pos) != '\n')
-                ++Pos;
+            Pos = CommentEnd(Pos);
         } else if (c < 32 || c == '$') {
             Fail(kErrChar, Pos);
         } else {
