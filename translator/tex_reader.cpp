@@ -152,6 +152,7 @@ class TTexParser {
     TToken ReadToken();
     void Take(const TToken& t) { Pos = t.Stop; }
     void PairBars();
+    int TextEnd(int pos, bool opened);
     bool IsBarOpener(int pos) const {
         return std::binary_search(BarOpeners.begin(), BarOpeners.end(), pos);
     }
@@ -274,15 +275,31 @@ bool TTexParser::ClosesBar(const TToken& t) const {
     return Open.back() == (kind == 1 ? okBar : okDoubleBar);
 }
 
+// The position after the text argument that ReadText would read from pos, or past the end
+// when it would refuse it: the reading stops there.
+int TTexParser::TextEnd(int pos, bool opened) {
+    int saved = Pos;
+    Pos = pos;
+    try {
+        ReadText(false, opened);
+    } catch (const EIncorrectExpr&) {
+        Pos = Limit + 1;
+    }
+    std::swap(Pos, saved);
+    return saved;
+}
+
 // A bar between two factors either closes the group it opened, opens a group of its own
 // (|x||y|), or stands for "divides" (P(A|B)). Which one is decided before reading: bars
-// pair up in order within one level of brackets, and a bar with a partner opens.
+// pair up in order within one level of brackets, and a bar with a partner opens. The text
+// arguments of \text and its kin, and the rest of a group after {\rm, hold no brackets.
 void TTexParser::PairBars() {
     struct TPending {
         int Level, Pos;
     };
     std::vector<TPending> pending[2];
     int level = 0;
+    bool groupStart = false; // nothing but blanks and style switches since a "{"
     auto drop = [&] {
         for (auto& p : pending)
             while (!p.empty() && p.back().Level > level)
@@ -301,6 +318,20 @@ void TTexParser::PairBars() {
                 std::string_view(Text).substr(std::size_t(i), std::size_t(j - i - 1));
             const TTexCommand* row = FindTexCommand(name);
             i = j;
+            bool first = groupStart;
+            groupStart = first && row && row->Kind == TTexKind::Ignored;
+            if (row && (row->Kind == TTexKind::Text || row->Kind == TTexKind::ItalicText ||
+                        row->Kind == TTexKind::OperatorName || row->Kind == TTexKind::Blackboard)) {
+                if (row->Kind == TTexKind::OperatorName && Ch(i) == '*') ++i;
+                i = TextEnd(i, false);
+                continue;
+            }
+            if (row && row->Kind == TTexKind::RomanSwitch && first) {
+                // the text ends with the group
+                i = TextEnd(i, true);
+                --level, drop();
+                continue;
+            }
             if (row && (row->Kind == TTexKind::Left || row->Kind == TTexKind::Right ||
                         row->Kind == TTexKind::Middle || row->Kind == TTexKind::Sizing)) {
                 if (row->Kind == TTexKind::Left) ++level;
@@ -320,6 +351,7 @@ void TTexParser::PairBars() {
             if (kind < 0) continue;
         } else {
             ++i;
+            if (!IsBlank(c)) groupStart = c == '{';
             if (c == '{' || c == '(' || c == '[') ++level;
             if (c == '}' || c == ')' || c == ']') --level, drop();
             if (c == '|') kind = 0;

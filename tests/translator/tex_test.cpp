@@ -142,6 +142,11 @@ const TPair kConstructs[] = {
     {"Roman", R"(\mathrm{d}x)", "STRING(d)*x"},
     {"RomanGroup", R"({\rm d}x)", "STRING(d)*x"},
     {"RomanBase", R"(\mathrm{e}^{x})", "STRING(e)^x"},
+    // brackets and bars in a text are characters: they do not change how bars pair
+    {"BarsAroundTextBracket", R"(a|x\text{]}|b)", "a*|x*STRING(])|*b"},
+    {"BarsAroundTextOpening", R"(a|x \text{ (}|)", "a*|x*STRING(\" (\")|"},
+    {"BarsAroundRomanBracket", R"(a|\mathrm{(}x|)", "a*|STRING(()*x|"},
+    {"BarsAroundRomanGroup", R"(a|{\displaystyle\rm (}x|)", "a*|STRING(()*x|"},
     {"Blackboard", R"(\mathbb{R})", "SYMBOL(8477)"},
     {"FixedBrackets", R"(\lfloor x\rfloor+\langle a,b\rangle)",
      "SYMBOL(8970)*x*SYMBOL(8971)+SYMBOL(10216)*a,b*SYMBOL(10217)"},
@@ -189,6 +194,18 @@ TEST(TexReader, ShowsWhatTexShows) {
     // |x||y|: bars pair up in order
     EXPECT_EQ(TexTree("|x||y|"), R"(TExprChain{son=[TExprBracketed (4,4){son=[TExprVar "x"]}, )"
                                  R"(TExprBracketed (4,4){son=[TExprVar "y"]}]})");
+}
+
+// Text arguments the formula language has no spelling for: plain bars around them, after a
+// factor, read as \left| and \right| do.
+TEST(TexReader, TextArgumentsLeaveBarsPaired) {
+    for (const char* inner : {R"(\textit{(}x)", R"(\operatorname*{g(}x)", R"(\mathit{)}y)"}) {
+        std::string bars = std::string("a|") + inner + "|";
+        std::string grown = std::string(R"(a\left|)") + inner + R"(\right|)";
+        std::string expected = TexTree(grown);
+        EXPECT_EQ(expected.rfind("error", 0), std::string::npos) << grown << ": " << expected;
+        EXPECT_EQ(TexTree(bars), expected) << bars;
+    }
 }
 
 TEST(TexReader, PrimeAndExponentShareTheSuperscript) {
