@@ -269,12 +269,11 @@ TChain TExprRules::AddAccent(TChain base, int kind, int count) const {
     return Made(std::make_unique<TExprCap>(base.Release(), kind, count), h);
 }
 
-namespace {
-
-// An exponent or subscript written as a bracketed argument shows without its brackets.
-void Unbracket(TChain& script) {
+void TExprRules::Unbracket(TChain& script) {
     if (auto* a = dynamic_cast<TExprArgument*>(script.Head.get())) a->RemoveBrackets();
 }
+
+namespace {
 
 bool IsLimit(TExprClass* node) {
     auto* f = dynamic_cast<TExprCommonFunc*>(node);

@@ -127,6 +127,8 @@ class TExprRules {
     // A group of several nodes that receives a script, primes or a factorial is shown in round
     // brackets, whatever brackets it had.
     static void BracketChain(TChain& x);
+    // A script written as a bracketed argument shows without its brackets.
+    static void Unbracket(TChain& script);
     // The script goes into the free slot of an index or of the index that names a function
     // (f(x)^2 is f²(x)), otherwise the base becomes the base of a new index.
     TChain AddSuperscript(TChain base, TChain script) const;

@@ -653,7 +653,7 @@ void TTexParser::ParsePostfix(TItem& r) {
         if (hasSup && primes) {
             // f'^2: the primes and the exponent share the superscript
             TChain script = TExprRules::Atom<TExprStrokes>(primes);
-            if (auto* a = dynamic_cast<TExprArgument*>(sup.Head.get())) a->RemoveBrackets();
+            TExprRules::Unbracket(sup);
             script.Append(std::move(sup));
             TExprRules::BracketChain(r.Chain);
             r.Chain = Rules.AddSuperscript(std::move(r.Chain), std::move(script));
@@ -1072,15 +1072,12 @@ void TTexParser::ReadLimits(TChain& lower, TChain& upper, int mode) {
 }
 
 TChain TTexParser::ScriptsOn(TChain base, TChain sub, TChain sup) {
-    auto unbracket = [](TChain& s) {
-        if (auto* a = dynamic_cast<TExprArgument*>(s.Head.get())) a->RemoveBrackets();
-    };
     if (sub.Head) {
-        unbracket(sub);
+        TExprRules::Unbracket(sub);
         base = Rules.AddSubscript(std::move(base), std::move(sub));
     }
     if (sup.Head) {
-        unbracket(sup);
+        TExprRules::Unbracket(sup);
         base = Rules.AddSuperscript(std::move(base), std::move(sup));
     }
     return base;
