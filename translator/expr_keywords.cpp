@@ -13,9 +13,6 @@ using namespace engine;
 
 namespace {
 
-// Big operators, by the Variant of their keyword rows.
-enum TBigOp : std::uint8_t { boSumma, boProd, boCirc, boIntegral };
-
 struct TBracketChar {
     unsigned char Char;
     std::uint8_t Kind;
@@ -261,8 +258,7 @@ TChain TParser::BuildRoot(TCall& c) {
     bool indexed = c.Chains[1].Head != nullptr;
     TChain& x = indexed ? c.Chains[1] : c.Chains[0];
     TChain n = indexed ? std::move(c.Chains[0]) : TChain();
-    int h = std::max(n.Height, x.Height) + 1;
-    return Node<TExprRoot>(h, x.Release(), n.Release());
+    return Rules.Root(std::move(x), std::move(n));
 }
 
 TChain TParser::BuildSquare(TCall& c) {
@@ -291,11 +287,7 @@ TChain TParser::BuildIndex(TCall& c) {
 }
 
 TChain TParser::BuildLimit(TCall& c) {
-    TChain& condition = c.Chains[0];
-    TChain& y = c.Chains[1];
-    TChain lim = Node<TExprLim>(condition.Height + 1, condition.Release());
-    int h = std::max(lim.Height, y.Height) + 1;
-    return Node<TExprCommonFunc>(h, lim.Release(), y.Release());
+    return Rules.Limit(std::move(c.Chains[0]), std::move(c.Chains[1]));
 }
 
 TChain TParser::BuildFunc(TCall& c) {
@@ -380,10 +372,7 @@ TChain TParser::BuildFactorial(TCall& c) {
 }
 
 TChain TParser::BuildAtValue(TCall& c) {
-    TChain& x = c.Chains[0];
-    TChain& s = c.Chains[1];
-    int h = std::max(x.Height, s.Height) + 1;
-    return Node<TExprAtValue>(h, x.Release(), s.Release());
+    return Rules.AtValue(std::move(c.Chains[0]), std::move(c.Chains[1]));
 }
 
 TChain TParser::BuildAccent(TCall& c) {
@@ -412,17 +401,8 @@ TChain TParser::BuildBigOperator(TCall& c) {
         lower = Arg(ListChain);
         if (SkipComma()) upper = Arg(ListChain);
     }
-    int h = std::max({x.Height, lower.Height, upper.Height}) + 1;
-    switch (c.Keyword.Variant) {
-    case boSumma:
-        return Node<TExprSumma>(h, x.Release(), lower.Release(), upper.Release());
-    case boProd:
-        return Node<TExprProd>(h, x.Release(), lower.Release(), upper.Release());
-    case boCirc:
-        return Node<TExprCirc>(h, x.Release(), lower.Release(), upper.Release());
-    default:
-        return Node<TExprIntegral>(h, x.Release(), lower.Release(), upper.Release(), signCount);
-    }
+    return Rules.BigOperator(c.Keyword.Variant, std::move(x), std::move(lower), std::move(upper),
+                             signCount);
 }
 
 TChain TParser::BuildCase(TCall&) {

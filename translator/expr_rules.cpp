@@ -1,5 +1,5 @@
-// The typesetting rules shared by the readers: products, fractions, scripts, primes, accents
-// and bracketed groups.
+// The typesetting rules shared by the readers: products, fractions, roots, big operators,
+// limits, values at a point, scripts, primes, accents and bracketed groups.
 #include "translator/expr_rules.h"
 
 #include <algorithm>
@@ -169,6 +169,38 @@ TChain TExprRules::Fraction(TChain numerator, TChain denominator) const {
     DropRoundBrackets(d.Head.get());
     int h = std::max(n.Height, d.Height) + 1;
     return Made(std::make_unique<TExprRatio>(n.Release(), d.Release()), h);
+}
+
+TChain TExprRules::Root(TChain x, TChain index) const {
+    int h = std::max(x.Height, index.Height) + 1;
+    return Made(std::make_unique<TExprRoot>(x.Release(), index.Release()), h);
+}
+
+TChain TExprRules::BigOperator(int kind, TChain x, TChain lower, TChain upper,
+                               int signCount) const {
+    int h = std::max({x.Height, lower.Height, upper.Height}) + 1;
+    switch (kind) {
+    case boSumma:
+        return Node<TExprSumma>(h, x.Release(), lower.Release(), upper.Release());
+    case boProd:
+        return Node<TExprProd>(h, x.Release(), lower.Release(), upper.Release());
+    case boCirc:
+        return Node<TExprCirc>(h, x.Release(), lower.Release(), upper.Release());
+    default:
+        return Node<TExprIntegral>(h, x.Release(), lower.Release(), upper.Release(), signCount);
+    }
+}
+
+TChain TExprRules::Limit(TChain condition, TChain y) const {
+    TChain lim = Node<TExprLim>(condition.Height + 1, condition.Release());
+    if (!y.Head) return lim;
+    int h = std::max(lim.Height, y.Height) + 1;
+    return Node<TExprCommonFunc>(h, lim.Release(), y.Release());
+}
+
+TChain TExprRules::AtValue(TChain x, TChain condition) const {
+    int h = std::max(x.Height, condition.Height) + 1;
+    return Node<TExprAtValue>(h, x.Release(), condition.Release());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,10 +1,10 @@
 #pragma once
 // The typesetting rules of the formula language that do not depend on how a formula is
 // written: products (which factors stand side by side, which move, which numbers are
-// multiplied out, where a middle dot goes), scripts and primes on a base, accents, fractions
-// and bracketed groups. The formula-language parser reads text and calls these; another
-// reader building the same node trees from the same node classes calls them as well, so that
-// equal formulas give equal trees. Internal to the translator.
+// multiplied out, where a middle dot goes), scripts and primes on a base, accents, fractions,
+// roots, big operators, limits, values at a point and bracketed groups. The formula-language parser
+// reads text and calls these; another reader building the same node trees from the same node
+// classes calls them as well, so that equal formulas give equal trees. Internal to the translator.
 #include "translator/expr_builder.h"
 
 #include "engine/engine.h"
@@ -80,6 +80,9 @@ enum TShape : int {
     ShapeSigned = 3,   // begins with a prefix "+", "+-" or "-+"; bracketed after a sum sign too
 };
 
+// The big operators, each drawn by a node class of its own.
+enum TBigOperator : int { boSumma, boProd, boCirc, boIntegral };
+
 // A chain with the shape that tells the levels above how to bracket it.
 struct TItem {
     TChain Chain;
@@ -123,6 +126,15 @@ class TExprRules {
     // numerator / denominator: each part of several nodes becomes one chain, and a part shown
     // in round brackets loses them, since the bar groups it already.
     TChain Fraction(TChain numerator, TChain denominator) const;
+    // The root of x; the index may be empty (a square root).
+    TChain Root(TChain x, TChain index) const;
+    // kind: a TBigOperator over the operand x, each limit possibly empty; signCount: the signs
+    // of an integral.
+    TChain BigOperator(int kind, TChain x, TChain lower, TChain upper, int signCount) const;
+    // lim with the condition below, applied to y; with y empty, the lim alone.
+    TChain Limit(TChain condition, TChain y) const;
+    // x at the value given by the condition below its bar.
+    TChain AtValue(TChain x, TChain condition) const;
 
     // A group of several nodes that receives a script, primes or a factorial is shown in round
     // brackets, whatever brackets it had.

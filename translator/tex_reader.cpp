@@ -804,8 +804,7 @@ TChain TTexParser::ParseAtom(bool single, bool& scripted) {
             Take(close);
         }
         TChain x = ReadArgument(ListChain);
-        int h = std::max(x.Height, index.Height) + 1;
-        return Rules.Node<TExprRoot>(h, x.Release(), index.Release());
+        return Rules.Root(std::move(x), std::move(index));
     }
     case TTexKind::Binomial: {
         // no node class of its own: the two lines stacked in round brackets
@@ -1122,13 +1121,9 @@ TChain TTexParser::Function(std::string_view name, bool operatorLike, bool singl
 TChain TTexParser::LimitOperator(bool single) {
     TChain condition, sup;
     ReadLimits(condition, sup, ListChain);
-    TChain lim = Rules.Node<TExprLim>(condition.Height + 1, condition.Release());
     TChain y = single ? TChain() : RestOfTerm();
-    if (y.Head) {
-        y = Rules.RoundGroup(std::move(y));
-        int h = std::max(lim.Height, y.Height) + 1;
-        lim = Rules.Node<TExprCommonFunc>(h, lim.Release(), y.Release());
-    }
+    if (y.Head) y = Rules.RoundGroup(std::move(y));
+    TChain lim = Rules.Limit(std::move(condition), std::move(y));
     return ScriptsOn(std::move(lim), TChain(), std::move(sup));
 }
 
@@ -1138,18 +1133,7 @@ TChain TTexParser::BigOperator(const TTexCommand& row, bool single) {
     ReadLimits(lower, upper, ListChain);
     TChain x = single ? TChain() : RestOfTerm();
     x = x.Head ? Rules.RoundGroup(std::move(x)) : TChain::Of(Nil(), 1);
-    int h = std::max({x.Height, lower.Height, upper.Height}) + 1;
-    switch (row.Code) {
-    case boSum:
-        return Rules.Node<TExprSumma>(h, x.Release(), lower.Release(), upper.Release());
-    case boProd:
-        return Rules.Node<TExprProd>(h, x.Release(), lower.Release(), upper.Release());
-    case boCirc:
-        return Rules.Node<TExprCirc>(h, x.Release(), lower.Release(), upper.Release());
-    default:
-        return Rules.Node<TExprIntegral>(h, x.Release(), lower.Release(), upper.Release(),
-                                         row.Count);
-    }
+    return Rules.BigOperator(row.Code, std::move(x), std::move(lower), std::move(upper), row.Count);
 }
 
 TChain TTexParser::Blackboard(const TToken& t) {
@@ -1224,9 +1208,7 @@ TChain TTexParser::LeftRight(const TToken& left) {
     if (l == bkNone && r == bkBar && Peek().Is('_')) {
         Take(Peek());
         TChain at = ReadArgument(ListChain);
-        TChain x = Rules.RoundGroup(std::move(content));
-        int h = std::max(x.Height, at.Height) + 1;
-        return Rules.Node<TExprAtValue>(h, x.Release(), at.Release());
+        return Rules.AtValue(Rules.RoundGroup(std::move(content)), std::move(at));
     }
     return Bracketed(std::move(content), l, r);
 }

@@ -4,6 +4,7 @@
 #include "engine/expr_brackets.h"
 #include "engine/expr_codes.h"
 #include "engine/expr_scripts.h"
+#include "translator/expr_rules.h"
 
 #include <algorithm>
 #include <array>
@@ -116,7 +117,7 @@ constexpr TTexCommand kCommands[] = {
     {"Pr", K::Operator, 0, 0, "Pr"}, {"argmax", K::Operator, 0, 0, "arg max"},
     {"argmin", K::Operator, 0, 0, "arg min"},
     // big operators
-    {"sum", K::BigOperator, boSum}, {"prod", K::BigOperator, boProd},
+    {"sum", K::BigOperator, boSumma}, {"prod", K::BigOperator, boProd},
     {"oint", K::BigOperator, boCirc}, {"int", K::BigOperator, boIntegral, 1},
     {"iint", K::BigOperator, boIntegral, 2}, {"iiint", K::BigOperator, boIntegral, 3},
     {"iiiint", K::BigOperator, boIntegral, 4}, {"idotsint", K::BigOperator, boIntegral, 0},

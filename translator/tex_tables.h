@@ -45,8 +45,6 @@ enum class TTexKind : std::uint8_t {
     Refused,      // known, but no node class draws it honestly
 };
 
-enum TBigOperator : int { boSum, boProd, boCirc, boIntegral };
-
 // The double bar: two bars on each side.
 inline constexpr int kDoubleBar = 5;
 
