@@ -755,7 +755,7 @@ TChain TTexParser::ParseAtom(bool single, bool& scripted) {
         return TExprRules::Atom<TExprSimple>(std::string(row.Text));
     case TTexKind::ProductSign:
         // only as a script of its own, as in 90^\circ
-        if (!single || row.Code < 32) Fail(kErrChar, t.Start);
+        if (!single) Fail(kErrChar, t.Start);
         Take(t);
         return TExprRules::Atom<TExprExtSymbol>(char16_t(row.Code));
     case TTexKind::Function:
@@ -1105,7 +1105,7 @@ TChain TTexParser::Function(std::string_view name, bool operatorLike, bool singl
         int h = run.Height + 2;
         std::unique_ptr<TExprArgument> argument;
         auto* round = dynamic_cast<TExprRound*>(run.Head.get());
-        if (round && !run.Several() && typeid(*round) == typeid(TExprRound)) {
+        if (round && !run.Several()) {
             // \sin(x): the brackets written are the argument's, always shown
             argument = std::make_unique<TExprArgument>(round->CutOffSon());
             argument->ForceBrackets();
@@ -1138,7 +1138,6 @@ TChain TTexParser::BigOperator(const TTexCommand& row, bool single) {
 
 TChain TTexParser::Blackboard(const TToken& t) {
     Take(t);
-    int start = Pos;
     std::string letter = ReadText(false, false);
     static constexpr struct {
         char Letter;
@@ -1148,7 +1147,6 @@ TChain TTexParser::Blackboard(const TToken& t) {
     for (const auto& l : kLetters)
         if (letter.size() == 1 && letter[0] == l.Letter)
             return TExprRules::Atom<TExprExtSymbol>(l.Code);
-    (void)start;
     FailNamed(kUnsupportedCommand, t.Name, t.Start);
 }
 
