@@ -60,6 +60,11 @@ struct TCall;
 
 class TParser {
   public:
+    TParser() = default;
+    // Rules refers to this parser's own Pos: a copy would read another parser's position.
+    TParser(const TParser&) = delete;
+    TParser& operator=(const TParser&) = delete;
+
     engine::PExpr Build(const std::string& text);
     // Where the last Build stopped reading: see TExprBuilder::UnreadPosition.
     int Unread() const { return Stop; }

@@ -86,6 +86,11 @@ PExpr Nil() {
 
 class TTexParser {
   public:
+    TTexParser() = default;
+    // Rules refers to this parser's own Pos: a copy would read another parser's position.
+    TTexParser(const TTexParser&) = delete;
+    TTexParser& operator=(const TTexParser&) = delete;
+
     PExpr Build(const std::string& text);
 
   private:
