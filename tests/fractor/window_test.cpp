@@ -10,11 +10,11 @@
 
 #include "support/dialogs.h"
 #include "support/person.h"
+#include "support/pictures.h"
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -33,6 +33,7 @@ using controls::TMessageIcon;
 using fractor::TForm1;
 using fractor::TStep;
 using testing_support::Click;
+using testing_support::FirstDifference;
 using testing_support::Focus;
 using testing_support::PasteInto;
 using testing_support::Press;
@@ -43,29 +44,9 @@ using testing_support::TypeInto;
 using testing_support::TMessage;
 using TMessageRecorder = testing_support::TDialogs;
 
-// What the result page must show: a grey field with a black border and the framed result
-// picture at its centre, each half of the offset truncated on its own.
+// What the result page must show: the framed result picture at the centre of its grey field.
 QImage ExpectedField(int w, int h, const std::string& formula) {
-    QImage field(w, h, QImage::Format_RGB32);
-    field.fill(QColor(128, 128, 128));
-    QPainter p(&field);
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, w - 1, h - 1);
-    QImage pic = fractor::ResultPicture(formula);
-    p.drawImage(w / 2 - pic.width() / 2, h / 2 - pic.height() / 2, pic);
-    p.end();
-    return field;
-}
-
-// Number of pixels that differ; 0 for equal images.
-int DifferentPixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col)
-            if (x.pixel(col, row) != y.pixel(col, row)) ++count;
-    return count;
+    return testing_support::ExpectedField(QSize(w, h), fractor::ResultPicture(formula));
 }
 
 // The widget's place in the window.
@@ -419,7 +400,7 @@ TEST_F(FractorWindow, WorkedExampleThroughTheWindow) {
 
     QImage shown = Peer->Image1()->Snapshot();
     ASSERT_EQ(shown.size(), QSize(517, 498));
-    EXPECT_EQ(DifferentPixels(shown, ExpectedField(517, 498, "2/p-1/(p+2)")), 0);
+    EXPECT_EQ(FirstDifference(shown, ExpectedField(517, 498, "2/p-1/(p+2)")), "");
 }
 
 // An order-8 result is wider than the window: the picture keeps its whole width with a grey
@@ -438,9 +419,9 @@ TEST_F(FractorWindow, WideResultScrollsInsteadOfBeingCut) {
     EXPECT_EQ(field.width(), pic.width() + 20);
     EXPECT_EQ(field.height(), view->viewport()->height());
     EXPECT_EQ(bar->maximum(), field.width() - view->viewport()->width());
-    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(),
+    EXPECT_EQ(FirstDifference(Peer->Image1()->Snapshot(),
                               ExpectedField(field.width(), field.height(), text)),
-              0);
+              "");
     // The keys on the picture scroll it.
     ASSERT_EQ(Focus(), Peer->Image1());
     Press(Qt::Key_Right);
@@ -454,9 +435,9 @@ TEST_F(FractorWindow, WideResultScrollsInsteadOfBeingCut) {
     const QSize wide = Peer->Image1()->size();
     EXPECT_EQ(wide, view->viewport()->size());
     EXPECT_EQ(wide, QSize(pic.width() + 100 - 2, 498));
-    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(),
+    EXPECT_EQ(FirstDifference(Peer->Image1()->Snapshot(),
                               ExpectedField(wide.width(), wide.height(), text)),
-              0);
+              "");
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -493,8 +474,8 @@ TEST_F(FractorWindow, ResizedWindowKeepsButtonsAndFieldsInView) {
     Back();
     ReachResult("1", "1", "2", {"0.5"}, {"0.25"});
     EXPECT_EQ(Peer->Image1()->size(), QSize(698, 572));
-    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(), ExpectedField(698, 572, "2/p-1/(p+2)")),
-              0);
+    EXPECT_EQ(FirstDifference(Peer->Image1()->Snapshot(), ExpectedField(698, 572, "2/p-1/(p+2)")),
+              "");
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -570,7 +551,7 @@ TEST_F(FractorWindow, BackFromTheResultAndForwardRecomputes) {
     Next();
     EXPECT_EQ(Peer->Step(), TStep::Result);
     EXPECT_EQ(Peer->Data().ResultText(), "2/p");
-    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(), ExpectedField(517, 498, "2/p")), 0);
+    EXPECT_EQ(FirstDifference(Peer->Image1()->Snapshot(), ExpectedField(517, 498, "2/p")), "");
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -612,8 +593,8 @@ TEST_F(FractorWindow, TypingOnTheResultPageChangesNoField) {
     Next();
     ASSERT_EQ(Peer->Step(), TStep::Result);
     EXPECT_EQ(Peer->Data().ResultText(), "2/p-1/(p+2)");
-    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(), ExpectedField(517, 498, "2/p-1/(p+2)")),
-              0);
+    EXPECT_EQ(FirstDifference(Peer->Image1()->Snapshot(), ExpectedField(517, 498, "2/p-1/(p+2)")),
+              "");
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -719,7 +700,7 @@ TEST_F(FractorWindow, EqualDenominatorConstantsStillShowTheResult) {
     for (const TMessage& m : Recorder.Messages)
         EXPECT_NE(m.Caption, QStringLiteral("Ошибка ввода"));
     std::string text = Peer->Data().ResultText();
-    EXPECT_EQ(DifferentPixels(Peer->Image1()->Snapshot(), ExpectedField(517, 498, text)), 0);
+    EXPECT_EQ(FirstDifference(Peer->Image1()->Snapshot(), ExpectedField(517, 498, text)), "");
 }
 
 // The window is released at every step without leaving fields behind or freeing them twice.

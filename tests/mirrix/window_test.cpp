@@ -9,10 +9,10 @@
 
 #include "support/dialogs.h"
 #include "support/person.h"
+#include "support/pictures.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,6 +37,7 @@ const std::string kIdentity = "!(Matrix(3,3,1,0,0,0,1,0,0,0,1))";
 constexpr std::uint64_t kSeed0231 = 103734;
 
 using testing_support::Click;
+using testing_support::FirstDifference;
 using testing_support::Settle;
 using testing_support::TMessage;
 using testing_support::TypeInto;
@@ -45,21 +46,7 @@ using TMessageRecorder = testing_support::TDialogs;
 // The grey field with its black border and the framed picture at its centre.
 QImage ExpectedField(const std::string& caption, const std::string& formula,
                      QSize size = QSize(861, 457)) {
-    const int w = size.width(), h = size.height();
-    QImage field(w, h, QImage::Format_RGB32);
-    field.fill(QColor(128, 128, 128));
-    QPainter p(&field);
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, w - 1, h - 1);
-    QImage pic = mirrix::ResultPicture(caption, formula);
-    p.drawImage(w / 2 - pic.width() / 2, h / 2 - pic.height() / 2, pic);
-    p.end();
-    return field;
-}
-
-bool SameImage(const QImage& a, const QImage& b) {
-    return a.size() == b.size() &&
-           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+    return testing_support::ExpectedField(size, mirrix::ResultPicture(caption, formula));
 }
 
 TMatrix Draw0231() {
@@ -86,9 +73,11 @@ class MirrixWindow : public ::testing::Test {
         TypeInto(Peer->ModEdit(), modulus);
     }
 
-    bool Shows(const std::string& caption, const std::string& formula) const {
+    // Where the field shown differs from the one expected for the picture; empty when it is the
+    // same.
+    std::string ShownDifference(const std::string& caption, const std::string& formula) const {
         QImage shot = Peer->Image1()->Snapshot();
-        return SameImage(shot, ExpectedField(caption, formula, Peer->Image1()->size()));
+        return FirstDifference(shot, ExpectedField(caption, formula, Peer->Image1()->size()));
     }
 
     QScrollArea* ImageView() const {
@@ -167,7 +156,7 @@ TEST_P(MirrixFirstShow, ShowsTheZeroMatrix) {
     if (c.Action == 0) Check();
     if (c.Action == 1) ClickImage(Qt::RightButton);
     if (c.Action == 2) ClickImage(Qt::LeftButton);
-    EXPECT_TRUE(Shows(*c.Caption, kZeros));
+    EXPECT_EQ(ShownDifference(*c.Caption, kZeros), "");
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -191,15 +180,15 @@ TEST_P(MirrixWorked, ShowsTheMatrixAndItsSquare) {
     ASSERT_TRUE(Peer->Data().Generate(c.T, c.B, c.C, c.D));
     ClickImage(Qt::LeftButton);
     EXPECT_EQ(mirrix::MatrixText(Peer->Data().InvMatrix), c.Matrix);
-    EXPECT_TRUE(Shows(kMatrixCaption, c.Matrix));
+    EXPECT_EQ(ShownDifference(kMatrixCaption, c.Matrix), "");
     Check();
     EXPECT_EQ(mirrix::MatrixText(Peer->Data().CheckMatrix), c.Square);
-    EXPECT_TRUE(Shows(kCheckCaption, c.Square));
+    EXPECT_EQ(ShownDifference(kCheckCaption, c.Square), "");
     // The clicks switch between the stored views without computing again.
     ClickImage(Qt::LeftButton);
-    EXPECT_TRUE(Shows(kMatrixCaption, c.Matrix));
+    EXPECT_EQ(ShownDifference(kMatrixCaption, c.Matrix), "");
     ClickImage(Qt::RightButton);
-    EXPECT_TRUE(Shows(kCheckCaption, c.Square));
+    EXPECT_EQ(ShownDifference(kCheckCaption, c.Square), "");
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -224,7 +213,7 @@ TEST_F(MirrixWindow, GenerateUnreducedWhileTheBoxIsUnticked) {
     Peer->Data().SetSeed(kSeed0231);
     Generate();
     EXPECT_EQ(Peer->Data().InvMatrix, Draw0231());
-    EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"));
+    EXPECT_EQ(ShownDifference(kMatrixCaption, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"), "");
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -232,11 +221,11 @@ TEST_F(MirrixWindow, GenerateAndCheckModuloFive) {
     Peer->Data().SetSeed(kSeed0231);
     TickWithModulus("5");
     Generate();
-    EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,1,0,2,2,-2,0))"));
+    EXPECT_EQ(ShownDifference(kMatrixCaption, "!(Matrix(3,3,1,0,0,1,0,2,2,-2,0))"), "");
     Check();
-    EXPECT_TRUE(Shows(kCheckCaption, "!(Matrix(3,3,1,0,0,0,-4,0,0,0,-4))"));
+    EXPECT_EQ(ShownDifference(kCheckCaption, "!(Matrix(3,3,1,0,0,0,-4,0,0,0,-4))"), "");
     ClickImage(Qt::LeftButton);
-    EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,1,0,2,2,-2,0))"));
+    EXPECT_EQ(ShownDifference(kMatrixCaption, "!(Matrix(3,3,1,0,0,1,0,2,2,-2,0))"), "");
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -249,11 +238,11 @@ TEST_F(MirrixWindow, EmptyOrZeroModulusBecomesOne) {
         Generate();
         EXPECT_EQ(Peer->ModEdit()->text(), QStringLiteral("1"));
         EXPECT_EQ(Peer->Data().InvMatrix, TMatrix{});
-        EXPECT_TRUE(Shows(kMatrixCaption, kZeros));
+        EXPECT_EQ(ShownDifference(kMatrixCaption, kZeros), "");
         TypeInto(Peer->ModEdit(), text);
         Check();
         EXPECT_EQ(Peer->ModEdit()->text(), QStringLiteral("1"));
-        EXPECT_TRUE(Shows(kCheckCaption, kZeros));
+        EXPECT_EQ(ShownDifference(kCheckCaption, kZeros), "");
     }
     EXPECT_TRUE(Recorder.Messages.empty());
 }
@@ -282,11 +271,11 @@ TEST_F(MirrixWindow, TickingAfterAGenerationWaitsForTheNextPress) {
     const QImage before = Peer->Image1()->Snapshot().copy();
     TickWithModulus("5");
     EXPECT_EQ(Peer->Data().InvMatrix, Draw0231());
-    EXPECT_TRUE(SameImage(Peer->Image1()->Snapshot(), before));
+    EXPECT_EQ(FirstDifference(Peer->Image1()->Snapshot(), before), "");
     ClickImage(Qt::LeftButton);
-    EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"));
+    EXPECT_EQ(ShownDifference(kMatrixCaption, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"), "");
     Check();
-    EXPECT_TRUE(Shows(kCheckCaption, kIdentity));
+    EXPECT_EQ(ShownDifference(kCheckCaption, kIdentity), "");
     EXPECT_EQ(Peer->Data().InvMatrix, Draw0231());
 }
 
@@ -297,7 +286,7 @@ TEST_F(MirrixWindow, OtherMouseButtonsDrawNothing) {
     ClickImage(Qt::LeftButton);
     const QImage shown = Peer->Image1()->Snapshot().copy();
     ClickImage(Qt::MiddleButton);
-    EXPECT_TRUE(SameImage(Peer->Image1()->Snapshot(), shown));
+    EXPECT_EQ(FirstDifference(Peer->Image1()->Snapshot(), shown), "");
 }
 
 // A modulus beyond the 32-bit range: a message, no redraw, and the matrix computed in that
@@ -319,13 +308,13 @@ TEST_P(MirrixOversized, ReportsAndKeepsThePicture) {
               QStringLiteral("Модуль должен быть целым числом от 1 до 2147483647"));
     EXPECT_EQ(Recorder.Messages[0].Icon, TMessageIcon::Error);
     EXPECT_EQ(Peer->Data().InvMatrix, Draw0231());
-    EXPECT_TRUE(SameImage(Peer->Image1()->Snapshot(), shown));
+    EXPECT_EQ(FirstDifference(Peer->Image1()->Snapshot(), shown), "");
     EXPECT_EQ(Peer->ModEdit()->text(), QString::fromUtf8(GetParam()));
 
     Check();
     EXPECT_EQ(Recorder.Messages.size(), 2u);
     EXPECT_EQ(mirrix::MatrixText(Peer->Data().CheckMatrix), kIdentity);
-    EXPECT_TRUE(SameImage(Peer->Image1()->Snapshot(), shown));
+    EXPECT_EQ(FirstDifference(Peer->Image1()->Snapshot(), shown), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MirrixOversized,
@@ -336,7 +325,7 @@ TEST_F(MirrixWindow, LargestModulusIsAccepted) {
     Peer->Data().SetSeed(kSeed0231);
     Generate();
     EXPECT_TRUE(Recorder.Messages.empty());
-    EXPECT_TRUE(Shows(kMatrixCaption, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"));
+    EXPECT_EQ(ShownDifference(kMatrixCaption, "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))"), "");
 }
 
 // The window is no smaller than its group and buttons need, side by side.
@@ -364,13 +353,13 @@ TEST_F(MirrixWindow, FieldFollowsTheWindowAndScrollsAWidePicture) {
     const std::string largest = "!(Matrix(3,3,1,0,0,5100,-101999,2039960,255,-5100,101999))";
     ASSERT_TRUE(Peer->Data().Generate(0, 255, 20, 20));
     ClickImage(Qt::LeftButton);
-    EXPECT_TRUE(Shows(kMatrixCaption, largest));
+    EXPECT_EQ(ShownDifference(kMatrixCaption, largest), "");
 
     Form->resize(1000, 700);
     Settle();
     EXPECT_EQ(Peer->Image1()->size(), QSize(1000, 700 - 149));
     EXPECT_EQ(Peer->Button2()->geometry(), QRect(1000 - 28 - 201, 700 - 29 - 97, 201, 97));
-    EXPECT_TRUE(Shows(kMatrixCaption, largest));
+    EXPECT_EQ(ShownDifference(kMatrixCaption, largest), "");
 
     Form->resize(100, 100);
     Settle();
@@ -381,10 +370,10 @@ TEST_F(MirrixWindow, FieldFollowsTheWindowAndScrollsAWidePicture) {
     EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
     EXPECT_EQ(Peer->Image1()->width(), picture + 20);
     EXPECT_EQ(Peer->Image1()->height(), view->viewport()->height());
-    EXPECT_TRUE(Shows(kMatrixCaption, largest));
+    EXPECT_EQ(ShownDifference(kMatrixCaption, largest), "");
     // The clicks still switch the views.
     ClickImage(Qt::RightButton);
-    EXPECT_TRUE(Shows(kCheckCaption, kZeros));
+    EXPECT_EQ(ShownDifference(kCheckCaption, kZeros), "");
     EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
 }
 

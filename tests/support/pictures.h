@@ -3,7 +3,10 @@
 #include "picture/picture.h"
 #include "surface/color.h"
 
+#include <QColor>
 #include <QImage>
+#include <QPainter>
+#include <QSize>
 #include <string>
 
 namespace testing_support {
@@ -37,6 +40,20 @@ inline bool WhiteBox(const QImage& img, int x1, int y1, int x2, int y2) {
         for (int x = x1; x < x2; ++x)
             if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return false;
     return true;
+}
+
+// What an image view shows for picture: a grey field of the given size with a black border and
+// the picture at its centre, each half of the offset truncated on its own.
+inline QImage ExpectedField(QSize size, const QImage& picture) {
+    const int w = size.width(), h = size.height();
+    QImage field(w, h, QImage::Format_RGB32);
+    field.fill(QColor(128, 128, 128));
+    QPainter p(&field);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, w - 1, h - 1);
+    p.drawImage(w / 2 - picture.width() / 2, h / 2 - picture.height() / 2, picture);
+    p.end();
+    return field;
 }
 
 // The framed picture as the windows drew it before pixel ratios: the service's picture at
