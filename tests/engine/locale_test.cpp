@@ -1,5 +1,6 @@
 // Numbers drawn by the engine follow the system locale's decimal separator.
 #include "engine/expr_text.h"
+#include "support/locale.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -7,19 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace {
-
-struct TLocaleScope {
-    explicit TLocaleScope(const char* name) {
-        Saved = std::setlocale(LC_NUMERIC, nullptr);
-        Active = std::setlocale(LC_NUMERIC, name) != nullptr;
-    }
-    ~TLocaleScope() { std::setlocale(LC_NUMERIC, Saved.c_str()); }
-    std::string Saved;
-    bool Active;
-};
-
-} // namespace
+using testing_support::TLocaleScope;
 
 TEST(NumberLocale, ACommaLocaleWritesCommasAndThePointLocalePoints) {
     {

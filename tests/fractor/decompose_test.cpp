@@ -1,6 +1,6 @@
 #include "fractor/decompose.h"
+#include "support/locale.h"
 
-#include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <locale>
@@ -97,18 +97,11 @@ TEST(Decompose, ZeroResidueWhenNumeratorCancelsTheOnlyPole) {
 }
 
 TEST(Decompose, TextIgnoresACommaLocale) {
-    const char* found = nullptr;
-    for (const char* name : {"ru_RU.UTF-8", "ru_RU.utf8", "de_DE.UTF-8", "de_DE.utf8"})
-        if (std::setlocale(LC_NUMERIC, name)) {
-            found = name;
-            break;
-        }
-    if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    testing_support::TLocaleScope comma({"ru_RU.UTF-8", "ru_RU.utf8", "de_DE.UTF-8", "de_DE.utf8"});
+    if (!comma.Active) GTEST_SKIP() << "no locale with a decimal comma is installed";
     TDecomposition d = Make(1, {1, 2}, {3});
     d.Decompose();
-    std::string text = d.ResultText();
-    std::setlocale(LC_NUMERIC, "C");
-    EXPECT_EQ(text, "1/p-2/(p+1)+1/(p+0.5)");
+    EXPECT_EQ(d.ResultText(), "1/p-2/(p+1)+1/(p+0.5)");
 }
 
 // A C++ locale with a decimal comma needs no installed system locale.

@@ -4,6 +4,7 @@
 #include "engine/expr_dump.h"
 #include "engine/expr_text.h"
 #include "picture/picture.h"
+#include "support/locale.h"
 #include "support/pictures.h"
 #include "support/process.h"
 
@@ -18,7 +19,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <clocale>
 #include <limits>
 #include <optional>
 #include <string>
@@ -43,10 +43,7 @@ TRun MathpicIn(const char* locale, const QStringList& args) {
 }
 
 bool LocaleInstalled(const char* name) {
-    std::string saved = std::setlocale(LC_ALL, nullptr);
-    bool ok = std::setlocale(LC_ALL, name) != nullptr;
-    std::setlocale(LC_ALL, saved.c_str());
-    return ok;
+    return testing_support::TLocaleScope(name).Active;
 }
 
 const char* const kComma = "ru_RU.UTF-8";
@@ -108,8 +105,7 @@ TEST(MathpicLocale, TreeNumbersAreJsonUnderEveryLocale) {
 // In the library too, whatever the C locale: JSON numbers with a point, and null for the
 // values JSON has no number for.
 TEST(MathpicLocale, DumpJsonWritesNumbersLocaleFree) {
-    std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    bool comma = std::setlocale(LC_NUMERIC, kComma) != nullptr;
+    testing_support::TLocaleScope comma(kComma);
     struct TCase {
         long double Value;
         QJsonValue Expected;
@@ -130,8 +126,7 @@ TEST(MathpicLocale, DumpJsonWritesNumbersLocaleFree) {
         ASSERT_EQ(error.error, QJsonParseError::NoError);
         EXPECT_EQ(o.value("value"), c.Expected);
     }
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    if (!comma) GTEST_SKIP() << "checked under the C locale only: no " << kComma;
+    if (!comma.Active) GTEST_SKIP() << "checked under the C locale only: no " << kComma;
 }
 
 // The service's picture of formula with the given separator (0: the test's own C locale).
