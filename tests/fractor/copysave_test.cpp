@@ -11,6 +11,7 @@
 #include "support/person.h"
 #include "support/pictures.h"
 #include "support/process.h"
+#include "support/svg.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -109,20 +109,12 @@ TEST_F(FractorCopySave, CtrlSSavesTheDrawingAsSvgWithText) {
     ReachResult();
     Dialogs.Answer = Dir.filePath("result.svg");
     Press(Qt::Key_S);
-    QFile file(Dialogs.Answer);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    QString text, viewBox;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == u"svg") viewBox = xml.attributes().value("viewBox").toString();
-        if (xml.name() == u"text") text += xml.readElementText();
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("ПФ:"))) << text.toStdString();
-    EXPECT_TRUE(text.contains('p')) << text.toStdString();
+    testing_support::TSvg svg = testing_support::ReadSvg(Dialogs.Answer);
+    ASSERT_EQ(svg.Error, "");
+    EXPECT_TRUE(svg.Text.startsWith(QStringLiteral("ПФ:"))) << svg.Text.toStdString();
+    EXPECT_TRUE(svg.Text.contains('p')) << svg.Text.toStdString();
     QImage picture = fractor::ResultPicture(kResult);
-    EXPECT_EQ(viewBox, QString("0 0 %1 %2").arg(picture.width()).arg(picture.height()));
+    EXPECT_EQ(svg.ViewBox, QString("0 0 %1 %2").arg(picture.width()).arg(picture.height()));
     EXPECT_TRUE(Dialogs.Messages.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "support/person.h"
 #include "support/pictures.h"
 #include "support/process.h"
+#include "support/svg.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -99,15 +99,9 @@ TEST_F(MirrixCopySave, CtrlSSavesPngAndSvg) {
 
     Dialogs.Answer = Dir.filePath("check.SVG");
     Press(Qt::Key_S);
-    QFile file(Dialogs.Answer);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    QString text;
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text")
-            text += xml.readElementText();
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Проверочная"))) << text.toStdString();
+    testing_support::TSvg svg = testing_support::ReadSvg(Dialogs.Answer);
+    ASSERT_EQ(svg.Error, "");
+    EXPECT_TRUE(svg.Text.startsWith(QStringLiteral("Проверочная"))) << svg.Text.toStdString();
     EXPECT_EQ(Dialogs.Owners.size(), 2u);
     EXPECT_TRUE(Dialogs.Messages.empty());
 }

@@ -1,6 +1,7 @@
 // mathpic's SVG and PDF drawings: text kept as text, valid files, and, rendered by renderers
 // of their own (rsvg-convert, pdftoppm), the PNG's size with ink in the PNG's places.
 #include "support/process.h"
+#include "support/svg.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <cmath>
 #include <string>
@@ -17,7 +17,9 @@
 
 namespace {
 
+using testing_support::ReadSvg;
 using testing_support::RunProgram;
+using testing_support::TSvg;
 using TRun = testing_support::TProcessResult;
 
 TRun Mathpic(const QStringList& args) {
@@ -117,24 +119,12 @@ class MathpicVector : public testing::TestWithParam<TCase> {
 };
 
 TEST_P(MathpicVector, SvgIsValidXmlWithTheTextAsText) {
-    QFile file(Write("svg"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    QString text, width, height, viewBox;
-    int texts = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == u"svg") viewBox = xml.attributes().value("viewBox").toString();
-        if (xml.name() == u"text") {
-            ++texts;
-            text += xml.readElementText();
-        }
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_GT(texts, 0);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("ПФ:"))) << text.toStdString();
+    TSvg svg = ReadSvg(Write("svg"));
+    ASSERT_EQ(svg.Error, "");
+    EXPECT_GT(svg.Texts, 0);
+    EXPECT_TRUE(svg.Text.startsWith(QStringLiteral("ПФ:"))) << svg.Text.toStdString();
     QImage png(Write("png"));
-    EXPECT_EQ(viewBox, QString("0 0 %1 %2").arg(png.width()).arg(png.height()));
+    EXPECT_EQ(svg.ViewBox, QString("0 0 %1 %2").arg(png.width()).arg(png.height()));
 }
 
 TEST_P(MathpicVector, SvgRenderedElsewhereHasThePngsInk) {
@@ -184,16 +174,10 @@ TEST(MathpicVectorText, SvgOfHostileTextsIsValidXml) {
     TRun run = Mathpic(
         {"--caption", QString::fromUtf8("<&\x01\x1f>\"\x7f]]>"), "--tail", "'", "a<b", "-o", path});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    QString text;
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text")
-            text += xml.readElementText();
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_TRUE(text.startsWith("<&>\"")) << text.toStdString();
-    EXPECT_TRUE(text.contains("a<b")) << text.toStdString();
+    TSvg svg = ReadSvg(path);
+    ASSERT_EQ(svg.Error, "");
+    EXPECT_TRUE(svg.Text.startsWith("<&>\"")) << svg.Text.toStdString();
+    EXPECT_TRUE(svg.Text.contains("a<b")) << svg.Text.toStdString();
 }
 
 // Failures write nothing: a rejected formula, and a file in a missing directory.
