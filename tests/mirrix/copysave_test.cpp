@@ -7,10 +7,10 @@
 #include "mirrix/matrix_window.h"
 #include "picture/picture.h"
 
+#include "support/child.h"
 #include "support/dialogs.h"
 #include "support/person.h"
 #include "support/pictures.h"
-#include "support/process.h"
 #include "support/svg.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -183,10 +183,8 @@ TEST(MirrixRatio, ChildShowsTheDensePictureAtItsLogicalSize) {
 }
 
 TEST(MirrixRatio, DenseScreenShowsTheDensePicture) {
-    testing_support::TProcessResult child = testing_support::RunTestInChild(
-        "MirrixRatio.ChildShowsTheDensePictureAtItsLogicalSize", {"QT_SCALE_FACTOR=2"});
-    EXPECT_EQ(child.Status, 0) << child.Out.toStdString();
-    EXPECT_TRUE(child.Out.contains("[  PASSED  ] 1 test")) << child.Out.toStdString();
+    testing_support::ExpectPassesInChild("MirrixRatio.ChildShowsTheDensePictureAtItsLogicalSize",
+                                         {"QT_SCALE_FACTOR=2"});
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The formula widget: the renderer's picture and its size, drawn again for each change and
 // at the screen's pixel ratio, and the message with its caret in place of a refused text.
 #include "picture/renderer.h"
-#include "support/process.h"
+#include "support/child.h"
 #include "widgets/formula_view.h"
 
 #include <gtest/gtest.h>
@@ -136,10 +136,8 @@ TEST(FormulaViewRatio, ChildDrawsAtTheScreensRatio) {
 }
 
 TEST(FormulaViewRatio, DenseScreenDrawsTheDensePicture) {
-    testing_support::TProcessResult child = testing_support::RunTestInChild(
-        "FormulaViewRatio.ChildDrawsAtTheScreensRatio", {"QT_SCALE_FACTOR=2"});
-    EXPECT_EQ(child.Status, 0) << child.Out.toStdString();
-    EXPECT_TRUE(child.Out.contains("[  PASSED  ] 1 test")) << child.Out.toStdString();
+    testing_support::ExpectPassesInChild("FormulaViewRatio.ChildDrawsAtTheScreensRatio",
+                                         {"QT_SCALE_FACTOR=2"});
 }
 
 // Run in a child process with QT_SCALE_FACTOR=2 by the test after it.
