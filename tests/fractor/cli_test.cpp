@@ -2,6 +2,7 @@
 // standard error for bad input, and the framed picture written with --png.
 #include "fractor/wizard_window.h"
 
+#include "support/command_line.h"
 #include "support/process.h"
 #include <QFile>
 #include <QImage>
@@ -160,44 +161,13 @@ TEST(FractorCliPicture, AFileCutShortIsReportedAndNotLeft) {
 // --png writes the format the name's extension asks for, in any case; any other name is a
 // usage error that writes nothing and prints nothing.
 TEST(FractorCliPicture, FormatFollowsTheExtension) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QStringList args = {"--gain", "2", "--den", "0.5", "--num", "0.25", "--png"};
-    QSize side = fractor::ResultPicture("2/p-1/(p+2)").size();
-    QString viewBox = QString("viewBox=\"0 0 %1 %2\"").arg(side.width()).arg(side.height());
-    struct TCase {
-        const char* Name;
-        const char* Magic; // the file's first bytes; null for a refused name
-    };
-    for (const TCase& c :
-         {TCase{"r.PNG", "\x89PNG"}, TCase{"r.svg", "<?xml"}, TCase{"r.Svg", "<?xml"},
-          TCase{"r.pdf", "%PDF"}, TCase{"r.PDF", "%PDF"}, TCase{"r.jpg", nullptr},
-          TCase{"r.gif", nullptr}, TCase{"r.svgz", nullptr}, TCase{"r.png.txt", nullptr},
-          TCase{"result", nullptr}}) {
-        SCOPED_TRACE(c.Name);
-        const QString file = dir.filePath(c.Name);
-        TRun r = Fractor(args + QStringList{file});
-        QFile written(file);
-        if (!c.Magic) {
-            EXPECT_EQ(r.Status, 2);
-            EXPECT_NE(r.Err.find("PNG (.png), SVG (.svg) or PDF (.pdf)"), std::string::npos)
-                << r.Err;
-            // the one line names the program and the refused name
-            EXPECT_EQ(r.Err, "fractor: --png " + file.toStdString() +
-                                 ": the name must end in PNG (.png), SVG (.svg) or PDF (.pdf)\n");
-            EXPECT_EQ(r.Out, "");
-            EXPECT_FALSE(written.exists());
-            continue;
-        }
-        ASSERT_EQ(r.Status, 0) << r.Err;
-        EXPECT_EQ(r.Out, "2/p-1/(p+2)\n");
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        QByteArray bytes = written.readAll();
-        EXPECT_TRUE(bytes.startsWith(c.Magic));
-        if (bytes.startsWith("<?xml")) {
-            EXPECT_TRUE(bytes.contains(viewBox.toUtf8()));
-        }
-    }
+    // a refused name has one line that names the program and the name
+    testing_support::ExpectFormatFollowsTheExtension(
+        FRACTOR_EXE, {"--gain", "2", "--den", "0.5", "--num", "0.25", "--png"}, "2/p-1/(p+2)\n",
+        fractor::ResultPicture("2/p-1/(p+2)").size(), [](const std::string& file) {
+            return "fractor: --png " + file +
+                   ": the name must end in PNG (.png), SVG (.svg) or PDF (.pdf)\n";
+        });
 }
 
 // Nothing on the command line needs a display; the window without one says so in one line.
@@ -214,16 +184,7 @@ TEST(FractorWithoutDisplay, CommandLineRunsAndTheWindowRefusesCleanly) {
     EXPECT_EQ(drawn.Status, 0) << drawn.Err;
     EXPECT_FALSE(QImage(file).isNull());
 
-    // With no platform named, and with one named that cannot start without a display.
-    for (const char* platform : {"", "xcb"}) {
-        SCOPED_TRACE(platform);
-        auto window = testing_support::RunWithoutDisplay(FRACTOR_EXE, {}, platform);
-        EXPECT_EQ(window.Status, 2);
-        EXPECT_EQ(window.Out, "");
-        ASSERT_FALSE(window.Err.empty());
-        EXPECT_EQ(window.Err.find('\n'), window.Err.size() - 1) << window.Err;
-        EXPECT_EQ(window.Err.rfind("fractor: no display", 0), 0u) << window.Err;
-    }
+    testing_support::ExpectWindowRefusesWithoutDisplay(FRACTOR_EXE, "fractor");
 }
 
 TEST(FractorCliOptions, UsageErrorsAndHelp) {

@@ -3,6 +3,7 @@
 #include "mirrix/matrix.h"
 #include "mirrix/matrix_window.h"
 
+#include "support/command_line.h"
 #include "support/process.h"
 #include <QFile>
 #include <QImage>
@@ -181,41 +182,14 @@ TEST(MirrixCliPicture, WritesTheShownPicture) {
 // --png writes the format the name's extension asks for, in any case; any other name is a
 // usage error that writes nothing and prints nothing.
 TEST(MirrixCliPicture, FormatFollowsTheExtension) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QSize side =
-        mirrix::ResultPicture("Матрица инволюции: ", "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))").size();
-    QString viewBox = QString("viewBox=\"0 0 %1 %2\"").arg(side.width()).arg(side.height());
-    struct TCase {
-        const char* Name;
-        const char* Magic; // the file's first bytes; null for a refused name
-    };
-    for (const TCase& c : {TCase{"m.Png", "\x89PNG"}, TCase{"m.SVG", "<?xml"},
-                           TCase{"m.pdf", "%PDF"}, TCase{"m.jpg", nullptr}, TCase{"m.gif", nullptr},
-                           TCase{"m.svgz", nullptr}, TCase{"m.png.txt", nullptr}}) {
-        SCOPED_TRACE(c.Name);
-        const QString file = dir.filePath(c.Name);
-        TRun r = Mirrix(Draw(0, 2, 3, 1) << "--png" << file);
-        QFile written(file);
-        if (!c.Magic) {
-            EXPECT_EQ(r.Status, 2);
-            EXPECT_NE(r.Err.find("PNG (.png), SVG (.svg) or PDF (.pdf)"), std::string::npos)
-                << r.Err;
-            // the one line names the program and the refused name
-            EXPECT_EQ(r.Err, "mirrix: --png " + file.toStdString() +
-                                 ": the name must end in PNG (.png), SVG (.svg) or PDF (.pdf)\n");
-            EXPECT_EQ(r.Out, "");
-            EXPECT_FALSE(written.exists());
-            continue;
-        }
-        ASSERT_EQ(r.Status, 0) << r.Err;
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        QByteArray bytes = written.readAll();
-        EXPECT_TRUE(bytes.startsWith(c.Magic));
-        if (bytes.startsWith("<?xml")) {
-            EXPECT_TRUE(bytes.contains(viewBox.toUtf8()));
-        }
-    }
+    // a refused name has one line that names the program and the name
+    testing_support::ExpectFormatFollowsTheExtension(
+        MIRRIX_EXE, Draw(0, 2, 3, 1) << "--png", "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))\n",
+        mirrix::ResultPicture("Матрица инволюции: ", "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))").size(),
+        [](const std::string& file) {
+            return "mirrix: --png " + file +
+                   ": the name must end in PNG (.png), SVG (.svg) or PDF (.pdf)\n";
+        });
 }
 
 TEST(MirrixCliPicture, UnwritableFileIsReported) {
@@ -239,16 +213,7 @@ TEST(MirrixWithoutDisplay, CommandLineRunsAndTheWindowRefusesCleanly) {
               "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))\n!(Matrix(3,3,1,0,0,0,1,0,0,0,1))\n");
     EXPECT_FALSE(QImage(file).isNull());
 
-    // With no platform named, and with one named that cannot start without a display.
-    for (const char* platform : {"", "xcb"}) {
-        SCOPED_TRACE(platform);
-        auto window = testing_support::RunWithoutDisplay(MIRRIX_EXE, {}, platform);
-        EXPECT_EQ(window.Status, 2);
-        EXPECT_EQ(window.Out, "");
-        ASSERT_FALSE(window.Err.empty());
-        EXPECT_EQ(window.Err.find('\n'), window.Err.size() - 1) << window.Err;
-        EXPECT_EQ(window.Err.rfind("mirrix: no display", 0), 0u) << window.Err;
-    }
+    testing_support::ExpectWindowRefusesWithoutDisplay(MIRRIX_EXE, "mirrix");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/expr_dump.h"
 #include "engine/expr_text.h"
 #include "picture/picture.h"
+#include "support/command_line.h"
 #include "support/locale.h"
 #include "support/pictures.h"
 #include "support/process.h"
@@ -198,31 +199,8 @@ TEST(MathpicLocale, DecimalPointOtherThanPointOrCommaIsAUsageError) {
 // The output format is the one the file's extension names, in any case; any other name is a
 // usage error that names the formats and writes nothing; "-" is PNG.
 TEST(MathpicFormat, OutputFollowsTheExtension) {
+    testing_support::ExpectFormatFollowsTheExtension(MATHPIC_EXE, {"x^2+1", "-o"}, "");
     QTemporaryDir dir;
-    struct TCase {
-        const char* Name;
-        const char* Magic; // the file's first bytes; null for a refused name
-    };
-    for (const TCase& c :
-         {TCase{"a.png", "\x89PNG"}, TCase{"a.PNG", "\x89PNG"}, TCase{"a.svg", "<?xml"},
-          TCase{"a.sVg", "<?xml"}, TCase{"a.pdf", "%PDF"}, TCase{"a.PDF", "%PDF"},
-          TCase{"out.jpg", nullptr}, TCase{"out.gif", nullptr}, TCase{"out.svgz", nullptr},
-          TCase{"out.png.txt", nullptr}, TCase{"out", nullptr}, TCase{"out.", nullptr}}) {
-        SCOPED_TRACE(c.Name);
-        QString file = dir.filePath(c.Name);
-        TRun r = testing_support::RunProgram(MATHPIC_EXE, {"x^2+1", "-o", file});
-        QFile written(file);
-        if (!c.Magic) {
-            EXPECT_EQ(r.Status, 2);
-            EXPECT_NE(r.Err.find("PNG (.png), SVG (.svg) or PDF (.pdf)"), std::string::npos)
-                << r.Err;
-            EXPECT_FALSE(written.exists());
-            continue;
-        }
-        ASSERT_EQ(r.Status, 0) << r.Err;
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(written.readAll().startsWith(c.Magic));
-    }
     // a bad name is the usage error even for a formula that would be rejected
     TRun both = testing_support::RunProgram(MATHPIC_EXE, {"a+(", "-o", dir.filePath("b.jpg")});
     EXPECT_EQ(both.Status, 2);
