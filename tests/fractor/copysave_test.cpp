@@ -36,7 +36,6 @@ const std::string kResult = "2/p-1/(p+2)";
 using testing_support::Click;
 using testing_support::SamePixels;
 using testing_support::TDialogs;
-using testing_support::TMessage;
 using testing_support::TypeInto;
 
 // The result picture as the window drew it before pixel ratios.

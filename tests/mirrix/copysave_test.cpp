@@ -36,7 +36,6 @@ const std::string kSquare = "!(Matrix(3,3,1,0,0,0,1,0,0,0,1))";
 
 using testing_support::SamePixels;
 using testing_support::TDialogs;
-using testing_support::TMessage;
 
 // The shown picture as the window drew it before pixel ratios.
 QImage PictureAsBefore(const std::string& caption, const std::string& formula) {

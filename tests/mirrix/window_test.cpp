@@ -39,7 +39,6 @@ constexpr std::uint64_t kSeed0231 = 103734;
 using testing_support::Click;
 using testing_support::FirstDifference;
 using testing_support::Settle;
-using testing_support::TMessage;
 using testing_support::TypeInto;
 using TMessageRecorder = testing_support::TDialogs;
 
