@@ -1,7 +1,10 @@
-// The number texts of the engine against the printf-based implementation they replace, kept
-// here as the oracle: the same texts for a wide table of values (ties, powers of ten and their
-// neighbours, values that round up to the next power, long integers, random bit patterns, very
-// small and very large values) at every precision, with either separator.
+// The number texts of the engine against an oracle, for a wide table of values (ties, powers of
+// ten and their neighbours, values that round up to the next power, long integers, random bit
+// patterns, very small and very large values) at every precision, with either separator.
+// The oracle checks the digits independently: it takes them, rounded, from printf on long double.
+// Its layout (where the separator, the zeros and the exponent go) mirrors the engine's rules, so
+// a fault in those rules would be in both; the layout is pinned instead by the literal texts of
+// text_test.cpp and locale_test.cpp.
 #include "engine/expr_text.h"
 
 #include <gtest/gtest.h>
