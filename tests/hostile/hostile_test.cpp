@@ -1,7 +1,7 @@
 // Hostile formula texts: whatever a user types, the picture service ends with a picture or one of
 // the refusals it documents, and the translator given raw code page 1251 bytes ends with a tree
 // that lays out or with EIncorrectExpr. Run under the sanitizers, a crash, leak or undefined
-// behaviour in any of these fails the suite; a run beyond kHangSeconds counts as a hang.
+// behaviour in any of these fails the suite; a hang runs into the test's ctest timeout.
 #include "picture/picture.h"
 #include "support/fixtures.h"
 #include "surface/codec.h"
@@ -11,29 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-// Far above what any of these takes on a slow machine. Unoptimised and sanitizer builds run
-// them twenty to thirty times slower; a quadratic walk over a megabyte would still take hours.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MATHPIC_SLOW_BUILD
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
-#define MATHPIC_SLOW_BUILD
-#endif
-#ifdef MATHPIC_SLOW_BUILD
-constexpr double kHangSeconds = 300;
-#else
-constexpr double kHangSeconds = 10;
-#endif
 
 using hostile::kDeep;
 using hostile::kMegabyte;
@@ -51,16 +34,6 @@ struct THostileCase {
 void PrintTo(const THostileCase& c, std::ostream* os) {
     *os << c.Id;
 }
-
-class TTimer {
-  public:
-    double Seconds() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
-    }
-
-  private:
-    std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
-};
 
 enum class TEnd { Picture, Refused, TooLarge };
 
@@ -114,16 +87,8 @@ TEnd BuildAndPaint(const std::string& text1251) {
 }
 
 void ExpectEnds(const std::string& text1251) {
-    {
-        TTimer timer;
-        EXPECT_NO_THROW(BuildAndPaint(text1251));
-        EXPECT_LT(timer.Seconds(), kHangSeconds) << "translated and painted directly";
-    }
-    {
-        TTimer timer;
-        EXPECT_NO_THROW(Render(surface::Cp1251ToUtf8(text1251)));
-        EXPECT_LT(timer.Seconds(), kHangSeconds) << "through the picture service";
-    }
+    EXPECT_NO_THROW(BuildAndPaint(text1251)) << "translated and painted directly";
+    EXPECT_NO_THROW(Render(surface::Cp1251ToUtf8(text1251))) << "through the picture service";
 }
 
 class HostileText : public ::testing::TestWithParam<THostileCase> {};
@@ -450,9 +415,7 @@ TEST(HostileSettings, ExtremeSizesAndResolutionsEnd) {
             for (const std::string& formula : formulas) {
                 SCOPED_TRACE(testing::Message()
                              << points << " pt at " << dpi << " dpi: " << formula.substr(0, 40));
-                TTimer timer;
                 EXPECT_NO_THROW(Render(formula, points, dpi));
-                EXPECT_LT(timer.Seconds(), kHangSeconds);
             }
 }
 
