@@ -70,29 +70,38 @@ TEST(MathpicTex, RefusalShowsTheMessageAndACaretUnderTheCommand) {
     EXPECT_EQ(tree.Err.substr(0, tree.Err.find('\n')), "Ожидается аргумент в позиции 9");
 }
 
-// The formulas of the corpus as people write them: most are drawn, the rest refused with a
-// position, one batch line each.
-TEST(MathpicTex, DrawsMostRealFormulas) {
+// The formulas of the corpus as people write them, one batch line each: every one is drawn but
+// those the corpus marks with a tab and a message, which are refused with that message.
+TEST(MathpicTex, DrawsTheRealFormulasAndRefusesTheMarkedOnes) {
     std::ifstream in(MATHPIC_TEX_CORPUS);
-    ASSERT_TRUE(in);
+    ASSERT_TRUE(in) << MATHPIC_TEX_CORPUS;
     std::string input, line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') input += line + "\n";
+    std::vector<std::string> refusals; // per formula, empty when it is drawn
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::size_t tab = line.find('\t');
+        input += line.substr(0, tab) + "\n";
+        refusals.push_back(tab == std::string::npos ? "" : line.substr(tab + 1));
+    }
+    ASSERT_FALSE(refusals.empty());
     QTemporaryDir dir;
     TRun r = Mathpic({"--tex", "--batch", dir.path()}, QByteArray::fromStdString(input));
-    int drawn = 0, refused = 0;
-    for (const QByteArray& line : r.Out.split('\n')) {
-        if (line.isEmpty()) continue;
-        std::string report = line.toStdString();
-        if (report.find(" ok ") != std::string::npos) {
-            ++drawn;
+    QList<QByteArray> reports = r.Out.split('\n');
+    ASSERT_EQ(std::size_t(reports.size()), refusals.size() + 1)
+        << r.Out.toStdString(); // the last is empty
+    EXPECT_TRUE(reports.back().isEmpty());
+    bool anyRefused = false;
+    for (std::size_t i = 0; i < refusals.size(); ++i) {
+        std::string report = reports[qsizetype(i)].toStdString();
+        std::string number = QString("%1 ").arg(i + 1, 4, 10, QChar('0')).toStdString();
+        if (refusals[i].empty()) {
+            EXPECT_EQ(report.rfind(number + "ok ", 0), 0u) << report;
         } else {
-            ++refused;
-            EXPECT_NE(report.find(" в позиции "), std::string::npos) << report;
+            EXPECT_EQ(report, number + "error " + refusals[i]);
+            anyRefused = true;
         }
     }
-    EXPECT_GE(drawn * 100, 85 * (drawn + refused)) << drawn << " of " << drawn + refused;
-    EXPECT_EQ(r.Status, refused ? 1 : 0) << r.Err;
+    EXPECT_EQ(r.Status, anyRefused ? 1 : 0) << r.Err;
 }
 
 } // namespace

@@ -380,27 +380,27 @@ TEST(TexReader, LargeMatricesAreRefused) {
 // ---------------------------------------------------------------------------------------------
 // Real formulas
 
-#ifndef MATHPIC_TEX_CORPUS
-#define MATHPIC_TEX_CORPUS "tex_corpus.txt"
-#endif
-
-TEST(TexCorpus, MostRealFormulasAreReadTheRestRefusedWithAPosition) {
+// Every line of the corpus: a formula alone is read, one followed by a tab and a message is
+// refused with that message.
+TEST(TexCorpus, RealFormulasAreReadOrRefusedAsMarked) {
     std::ifstream in(MATHPIC_TEX_CORPUS);
     ASSERT_TRUE(in) << MATHPIC_TEX_CORPUS;
-    int read = 0, refused = 0;
+    int formulas = 0;
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
-        try {
-            engine::PExpr root = translator::BuildUtf8(line, translator::TInputLanguage::Tex);
-            ASSERT_TRUE(root);
-            ++read;
-        } catch (const translator::EIncorrectExpr& e) {
-            EXPECT_GE(e.Position(), 1) << line;
-            ++refused;
+        ++formulas;
+        std::size_t tab = line.find('\t');
+        std::string formula = line.substr(0, tab);
+        std::string tree = TexTree(formula);
+        if (tab == std::string::npos) {
+            EXPECT_EQ(tree.rfind("error: ", 0), std::string::npos) << formula << "\n" << tree;
+            EXPECT_NE(tree, "null") << formula;
+        } else {
+            EXPECT_EQ(tree, "error: " + line.substr(tab + 1)) << formula;
         }
     }
-    EXPECT_GE(read * 100, 85 * (read + refused)) << read << " of " << read + refused << " read";
+    EXPECT_GT(formulas, 0) << MATHPIC_TEX_CORPUS;
 }
 
 } // namespace
