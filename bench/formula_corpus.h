@@ -1,8 +1,7 @@
 #pragma once
 // Formula corpus shared by the picture benchmarks and the picture comparison tests: the
-// language reference's cases (docs/pictures.txt when it is there, a built-in list of every
-// construct otherwise), typical formulas, the formulas the two programs write, and long
-// formulas.
+// language reference's cases (docs/pictures.txt), typical formulas, the formulas the two
+// programs write, and long formulas.
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -15,85 +14,6 @@ struct TCase {
     std::string Name;
     std::string Formula; // UTF-8
 };
-
-// One case or more for every keyword and every operator of the language.
-inline const std::vector<TCase>& BuiltInReference() {
-    static const std::vector<TCase> cases = {
-        {"number", "12.5"},
-        {"exp_number", "#1.5E-7"},
-        {"sum", "a+b-c"},
-        {"signs", "+-a-+b"},
-        {"product_juxtaposed", "2*x*y"},
-        {"product_dot", "x*2"},
-        {"product_signs", "a*+b/+c*.d**e//f"},
-        {"fraction", "a/b"},
-        {"fraction_compound", "(a+b)/(c-d)*e"},
-        {"relations", "a<b=c>d<>e>=f<=g"},
-        {"relations_more", "a>>b<<c->d~~e==f>~g<~h=~k~l"},
-        {"power", "x^2"},
-        {"power_tower", "x^2^3"},
-        {"index", "x_1^2"},
-        {"index_name", "a12+x_(i+1)"},
-        {"strokes", "f```(x)"},
-        {"factorial", "n!+(n+1)!"},
-        {"ellipsis", "a_1+...+a_n"},
-        {"vector_prefix", "_a+_b"},
-        {"round", "(a+b)*(c+d)"},
-        {"forced_round", "!(a)"},
-        {"square", "[a+b]"},
-        {"braces", "{a,b,c}"},
-        {"bars", "|x-y|"},
-        {"join", "a & b"},
-        {"list", "a, b, c"},
-        {"greek", "alpha+beta+gamma+Delta+Omega+pi*r^2"},
-        {"greek_all", "alpha*beta*gamma*delta*epsilon*zeta*eta*theta*iota*kappa*lambda*mu*nu*xi*"
-                      "omicron*pi*rho*sigma*tau*upsilon*phi*chi*psi*omega"},
-        {"lambda_nabla", "plambda+nabla*f"},
-        {"names", "inf+plank+nil+comma+const+asterix+minus"},
-        {"parallel", "a*parallel*b*perpendicular*c*angle*d*empty"},
-        {"cyrillic", "Скорость=Путь/Время"},
-        {"sqrt", "sqrt(x^2+y^2)"},
-        {"sqr", "sqr(a+b)"},
-        {"log", "log(2,x)+Log(10,y+1)"},
-        {"abs", "abs(x)"},
-        {"pow", "pow(a+b,2)+pow(x^2,3)"},
-        {"root", "root(3,x)"},
-        {"ind", "ind(x,i+1)"},
-        {"lim", "lim(x->0,sin(x)/x)"},
-        {"lim_forced", "lim!(n->inf,1/n)"},
-        {"func", "func(F,x,y)+FUNC!(g,t)"},
-        {"space", "a*space(10)*b"},
-        {"diff", "diff(x)+diff(x,2)"},
-        {"pdiff", "pdiff(x)+pdiff(x,2)"},
-        {"diffn", "diffn(x)+diffn(x,3)"},
-        {"pdiffn", "pdiffn(x)+pdiffn(x,3)"},
-        {"diffr", "diffr(x)+diffr(x,2)"},
-        {"pdiffr", "pdiffr(x)+pdiffr(x,2)"},
-        {"diffrf", "diffrf(y,x)+diffrf(y,x,2)"},
-        {"pdiffrf", "pdiffrf(u,t)+pdiffrf(u,t,2)"},
-        {"string", "string(\"text \"\"quoted\"\"\")+string(plain text)"},
-        {"strokes_kw", "strokes(f,2)+strokes(g)"},
-        {"fact", "fact(n)+fact(n+1)"},
-        {"at", "at(x^2,x=1)"},
-        {"accents", "line(x)+vect(a)+cap(n)+tilde(y)+points(t)+points(s,2)"},
-        {"stands", "standl(a,bb,ccc)+standc(a,bb,ccc)+standr(a,bb,ccc)"},
-        {"matrix", "matrix(2,2,a,b,c,d)"},
-        {"summa", "summa(a_i,i=1,n)+summa(x)"},
-        {"prod", "prod(a_k,k=1,m)"},
-        {"circ", "circ(f*dl,L)"},
-        {"int", "int(f(x)*diff(x),a,b)"},
-        {"intm", "intm(2,f*diff(x)*diff(y),D)+intm(0,f,V)"},
-        {"case", "case(1,x>0,0,x=0,-1,x<0)"},
-        {"comma_kw", "a*comma(3)*b"},
-        {"brackets", "brackets((],x)+brackets(0],y)+brackets({|,z)"},
-        {"system", "system(x+y=1,x-y=2)"},
-        {"num", "num(0.001234)+num(3.14159,2)+num(12345.678,3,4,2)"},
-        {"symbol", "symbol(8730)+symbol(9786)"},
-        {"angle_kw", "angle(ABC)"},
-        {"functions", "sin(x)+sin(x+1)+f(x)+sin!(x)+phi(t)+f1(x)+log2(x)+sin(x)^2"},
-    };
-    return cases;
-}
 
 // Cases of a file of name TAB formula lines ('#' begins a comment line).
 inline std::vector<TCase> CasesFromFile(const std::filesystem::path& file) {
@@ -111,11 +31,13 @@ inline std::vector<TCase> CasesFromFile(const std::filesystem::path& file) {
 }
 
 // The reference cases: docs/pictures.txt (name TAB formula, one a line) beside this header's
-// folder when it can be read and holds any, else the built-in list.
+// folder, one case or more for every keyword and every operator of the language.
 inline std::vector<TCase> ReferenceCases() {
-    std::vector<TCase> cases = CasesFromFile(std::filesystem::path(__FILE__).parent_path() / ".." /
-                                             "docs" / "pictures.txt");
-    return cases.empty() ? BuiltInReference() : cases;
+    std::filesystem::path file =
+        std::filesystem::path(__FILE__).parent_path() / ".." / "docs" / "pictures.txt";
+    std::vector<TCase> cases = CasesFromFile(file);
+    if (cases.empty()) throw std::runtime_error("no formulas in " + file.string());
+    return cases;
 }
 
 // About two dozen formulas of the kinds people write most (fractions, roots, scripts,
