@@ -89,7 +89,9 @@ for program in fractor mirrix; do
   icon_name=$(sed -n 's/^Icon=//p' "$entry")
   [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon_name.svg" ] ||
     fail "$program.desktop shows icon '$icon_name', which is not installed"
-  if command -v xmllint >/dev/null && [ -f "$icon" ]; then
+  if ! command -v xmllint >/dev/null; then
+    fail "xmllint (libxml2-utils, which ./dev installs) is missing, so $program.svg goes unchecked"
+  elif [ -f "$icon" ]; then
     xmllint --noout "$icon" || fail "$program.svg is not well-formed XML"
   fi
 done
