@@ -145,8 +145,9 @@ TEST(Font, SizeConvertsAt96PerInchAndAssignIsSilentWhenEqual) {
     EXPECT_EQ(changes, 2);
 }
 
-// Names are compared by content wherever and however they were set.
-TEST(Font, NamesSetApartCompareEqual) {
+// Names are compared by content wherever and however they were set, one of them on another
+// thread (its name holds "Thread", so ./dev tsan runs it).
+TEST(Font, NamesSetOnAnotherThreadCompareEqual) {
     TFont a, b, c;
     a.SetName(std::string("Times") + " New Roman");
     std::thread([&] { b.SetName("Times New Roman"); }).join();
