@@ -54,7 +54,9 @@ inline void ExpectFormatFollowsTheExtension(
             EXPECT_EQ(r.Status, 2);
             EXPECT_NE(r.Err.find("PNG (.png), SVG (.svg) or PDF (.pdf)"), std::string::npos)
                 << r.Err;
-            if (refusal) EXPECT_EQ(r.Err, refusal(file.toStdString()));
+            if (refusal) {
+                EXPECT_EQ(r.Err, refusal(file.toStdString()));
+            }
             EXPECT_EQ(r.Out.toStdString(), "");
             EXPECT_FALSE(QFile::exists(file));
             continue;
