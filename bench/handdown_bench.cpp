@@ -6,7 +6,7 @@
 
 #include <memory>
 
-using namespace engine;
+using namespace mathpic::engine;
 
 namespace {
 
@@ -21,20 +21,20 @@ std::unique_ptr<TExprChain> RootOver(long n) {
     return std::make_unique<TExprChain>(std::move(head));
 }
 
-surface::TFont FontOf(int height) {
-    surface::TFont f;
+mathpic::surface::TFont FontOf(int height) {
+    mathpic::surface::TFont f;
     f.SetName("Times New Roman");
-    f.SetCharset(surface::RUSSIAN_CHARSET);
+    f.SetCharset(mathpic::surface::RUSSIAN_CHARSET);
     f.SetHeight(height);
     return f;
 }
 
 void BM_SetFontAtRoot(benchmark::State& state) {
-    surface::TCanvas canvas;
+    mathpic::surface::TCanvas canvas;
     auto root = RootOver(state.range(0));
     root->SetCanvas(&canvas);
     // two fonts in turn, so every hand-down copies a changed font into every node
-    const surface::TFont fonts[2] = {FontOf(-16), FontOf(-17)};
+    const mathpic::surface::TFont fonts[2] = {FontOf(-16), FontOf(-17)};
     int turn = 0;
     for (auto _ : state) {
         root->SetFont(fonts[turn]);
@@ -50,7 +50,7 @@ BENCHMARK(BM_SetFontAtRoot)
     ->Complexity(benchmark::oN);
 
 void BM_SetCanvasAtRoot(benchmark::State& state) {
-    surface::TCanvas canvases[2];
+    mathpic::surface::TCanvas canvases[2];
     auto root = RootOver(state.range(0));
     root->SetFont(FontOf(-16));
     // the same canvas again would do nothing; two canvases in turn attach the chain each time

@@ -30,18 +30,19 @@ using Clock = std::chrono::steady_clock;
 // The largest bitmap the stage and growth benchmarks allocate, whatever the formula's box.
 constexpr int kWindowWidth = 2000;
 constexpr int kWindowHeight = 1000;
-using PictureFn = std::unique_ptr<surface::TBitmap> (*)(const std::string&, const std::string&,
-                                                        const std::string&);
+using PictureFn = std::unique_ptr<mathpic::surface::TBitmap> (*)(const std::string&,
+                                                                 const std::string&,
+                                                                 const std::string&);
 
 // A picture the way the programs make one: a fresh font and settings around every picture.
-std::unique_ptr<surface::TBitmap> MakePicture(PictureFn fn, const std::string& formula,
-                                              int points) {
-    picture::InitDrawFunc();
-    picture::SetDrawColor(surface::clGreen);
-    picture::SetTailColor(surface::clBlue);
-    picture::SetDrawSize(points);
-    std::unique_ptr<surface::TBitmap> bmp = fn("", formula, " ");
-    picture::DoneDrawFunc();
+std::unique_ptr<mathpic::surface::TBitmap> MakePicture(PictureFn fn, const std::string& formula,
+                                                       int points) {
+    mathpic::picture::InitDrawFunc();
+    mathpic::picture::SetDrawColor(mathpic::surface::clGreen);
+    mathpic::picture::SetTailColor(mathpic::surface::clBlue);
+    mathpic::picture::SetDrawSize(points);
+    std::unique_ptr<mathpic::surface::TBitmap> bmp = fn("", formula, " ");
+    mathpic::picture::DoneDrawFunc();
     return bmp;
 }
 
@@ -64,14 +65,14 @@ void ResetPeak() {
 }
 
 std::string To1251(const std::string& utf8) {
-    return surface::Utf8ToCp1251(utf8).value_or("");
+    return mathpic::surface::Utf8ToCp1251(utf8).value_or("");
 }
 
-surface::TFont PictureFont(int points) {
-    surface::TFont font;
+mathpic::surface::TFont PictureFont(int points) {
+    mathpic::surface::TFont font;
     font.SetName("Comic Sans MS");
     font.SetSize(points);
-    font.SetColor(surface::clGreen);
+    font.SetColor(mathpic::surface::clGreen);
     return font;
 }
 
@@ -108,7 +109,7 @@ void BM_PictureSet(benchmark::State& state, PictureFn fn, std::vector<std::strin
             try {
                 benchmark::DoNotOptimize(MakePicture(fn, f, points));
             } catch (const std::exception&) {
-                picture::DoneDrawFunc(); // a reference case may show a rejected formula
+                mathpic::picture::DoneDrawFunc(); // a reference case may show a rejected formula
             }
         }
     PerFormula(state, formulas.size());
@@ -121,11 +122,11 @@ void BM_PictureSet(benchmark::State& state, PictureFn fn, std::vector<std::strin
 // translate, lay out, allocate and paint, through the renderer or the module-level calls.
 void BM_Typical(benchmark::State& state, bool renderer, int points) {
     std::vector<std::string> formulas = Formulas(corpus::TypicalCases());
-    picture::TRenderStyle style;
+    mathpic::picture::TRenderStyle style;
     style.Points = points;
     style.FormulaColor = QColor(0, 128, 0);
     style.TailColor = Qt::blue;
-    const picture::TRenderer drawer(style);
+    const mathpic::picture::TRenderer drawer(style);
     std::vector<double> seconds(formulas.size(), 0);
     for (auto _ : state) {
         double total = 0;
@@ -134,7 +135,8 @@ void BM_Typical(benchmark::State& state, bool renderer, int points) {
             if (renderer)
                 benchmark::DoNotOptimize(drawer.Render(formulas[i], "", " ").bits());
             else
-                benchmark::DoNotOptimize(MakePicture(picture::ExprBitmap, formulas[i], points));
+                benchmark::DoNotOptimize(
+                    MakePicture(mathpic::picture::ExprBitmap, formulas[i], points));
             double t = std::chrono::duration<double>(Clock::now() - start).count();
             seconds[i] += t;
             total += t;
@@ -154,14 +156,14 @@ void BM_Typical(benchmark::State& state, bool renderer, int points) {
 // ---- stages ----
 
 // A root over the formula's tree, as the picture service makes it.
-std::unique_ptr<engine::TExprChain> RootOf(translator::TExprBuilder& builder,
-                                           const std::string& text1251) {
-    return std::make_unique<engine::TExprChain>(builder.BuildExpr(text1251));
+std::unique_ptr<mathpic::engine::TExprChain> RootOf(mathpic::translator::TExprBuilder& builder,
+                                                    const std::string& text1251) {
+    return std::make_unique<mathpic::engine::TExprChain>(builder.BuildExpr(text1251));
 }
 
 std::vector<std::string> Translatable(const std::vector<std::string>& formulas) {
     std::vector<std::string> texts;
-    translator::TExprBuilder builder;
+    mathpic::translator::TExprBuilder builder;
     for (const auto& f : formulas)
         try {
             std::string t = To1251(f);
@@ -177,9 +179,9 @@ void BM_StageTranslate(benchmark::State& state, int set) {
     for (auto _ : state) {
         double seconds = 0;
         for (const auto& t : texts) {
-            translator::TExprBuilder builder;
+            mathpic::translator::TExprBuilder builder;
             auto start = Clock::now();
-            engine::PExpr tree = builder.BuildExpr(t);
+            mathpic::engine::PExpr tree = builder.BuildExpr(t);
             seconds += std::chrono::duration<double>(Clock::now() - start).count();
             benchmark::DoNotOptimize(tree.get());
         }
@@ -190,13 +192,13 @@ void BM_StageTranslate(benchmark::State& state, int set) {
 
 void BM_StageLayout(benchmark::State& state, int set) {
     auto texts = Translatable(StageSet(set));
-    surface::TFont font = PictureFont(12);
-    translator::TExprBuilder builder;
+    mathpic::surface::TFont font = PictureFont(12);
+    mathpic::translator::TExprBuilder builder;
     for (auto _ : state) {
         double seconds = 0;
         for (const auto& t : texts) {
             auto root = RootOf(builder, t);
-            surface::TBitmap bitmap; // no pixels: the canvas measures only
+            mathpic::surface::TBitmap bitmap; // no pixels: the canvas measures only
             auto start = Clock::now();
             root->SetCanvas(&bitmap.Canvas());
             root->SetFont(font);
@@ -211,21 +213,21 @@ void BM_StageLayout(benchmark::State& state, int set) {
 // Allocating and clearing the final picture, then painting into it.
 void BM_StageAllocateAndPaint(benchmark::State& state, int set, bool paint) {
     auto texts = Translatable(StageSet(set));
-    surface::TFont font = PictureFont(12);
-    translator::TExprBuilder builder;
+    mathpic::surface::TFont font = PictureFont(12);
+    mathpic::translator::TExprBuilder builder;
     for (auto _ : state) {
         double seconds = 0;
         for (const auto& t : texts) {
             auto root = RootOf(builder, t);
-            surface::TBitmap bitmap;
+            mathpic::surface::TBitmap bitmap;
             root->SetCanvas(&bitmap.Canvas());
             root->SetFont(font);
-            int w = std::min(root->Width() + 2 * picture::kMargin, kWindowWidth);
-            int h = std::min(root->Height() + 2 * picture::kMargin, kWindowHeight);
+            int w = std::min(root->Width() + 2 * mathpic::picture::kMargin, kWindowWidth);
+            int h = std::min(root->Height() + 2 * mathpic::picture::kMargin, kWindowHeight);
             if (paint) bitmap.SetSize(w, h);
             auto start = Clock::now();
             if (paint) {
-                root->Draw(5, 5, engine::alLeftTop, engine::alLeftTop);
+                root->Draw(5, 5, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
                 benchmark::DoNotOptimize(bitmap.Image().bits()); // ends the painting
             } else {
                 bitmap.SetSize(w, h);
@@ -242,15 +244,15 @@ void BM_StagePng(benchmark::State& state, int set, bool ownEncoder) {
     std::vector<QImage> images;
     for (const auto& f : StageSet(set))
         try {
-            images.push_back(MakePicture(picture::ExprBitmap, f, 12)->Image());
+            images.push_back(MakePicture(mathpic::picture::ExprBitmap, f, 12)->Image());
         } catch (const std::exception&) {
-            picture::DoneDrawFunc();
+            mathpic::picture::DoneDrawFunc();
         }
     std::size_t bytes = 0;
     for (auto _ : state)
         for (const QImage& image : images) {
             if (ownEncoder) {
-                bytes += picture::EncodePng(image).size();
+                bytes += mathpic::picture::EncodePng(image).size();
                 continue;
             }
             QByteArray data;
@@ -269,21 +271,21 @@ void BM_StagePng(benchmark::State& state, int set, bool ownEncoder) {
 // picture, paint, free. The picture is held to a fixed window, so the growth measured is that
 // of the layout and the painting and not of clearing ever larger bitmaps (the pictures of the
 // longest formulas are refused as too large anyway).
-void VisiblePicture(const std::string& text1251, const surface::TFont& font) {
-    translator::TExprBuilder builder;
+void VisiblePicture(const std::string& text1251, const mathpic::surface::TFont& font) {
+    mathpic::translator::TExprBuilder builder;
     auto root = RootOf(builder, text1251);
-    surface::TBitmap bitmap;
+    mathpic::surface::TBitmap bitmap;
     root->SetCanvas(&bitmap.Canvas());
     root->SetFont(font);
-    bitmap.SetSize(std::min(root->Width() + 2 * picture::kMargin, kWindowWidth),
-                   std::min(root->Height() + 2 * picture::kMargin, kWindowHeight));
-    root->Draw(5, 5, engine::alLeftTop, engine::alLeftTop);
+    bitmap.SetSize(std::min(root->Width() + 2 * mathpic::picture::kMargin, kWindowWidth),
+                   std::min(root->Height() + 2 * mathpic::picture::kMargin, kWindowHeight));
+    root->Draw(5, 5, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
     benchmark::DoNotOptimize(bitmap.Image().bits());
 }
 
 void BM_Scaling(benchmark::State& state, std::string (*make)(int), const char* unit) {
     std::string text = To1251(make(int(state.range(0))));
-    surface::TFont font = PictureFont(12);
+    mathpic::surface::TFont font = PictureFont(12);
     ResetPeak();
     for (auto _ : state)
         VisiblePicture(text, font);
@@ -362,21 +364,21 @@ struct TRegistrar {
             for (const auto& c : corpus::ProgramCases()) {
                 std::string suffix = c.Name + "/" + std::to_string(points);
                 benchmark::RegisterBenchmark(("BM_Picture/" + suffix).c_str(), BM_Picture,
-                                             picture::ExprBitmap, c.Formula, points)
+                                             mathpic::picture::ExprBitmap, c.Formula, points)
                     ->Repetitions(5)
                     ->ReportAggregatesOnly(true)
                     ->Unit(benchmark::kMicrosecond);
             }
             benchmark::RegisterBenchmark(
                 ("BM_PictureSet/reference/" + std::to_string(points)).c_str(), BM_PictureSet,
-                picture::ExprBitmap, Formulas(corpus::ReferenceCases()), points)
+                mathpic::picture::ExprBitmap, Formulas(corpus::ReferenceCases()), points)
                 ->Unit(benchmark::kMillisecond);
         }
         for (int points : {12, 20})
             for (const auto& c : corpus::LongCases())
                 benchmark::RegisterBenchmark(
                     ("BM_Picture/" + c.Name + "/" + std::to_string(points)).c_str(), BM_Picture,
-                    picture::ExprBitmap, c.Formula, points)
+                    mathpic::picture::ExprBitmap, c.Formula, points)
                     ->Unit(benchmark::kMicrosecond);
     }
 };

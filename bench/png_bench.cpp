@@ -28,13 +28,13 @@ namespace {
 std::vector<QImage> TypicalPictures(bool coloured) {
     std::vector<QImage> images;
     for (const corpus::TCase& c : corpus::TypicalCases()) {
-        picture::TDrawSession session;
-        picture::SetDrawSize(12);
+        mathpic::picture::TDrawSession session;
+        mathpic::picture::SetDrawSize(12);
         if (coloured) {
-            picture::SetDrawColor(surface::clGreen);
-            picture::SetTailColor(surface::clBlue);
+            mathpic::picture::SetDrawColor(mathpic::surface::clGreen);
+            mathpic::picture::SetTailColor(mathpic::surface::clBlue);
         }
-        QImage image = picture::ExprBitmap("", c.Formula, coloured ? "  " : "")->Image();
+        QImage image = mathpic::picture::ExprBitmap("", c.Formula, coloured ? "  " : "")->Image();
         image.setDotsPerMeterX(3780);
         image.setDotsPerMeterY(3780);
         images.push_back(image);
@@ -73,7 +73,7 @@ enum TWay { wQt, wRgbZlib, wEncoder, wEncoderFresh };
 
 void BM_PngEncode(benchmark::State& state, TWay way, bool coloured) {
     std::vector<QImage> images = TypicalPictures(coloured);
-    picture::TPngEncoder encoder;
+    mathpic::picture::TPngEncoder encoder;
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
@@ -94,7 +94,7 @@ void BM_PngEncode(benchmark::State& state, TWay way, bool coloured) {
                 bytes += encoder.Encode(image).size();
                 break;
             case wEncoderFresh:
-                bytes += std::size_t(picture::EncodePng(image).size());
+                bytes += std::size_t(mathpic::picture::EncodePng(image).size());
                 break;
             }
         }
@@ -106,7 +106,7 @@ void BM_PngEncode(benchmark::State& state, TWay way, bool coloured) {
 // The filtered rows TPngEncoder compresses, taken back out of its files.
 std::vector<QByteArray> EncoderRows(bool coloured) {
     std::vector<QByteArray> rows;
-    picture::TPngEncoder encoder;
+    mathpic::picture::TPngEncoder encoder;
     auto* decompressor = libdeflate_alloc_decompressor();
     for (const QImage& image : TypicalPictures(coloured)) {
         std::span<const std::uint8_t> file = encoder.Encode(image);
@@ -158,7 +158,7 @@ void BM_Deflate(benchmark::State& state, bool libdeflate, int level, bool colour
 // named with linkat, as the threads of a batch write them.
 void BM_FileSystemWrite(benchmark::State& state, bool unnamed) {
     std::vector<std::vector<std::uint8_t>> files;
-    picture::TPngEncoder encoder;
+    mathpic::picture::TPngEncoder encoder;
     for (const QImage& image : TypicalPictures(false)) {
         std::span<const std::uint8_t> file = encoder.Encode(image);
         files.emplace_back(file.begin(), file.end());

@@ -10,7 +10,7 @@
 
 namespace {
 
-using translator::TInputLanguage;
+using mathpic::translator::TInputLanguage;
 
 struct TPair {
     const char* Tex;
@@ -50,7 +50,7 @@ void BM_InputTranslate(benchmark::State& state, TInputLanguage language) {
     std::vector<std::string> texts = Texts(language);
     for (auto _ : state)
         for (const std::string& t : texts)
-            benchmark::DoNotOptimize(translator::BuildUtf8(t, language));
+            benchmark::DoNotOptimize(mathpic::translator::BuildUtf8(t, language));
     PerFormula(state, texts.size());
 }
 
@@ -59,10 +59,10 @@ void BM_InputPicture(benchmark::State& state, TInputLanguage language) {
     std::vector<std::string> texts = Texts(language);
     for (auto _ : state)
         for (const std::string& t : texts) {
-            picture::TDrawSession session;
-            picture::SetDrawSize(12);
-            picture::SetDrawLanguage(language);
-            benchmark::DoNotOptimize(picture::ExprBitmap("", t, " "));
+            mathpic::picture::TDrawSession session;
+            mathpic::picture::SetDrawSize(12);
+            mathpic::picture::SetDrawLanguage(language);
+            benchmark::DoNotOptimize(mathpic::picture::ExprBitmap("", t, " "));
         }
     PerFormula(state, texts.size());
 }

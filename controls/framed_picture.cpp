@@ -4,7 +4,7 @@
 #include "picture/picture_file.h"
 #include "picture/renderer.h"
 
-namespace controls {
+namespace mathpic::controls {
 namespace {
 
 // The programs' pictures: framed, and read as the picture service reads (what the language
@@ -55,4 +55,4 @@ void ShowFramed(TImage& image, const TFramedFormula& framed) {
                       FramedVector(framed));
 }
 
-} // namespace controls
+} // namespace mathpic::controls

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace controls {
+namespace mathpic::controls {
 
 struct TFramedFormula {
     int Points = 12;
@@ -34,4 +34,4 @@ std::optional<std::string> WriteFramed(const TFramedFormula& framed, const QStri
 // Shows the picture on image's grey field, drawn at the image's device pixel ratio.
 void ShowFramed(TImage& image, const TFramedFormula& framed);
 
-} // namespace controls
+} // namespace mathpic::controls

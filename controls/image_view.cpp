@@ -16,7 +16,7 @@
 #include <QShortcut>
 #include <QToolTip>
 
-namespace controls {
+namespace mathpic::controls {
 
 namespace {
 
@@ -173,4 +173,4 @@ QScrollArea* ScrollingView(TImage* image, QWidget* parent) {
     return view;
 }
 
-} // namespace controls
+} // namespace mathpic::controls

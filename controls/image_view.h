@@ -12,11 +12,11 @@
 
 class QScrollArea;
 
-namespace widgets {
+namespace mathpic::widgets {
 class TFormulaView;
 }
 
-namespace controls {
+namespace mathpic::controls {
 
 // A picture drawn again on a vector device: its side, and the painting of it.
 struct TVectorPicture {
@@ -86,4 +86,4 @@ class TImage : public QWidget {
 // view scrolls it.
 QScrollArea* ScrollingView(TImage* image, QWidget* parent);
 
-} // namespace controls
+} // namespace mathpic::controls

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-namespace controls {
+namespace mathpic::controls {
 
 namespace {
 
@@ -223,4 +223,4 @@ void TMeEdit::dropEvent(QDropEvent* event) {
     });
 }
 
-} // namespace controls
+} // namespace mathpic::controls

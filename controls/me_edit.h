@@ -6,7 +6,7 @@
 
 class QMenu;
 
-namespace controls {
+namespace mathpic::controls {
 
 // The general 15-digit form of the value with "." as the decimal point.
 QString FloatToDotStr(double value);
@@ -52,4 +52,4 @@ class TMeEdit : public QLineEdit {
     unsigned char FMode = 0;
 };
 
-} // namespace controls
+} // namespace mathpic::controls

@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace controls {
+namespace mathpic::controls {
 namespace {
 
 void ModalBox(QWidget* owner, const QString& caption, const QString& text, TMessageIcon icon) {
@@ -30,9 +30,8 @@ void ShowMessage(QWidget* owner, const QString& caption, const QString& text, TM
     MessageBoxFunc()(owner, caption, text, icon);
 }
 
-} // namespace controls
-
-namespace controls {
+} // namespace mathpic::controls
+namespace mathpic::controls {
 
 TSaveFileFunc& SaveFileFunc() {
     static TSaveFileFunc func = SaveDialog;
@@ -44,4 +43,4 @@ QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& n
     return SaveFileFunc()(owner, caption, name, filter);
 }
 
-} // namespace controls
+} // namespace mathpic::controls

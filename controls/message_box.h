@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace controls {
+namespace mathpic::controls {
 
 enum class TMessageIcon { Information, Warning, Error };
 
@@ -42,4 +42,4 @@ TSaveFileFunc& SaveFileFunc();
 QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& name,
                         const QString& filter);
 
-} // namespace controls
+} // namespace mathpic::controls

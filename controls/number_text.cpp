@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
-namespace controls {
+namespace mathpic::controls {
 
 namespace {
 
@@ -127,4 +127,4 @@ std::optional<double> ParseDecimal(std::string_view text) {
     return negative ? -value : value;
 }
 
-} // namespace controls
+} // namespace mathpic::controls

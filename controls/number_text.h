@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace controls {
+namespace mathpic::controls {
 
 // General form with at most 15 significant digits: trailing zeros and a needless point left
 // out, "." as the decimal point, and the exponent form (5E-5, 1.5E20) only for magnitudes below
@@ -18,4 +18,4 @@ std::string FormatGeneral(double value);
 // doubles are refused; values too small to represent read as zero.
 std::optional<double> ParseDecimal(std::string_view text);
 
-} // namespace controls
+} // namespace mathpic::controls

@@ -7,11 +7,11 @@
 #include <QtGlobal>
 #include <cstdio>
 
-namespace controls {
+namespace mathpic::controls {
 
 inline void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", message.toUtf8().constData());
 }
 
-} // namespace controls
+} // namespace mathpic::controls

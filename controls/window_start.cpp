@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace controls {
+namespace mathpic::controls {
 namespace {
 
 const char* StartingProgram = "";
@@ -53,4 +53,4 @@ bool PictureNameKnown(const QCommandLineParser& parser, const char* program) {
     return false;
 }
 
-} // namespace controls
+} // namespace mathpic::controls

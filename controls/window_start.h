@@ -7,7 +7,7 @@
 
 class QCommandLineParser;
 
-namespace controls {
+namespace mathpic::controls {
 
 // The application, or nothing after the line "<program>: no display ..." has been printed;
 // the caller then ends with status 2.
@@ -18,4 +18,4 @@ std::unique_ptr<QApplication> OpenWindowApplication(int& argc, char** argv, cons
 // status 2.
 bool PictureNameKnown(const QCommandLineParser& parser, const char* program);
 
-} // namespace controls
+} // namespace mathpic::controls

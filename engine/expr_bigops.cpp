@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace engine {
+namespace mathpic::engine {
 
 using surface::TPoint;
 
@@ -435,4 +435,4 @@ void TExprIntegral::PaintSmallSign(int h, int x, int top) {
     SmallIntegralShape(*Canvas(), h, Aspect(), x, top);
 }
 
-} // namespace engine
+} // namespace mathpic::engine

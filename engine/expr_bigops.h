@@ -3,7 +3,7 @@
 // drawn as filled outlines scaled to the operand.
 #include "expr_node.h"
 
-namespace engine {
+namespace mathpic::engine {
 
 // Operand (Son), lower limit (Twin1) and upper limit (Twin2).
 class TExprGroupOp : public TExprTwinParent {
@@ -81,4 +81,4 @@ class TExprIntegral : public TExprGroupOp {
     int FSignCount;
 };
 
-} // namespace engine
+} // namespace mathpic::engine

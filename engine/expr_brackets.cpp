@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace mathpic::engine {
 namespace {
 
 using surface::TPoint;
@@ -281,4 +281,4 @@ TExprFunc::TExprFunc(const std::string& name, PExpr argument)
         SetSon(std::make_unique<TExprFuncName>(name));
 }
 
-} // namespace engine
+} // namespace mathpic::engine

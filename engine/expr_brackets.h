@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace mathpic::engine {
 
 // Bracket kinds.
 enum TBracketKind : std::uint8_t { bkNone = 0, bkRound = 1, bkSquare = 2, bkBrace = 3, bkBar = 4 };
@@ -93,4 +93,4 @@ class TExprFunc : public TExprCommonFunc {
     const char* ClassName() const override { return "TExprFunc"; }
 };
 
-} // namespace engine
+} // namespace mathpic::engine

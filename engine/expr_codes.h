@@ -3,7 +3,7 @@
 // flags a node answers from CalcMultFlags and the codes a TExprSign draws.
 #include <cstdint>
 
-namespace engine {
+namespace mathpic::engine {
 
 // Multiplication flags: how a node may be joined to neighbouring factors of a product. The
 // translator juxtaposes, reorders or separates factors by the first two bits.
@@ -69,4 +69,4 @@ enum TSymbolCode : char16_t {
     syInfinity = 8734,
 };
 
-} // namespace engine
+} // namespace mathpic::engine

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace engine {
+namespace mathpic::engine {
 namespace {
 
 // 15 significant digits with "." whatever the locale (printf would take the locale's comma).
@@ -193,4 +193,4 @@ std::string DumpJson(const TExprClass* node) {
     return out;
 }
 
-} // namespace engine
+} // namespace mathpic::engine

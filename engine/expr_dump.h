@@ -14,9 +14,9 @@
 
 #include <string>
 
-namespace engine {
+namespace mathpic::engine {
 
 std::string Dump(const TExprClass* first);     // the whole chain starting at first
 std::string DumpJson(const TExprClass* first); // the node itself (not its followers)
 
-} // namespace engine
+} // namespace mathpic::engine

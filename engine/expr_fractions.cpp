@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace engine {
+namespace mathpic::engine {
 namespace {
 
 // A missing child measures as an empty one and draws nothing.
@@ -146,4 +146,4 @@ void TExprRoot::Son2CanvasNotify() {
     if (Son2()) Son2()->SetCanvas(Canvas());
 }
 
-} // namespace engine
+} // namespace mathpic::engine

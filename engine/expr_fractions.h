@@ -2,7 +2,7 @@
 // Built-up fractions and radicals.
 #include "expr_node.h"
 
-namespace engine {
+namespace mathpic::engine {
 
 // Numerator (Son) over a bar over the denominator (Son2).
 class TExprRatio : public TExprBigParent {
@@ -30,4 +30,4 @@ class TExprRoot : public TExprBigParent {
     void Son2CanvasNotify() override;
 };
 
-} // namespace engine
+} // namespace mathpic::engine

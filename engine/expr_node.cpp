@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-namespace engine {
+namespace mathpic::engine {
 
 int Round(long double x) {
     if (std::isnan(x)) return 0;
@@ -462,4 +462,4 @@ int TExprChain::CalcMultFlags() {
     return (first & (mfJoinsLeft | mfSigned)) | (last & mfJoinsRight);
 }
 
-} // namespace engine
+} // namespace mathpic::engine

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace engine {
+namespace mathpic::engine {
 
 using surface::clNone;
 using surface::TCanvas;
@@ -233,4 +233,4 @@ class TExprChain : public TExprParent {
 // Number of nodes in a chain.
 std::size_t ChainLength(const TExprClass* first);
 
-} // namespace engine
+} // namespace mathpic::engine

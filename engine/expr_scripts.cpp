@@ -7,7 +7,7 @@
 #include <climits>
 #include <vector>
 
-namespace engine {
+namespace mathpic::engine {
 namespace {
 
 // Extents are held far below the int range so that sums of a few of them cannot overflow.
@@ -348,4 +348,4 @@ void TExprCap::PaintArrow(int x0, int x1, int t) {
     Canvas()->Polygon(pts);
 }
 
-} // namespace engine
+} // namespace mathpic::engine

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace engine {
+namespace mathpic::engine {
 
 // A base (Son) with a subscript (Twin1) and/or a superscript (Twin2).
 class TExprIndex : public TExprTwinParent {
@@ -103,4 +103,4 @@ class TExprCap : public TExprParent {
     int FPointCount;
 };
 
-} // namespace engine
+} // namespace mathpic::engine

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace engine {
+namespace mathpic::engine {
 namespace {
 
 // Extents are held far below the int range: sums over many members and products of a cell
@@ -179,4 +179,4 @@ void TExprCase::Paint(int x, int y) {
     }
 }
 
-} // namespace engine
+} // namespace mathpic::engine

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace engine {
+namespace mathpic::engine {
 
 enum TStandAlign : std::uint8_t { saLeft = 0, saCentre = 1, saRight = 2 };
 
@@ -63,4 +63,4 @@ class TExprCase : public TExprParent {
     static void RowExtent(TExprClass* value, TExprClass* condition, int& up, int& down);
 };
 
-} // namespace engine
+} // namespace mathpic::engine

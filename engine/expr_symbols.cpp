@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace engine {
+namespace mathpic::engine {
 namespace {
 
 bool InRange(char16_t c, char16_t lo, char16_t hi) {
@@ -314,4 +314,4 @@ int TExprEmpty::CalcHeight() {
     return Surface().TextHeight("A");
 }
 
-} // namespace engine
+} // namespace mathpic::engine

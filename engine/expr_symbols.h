@@ -2,7 +2,7 @@
 // Symbols and signs: single UTF-16 characters, the engine-drawn signs, commas, spaces, primes.
 #include "expr_text.h"
 
-namespace engine {
+namespace mathpic::engine {
 
 class TExprExtSymbol : public TExprClass {
   public:
@@ -115,4 +115,4 @@ class TExprEmpty : public TExprClass {
     int CalcHeight() override;
 };
 
-} // namespace engine
+} // namespace mathpic::engine

@@ -17,7 +17,7 @@
 #include <langinfo.h>
 #endif
 
-namespace engine {
+namespace mathpic::engine {
 namespace {
 
 // --------------------------------------------------------------------------------------------
@@ -612,4 +612,4 @@ std::string TExprExpNumber::FormatNumber() {
     return s;
 }
 
-} // namespace engine
+} // namespace mathpic::engine

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace engine {
+namespace mathpic::engine {
 
 // Upright text (code page 1251).
 class TExprSimple : public TExprClass {
@@ -128,4 +128,4 @@ std::string FormatGeneral(long double value, int digits = 15);
 // digits padded to at least `minExpDigits`.
 std::string FormatScientific(long double value, int digits, int minExpDigits);
 
-} // namespace engine
+} // namespace mathpic::engine

@@ -24,9 +24,9 @@ class TWindow : public QWidget {
         setWindowTitle("Formula");
         auto* layout = new QVBoxLayout(this);
         Edit = new QLineEdit("x=(-b+-sqrt(b^2-4*a*c))/(2*a)");
-        picture::TRenderStyle style;
+        mathpic::picture::TRenderStyle style;
         style.Points = 20;
-        View = new widgets::TFormulaView(style);
+        View = new mathpic::widgets::TFormulaView(style);
         Status = new QLabel;
         layout->addWidget(Edit);
         layout->addWidget(View, 1);
@@ -46,7 +46,7 @@ class TWindow : public QWidget {
     }
 
     QLineEdit* Edit;
-    widgets::TFormulaView* View;
+    mathpic::widgets::TFormulaView* View;
     QLabel* Status;
 };
 

@@ -21,25 +21,26 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const std::string formula = argv[1]; // UTF-8
     try {
-        picture::TRenderStyle style;
+        mathpic::picture::TRenderStyle style;
         style.Points = argc == 4 ? std::atoi(argv[3]) : 24;
         style.FormulaColor = Qt::blue;
-        picture::TRenderer renderer(style);
+        mathpic::picture::TRenderer renderer(style);
         QImage image = renderer.Render(formula);
         if (!image.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
             std::fprintf(stderr, "render: cannot write %s\n", argv[2]);
             return 2;
         }
-        picture::TPictureLayout layout = renderer.Layout(formula);
+        mathpic::picture::TPictureLayout layout = renderer.Layout(formula);
         std::printf("%s: %dx%d, baseline at row %d\n", argv[2], image.width(), image.height(),
                     layout.Baseline);
         return 0;
-    } catch (const translator::EIncorrectExpr& e) {
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         // what() is UTF-8 and ends with the position; Position() gives it apart (-1: none).
         std::fprintf(stderr, "render: %s\n", e.what());
         return 1;
     } catch (const std::exception& e) {
-        // picture::ETextEncoding, picture::EPictureTooLarge, std::out_of_range for the size.
+        // mathpic::picture::ETextEncoding, mathpic::picture::EPictureTooLarge, std::out_of_range
+        // for the size.
         std::fprintf(stderr, "render: %s\n", e.what());
         return 2;
     }

@@ -158,7 +158,7 @@ namespace {
 void AppendTerm(std::string& text, double value, const std::string& tail) {
     if (value == 0) return;
     if (value > 0 && !text.empty()) text += '+';
-    text += controls::FormatGeneral(value);
+    text += mathpic::controls::FormatGeneral(value);
     text += tail;
 }
 
@@ -181,7 +181,7 @@ std::string TDecomposition::ResultText() const {
             tail = "/p" + PowerTail(Power[i]);
         else
             tail = std::string(Pole[i] > 0 ? "/(p-" : "/(p+") +
-                   controls::FormatGeneral(std::fabs(Pole[i])) + ")" + PowerTail(Power[i]);
+                   mathpic::controls::FormatGeneral(std::fabs(Pole[i])) + ")" + PowerTail(Power[i]);
         AppendTerm(text, Coef[i], tail);
     }
     return text.empty() ? "0" : text;

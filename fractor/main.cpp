@@ -47,7 +47,7 @@ std::optional<std::vector<double>> ReadList(const QString& text, int& badIndex) 
     if (text.isEmpty()) return values;
     const QStringList items = text.split(',');
     for (int i = 0; i < items.size(); ++i) {
-        std::optional<double> v = controls::ParseDecimal(items[i].trimmed().toStdString());
+        std::optional<double> v = mathpic::controls::ParseDecimal(items[i].trimmed().toStdString());
         if (!v || *v <= 0) {
             badIndex = i + 1;
             return std::nullopt;
@@ -59,14 +59,15 @@ std::optional<std::vector<double>> ReadList(const QString& text, int& badIndex) 
 
 int RunCommandLine(QCommandLineParser& parser) {
     // a picture name of no known format is refused before anything is computed or written
-    if (!controls::PictureNameKnown(parser, "fractor")) return 2;
+    if (!mathpic::controls::PictureNameKnown(parser, "fractor")) return 2;
     const QString den = parser.value("den"), num = parser.value("num");
     int denCount = den.isEmpty() ? 0 : int(den.split(',').size());
     int numCount = num.isEmpty() ? 0 : int(num.split(',').size());
     if (denCount < 1 || denCount > 8) return Fail("Не верно задан порядок знаменателя");
     // Unlike the wizard's field, the numerator may be left out: K / (p * (T1*p+1)...).
     if (numCount > 8) return Fail("Не верно задан порядок числителя");
-    std::optional<double> gain = controls::ParseDecimal(parser.value("gain").toStdString());
+    std::optional<double> gain =
+        mathpic::controls::ParseDecimal(parser.value("gain").toStdString());
     if (!gain || *gain <= 0) return Fail("Не верно задан коэфициент усиления");
     int bad = 0;
     auto denValues = ReadList(den, bad);
@@ -91,7 +92,8 @@ int RunCommandLine(QCommandLineParser& parser) {
     }
     std::printf("%s\n", text.c_str());
     if (parser.isSet("png")) {
-        if (auto error = controls::WriteFramed(fractor::ResultFormula(text), parser.value("png"))) {
+        if (auto error =
+                mathpic::controls::WriteFramed(fractor::ResultFormula(text), parser.value("png"))) {
             std::fprintf(stderr, "fractor: %s\n", error->c_str());
             return 2;
         }
@@ -107,7 +109,7 @@ bool HasArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (HasArguments(argc, argv)) {
-        qInstallMessageHandler(controls::QuietQtMessages);
+        qInstallMessageHandler(mathpic::controls::QuietQtMessages);
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QGuiApplication app(argc, argv);
         QCoreApplication::setApplicationName("fractor");
@@ -143,7 +145,8 @@ int main(int argc, char** argv) {
         }
         return RunCommandLine(parser);
     }
-    std::unique_ptr<QApplication> app = controls::OpenWindowApplication(argc, argv, "fractor");
+    std::unique_ptr<QApplication> app =
+        mathpic::controls::OpenWindowApplication(argc, argv, "fractor");
     if (!app) return 2;
     fractor::TForm1 form;
     form.show();

@@ -29,7 +29,7 @@ constexpr int kMinHeight = 76 + 290;
 const QString kInputCaption = QStringLiteral("Ошибка ввода");
 
 QFont FormFont() {
-    QFont f(surface::ResolveFace("MS Sans Serif"));
+    QFont f(mathpic::surface::ResolveFace("MS Sans Serif"));
     f.setPixelSize(11);
     return f;
 }
@@ -69,17 +69,17 @@ std::optional<int> ReadInteger(const QString& text) {
 }
 
 std::optional<double> ReadFloat(const QString& text) {
-    return controls::ParseDecimal(text.toStdString());
+    return mathpic::controls::ParseDecimal(text.toStdString());
 }
 
 } // namespace
 
-controls::TFramedFormula ResultFormula(const std::string& formula) {
-    return {12, surface::clGreen, surface::clBlue, "ПФ: ", formula, "  "};
+mathpic::controls::TFramedFormula ResultFormula(const std::string& formula) {
+    return {12, mathpic::surface::clGreen, mathpic::surface::clBlue, "ПФ: ", formula, "  "};
 }
 
 QImage ResultPicture(const std::string& formula, qreal ratio) {
-    return controls::FramedImage(ResultFormula(formula), ratio);
+    return mathpic::controls::FramedImage(ResultFormula(formula), ratio);
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -108,13 +108,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Label5 = MakeLabel(Panel4, "Label5", 32, 16, 211, 13,
                        QStringLiteral("Введите постоянные времени числителя:"));
     Panel5 = MakePanel(this, "Panel5");
-    Image1 = new controls::TImage;
+    Image1 = new mathpic::controls::TImage;
     Image1->setObjectName(QStringLiteral("Image1"));
     // The result page has nothing else to take keys: the picture does, for its keys and for
     // scrolling.
     Image1->setFocusPolicy(Qt::StrongFocus);
     Image1->AddCopySaveKeys();
-    QScrollArea* imageView = controls::ScrollingView(Image1, Panel5);
+    QScrollArea* imageView = mathpic::controls::ScrollingView(Image1, Panel5);
 
     // The shown page fills the window above the button bar; hidden pages take no room.
     auto* form = new QVBoxLayout(this);
@@ -156,7 +156,7 @@ void TForm1::FormCreate() {
     DenEdits.clear();
     NumEdits.clear();
     auto field = [this](const char* name, int top, unsigned char mode, const char* text) {
-        auto* e = new controls::TMeEdit(Panel1);
+        auto* e = new mathpic::controls::TMeEdit(Panel1);
         e->setObjectName(QLatin1String(name));
         e->setGeometry(32, top, 200, 21);
         e->SetMode(mode);
@@ -178,10 +178,11 @@ void TForm1::FormDestroy() {
     GainEdit = NumOrderEdit = DenOrderEdit = nullptr;
 }
 
-std::vector<controls::TMeEdit*> TForm1::CreateFields(QFrame* page, QLabel* label, int count) {
-    std::vector<controls::TMeEdit*> fields;
+std::vector<mathpic::controls::TMeEdit*> TForm1::CreateFields(QFrame* page, QLabel* label,
+                                                              int count) {
+    std::vector<mathpic::controls::TMeEdit*> fields;
     for (int k = 0; k < count; ++k) {
-        auto* e = new controls::TMeEdit(page);
+        auto* e = new mathpic::controls::TMeEdit(page);
         e->setGeometry(label->x(), Label4->y() + Label4->height() + 32 * k, 200, 21);
         e->show();
         e->SetMode(0);
@@ -191,22 +192,23 @@ std::vector<controls::TMeEdit*> TForm1::CreateFields(QFrame* page, QLabel* label
     return fields;
 }
 
-void TForm1::FreeFields(std::vector<controls::TMeEdit*>& fields) {
+void TForm1::FreeFields(std::vector<mathpic::controls::TMeEdit*>& fields) {
     for (auto* e : fields)
         delete e;
     fields.clear();
 }
 
 void TForm1::InputError(const QString& text) {
-    controls::ShowMessage(this, kInputCaption, text, controls::TMessageIcon::Information);
+    mathpic::controls::ShowMessage(this, kInputCaption, text,
+                                   mathpic::controls::TMessageIcon::Information);
 }
 
 void TForm1::SpeedButton1Click() {
-    controls::Guarded(this, [this] { Forward(); });
+    mathpic::controls::Guarded(this, [this] { Forward(); });
 }
 
 void TForm1::SpeedButton2Click() {
-    controls::Guarded(this, [this] { Back(); });
+    mathpic::controls::Guarded(this, [this] { Back(); });
 }
 
 // The orders and the gain, checked in that order; a failed value is reset to its default
@@ -237,7 +239,7 @@ bool TForm1::ReadOrders() {
 }
 
 // Each value is stored before it is checked, a bad one as 0.
-bool TForm1::ReadConstants(const std::vector<controls::TMeEdit*>& fields,
+bool TForm1::ReadConstants(const std::vector<mathpic::controls::TMeEdit*>& fields,
                            std::array<double, MaxOrder + 1>& values) {
     for (std::size_t k = 0; k < fields.size(); ++k) {
         std::optional<double> v = ReadFloat(fields[k]->text());
@@ -274,8 +276,9 @@ void TForm1::Forward() {
             Data.Decompose();
             text = Data.ResultText();
         } catch (const EDecompose& e) {
-            controls::ShowMessage(this, QStringLiteral("Ошибка"), QString::fromUtf8(e.what()),
-                                  controls::TMessageIcon::Error);
+            mathpic::controls::ShowMessage(this, QStringLiteral("Ошибка"),
+                                           QString::fromUtf8(e.what()),
+                                           mathpic::controls::TMessageIcon::Error);
             return;
         }
         // The image takes its final size before the picture is centred on it.
@@ -344,7 +347,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm1::DrawResult(const std::string& formula) {
-    controls::ShowFramed(*Image1, ResultFormula(formula));
+    mathpic::controls::ShowFramed(*Image1, ResultFormula(formula));
 }
 
 } // namespace fractor

@@ -13,11 +13,10 @@ class QFrame;
 class QLabel;
 class QToolButton;
 
-namespace controls {
+namespace mathpic::controls {
 class TImage;
 class TMeEdit;
-} // namespace controls
-
+} // namespace mathpic::controls
 namespace fractor {
 
 // The wizard's pages in the order "Далее" walks them.
@@ -44,10 +43,10 @@ class TForm1 : public QWidget {
     void Back();
     bool ReadOrders();
     // Reads the fields of a time-constant page into values[1..]; false after a message.
-    bool ReadConstants(const std::vector<controls::TMeEdit*>& fields,
+    bool ReadConstants(const std::vector<mathpic::controls::TMeEdit*>& fields,
                        std::array<double, MaxOrder + 1>& values);
-    std::vector<controls::TMeEdit*> CreateFields(QFrame* page, QLabel* label, int count);
-    static void FreeFields(std::vector<controls::TMeEdit*>& fields);
+    std::vector<mathpic::controls::TMeEdit*> CreateFields(QFrame* page, QLabel* label, int count);
+    static void FreeFields(std::vector<mathpic::controls::TMeEdit*>& fields);
     void InputError(const QString& text);
     void TurnPage(QFrame* from, QFrame* to, QWidget* focus);
 
@@ -65,19 +64,19 @@ class TForm1 : public QWidget {
     QFrame* Panel4;
     QLabel* Label5;
     QFrame* Panel5;
-    controls::TImage* Image1;
+    mathpic::controls::TImage* Image1;
 
     TStep Step = TStep::Orders;
-    controls::TMeEdit* DenOrderEdit = nullptr;
-    controls::TMeEdit* NumOrderEdit = nullptr;
-    controls::TMeEdit* GainEdit = nullptr;
-    std::vector<controls::TMeEdit*> DenEdits; // empty: no list
-    std::vector<controls::TMeEdit*> NumEdits;
+    mathpic::controls::TMeEdit* DenOrderEdit = nullptr;
+    mathpic::controls::TMeEdit* NumOrderEdit = nullptr;
+    mathpic::controls::TMeEdit* GainEdit = nullptr;
+    std::vector<mathpic::controls::TMeEdit*> DenEdits; // empty: no list
+    std::vector<mathpic::controls::TMeEdit*> NumEdits;
     TDecomposition Data;
 };
 
 // The result page's picture of a decomposition text.
-controls::TFramedFormula ResultFormula(const std::string& formula);
+mathpic::controls::TFramedFormula ResultFormula(const std::string& formula);
 
 // That picture drawn at ratio device pixels to a window pixel.
 QImage ResultPicture(const std::string& formula, qreal ratio = 1);

@@ -20,7 +20,7 @@ char name[] = "formula_fuzz";
 char* argv[] = {name, nullptr};
 // One bitmap for all inputs, whitened before each: a fresh one costs a fifth of every run in
 // page faults.
-surface::TBitmap* bitmap = nullptr;
+mathpic::surface::TBitmap* bitmap = nullptr;
 } // namespace
 
 // fontconfig keeps its caches until exit on purpose; only leaks of our own code count.
@@ -31,7 +31,7 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     app = new QGuiApplication(argc, argv);
-    bitmap = new surface::TBitmap;
+    bitmap = new mathpic::surface::TBitmap;
     bitmap->SetSize(600, 300);
     return 0;
 }
@@ -40,23 +40,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     int points = 4 + data[0] % 40;
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-    engine::PExpr root;
+    mathpic::engine::PExpr root;
     try {
 #ifdef MATHPIC_FUZZ_TEX
-        root = translator::BuildTexExpr(text);
+        root = mathpic::translator::BuildTexExpr(text);
 #else
-        translator::TExprBuilder builder;
+        mathpic::translator::TExprBuilder builder;
         root = builder.BuildExpr(text);
 #endif
-    } catch (const translator::EIncorrectExpr&) {
+    } catch (const mathpic::translator::EIncorrectExpr&) {
         return 0;
     }
-    auto chain = std::make_unique<engine::TExprChain>(std::move(root));
-    surface::TCanvas& canvas = bitmap->Canvas();
-    canvas.Brush.Style = surface::TBrushStyle::Solid;
-    canvas.Brush.Color = surface::clWhite;
+    auto chain = std::make_unique<mathpic::engine::TExprChain>(std::move(root));
+    mathpic::surface::TCanvas& canvas = bitmap->Canvas();
+    canvas.Brush.Style = mathpic::surface::TBrushStyle::Solid;
+    canvas.Brush.Color = mathpic::surface::clWhite;
     canvas.FillRect(0, 0, bitmap->Width(), bitmap->Height());
-    surface::TFont font;
+    mathpic::surface::TFont font;
     font.SetName("Comic Sans MS");
     font.SetSize(points);
     chain->SetCanvas(&canvas);

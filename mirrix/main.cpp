@@ -59,7 +59,7 @@ std::optional<int> ReadInt(const QString& text) {
 
 int RunCommandLine(QCommandLineParser& parser) {
     // a picture name of no known format is refused before anything is computed or written
-    if (!controls::PictureNameKnown(parser, "mirrix")) return 2;
+    if (!mathpic::controls::PictureNameKnown(parser, "mirrix")) return 2;
     mirrix::TMirrix data;
     if (parser.isSet("seed")) {
         bool ok = false;
@@ -97,8 +97,8 @@ int RunCommandLine(QCommandLineParser& parser) {
         std::printf("%s\n", text.c_str());
     }
     if (parser.isSet("png")) {
-        if (auto error =
-                controls::WriteFramed(mirrix::ResultFormula(caption, text), parser.value("png"))) {
+        if (auto error = mathpic::controls::WriteFramed(mirrix::ResultFormula(caption, text),
+                                                        parser.value("png"))) {
             std::fprintf(stderr, "mirrix: %s\n", error->c_str());
             return 2;
         }
@@ -110,7 +110,7 @@ int RunCommandLine(QCommandLineParser& parser) {
 
 int main(int argc, char** argv) {
     if (argc > 1) {
-        qInstallMessageHandler(controls::QuietQtMessages);
+        qInstallMessageHandler(mathpic::controls::QuietQtMessages);
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QGuiApplication app(argc, argv);
         QCoreApplication::setApplicationName("mirrix");
@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
         }
         return RunCommandLine(parser);
     }
-    std::unique_ptr<QApplication> app = controls::OpenWindowApplication(argc, argv, "mirrix");
+    std::unique_ptr<QApplication> app =
+        mathpic::controls::OpenWindowApplication(argc, argv, "mirrix");
     if (!app) return 2;
     app->setStyle(new THintStyle);
     mirrix::TForm1 form;

@@ -19,19 +19,20 @@ constexpr int kClientHeight = 606;
 constexpr int kMinImageHeight = 150;
 
 QFont FaceFont(const char* face, int pixels) {
-    QFont f(surface::ResolveFace(face));
+    QFont f(mathpic::surface::ResolveFace(face));
     f.setPixelSize(pixels);
     return f;
 }
 
 } // namespace
 
-controls::TFramedFormula ResultFormula(const std::string& caption, const std::string& formula) {
-    return {20, surface::clGreen, surface::clBlack, caption, formula, " "};
+mathpic::controls::TFramedFormula ResultFormula(const std::string& caption,
+                                                const std::string& formula) {
+    return {20, mathpic::surface::clGreen, mathpic::surface::clBlack, caption, formula, " "};
 }
 
 QImage ResultPicture(const std::string& caption, const std::string& formula, qreal ratio) {
-    return controls::FramedImage(ResultFormula(caption, formula), ratio);
+    return mathpic::controls::FramedImage(ResultFormula(caption, formula), ratio);
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -41,10 +42,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     move(312, 139);
     setFont(FaceFont("MS Sans Serif", 11));
 
-    Image1 = new controls::TImage;
+    Image1 = new mathpic::controls::TImage;
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->AddCopySaveKeys();
-    QScrollArea* imageView = controls::ScrollingView(Image1, this);
+    QScrollArea* imageView = mathpic::controls::ScrollingView(Image1, this);
     imageView->setMinimumHeight(kMinImageHeight);
     Button1 = new QPushButton(QStringLiteral("Генерировать"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -94,7 +95,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
-    ModEdit = new controls::TMeEdit(GroupBox1);
+    ModEdit = new mathpic::controls::TMeEdit(GroupBox1);
     ModEdit->setGeometry(CheckBox1->x(), CheckBox1->height() + CheckBox1->y() + 10, 200, 21);
     ModEdit->show();
     ModEdit->SetMode(2);
@@ -110,7 +111,7 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::CheckBox1Click() {
-    controls::Guarded(this, [this] {
+    mathpic::controls::Guarded(this, [this] {
         if (CheckBox1->isChecked()) {
             ModEdit->setEnabled(true);
         } else {
@@ -131,9 +132,10 @@ bool TForm1::ReduceIfTicked(TMatrix& m) {
     if (!CheckBox1->isChecked()) return true;
     std::optional<std::int32_t> n = ParseModulus(ModEdit->text().toStdString());
     if (!n || *n == 0) {
-        controls::ShowMessage(this, QStringLiteral("Ошибка ввода"),
-                              QStringLiteral("Модуль должен быть целым числом от 1 до 2147483647"),
-                              controls::TMessageIcon::Error);
+        mathpic::controls::ShowMessage(
+            this, QStringLiteral("Ошибка ввода"),
+            QStringLiteral("Модуль должен быть целым числом от 1 до 2147483647"),
+            mathpic::controls::TMessageIcon::Error);
         return false;
     }
     Reduce(m, *n);
@@ -141,7 +143,7 @@ bool TForm1::ReduceIfTicked(TMatrix& m) {
 }
 
 void TForm1::Button1Click() {
-    controls::Guarded(this, [this] {
+    mathpic::controls::Guarded(this, [this] {
         Data.Generate();
         NormaliseModulus();
         if (!ReduceIfTicked(Data.InvMatrix)) return;
@@ -150,7 +152,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-    controls::Guarded(this, [this] {
+    mathpic::controls::Guarded(this, [this] {
         Data.Check();
         NormaliseModulus();
         if (!ReduceIfTicked(Data.CheckMatrix)) return;
@@ -159,7 +161,7 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Image1MouseUp(Qt::MouseButton button) {
-    controls::Guarded(this, [this, button] {
+    mathpic::controls::Guarded(this, [this, button] {
         if (button == Qt::LeftButton)
             DrawResult(kMatrixCaption, MatrixText(Data.InvMatrix));
         else if (button == Qt::RightButton)
@@ -168,7 +170,7 @@ void TForm1::Image1MouseUp(Qt::MouseButton button) {
 }
 
 void TForm1::DrawResult(const std::string& caption, const std::string& formula) {
-    controls::ShowFramed(*Image1, ResultFormula(caption, formula));
+    mathpic::controls::ShowFramed(*Image1, ResultFormula(caption, formula));
 }
 
 } // namespace mirrix

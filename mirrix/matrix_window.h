@@ -10,11 +10,10 @@ class QCheckBox;
 class QGroupBox;
 class QPushButton;
 
-namespace controls {
+namespace mathpic::controls {
 class TImage;
 class TMeEdit;
-} // namespace controls
-
+} // namespace mathpic::controls
 namespace mirrix {
 
 inline constexpr const char* kMatrixCaption = "Матрица инволюции: ";
@@ -42,18 +41,19 @@ class TForm1 : public QWidget {
     // Reduces m when the box is ticked; false (with a message) when the modulus is unusable.
     bool ReduceIfTicked(TMatrix& m);
 
-    controls::TImage* Image1; // the matrix or its check; the mouse buttons switch them
-    QPushButton* Button1;     // "Генерировать"
-    QGroupBox* GroupBox1;     // the modulus: CheckBox1 and ModEdit
-    QCheckBox* CheckBox1;     // "По модулю:"
-    QPushButton* Button2;     // "Проверить"
-    controls::TMeEdit* ModEdit = nullptr;
+    mathpic::controls::TImage* Image1; // the matrix or its check; the mouse buttons switch them
+    QPushButton* Button1;              // "Генерировать"
+    QGroupBox* GroupBox1;              // the modulus: CheckBox1 and ModEdit
+    QCheckBox* CheckBox1;              // "По модулю:"
+    QPushButton* Button2;              // "Проверить"
+    mathpic::controls::TMeEdit* ModEdit = nullptr;
 
     TMirrix Data;
 };
 
 // The window's picture of a matrix text under its caption.
-controls::TFramedFormula ResultFormula(const std::string& caption, const std::string& formula);
+mathpic::controls::TFramedFormula ResultFormula(const std::string& caption,
+                                                const std::string& formula);
 
 // That picture drawn at ratio device pixels to a window pixel.
 QImage ResultPicture(const std::string& caption, const std::string& formula, qreal ratio = 1);

@@ -8,7 +8,7 @@
 #include <deque>
 #include <optional>
 
-namespace picture {
+namespace mathpic::picture {
 namespace {
 
 using surface::TColor;
@@ -126,4 +126,4 @@ int DpiForRatio(double ratio) {
     return int(std::lround(std::clamp(96 * ratio, 24.0, 1200.0)));
 }
 
-} // namespace picture
+} // namespace mathpic::picture

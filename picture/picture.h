@@ -22,7 +22,7 @@
 
 class QPainter;
 
-namespace picture {
+namespace mathpic::picture {
 
 inline constexpr int kMaxSessions = 64;
 
@@ -75,4 +75,4 @@ void DrawFrame(surface::TCanvas& canvas, int width, int height);
 // resolutions SetDrawResolution takes.
 int DpiForRatio(double ratio);
 
-} // namespace picture
+} // namespace mathpic::picture

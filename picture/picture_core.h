@@ -12,12 +12,11 @@
 #include <optional>
 #include <string>
 
-namespace engine {
+namespace mathpic::engine {
 class TExprChain;
 class TExprClass;
-} // namespace engine
-
-namespace picture::core {
+} // namespace mathpic::engine
+namespace mathpic::picture::core {
 
 // Everything a picture depends on; the module-level calls keep their font as it is (its
 // height in pixels, which sizes in points do not always express).
@@ -92,4 +91,4 @@ std::unique_ptr<surface::TBitmap> RenderBitmap(const TSettings& settings,
                                                const std::string& caption,
                                                const std::string& formula, const std::string& tail);
 
-} // namespace picture::core
+} // namespace mathpic::picture::core

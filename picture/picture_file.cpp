@@ -18,7 +18,7 @@
 #include <memory>
 #include <unistd.h>
 
-namespace picture {
+namespace mathpic::picture {
 namespace {
 
 // Writes bytes whole to fd; 0, or the error.
@@ -151,4 +151,4 @@ std::optional<std::string> WriteVectorFile(const QString& path, TFileFormat form
                                           std::size_t(bytes.size())));
 }
 
-} // namespace picture
+} // namespace mathpic::picture

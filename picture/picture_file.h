@@ -13,7 +13,7 @@
 class QImage;
 class QPainter;
 
-namespace picture {
+namespace mathpic::picture {
 
 enum class TFileFormat { Png, Svg, Pdf };
 
@@ -47,4 +47,4 @@ std::optional<std::string> WriteVectorFile(const QString& path, TFileFormat form
                                            int dpi, const std::function<void(QPainter&)>& paint,
                                            const QString& creator);
 
-} // namespace picture
+} // namespace mathpic::picture

@@ -7,7 +7,7 @@
 #include <new>
 #include <stdexcept>
 
-namespace picture {
+namespace mathpic::picture {
 namespace {
 
 // libdeflate's level 1 compresses formula pictures smaller than zlib's level 1 and several
@@ -272,4 +272,4 @@ QByteArray EncodePng(const QImage& image) {
     return QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
 }
 
-} // namespace picture
+} // namespace mathpic::picture

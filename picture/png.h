@@ -11,7 +11,7 @@
 
 struct libdeflate_compressor;
 
-namespace picture {
+namespace mathpic::picture {
 
 class TColorTable;
 
@@ -58,4 +58,4 @@ class TPngEncoder {
 // The image as a PNG file, as TPngEncoder writes it.
 QByteArray EncodePng(const QImage& image);
 
-} // namespace picture
+} // namespace mathpic::picture

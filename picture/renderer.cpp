@@ -12,7 +12,7 @@
 #include <cmath>
 #include <new>
 
-namespace picture {
+namespace mathpic::picture {
 namespace core {
 namespace {
 
@@ -252,4 +252,4 @@ void TRenderer::Paint(QPainter& painter, QPointF topLeft, QStringView formula, Q
     Paint(painter, topLeft, Utf8(formula), Utf8(caption), Utf8(tail));
 }
 
-} // namespace picture
+} // namespace mathpic::picture

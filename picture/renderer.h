@@ -15,7 +15,7 @@
 
 class QPainter;
 
-namespace picture {
+namespace mathpic::picture {
 
 // A caption or tail holding a character the code page lacks, or malformed UTF-8.
 class ETextEncoding : public std::invalid_argument {
@@ -100,4 +100,4 @@ class TRenderer {
     TRenderStyle FStyle;
 };
 
-} // namespace picture
+} // namespace mathpic::picture

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <string>
 
-namespace surface {
+namespace mathpic::surface {
 
 TCanvas::TCanvas(QPaintDevice* device, int dpiX, int dpiY) : FDpiX(dpiX), FDpiY(dpiY) {
     Font.OnChange = [this] { FontChanged(); };
@@ -231,4 +231,4 @@ const QImage& TBitmap::Image() const {
     return FImage;
 }
 
-} // namespace surface
+} // namespace mathpic::surface

@@ -15,7 +15,7 @@
 class QPainter;
 class QPaintDevice;
 
-namespace surface {
+namespace mathpic::surface {
 
 class TRealFont;
 class TRecorder;
@@ -156,4 +156,4 @@ class TBitmap {
     std::unique_ptr<TCanvas> FCanvas;
 };
 
-} // namespace surface
+} // namespace mathpic::surface

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace surface {
+namespace mathpic::surface {
 namespace {
 
 // Bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F in order.
@@ -100,4 +100,4 @@ std::optional<std::string> Utf8ToCp1251(std::string_view text, std::size_t* badP
     return out;
 }
 
-} // namespace surface
+} // namespace mathpic::surface

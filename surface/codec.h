@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace surface {
+namespace mathpic::surface {
 
 // The UTF-16 character of a code page 1251 byte. The one byte the code page leaves
 // unassigned (0x98) maps to U+0098.
@@ -23,4 +23,4 @@ void AppendUtf8(std::string& out, char32_t c);
 // UTF-8, returns nothing and stores the 1-based character position in badPos.
 std::optional<std::string> Utf8ToCp1251(std::string_view text, std::size_t* badPos = nullptr);
 
-} // namespace surface
+} // namespace mathpic::surface

@@ -5,7 +5,7 @@
 
 class QColor;
 
-namespace surface {
+namespace mathpic::surface {
 
 using TColor = std::uint32_t;
 
@@ -35,4 +35,4 @@ constexpr int BlueOf(TColor c) {
 QColor ToQColor(TColor c);
 TColor FromQColor(const QColor& c);
 
-} // namespace surface
+} // namespace mathpic::surface

@@ -11,7 +11,7 @@
 
 class QImage;
 
-namespace surface {
+namespace mathpic::surface {
 
 class TRealFont;
 
@@ -69,4 +69,4 @@ class TDevice {
     virtual void Flush() {}
 };
 
-} // namespace surface
+} // namespace mathpic::surface

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <unordered_set>
 
-namespace surface {
+namespace mathpic::surface {
 
 QColor ToQColor(TColor c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
@@ -105,4 +105,4 @@ void TFont::Assign(const TFont& source) {
     Changed();
 }
 
-} // namespace surface
+} // namespace mathpic::surface

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace surface {
+namespace mathpic::surface {
 
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = std::uint8_t;
@@ -97,4 +97,4 @@ struct TBrush {
     TColor Color = clWhite;
 };
 
-} // namespace surface
+} // namespace mathpic::surface

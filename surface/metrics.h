@@ -1,7 +1,7 @@
 #pragma once
 // Glyph and character metrics as the canvas reports them, in whole device pixels.
 
-namespace surface {
+namespace mathpic::surface {
 
 struct TGlyphMetrics {
     int BlackBoxX = 0; // columns of the glyph's ink
@@ -17,4 +17,4 @@ struct TABC {
     int C = 0; // right side bearing (negative: overhang)
 };
 
-} // namespace surface
+} // namespace mathpic::surface

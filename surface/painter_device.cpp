@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 
-namespace surface {
+namespace mathpic::surface {
 
 TPainterDevice::TPainterDevice(int width, int height)
     : FWidth(width), FHeight(height), FDeviceWidth(width), FDeviceHeight(height) {}
@@ -117,4 +117,4 @@ void TPainterDevice::Image(int x, int y, const QImage& image) {
     Painter().drawImage(QPoint(x, y), image);
 }
 
-} // namespace surface
+} // namespace mathpic::surface

@@ -8,7 +8,7 @@
 
 class QPainter;
 
-namespace surface {
+namespace mathpic::surface {
 
 class TPainterDevice : public TDevice {
   public:
@@ -59,4 +59,4 @@ class TPainterDevice : public TDevice {
     TColor FTextPenColor = clBlack;
 };
 
-} // namespace surface
+} // namespace mathpic::surface

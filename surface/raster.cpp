@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace surface {
+namespace mathpic::surface {
 namespace {
 
 using i128 = __int128;
@@ -262,4 +262,4 @@ std::vector<TSpan> TRasterizer::Collect(bool interior, bool outline) const {
                 : CollectIn<i128>(FFigures, FWidth, FHeight, interior, outline);
 }
 
-} // namespace surface
+} // namespace mathpic::surface

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace surface {
+namespace mathpic::surface {
 
 // A point in 1/256 pixel.
 struct TFixPoint {
@@ -48,4 +48,4 @@ class TRasterizer {
     int FHeight;
 };
 
-} // namespace surface
+} // namespace mathpic::surface

@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace surface {
+namespace mathpic::surface {
 
 namespace {
 
@@ -284,4 +284,4 @@ void TRasterDevice::StrokeAndFillPath(const TDrawState& state) {
     PaintFigures(raster, state);
 }
 
-} // namespace surface
+} // namespace mathpic::surface

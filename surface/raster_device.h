@@ -13,7 +13,7 @@
 
 class QPaintDevice;
 
-namespace surface {
+namespace mathpic::surface {
 
 class TRasterDevice final : public TPainterDevice {
   public:
@@ -55,4 +55,4 @@ class TRasterDevice final : public TPainterDevice {
     std::vector<std::vector<TFixPoint>> FPath; // figures of the path being built
 };
 
-} // namespace surface
+} // namespace mathpic::surface

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <tuple>
 
-namespace surface {
+namespace mathpic::surface {
 namespace {
 
 int RoundPixel(qreal v) {
@@ -262,4 +262,4 @@ const TRealFont::TCoverage* TRealFont::Coverage(char16_t ch) const {
     return e.Ink.get();
 }
 
-} // namespace surface
+} // namespace mathpic::surface

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace surface {
+namespace mathpic::surface {
 
 // Realisations belong to the thread that made them: Qt's font engines and the caches filled
 // here while measuring are not shared between threads, so every thread realises its own and
@@ -71,4 +71,4 @@ class TRealFont {
     mutable std::unordered_map<char16_t, TCharEntry> FOthers;
 };
 
-} // namespace surface
+} // namespace mathpic::surface

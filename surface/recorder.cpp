@@ -5,7 +5,7 @@
 #include <QImage>
 #include <cstdio>
 
-namespace surface {
+namespace mathpic::surface {
 namespace {
 
 std::string Hex(TColor c) {
@@ -148,4 +148,4 @@ void TRecorder::StrokeAndFillPath(const TDrawState& state) {
     Lines.push_back(StrokeAndFillPathLine(state.Pen.Color, state.Brush.Color));
 }
 
-} // namespace surface
+} // namespace mathpic::surface

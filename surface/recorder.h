@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace surface {
+namespace mathpic::surface {
 
 class TRecorder final : public TDevice {
   public:
@@ -53,4 +53,4 @@ class TRecorder final : public TDevice {
     static std::string StrokeAndFillPathLine(TColor pen, TColor brush);
 };
 
-} // namespace surface
+} // namespace mathpic::surface

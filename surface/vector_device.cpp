@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace surface {
+namespace mathpic::surface {
 namespace {
 
 // Geometry names pixels by their top-left corners; outlines are laid through the pixel centres.
@@ -122,4 +122,4 @@ void TVectorDevice::StrokeAndFillPath(const TDrawState& state) {
     if (path && !path->isEmpty()) PaintOutline(*path, state);
 }
 
-} // namespace surface
+} // namespace mathpic::surface

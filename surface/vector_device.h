@@ -10,7 +10,7 @@
 
 class QPainterPath;
 
-namespace surface {
+namespace mathpic::surface {
 
 class TVectorDevice final : public TPainterDevice {
   public:
@@ -42,4 +42,4 @@ class TVectorDevice final : public TPainterDevice {
     std::unique_ptr<QPainterPath> FPath; // the path being built
 };
 
-} // namespace surface
+} // namespace mathpic::surface

@@ -48,14 +48,14 @@ constexpr std::size_t kMaxFormulaBytes = std::size_t(1) << 20;
 struct TSettings {
     int Size = 12;
     int Dpi = 96;
-    surface::TColor Color = surface::clBlack;
-    surface::TColor TailColor = surface::clBlack;
+    mathpic::surface::TColor Color = mathpic::surface::clBlack;
+    mathpic::surface::TColor TailColor = mathpic::surface::clBlack;
     std::string Caption;
     std::string Tail;
     std::string Face = "Comic Sans MS";
     char DecimalPoint = 0; // 0: the locale's
     bool Lenient = false;  // draw a formula not read to its end as far as it was read
-    translator::TInputLanguage Language = translator::TInputLanguage::Formula;
+    mathpic::translator::TInputLanguage Language = mathpic::translator::TInputLanguage::Formula;
 };
 
 // A failure that ends the program with the given status and message.
@@ -82,18 +82,18 @@ int IntOption(const QString& text, const char* name, int low, int high) {
     return value;
 }
 
-surface::TColor ColorOption(const QString& text, const char* name) {
+mathpic::surface::TColor ColorOption(const QString& text, const char* name) {
     QColor color(text);
     if (!color.isValid())
         Usage(std::string("--") + name + ": '" + text.toStdString() +
               "' is not a colour (use a name such as green or #rrggbb)");
-    return surface::FromQColor(color);
+    return mathpic::surface::FromQColor(color);
 }
 
 std::string TextOption(const QString& text, const char* name) {
     std::string utf8 = text.toStdString();
     std::size_t bad = 0;
-    if (!surface::Utf8ToCp1251(utf8, &bad))
+    if (!mathpic::surface::Utf8ToCp1251(utf8, &bad))
         Usage(std::string("--") + name + ": character " + std::to_string(bad) +
               " is not in code page 1251");
     return utf8;
@@ -141,8 +141,8 @@ std::string ReadFormulaFromStdin() {
 }
 
 // The translator's message, the formula, and a caret under the reported position.
-std::string RejectionText(const translator::EIncorrectExpr& e, const std::string& formula,
-                          translator::TInputLanguage language) {
+std::string RejectionText(const mathpic::translator::EIncorrectExpr& e, const std::string& formula,
+                          mathpic::translator::TInputLanguage language) {
     std::string text = e.what();
     QString shown = QString::fromStdString(formula);
     for (QChar& ch : shown)
@@ -150,8 +150,8 @@ std::string RejectionText(const translator::EIncorrectExpr& e, const std::string
     text += "\n" + shown.toStdString();
     if (e.Position() >= 1) {
         // the position counts the text with "<=" and the like as one sign each
-        int column = std::min<int>(translator::WrittenColumn(formula, language, e.Position()),
-                                   int(shown.size()));
+        int column = std::min<int>(
+            mathpic::translator::WrittenColumn(formula, language, e.Position()), int(shown.size()));
         text += "\n" + std::string(std::size_t(column), ' ') + "^";
     }
     if (e.NotReadToEnd())
@@ -161,23 +161,23 @@ std::string RejectionText(const translator::EIncorrectExpr& e, const std::string
 }
 
 // The renderer of the settings: strict unless lenient (a TeX formula is always read whole).
-picture::TRenderer RendererOf(const TSettings& s) {
-    picture::TRenderStyle style;
+mathpic::picture::TRenderer RendererOf(const TSettings& s) {
+    mathpic::picture::TRenderStyle style;
     style.Points = s.Size;
     style.Resolution = s.Dpi;
     style.Face = s.Face;
-    style.FormulaColor = surface::ToQColor(s.Color);
-    style.TailColor = surface::ToQColor(s.TailColor);
+    style.FormulaColor = mathpic::surface::ToQColor(s.Color);
+    style.TailColor = mathpic::surface::ToQColor(s.TailColor);
     style.DecimalPoint = s.DecimalPoint;
     style.Strict = !s.Lenient;
     style.Language = s.Language;
-    return picture::TRenderer(style);
+    return mathpic::picture::TRenderer(style);
 }
 
 // Writes the picture as PNG to path ("-" for stdout), new files made the way way says; the
 // error text, or nothing on success.
-std::optional<std::string> SavePng(picture::TPngEncoder& encoder, const QImage& image,
-                                   const QString& path, picture::TFileWay* way = nullptr) {
+std::optional<std::string> SavePng(mathpic::picture::TPngEncoder& encoder, const QImage& image,
+                                   const QString& path, mathpic::picture::TFileWay* way = nullptr) {
     std::span<const std::uint8_t> png = encoder.Encode(image);
     if (path == "-") {
         if (std::fwrite(png.data(), 1, png.size(), stdout) != png.size() ||
@@ -185,17 +185,17 @@ std::optional<std::string> SavePng(picture::TPngEncoder& encoder, const QImage& 
             return "cannot write standard output";
         return std::nullopt;
     }
-    return picture::WriteFileBytes(path, png, way);
+    return mathpic::picture::WriteFileBytes(path, png, way);
 }
 
 // Paints the picture onto an SVG or PDF file at path, one unit to a pixel of the PNG at the
 // same resolution, so the geometry is the PNG's; the error text, or nothing on success. A
 // rejected formula raises before the file is created.
 std::optional<std::string> SaveVector(const TSettings& s, const std::string& formula,
-                                      const QString& path, picture::TFileFormat format) {
-    picture::TRenderer renderer = RendererOf(s);
-    picture::TPictureLayout layout = renderer.Layout(formula, s.Caption, s.Tail);
-    return picture::WriteVectorFile(
+                                      const QString& path, mathpic::picture::TFileFormat format) {
+    mathpic::picture::TRenderer renderer = RendererOf(s);
+    mathpic::picture::TPictureLayout layout = renderer.Layout(formula, s.Caption, s.Tail);
+    return mathpic::picture::WriteVectorFile(
         path, format, QSize(layout.Width, layout.Height), s.Dpi,
         [&](QPainter& painter) {
             renderer.Paint(painter, QPointF(0, 0), formula, s.Caption, s.Tail);
@@ -204,32 +204,33 @@ std::optional<std::string> SaveVector(const TSettings& s, const std::string& for
 }
 
 int RunTree(const TSettings& s, const std::string& formula) {
-    engine::TDecimalPointScope decimalPoint(s.DecimalPoint);
-    engine::PExpr root = translator::BuildUtf8(formula, s.Language, !s.Lenient);
-    std::string json = engine::DumpJson(root.get()) + "\n";
+    mathpic::engine::TDecimalPointScope decimalPoint(s.DecimalPoint);
+    mathpic::engine::PExpr root = mathpic::translator::BuildUtf8(formula, s.Language, !s.Lenient);
+    std::string json = mathpic::engine::DumpJson(root.get()) + "\n";
     if (std::fputs(json.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
         throw EExit{exUsage, "mathpic: cannot write standard output"};
     return exOk;
 }
 
 // The format of the output file by its name; "-" is standard output, always PNG.
-picture::TFileFormat OutputFormat(const QString& output) {
-    if (output == "-") return picture::TFileFormat::Png;
-    std::optional<picture::TFileFormat> format = picture::FileFormatOf(output);
+mathpic::picture::TFileFormat OutputFormat(const QString& output) {
+    if (output == "-") return mathpic::picture::TFileFormat::Png;
+    std::optional<mathpic::picture::TFileFormat> format = mathpic::picture::FileFormatOf(output);
     if (!format)
         Usage("cannot tell the format of '" + output.toStdString() + "': the name must end in " +
-              picture::kFileFormats);
+              mathpic::picture::kFileFormats);
     return *format;
 }
 
 int RunOne(const TSettings& s, const std::string& formula, const QString& output) {
-    if (picture::TFileFormat format = OutputFormat(output); format != picture::TFileFormat::Png) {
+    if (mathpic::picture::TFileFormat format = OutputFormat(output);
+        format != mathpic::picture::TFileFormat::Png) {
         if (auto error = SaveVector(s, formula, output, format))
             throw EExit{exUsage, "mathpic: " + *error};
         return exOk;
     }
     QImage image = RendererOf(s).Render(formula, s.Caption, s.Tail);
-    picture::TPngEncoder encoder;
+    mathpic::picture::TPngEncoder encoder;
     if (auto error = SavePng(encoder, image, output)) throw EExit{exUsage, "mathpic: " + *error};
     return exOk;
 }
@@ -245,10 +246,10 @@ struct TBatchLine {
 
 // What a drawing thread keeps from one picture to the next.
 struct TBatchWorker {
-    picture::TRenderer Renderer;
-    picture::TPngEncoder Encoder;
+    mathpic::picture::TRenderer Renderer;
+    mathpic::picture::TPngEncoder Encoder;
     // several threads into one folder: unnamed files first, while the folder takes them
-    picture::TFileWay Way = picture::TFileWay::Named;
+    mathpic::picture::TFileWay Way = mathpic::picture::TFileWay::Named;
 };
 
 // Draws and writes one line's picture and fills in its report; never throws, so a bad line
@@ -270,7 +271,7 @@ void DrawBatchLine(TBatchWorker& worker, const TSettings& s, const QString& dir,
                 report =
                     "ok " + std::to_string(image.width()) + "x" + std::to_string(image.height());
             }
-        } catch (const picture::EPictureTooLarge& e) {
+        } catch (const mathpic::picture::EPictureTooLarge& e) {
             report = std::string("error ") + e.what();
             job.Status = exUsage;
         } catch (const std::exception& e) {
@@ -293,7 +294,7 @@ constexpr std::size_t kBytesInFlight = std::size_t(64) << 20;
 int RunBatch(const TSettings& s, const QString& dir, int jobs) {
     if (!QDir().mkpath(dir))
         throw EExit{exUsage, "mathpic: cannot create directory '" + dir.toStdString() + "'"};
-    const picture::TRenderer renderer = RendererOf(s);
+    const mathpic::picture::TRenderer renderer = RendererOf(s);
     int status = exOk;
     auto print = [&status](const TBatchLine& line) {
         std::fputs(line.Report.c_str(), stdout);
@@ -318,7 +319,7 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
 
         std::vector<std::thread> threads;
         auto work = [&] {
-            TBatchWorker worker{renderer, {}, picture::TFileWay::UnnamedFirst};
+            TBatchWorker worker{renderer, {}, mathpic::picture::TFileWay::UnnamedFirst};
             std::unique_lock lock(mutex);
             for (;;) {
                 workToDo.wait(lock, [&] { return !waiting.empty() || endOfInput; });
@@ -495,7 +496,7 @@ int Run(QGuiApplication& app) {
         s.DecimalPoint = point[0].toLatin1();
     }
     s.Lenient = parser.isSet(lenient);
-    if (parser.isSet(tex)) s.Language = translator::TInputLanguage::Tex;
+    if (parser.isSet(tex)) s.Language = mathpic::translator::TInputLanguage::Tex;
 
     const QStringList args = parser.positionalArguments();
     if (parser.isSet(batch)) {
@@ -519,9 +520,9 @@ int Run(QGuiApplication& app) {
         if (!parser.isSet(output))
             Usage("no output file given (-o FILE.png, or -o - for standard output)");
         return RunOne(s, formula, parser.value(output));
-    } catch (const translator::EIncorrectExpr& e) {
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         throw EExit{exRejected, RejectionText(e, formula, s.Language)};
-    } catch (const picture::EPictureTooLarge& e) {
+    } catch (const mathpic::picture::EPictureTooLarge& e) {
         throw EExit{exUsage, std::string("mathpic: ") + e.what()};
     }
 }
@@ -529,7 +530,7 @@ int Run(QGuiApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qInstallMessageHandler(controls::QuietQtMessages);
+    qInstallMessageHandler(mathpic::controls::QuietQtMessages);
     // No display is needed: pictures are drawn into images.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);

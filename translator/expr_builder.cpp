@@ -11,7 +11,7 @@
 #include <string_view>
 #include <typeinfo>
 
-namespace translator {
+namespace mathpic::translator {
 
 using namespace engine;
 
@@ -638,4 +638,4 @@ int TExprBuilder::InputPosition(const std::string& text1251, int position) {
     return int(text1251.size() + (k - sources.size()) + 1);
 }
 
-} // namespace translator
+} // namespace mathpic::translator

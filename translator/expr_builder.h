@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace translator {
+namespace mathpic::translator {
 
 // A syntax error. The message is a text of the language followed by a position (1-based,
 // counted in the normalised text) where the error has one; what() is UTF-8.
@@ -58,4 +58,4 @@ class TExprBuilder {
     std::unique_ptr<TState> FState; // internal parser state, see expr_builder.cpp
 };
 
-} // namespace translator
+} // namespace mathpic::translator

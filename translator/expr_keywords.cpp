@@ -7,7 +7,7 @@
 #include <limits>
 #include <string_view>
 
-namespace translator {
+namespace mathpic::translator {
 
 using namespace engine;
 
@@ -508,4 +508,4 @@ TChain TParser::ParseFunctionCall(const std::string& name, bool forced) {
     return result;
 }
 
-} // namespace translator
+} // namespace mathpic::translator

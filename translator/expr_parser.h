@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace translator {
+namespace mathpic::translator {
 
 enum TListMode : int {
     ListPlain = 0,
@@ -227,4 +227,4 @@ struct TCall {
     int Counts[kMaxOperands] = {};
 };
 
-} // namespace translator
+} // namespace mathpic::translator

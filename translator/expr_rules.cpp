@@ -6,7 +6,7 @@
 #include <cmath>
 #include <typeinfo>
 
-namespace translator {
+namespace mathpic::translator {
 
 using namespace engine;
 
@@ -372,4 +372,4 @@ void TExprRules::Factorial(TItem& base) const {
     base.Chain.Append(std::make_unique<TExprSimple>("!"));
 }
 
-} // namespace translator
+} // namespace mathpic::translator

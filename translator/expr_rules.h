@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <unordered_map>
 
-namespace translator {
+namespace mathpic::translator {
 
 // Messages in code page 1251; each is shown in UTF-8 in the comment above it.
 // clang-format off
@@ -181,4 +181,4 @@ class TExprRules {
     const int& FPosition;
 };
 
-} // namespace translator
+} // namespace mathpic::translator

@@ -15,7 +15,7 @@
 #include <typeinfo>
 #include <vector>
 
-namespace translator {
+namespace mathpic::translator {
 
 using namespace engine;
 
@@ -1307,4 +1307,4 @@ PExpr BuildTexExpr(const std::string& text1251) {
     return parser.Build(text1251);
 }
 
-} // namespace translator
+} // namespace mathpic::translator

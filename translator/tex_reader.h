@@ -6,10 +6,10 @@
 
 #include <string>
 
-namespace translator {
+namespace mathpic::translator {
 
 // The root of a new tree, owned by the caller. Raises EIncorrectExpr with a message in the
 // language's style and the 1-based position of the fault in the text as written.
 engine::PExpr BuildTexExpr(const std::string& text1251);
 
-} // namespace translator
+} // namespace mathpic::translator

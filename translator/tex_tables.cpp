@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <array>
 
-namespace translator {
+namespace mathpic::translator {
 
 namespace {
 
@@ -206,4 +206,4 @@ const TTexEnvironment* FindTexEnvironment(std::string_view name) {
     return nullptr;
 }
 
-} // namespace translator
+} // namespace mathpic::translator

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace translator {
+namespace mathpic::translator {
 
 enum class TTexKind : std::uint8_t {
     Symbol,       // a TExprExtSymbol of Code; Count 1: a bracket no node grows
@@ -67,4 +67,4 @@ struct TTexEnvironment {
 
 const TTexEnvironment* FindTexEnvironment(std::string_view name);
 
-} // namespace translator
+} // namespace mathpic::translator

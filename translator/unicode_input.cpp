@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace translator {
+namespace mathpic::translator {
 
 namespace {
 
@@ -381,4 +381,4 @@ int WrittenColumn(std::string_view utf8, TInputLanguage language, int position) 
     }
 }
 
-} // namespace translator
+} // namespace mathpic::translator

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace translator {
+namespace mathpic::translator {
 
 enum class TInputLanguage { Formula, Tex };
 
@@ -38,4 +38,4 @@ engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool who
 // at, for a caret under the text as written; past the end it counts on from the end.
 int WrittenColumn(std::string_view utf8, TInputLanguage language, int position);
 
-} // namespace translator
+} // namespace mathpic::translator

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace widgets {
+namespace mathpic::widgets {
 namespace {
 
 // Room around the error text.
@@ -192,4 +192,4 @@ void TFormulaView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-} // namespace widgets
+} // namespace mathpic::widgets

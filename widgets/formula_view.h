@@ -11,16 +11,16 @@
 #include <QWidget>
 
 // The style is a property too, so it travels in a QVariant.
-Q_DECLARE_METATYPE(picture::TRenderStyle)
+Q_DECLARE_METATYPE(mathpic::picture::TRenderStyle)
 
-namespace widgets {
+namespace mathpic::widgets {
 
 class TFormulaView : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString formula READ Formula WRITE SetFormula)
     Q_PROPERTY(QString caption READ Caption WRITE SetCaption)
     Q_PROPERTY(QString tail READ Tail WRITE SetTail)
-    Q_PROPERTY(picture::TRenderStyle style READ Style WRITE SetStyle)
+    Q_PROPERTY(mathpic::picture::TRenderStyle style READ Style WRITE SetStyle)
     Q_PROPERTY(bool framed READ Framed WRITE SetFramed)
     Q_PROPERTY(QString error READ Error)
 
@@ -88,4 +88,4 @@ class TFormulaView : public QWidget {
     mutable qreal FRefusedRatio = 0; // a ratio the picture is too large at; 0 for none
 };
 
-} // namespace widgets
+} // namespace mathpic::widgets

@@ -9,14 +9,15 @@
 namespace {
 
 TEST(ImageView, PaintsTheFramedFormulaItShows) {
-    controls::TImage image;
+    mathpic::controls::TImage image;
     EXPECT_TRUE(image.Snapshot().isNull());
-    const controls::TFramedFormula framed{12,     surface::clGreen, surface::clBlue,
-                                          "ПФ: ", "2/p-1/(p+2)",    "  "};
-    controls::ShowFramed(image, framed);
+    const mathpic::controls::TFramedFormula framed{
+        12, mathpic::surface::clGreen, mathpic::surface::clBlue, "ПФ: ", "2/p-1/(p+2)", "  "};
+    mathpic::controls::ShowFramed(image, framed);
     EXPECT_TRUE(testing_support::SamePixels(
-        image.Shown(), testing_support::PictureAsBefore(12, surface::clGreen, surface::clBlue,
-                                                        "ПФ: ", "2/p-1/(p+2)", "  ")));
+        image.Shown(),
+        testing_support::PictureAsBefore(12, mathpic::surface::clGreen, mathpic::surface::clBlue,
+                                         "ПФ: ", "2/p-1/(p+2)", "  ")));
     for (QSize size : {QSize(300, 200), QSize(121, 90), QSize(640, 101)}) {
         SCOPED_TRACE(size.width());
         image.resize(size);

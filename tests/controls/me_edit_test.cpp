@@ -19,7 +19,7 @@
 
 namespace {
 
-using controls::TMeEdit;
+using mathpic::controls::TMeEdit;
 
 std::unique_ptr<TMeEdit> MakeEdit(int mode, const QString& text) {
     auto edit = std::make_unique<TMeEdit>();

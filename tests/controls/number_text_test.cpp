@@ -43,8 +43,8 @@ TEST(FormatGeneral, FifteenDigitGeneralForm) {
         {std::nan(""), "NAN"},
     };
     for (const TFormatCase& c : cases) {
-        EXPECT_EQ(controls::FormatGeneral(c.Value), c.Text) << c.Text;
-        EXPECT_EQ(controls::FloatToDotStr(c.Value).toStdString(), c.Text) << c.Text;
+        EXPECT_EQ(mathpic::controls::FormatGeneral(c.Value), c.Text) << c.Text;
+        EXPECT_EQ(mathpic::controls::FloatToDotStr(c.Value).toStdString(), c.Text) << c.Text;
     }
 }
 
@@ -67,21 +67,21 @@ TEST(FormatGeneral, AgreesWithPrintfOverRandomDoubles) {
     for (int i = 0; i < 100000; ++i) {
         double value = std::bit_cast<double>(random());
         if (!std::isfinite(value) || value == 0) continue;
-        ASSERT_EQ(controls::FormatGeneral(value), ReferenceGeneral(value));
+        ASSERT_EQ(mathpic::controls::FormatGeneral(value), ReferenceGeneral(value));
     }
     for (int i = 0; i < 100000; ++i) {
         // Short decimals near the switch to and from the exponent form.
         double value = static_cast<double>(random() % 2000001) *
                        std::pow(10.0, static_cast<int>(random() % 30) - 15);
         if (value == 0) continue;
-        ASSERT_EQ(controls::FormatGeneral(value), ReferenceGeneral(value));
+        ASSERT_EQ(mathpic::controls::FormatGeneral(value), ReferenceGeneral(value));
     }
 }
 
 TEST(FloatToDotStr, PointWhateverTheLocale) {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const std::string text = controls::FloatToDotStr(-1234.5).toStdString();
+    const std::string text = mathpic::controls::FloatToDotStr(-1234.5).toStdString();
     QLocale::setDefault(previous);
     EXPECT_EQ(text, "-1234.5");
 }
@@ -99,7 +99,7 @@ TEST(ParseDecimal, WholeTextMustBeANumber) {
         {"1e400", {}}, {"--1", {}},     {"+-1", {}},  {"1..2", {}}, {"\t7", 7.0},    {"12abc", {}},
     };
     for (const TParseCase& c : cases)
-        EXPECT_EQ(controls::ParseDecimal(c.Text), c.Value) << c.Text;
+        EXPECT_EQ(mathpic::controls::ParseDecimal(c.Text), c.Value) << c.Text;
 }
 
 } // namespace

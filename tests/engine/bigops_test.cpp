@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using namespace engine;
+using namespace mathpic::engine;
 using testing_support::Attach;
 using testing_support::MakeFont;
 using testing_support::TBoard;
@@ -91,11 +91,11 @@ struct TScene {
         return r;
     }
     TBoard Board;
-    surface::TRecorder Recorder;
+    mathpic::surface::TRecorder Recorder;
 };
 
-std::vector<surface::TPoint> PointsOf(const std::string& line) {
-    std::vector<surface::TPoint> pts;
+std::vector<mathpic::surface::TPoint> PointsOf(const std::string& line) {
+    std::vector<mathpic::surface::TPoint> pts;
     std::istringstream in(line.substr(line.find(' ') + 1));
     std::string tok;
     while (in >> tok) {
@@ -306,17 +306,17 @@ TEST(BigOpShape, SmallIntegralWidthIsAlwaysOdd) {
 TEST(BigOpShape, ContourRingIsHollow) {
     TScene scene(96, 96, 400, 300);
     TExprCirc node(OpE(89), nullptr, nullptr);
-    node.SetColor(surface::clRed);
+    node.SetColor(mathpic::surface::clRed);
     scene.Attach(node);
     ASSERT_EQ(node.SymbolHeight(), 200);
     scene.Paint(node);
     int cx = SignCentre(node, 10), ay = Axis(node, 10);
     // the ring lies between 0.1037 h and 0.1343 h from the centre, the stem within 0.04 h
-    EXPECT_TRUE(scene.Board.IsColor(cx - 24, ay, surface::clRed));
-    EXPECT_TRUE(scene.Board.IsColor(cx + 24, ay, surface::clRed));
+    EXPECT_TRUE(scene.Board.IsColor(cx - 24, ay, mathpic::surface::clRed));
+    EXPECT_TRUE(scene.Board.IsColor(cx + 24, ay, mathpic::surface::clRed));
     EXPECT_FALSE(scene.Board.Ink(cx - 14, ay));
     EXPECT_FALSE(scene.Board.Ink(cx + 14, ay));
-    EXPECT_TRUE(scene.Board.IsColor(cx, ay, surface::clRed));
+    EXPECT_TRUE(scene.Board.IsColor(cx, ay, mathpic::surface::clRed));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -496,8 +496,9 @@ TEST(BigOpIntegral, CountOfZeroOrBelowDrawsTwoSignsAnEllipsisAndOne) {
                                             "Rectangle"}));
         const int x = SignCentre(node, 10) - node.SymbolWidth() / 2, top = Axis(node, 10) - 10;
         auto text = scene.Lines("TextOutW").at(0);
-        EXPECT_EQ(text, surface::TRecorder::TextOutWLine(x + 2 * s + 3 * wx, top + 20 - cell, -10,
-                                                         false, surface::clBlack, u'\u2026'));
+        EXPECT_EQ(text, mathpic::surface::TRecorder::TextOutWLine(
+                            x + 2 * s + 3 * wx, top + 20 - cell, -10, false,
+                            mathpic::surface::clBlack, u'\u2026'));
         std::vector<int> lefts;
         for (const auto& l : scene.Lines("Ellipse"))
             if (NumbersOf(l)[1] > Axis(node, 10)) lefts.push_back(NumbersOf(l)[0]);

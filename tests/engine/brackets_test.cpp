@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-using namespace engine;
-using surface::TCanvas;
-using surface::TPoint;
+using namespace mathpic::engine;
+using mathpic::surface::TCanvas;
+using mathpic::surface::TPoint;
 using testing_support::Attach;
 using testing_support::FontHeightForWY;
 using testing_support::Leaf;
@@ -26,7 +26,7 @@ using testing_support::TLeaf;
 
 namespace {
 
-surface::TFont FontWithWY(int wy) {
+mathpic::surface::TFont FontWithWY(int wy) {
     return MakeFont("Times New Roman", FontHeightForWY(wy));
 }
 
@@ -141,7 +141,7 @@ TEST(ExprBracketed, BraceHeightParityKeepsTheNoseExactlyWYRows) {
         for (int h : {30, 31}) {
             SCOPED_TRACE("WY " + std::to_string(wy) + " h " + std::to_string(h));
             TCanvas canvas;
-            surface::TRecorder recorder;
+            mathpic::surface::TRecorder recorder;
             canvas.SetRecorder(&recorder);
             std::vector<std::string>& log = recorder.Lines;
             TExprBracketed node(Leaf(8, h, h / 2), bkBrace, bkBrace);
@@ -200,11 +200,11 @@ TEST(ExprBracketed, RoundPairIsMirrorSymmetricInEveryRow) {
 
 TEST(ExprBracketed, PaintsLeftOutlineContentAndRightOutlineAsFilledPaths) {
     TCanvas canvas;
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     canvas.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     TExprBracketed node(Leaf(10, 30, 12), bkSquare, bkBrace);
-    node.SetColor(surface::clRed);
+    node.SetColor(mathpic::surface::clRed);
     Attach(node, canvas, FontWithWY(2));
     const int wx = node.WX(), wy = node.WY(), hb = node.Height();
     ASSERT_EQ(wx, 2);
@@ -214,14 +214,14 @@ TEST(ExprBracketed, PaintsLeftOutlineContentAndRightOutlineAsFilledPaths) {
         std::vector<TPoint> points;
         for (TPoint p : BracketOutline(kind, right, hb, wx, wy))
             points.push_back({x + p.X, 50 + p.Y});
-        return surface::TRecorder::PolyBezierLine(points);
+        return mathpic::surface::TRecorder::PolyBezierLine(points);
     };
-    using surface::clRed;
-    const std::string fill = surface::TRecorder::StrokeAndFillPathLine(clRed, clRed);
+    using mathpic::surface::clRed;
+    const std::string fill = mathpic::surface::TRecorder::StrokeAndFillPathLine(clRed, clRed);
     const std::vector<std::string> expected = {
         "BeginPath",   path(bkSquare, false, 100),
         "CloseFigure", "EndPath",
-        fill,          surface::TRecorder::RectangleLine(110, 52, 120, 82, clRed, clRed),
+        fill,          mathpic::surface::TRecorder::RectangleLine(110, 52, 120, 82, clRed, clRed),
         "BeginPath",   path(bkBrace, true, 120),
         "CloseFigure", "EndPath",
         fill};
@@ -240,7 +240,7 @@ TEST(ExprBracketed, NoneOnOneSideDrawsOnlyTheOtherBracket) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Left) + "," + std::to_string(c.Right));
         TCanvas canvas;
-        surface::TRecorder recorder;
+        mathpic::surface::TRecorder recorder;
         canvas.SetRecorder(&recorder);
         std::vector<std::string>& log = recorder.Lines;
         TExprBracketed node(Leaf(10, 20, 9), c.Left, c.Right);
@@ -285,7 +285,7 @@ TEST(ExprBracketed, ShownBracketsHideTheContentsAccentRoomAndSetTheFlags) {
 
 TEST(ExprBracketed, RemoveBracketsLeavesThePlainChainTwoWYTaller) {
     TCanvas canvas;
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     canvas.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     auto content = Leaf(10, 31, 15);
@@ -326,7 +326,7 @@ TApplication SinOf(PExpr content) {
 
 TEST(ExprArgument, SingleVariableUnderAFunctionNameHasNoBracketsButIsTwoWYTaller) {
     TCanvas canvas;
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     canvas.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     auto var = std::make_unique<TExprVar>("x");
@@ -355,7 +355,7 @@ TEST(ExprArgument, SingleVariableUnderAFunctionNameHasNoBracketsButIsTwoWYTaller
 
 TEST(ExprArgument, ASumOrAOneLetterFunctionBringsTheBrackets) {
     TCanvas canvas;
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     canvas.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     TApplication sum =
@@ -400,7 +400,7 @@ TEST(ExprBase, BracketsOnlyAroundMoreThanOneNode) {
 
 TEST(ExprCommonFunc, FunctionAndArgumentShareTheAxis) {
     TCanvas canvas;
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     canvas.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     auto argument = Leaf(8, 20, 13);
@@ -441,7 +441,7 @@ TEST(ExprFunc, OneLetterNamesAreItalicLongerOnesUpright) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TCanvas canvas;
-        surface::TRecorder recorder;
+        mathpic::surface::TRecorder recorder;
         canvas.SetRecorder(&recorder);
         std::vector<std::string>& log = recorder.Lines;
         TExprFunc node(c.Name, std::make_unique<TExprArgument>(std::make_unique<TExprVar>("x")));

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-using namespace engine;
+using namespace mathpic::engine;
 using testing_support::Attach;
 using testing_support::MakeFont;
 using testing_support::TBoard;
@@ -61,11 +61,11 @@ TEST(ChainScale, AMillionMembersUnderAChainThenOnTheirOwn) {
     EXPECT_EQ(root->CapDY(), 1);
     EXPECT_EQ(root->CalcMultFlags(), 3);
 
-    root->SetColor(surface::clBlue);
-    EXPECT_EQ(last->GetColor(), surface::clBlue);
+    root->SetColor(mathpic::surface::clBlue);
+    EXPECT_EQ(last->GetColor(), mathpic::surface::clBlue);
     root->Draw(2, 2, alLeftTop, alLeftTop);
     for (int x = 2; x < 64; ++x)
-        EXPECT_TRUE(board.IsColor(x, 3, surface::clBlue)) << x;
+        EXPECT_TRUE(board.IsColor(x, 3, mathpic::surface::clBlue)) << x;
     EXPECT_FALSE(board.Ink(1, 3));
     EXPECT_FALSE(board.Ink(10, 5));
 
@@ -86,8 +86,8 @@ TEST(ChainScale, AMillionMembersUnderAChainThenOnTheirOwn) {
     EXPECT_EQ(last->Canvas(), &other.Canvas());
     EXPECT_EQ(last->Font().Height(), -20);
     EXPECT_EQ(last->WY(), head->WY());
-    head->SetColor(surface::clRed);
-    EXPECT_EQ(last->Color(), surface::clRed);
+    head->SetColor(mathpic::surface::clRed);
+    EXPECT_EQ(last->Color(), mathpic::surface::clRed);
     TExprChain parent(std::make_unique<TDot>());
     head->SetParent(&parent);
     EXPECT_EQ(last->Parent(), &parent);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-using namespace engine;
-using surface::TCanvas;
-using surface::TPoint;
+using namespace mathpic::engine;
+using mathpic::surface::TCanvas;
+using mathpic::surface::TPoint;
 using testing_support::Attach;
 using testing_support::FontHeightForWY;
 using testing_support::Leaf;
@@ -46,7 +46,7 @@ TEST(ExprRatio, LayoutForEveryStrokeThickness) {
         for (const Parts& p : parts) {
             SCOPED_TRACE("WY " + std::to_string(u.WY) + ", Wn " + std::to_string(p.Wn));
             TBoard board(200, 120);
-            surface::TRecorder recorder;
+            mathpic::surface::TRecorder recorder;
             board.Canvas().SetRecorder(&recorder);
             std::vector<std::string>& log = recorder.Lines;
             TExprRatio ratio(Leaf(p.Wn, p.Hn), Leaf(p.Wd, p.Hd));
@@ -87,7 +87,7 @@ TEST(ExprRatio, LayoutForEveryStrokeThickness) {
 
 TEST(ExprRatio, MissingChildrenMeasureEmptyAndOnlyTheBarIsDrawn) {
     TBoard board(100, 60);
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     board.Canvas().SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     TExprRatio ratio(nullptr, nullptr);
@@ -124,7 +124,7 @@ TEST(ExprRoot, SquareRootSizeSignAndRadicand) {
         int fontHeight = FontHeightForWY(c.WY);
         ASSERT_NE(fontHeight, 0);
         TCanvas canvas;
-        surface::TRecorder recorder;
+        mathpic::surface::TRecorder recorder;
         canvas.SetRecorder(&recorder);
         std::vector<std::string>& log = recorder.Lines;
         TExprRoot root(Leaf(c.Ws, c.Hs, 7), nullptr);
@@ -155,7 +155,8 @@ TEST(ExprRoot, SquareRootSizeSignAndRadicand) {
                                pt(4 * wx, c.Hs + 3 * wy),
                                pt(4 * wx, 7 * wy - 1),
                                pt(wx, 7 * wy - 1)};
-        EXPECT_EQ(log[1], surface::TRecorder::PolygonLine(sign, surface::clBlack));
+        EXPECT_EQ(log[1],
+                  mathpic::surface::TRecorder::PolygonLine(sign, mathpic::surface::clBlack));
     }
 }
 
@@ -173,7 +174,7 @@ TEST(ExprRoot, IndexWidensOrLowersTheRootByExactlyItsExcess) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TCanvas canvas;
-        surface::TRecorder recorder;
+        mathpic::surface::TRecorder recorder;
         canvas.SetRecorder(&recorder);
         std::vector<std::string>& log = recorder.Lines;
         TExprRoot plain(Leaf(20, 24, 10), nullptr);

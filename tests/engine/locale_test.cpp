@@ -14,15 +14,15 @@ TEST(NumberLocale, ACommaLocaleWritesCommasAndThePointLocalePoints) {
     {
         TLocaleScope ru("ru_RU.UTF-8");
         if (!ru.Active) GTEST_SKIP() << "no ru_RU.UTF-8 locale installed";
-        EXPECT_EQ(engine::DecimalSeparator(), ',');
-        EXPECT_EQ(engine::TExprNumber(12.5L, false).Mantissa(), "12,5");
-        engine::TExprNumber e(12.5L, true);
+        EXPECT_EQ(mathpic::engine::DecimalSeparator(), ',');
+        EXPECT_EQ(mathpic::engine::TExprNumber(12.5L, false).Mantissa(), "12,5");
+        mathpic::engine::TExprNumber e(12.5L, true);
         EXPECT_EQ(e.Mantissa(), "1,25");
         EXPECT_EQ(e.Exponent(), "1");
     }
     TLocaleScope c("C");
     ASSERT_TRUE(c.Active);
-    EXPECT_EQ(engine::TExprNumber(12.5L, false).Mantissa(), "12.5");
+    EXPECT_EQ(mathpic::engine::TExprNumber(12.5L, false).Mantissa(), "12.5");
 }
 
 // A decimal-point scope settles the separator whatever the locale, on its own thread only,
@@ -32,27 +32,28 @@ TEST(NumberLocale, DecimalPointScopeOverridesTheLocaleOnItsThread) {
         TLocaleScope scope(locale);
         if (!scope.Active) continue;
         SCOPED_TRACE(locale);
-        const char own = engine::DecimalSeparator();
+        const char own = mathpic::engine::DecimalSeparator();
         for (char point : {'.', ','}) {
-            engine::TDecimalPointScope decimal(point);
+            mathpic::engine::TDecimalPointScope decimal(point);
             std::string sep(1, point);
-            EXPECT_EQ(engine::TExprNumber(12.5L, false).Mantissa(), "12" + sep + "5");
-            EXPECT_EQ(engine::TExprNumber(1.25e-7L, true).Mantissa(), "1" + sep + "25");
-            EXPECT_EQ(engine::TExprExpNumber(3.14159L, 4, 4, 2).Mantissa(), "3" + sep + "142");
+            EXPECT_EQ(mathpic::engine::TExprNumber(12.5L, false).Mantissa(), "12" + sep + "5");
+            EXPECT_EQ(mathpic::engine::TExprNumber(1.25e-7L, true).Mantissa(), "1" + sep + "25");
+            EXPECT_EQ(mathpic::engine::TExprExpNumber(3.14159L, 4, 4, 2).Mantissa(),
+                      "3" + sep + "142");
             {
-                engine::TDecimalPointScope inner(point == '.' ? ',' : '.');
-                EXPECT_NE(engine::DecimalSeparator(), point);
-                engine::TDecimalPointScope locales(0);
-                EXPECT_EQ(engine::DecimalSeparator(), own);
+                mathpic::engine::TDecimalPointScope inner(point == '.' ? ',' : '.');
+                EXPECT_NE(mathpic::engine::DecimalSeparator(), point);
+                mathpic::engine::TDecimalPointScope locales(0);
+                EXPECT_EQ(mathpic::engine::DecimalSeparator(), own);
             }
-            EXPECT_EQ(engine::DecimalSeparator(), point);
+            EXPECT_EQ(mathpic::engine::DecimalSeparator(), point);
             char other = 0;
-            std::thread([&] { other = engine::DecimalSeparator(); }).join();
+            std::thread([&] { other = mathpic::engine::DecimalSeparator(); }).join();
             EXPECT_EQ(other, own);
         }
-        EXPECT_EQ(engine::DecimalSeparator(), own);
+        EXPECT_EQ(mathpic::engine::DecimalSeparator(), own);
     }
     for (char bad : {';', '0', 'e', ' '})
-        EXPECT_THROW(engine::TDecimalPointScope{bad}, std::invalid_argument) << bad;
-    EXPECT_EQ(engine::DecimalSeparator(), std::localeconv()->decimal_point[0]);
+        EXPECT_THROW(mathpic::engine::TDecimalPointScope{bad}, std::invalid_argument) << bad;
+    EXPECT_EQ(mathpic::engine::DecimalSeparator(), std::localeconv()->decimal_point[0]);
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-using namespace engine;
-using surface::TCanvas;
-using surface::TFont;
+using namespace mathpic::engine;
+using mathpic::surface::TCanvas;
+using mathpic::surface::TFont;
 using testing_support::Attach;
 using testing_support::MakeFont;
 using testing_support::TBoard;
@@ -221,18 +221,18 @@ TEST(ExprLinks, FreeingTheHeadFreesTheWholeChain) {
 TEST(ExprColor, NoneWithoutParentIsBlackAndOwnColourBeatsTheContainer) {
     auto lone = Box();
     EXPECT_EQ(lone->Color(), clNone);
-    EXPECT_EQ(lone->GetColor(), surface::clBlack);
+    EXPECT_EQ(lone->GetColor(), mathpic::surface::clBlack);
 
     auto inner = Box();
     TBox* a = inner.get();
     auto own = Box();
     TBox* b = own.get();
-    b->SetColor(surface::clRed);
+    b->SetColor(mathpic::surface::clRed);
     a->SetNext(std::move(own));
     TExprChain chain(std::move(inner));
-    chain.SetColor(surface::clBlue);
-    EXPECT_EQ(a->GetColor(), surface::clBlue);
-    EXPECT_EQ(b->GetColor(), surface::clRed);
+    chain.SetColor(mathpic::surface::clBlue);
+    EXPECT_EQ(a->GetColor(), mathpic::surface::clBlue);
+    EXPECT_EQ(b->GetColor(), mathpic::surface::clRed);
 }
 
 TEST(ExprColor, InheritedColourReachesThroughNestedContainers) {
@@ -240,21 +240,21 @@ TEST(ExprColor, InheritedColourReachesThroughNestedContainers) {
     TBox* l = leaf.get();
     auto inner = std::make_unique<TExprParent>(std::move(leaf));
     TExprChain root(std::move(inner));
-    EXPECT_EQ(l->GetColor(), surface::clBlack);
-    root.SetColor(surface::clGreen);
-    EXPECT_EQ(l->GetColor(), surface::clGreen);
+    EXPECT_EQ(l->GetColor(), mathpic::surface::clBlack);
+    root.SetColor(mathpic::surface::clGreen);
+    EXPECT_EQ(l->GetColor(), mathpic::surface::clGreen);
 }
 
 TEST(ExprColor, SetColorRunsAlongTheChainUpToTheFirstNodeOfThatColour) {
     std::vector<TBox*> m;
     PExpr head = Chain(m, 5);
-    m[3]->SetColor(surface::clRed);
+    m[3]->SetColor(mathpic::surface::clRed);
     m[4]->SetColor(clNone);
-    m[0]->SetColor(surface::clRed);
-    EXPECT_EQ(m[0]->Color(), surface::clRed);
-    EXPECT_EQ(m[1]->Color(), surface::clRed);
-    EXPECT_EQ(m[2]->Color(), surface::clRed);
-    EXPECT_EQ(m[3]->Color(), surface::clRed);
+    m[0]->SetColor(mathpic::surface::clRed);
+    EXPECT_EQ(m[0]->Color(), mathpic::surface::clRed);
+    EXPECT_EQ(m[1]->Color(), mathpic::surface::clRed);
+    EXPECT_EQ(m[2]->Color(), mathpic::surface::clRed);
+    EXPECT_EQ(m[3]->Color(), mathpic::surface::clRed);
     EXPECT_EQ(m[4]->Color(), clNone) << "the walk stops at a node already of that colour";
 }
 
@@ -262,14 +262,14 @@ TEST(ExprColor, PaintedInTheNodeColour) {
     TBoard board(60, 30);
     auto first = Box(10, 10);
     auto second = Box(10, 10);
-    second->SetColor(surface::clRed);
+    second->SetColor(mathpic::surface::clRed);
     first->SetNext(std::move(second));
     TExprChain chain(std::move(first));
-    chain.SetColor(surface::clBlue);
+    chain.SetColor(mathpic::surface::clBlue);
     Attach(chain, board.Canvas(), MakeFont("Times New Roman", -16));
     chain.Draw(5, 5, alLeftTop, alLeftTop);
-    EXPECT_TRUE(board.IsColor(8, 8, surface::clBlue));
-    EXPECT_TRUE(board.IsColor(18, 8, surface::clRed));
+    EXPECT_TRUE(board.IsColor(8, 8, mathpic::surface::clBlue));
+    EXPECT_TRUE(board.IsColor(18, 8, mathpic::surface::clRed));
     EXPECT_FALSE(board.Ink(26, 8));
 }
 
@@ -282,7 +282,7 @@ TEST(ExprUnits, ComeFromPlusAndUnderscoreOfTheDrawingFont) {
     TBox node;
     Attach(node, canvas, font);
     canvas.Font.Assign(font);
-    surface::TGlyphMetrics underscore;
+    mathpic::surface::TGlyphMetrics underscore;
     ASSERT_TRUE(canvas.GetGlyphMetrics(u'_', underscore));
     EXPECT_EQ(node.RX(), canvas.TextHeight("+") / 27.6L);
     EXPECT_EQ(node.RY(), node.RX());
@@ -565,21 +565,21 @@ TEST(ExprMetrics, AlignOriginByEveryCodePair) {
 
 TEST(ExprDraw, MakesTextTransparentAndSelectsTheNodeFontInItsColour) {
     TCanvas canvas;
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     canvas.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     TBox node(5, 6);
-    node.SetColor(surface::clRed);
+    node.SetColor(mathpic::surface::clRed);
     Attach(node, canvas, MakeFont("Comic Sans MS", -21));
-    canvas.SetBkMode(surface::OPAQUE);
+    canvas.SetBkMode(mathpic::surface::OPAQUE);
     node.Draw(10, 20, alRightBottom, alRightBottom);
-    EXPECT_EQ(canvas.BkMode(), surface::TRANSPARENT);
+    EXPECT_EQ(canvas.BkMode(), mathpic::surface::TRANSPARENT);
     EXPECT_EQ(canvas.Font.Name(), "Comic Sans MS");
     EXPECT_EQ(canvas.Font.Height(), -21);
-    EXPECT_EQ(canvas.Font.Color(), surface::clRed);
+    EXPECT_EQ(canvas.Font.Color(), mathpic::surface::clRed);
     ASSERT_EQ(log.size(), 1u);
-    using surface::clRed;
-    EXPECT_EQ(log[0], surface::TRecorder::RectangleLine(6, 15, 11, 21, clRed, clRed));
+    using mathpic::surface::clRed;
+    EXPECT_EQ(log[0], mathpic::surface::TRecorder::RectangleLine(6, 15, 11, 21, clRed, clRed));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -587,7 +587,7 @@ TEST(ExprDraw, MakesTextTransparentAndSelectsTheNodeFontInItsColour) {
 
 TEST(ExprChainLayout, TwoMembersOnACommonAxis) {
     TCanvas canvas;
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     canvas.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     auto first = Box(8, 20, 9);
@@ -599,10 +599,11 @@ TEST(ExprChainLayout, TwoMembersOnACommonAxis) {
     EXPECT_EQ(chain.MidLineDn(), -10);
     EXPECT_EQ(chain.Width(), 13);
     chain.Draw(30, 40, alLeftTop, alLeftTop);
-    using surface::clBlack;
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       surface::TRecorder::RectangleLine(30, 40, 38, 60, clBlack, clBlack),
-                       surface::TRecorder::RectangleLine(38, 43, 43, 53, clBlack, clBlack)}));
+    using mathpic::surface::clBlack;
+    EXPECT_EQ(log,
+              (std::vector<std::string>{
+                  mathpic::surface::TRecorder::RectangleLine(30, 40, 38, 60, clBlack, clBlack),
+                  mathpic::surface::TRecorder::RectangleLine(38, 43, 43, 53, clBlack, clBlack)}));
 }
 
 TEST(ExprChainLayout, ExtentsAboveAndBelowTheAxisComeFromDifferentMembers) {
@@ -835,7 +836,7 @@ TEST(ExprTwinParentNode, ReplacingAnAttachmentFreesTheOldOne) {
 
 TEST(ExprChainLayout, HugeMembersSaturateInsteadOfOverflowing) {
     TCanvas canvas;
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     canvas.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     const int half = 2147483647 / 2 + 1;

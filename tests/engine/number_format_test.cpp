@@ -21,7 +21,7 @@
 
 namespace {
 
-using engine::DecimalSeparator;
+using mathpic::engine::DecimalSeparator;
 
 // ---- the oracle: number text through printf on long double ----
 
@@ -266,12 +266,12 @@ std::string Show(long double v) {
 class NumberText : public ::testing::TestWithParam<char> {};
 
 TEST_P(NumberText, FormatGeneralAndScientificAsPrintfMadeThem) {
-    engine::TDecimalPointScope separator(GetParam());
+    mathpic::engine::TDecimalPointScope separator(GetParam());
     int failures = 0;
     for (long double v : Values()) {
         for (int digits : {1, 2, 3, 5, 8, 12, 14, 15, 16, 17, 18, 19, 25}) {
             std::string expected = FormatGeneral(v, digits);
-            std::string got = engine::FormatGeneral(v, digits);
+            std::string got = mathpic::engine::FormatGeneral(v, digits);
             if (got != expected && failures++ < 20)
                 ADD_FAILURE() << "FormatGeneral(" << Show(v) << ", " << digits << ") = " << got
                               << ", not " << expected;
@@ -279,7 +279,7 @@ TEST_P(NumberText, FormatGeneralAndScientificAsPrintfMadeThem) {
         for (int digits : {1, 2, 4, 14, 18})
             for (int minExp : {1, 3}) {
                 std::string expected = FormatScientific(v, digits, minExp);
-                std::string got = engine::FormatScientific(v, digits, minExp);
+                std::string got = mathpic::engine::FormatScientific(v, digits, minExp);
                 if (got != expected && failures++ < 20)
                     ADD_FAILURE() << "FormatScientific(" << Show(v) << ", " << digits << ", "
                                   << minExp << ") = " << got << ", not " << expected;
@@ -289,7 +289,7 @@ TEST_P(NumberText, FormatGeneralAndScientificAsPrintfMadeThem) {
 }
 
 TEST_P(NumberText, NumberNodesTakeThePrintfTexts) {
-    engine::TDecimalPointScope separator(GetParam());
+    mathpic::engine::TDecimalPointScope separator(GetParam());
     struct TExpCase {
         int Precision, Digits, MinExp;
     };
@@ -298,7 +298,7 @@ TEST_P(NumberText, NumberNodesTakeThePrintfTexts) {
     int failures = 0;
     for (long double v : Values()) {
         for (bool expForm : {false, true}) {
-            engine::TExprNumber node(v, expForm);
+            mathpic::engine::TExprNumber node(v, expForm);
             auto expected = Split(v, expForm ? FormatScientific(v, 14, 1) : FormatGeneral(v, 15));
             if ((node.Mantissa() != expected.first || node.Exponent() != expected.second) &&
                 failures++ < 20)
@@ -307,7 +307,7 @@ TEST_P(NumberText, NumberNodesTakeThePrintfTexts) {
                               << expected.first << " E " << expected.second;
         }
         for (const TExpCase& c : expCases) {
-            engine::TExprExpNumber node(v, c.Precision, c.Digits, c.MinExp);
+            mathpic::engine::TExprExpNumber node(v, c.Precision, c.Digits, c.MinExp);
             std::string raw = ExpNumberText(v, c.Precision, c.Digits, c.MinExp);
             if (node.FormatNumber() != raw && failures++ < 20)
                 ADD_FAILURE() << "TExprExpNumber(" << Show(v) << ", " << c.Precision << ", "

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-using namespace engine;
-using surface::TCanvas;
-using surface::TFont;
-using surface::TRecorder;
+using namespace mathpic::engine;
+using mathpic::surface::TCanvas;
+using mathpic::surface::TFont;
+using mathpic::surface::TRecorder;
 using testing_support::MakeFont;
 using testing_support::TBoard;
 using testing_support::TLeaf;
@@ -89,7 +89,7 @@ TEST_P(IndexPlacement, ScriptsSitOnTheBaseAnchors) {
     PExpr sup = c.SupH ? Leaf("S2", c.SupW, c.SupH) : nullptr;
     TExprIndex node(std::move(base), std::move(sub), std::move(sup));
     TCanvas canvas;
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     canvas.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     AttachWithUnits(node, canvas, 1, 1);
@@ -150,7 +150,7 @@ TEST(ExprIndex, CapRoomFlagsAndArgumentBrackets) {
 TEST(ExprIndex, WithoutBaseTheScriptsStandAtTheOrigin) {
     TExprIndex node(nullptr, Leaf("S1", 4, 5), Leaf("S2", 6, 3));
     TCanvas canvas;
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     canvas.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     AttachWithUnits(node, canvas, 1, 1);
@@ -168,12 +168,12 @@ TEST(ExprLim, LimAndConditionAreCentredOnEachOther) {
         SCOPED_TRACE(wideCondition ? "wide condition" : "narrow condition");
         TCanvas canvas;
         canvas.Font.Assign(kFont);
-        surface::TSize lim = canvas.TextExtent("lim");
+        mathpic::surface::TSize lim = canvas.TextExtent("lim");
         int w = wideCondition ? lim.cx + 21 : 5;
         auto cond = Leaf("C", w, 9);
         TLeaf* c = cond.get();
         TExprLim node(std::move(cond));
-        surface::TRecorder recorder;
+        mathpic::surface::TRecorder recorder;
         canvas.SetRecorder(&recorder);
         std::vector<std::string>& log = recorder.Lines;
         testing_support::Attach(node, canvas, kFont);
@@ -190,7 +190,8 @@ TEST(ExprLim, LimAndConditionAreCentredOnEachOther) {
         int condX = 20 + (wideCondition ? 0 : (lim.cx - 5) / 2);
         std::vector<std::string> text = Lines(log, "TextOut ");
         ASSERT_EQ(text.size(), 1u);
-        EXPECT_EQ(text[0], TRecorder::TextOutLine(limX, 30, -20, false, surface::clBlack, "lim"));
+        EXPECT_EQ(text[0],
+                  TRecorder::TextOutLine(limX, 30, -20, false, mathpic::surface::clBlack, "lim"));
         EXPECT_EQ(Lines(log, "Leaf "), std::vector<std::string>{At("C", condX, 30 + lim.cy)});
     }
 }
@@ -210,7 +211,7 @@ TEST(ExprLim, MissingConditionIsEmpty) {
     TExprLim node(nullptr);
     TBoard board;
     testing_support::Attach(node, board.Canvas(), kFont);
-    surface::TSize lim = board.Canvas().TextExtent("lim");
+    mathpic::surface::TSize lim = board.Canvas().TextExtent("lim");
     EXPECT_EQ(node.Width(), lim.cx);
     EXPECT_EQ(node.Height(), lim.cy);
     node.Draw(5, 5, alLeftTop, alLeftTop);
@@ -238,7 +239,7 @@ TEST(ExprAtValue, BarSpansTheNodeAndTheSubstitutionEndsOneRowLower) {
         TLeaf* vp = v.get();
         TExprAtValue node(std::move(e), std::move(v));
         TCanvas canvas;
-        surface::TRecorder recorder;
+        mathpic::surface::TRecorder recorder;
         canvas.SetRecorder(&recorder);
         std::vector<std::string>& log = recorder.Lines;
         testing_support::Attach(node, canvas, kFont);
@@ -257,8 +258,9 @@ TEST(ExprAtValue, BarSpansTheNodeAndTheSubstitutionEndsOneRowLower) {
                                             At("V", 50 + 3 * wx, 10 + k.SubY)}));
         std::vector<std::string> bar = Lines(log, "Rectangle ");
         ASSERT_EQ(bar.size(), 1u);
-        EXPECT_EQ(bar[0], TRecorder::RectangleLine(50, 10, 50 + wx, 10 + h, surface::clBlack,
-                                                   surface::clBlack));
+        EXPECT_EQ(bar[0],
+                  TRecorder::RectangleLine(50, 10, 50 + wx, 10 + h, mathpic::surface::clBlack,
+                                           mathpic::surface::clBlack));
     }
 }
 
@@ -293,7 +295,7 @@ struct TCapRig {
         AttachWithUnits(Node, Canvas, wx, wy);
     }
     TCanvas Canvas;
-    surface::TRecorder Recorder;
+    mathpic::surface::TRecorder Recorder;
     TLeaf* S;
     TExprCap Node;
 };
@@ -305,7 +307,7 @@ std::unique_ptr<TLeaf> Letter(int w, int h, int cap, int left = 0, int right = 0
 }
 
 std::string Box(const char* what, int x1, int y1, int x2, int y2) {
-    using surface::clBlack;
+    using mathpic::surface::clBlack;
     return std::string_view(what) == "Ellipse"
                ? TRecorder::EllipseLine(x1, y1, x2, y2, clBlack, clBlack)
                : TRecorder::RectangleLine(x1, y1, x2, y2, clBlack, clBlack);
@@ -380,9 +382,9 @@ TEST(ExprCap, OverlineAndVectorRunToTheEndOfAnOverhangingItalicInk) {
     // T = 50 + 1 + 5 - 1 = 55; x0 = 101, x1 = 113
     std::vector<std::string> poly = Lines(vect.Recorder.Lines, "Polygon ");
     ASSERT_EQ(poly.size(), 1u);
-    const surface::TPoint arrow[] = {{101, 52}, {111, 52}, {111, 51}, {112, 52},
-                                     {111, 53}, {111, 52}, {101, 52}};
-    EXPECT_EQ(poly[0], TRecorder::PolygonLine(arrow, surface::clBlack));
+    const mathpic::surface::TPoint arrow[] = {{101, 52}, {111, 52}, {111, 51}, {112, 52},
+                                              {111, 53}, {111, 52}, {101, 52}};
+    EXPECT_EQ(poly[0], TRecorder::PolygonLine(arrow, mathpic::surface::clBlack));
 }
 
 TEST(ExprCap, InkStartingLeftOfTheNodeShiftsTheNodeRight) {
@@ -445,7 +447,8 @@ TEST(ExprCap, HatAndTildeAreWrittenCentredAboveTheInk) {
         int y = t - (kind == ckHat ? 15 : 18); // Round(18.5) goes to the even 18
         std::vector<std::string> text = Lines(r.Recorder.Lines, "TextOut ");
         ASSERT_EQ(text.size(), 1u);
-        EXPECT_EQ(text[0], TRecorder::TextOutLine(a, y, -20, false, surface::clBlack, mark));
+        EXPECT_EQ(text[0],
+                  TRecorder::TextOutLine(a, y, -20, false, mathpic::surface::clBlack, mark));
     }
 }
 

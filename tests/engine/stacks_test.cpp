@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-using namespace engine;
-using surface::TCanvas;
+using namespace mathpic::engine;
+using mathpic::surface::TCanvas;
 using testing_support::MakeFont;
 using testing_support::TBoard;
 
@@ -28,7 +28,7 @@ class TCell : public TExprClass {
     int CalcHeight() override { return H; }
     int CalcMidLine(bool lowerSide) override { return lowerSide ? Mid - (H - 1) : Mid; }
     void Paint(int x, int y) override {
-        if (surface::TRecorder* r = Canvas()->Recorder())
+        if (mathpic::surface::TRecorder* r = Canvas()->Recorder())
             r->Note("Cell " + Name + " " + std::to_string(x) + " " + std::to_string(y));
     }
 };
@@ -64,7 +64,7 @@ struct TRig {
         root.InheritFont(MakeFont("Times New Roman", -20), wx, wy, 1.0L, 1.0L);
     }
     TCanvas Canvas;
-    surface::TRecorder Recorder;
+    mathpic::surface::TRecorder Recorder;
 
     std::vector<std::string> Painted() const {
         std::vector<std::string> out;
@@ -259,14 +259,14 @@ TEST(ExprCase, BraceAtTheLeftThenValuesAndRightAlignedConditions) {
     EXPECT_EQ(h, 19 + 4 + 9 + 1);
     node.Draw(100, 50, alLeftTop, alLeftTop);
 
-    std::vector<surface::TPoint> brace = BracketOutline(bkBrace, false, h, 2, 2);
-    for (surface::TPoint& p : brace)
+    std::vector<mathpic::surface::TPoint> brace = BracketOutline(bkBrace, false, h, 2, 2);
+    for (mathpic::surface::TPoint& p : brace)
         p = {100 + p.X, 50 + p.Y};
     std::vector<std::string> path(rig.Recorder.Lines.begin(), rig.Recorder.Lines.begin() + 4);
-    using surface::clBlack;
+    using mathpic::surface::clBlack;
     EXPECT_EQ(path, (std::vector<std::string>{
-                        "BeginPath", surface::TRecorder::PolyBezierLine(brace), "EndPath",
-                        surface::TRecorder::StrokeAndFillPathLine(clBlack, clBlack)}));
+                        "BeginPath", mathpic::surface::TRecorder::PolyBezierLine(brace), "EndPath",
+                        mathpic::surface::TRecorder::StrokeAndFillPathLine(clBlack, clBlack)}));
     // row axes at 50 + 9 and 50 + 9 + 10 + 4 + 4; conditions end in column 100 + 55
     EXPECT_EQ(rig.Painted(), (std::vector<std::string>{At(0, 114, 50), At(1, 149, 50),
                                                        At(2, 114, 73), At(3, 153, 75)}));

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-using namespace engine;
-using surface::TCanvas;
-using surface::TPoint;
-using surface::TRecorder;
+using namespace mathpic::engine;
+using mathpic::surface::TCanvas;
+using mathpic::surface::TPoint;
+using mathpic::surface::TRecorder;
 using testing_support::Attach;
 using testing_support::MakeFont;
 using testing_support::TBoard;
@@ -22,7 +22,7 @@ namespace {
 const char* kFace = "Times New Roman";
 
 std::vector<std::string> PaintLog(TExprClass& n, TCanvas& c, int x, int y) {
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     c.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     n.Draw(x, y, alLeftTop, alLeftTop);
@@ -30,13 +30,14 @@ std::vector<std::string> PaintLog(TExprClass& n, TCanvas& c, int x, int y) {
     return log;
 }
 
-std::string Rect(int a, int b, int top, int bottom, surface::TColor colour = surface::clBlack) {
+std::string Rect(int a, int b, int top, int bottom,
+                 mathpic::surface::TColor colour = mathpic::surface::clBlack) {
     // columns a..b, rows top..bottom inclusive, with pen and brush in the node colour
     return TRecorder::RectangleLine(a, top, b + 1, bottom + 1, colour, colour);
 }
 
 std::string Text(int x, int y, int h, const char* text) {
-    return TRecorder::TextOutLine(x, y, h, false, surface::clBlack, text);
+    return TRecorder::TextOutLine(x, y, h, false, mathpic::surface::clBlack, text);
 }
 
 // The first font height, from small to large, whose strokes are wx pixels wide.
@@ -110,7 +111,7 @@ TEST(ExtSymbol, MeasuresAndPaintsOneCharacter) {
     EXPECT_EQ(a.PowerXPos(), a.Width());
     auto log = PaintLog(a, c, 11, 12);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], TRecorder::TextOutWLine(11, 12, -30, false, surface::clBlack, 945));
+    EXPECT_EQ(log[0], TRecorder::TextOutWLine(11, 12, -30, false, mathpic::surface::clBlack, 945));
 }
 
 TEST(ExtSymbol, PlankIsItalicWithItsOwnOffsets) {
@@ -124,22 +125,22 @@ TEST(ExtSymbol, PlankIsItalicWithItsOwnOffsets) {
     EXPECT_EQ(h.CapDXRight(), Round(h.RX()));
     auto log = PaintLog(h, c, 3, 4);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], TRecorder::TextOutWLine(3, 4, -30, true, surface::clBlack, 295));
+    EXPECT_EQ(log[0], TRecorder::TextOutWLine(3, 4, -30, true, mathpic::surface::clBlack, 295));
 }
 
 TEST(ExtSymbol, LambdaBar) {
     TBoard b;
     TCanvas& c = b.Canvas();
     TExprLambda l;
-    l.SetColor(surface::clRed);
+    l.SetColor(mathpic::surface::clRed);
     Attach(l, c, MakeFont(kFace, -30));
     int x = 10, y = 20;
     auto log = PaintLog(l, c, x, y);
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0], TRecorder::TextOutWLine(10, 20, -30, false, surface::clRed, 955));
+    EXPECT_EQ(log[0], TRecorder::TextOutWLine(10, 20, -30, false, mathpic::surface::clRed, 955));
     int top = y + Round(9 * l.RY());
     EXPECT_EQ(log[1], Rect(x + Round(1.5L * l.RX()), x + l.Width() - Round(2 * l.RX()) - 1, top,
-                           top + l.WY() - 1, surface::clRed));
+                           top + l.WY() - 1, mathpic::surface::clRed));
 }
 
 // The turned delta is drawn about the far corner of its cell, so its ink stays in the box.
@@ -149,13 +150,14 @@ TEST(ExtSymbol, NablaIsTheTurnedDeltaInsideItsBox) {
     TExprNabla n;
     Attach(n, c, MakeFont(kFace, -40));
     c.Font.Assign(n.Font());
-    surface::TSize cell = c.TextExtentW(916);
+    mathpic::surface::TSize cell = c.TextExtentW(916);
     EXPECT_EQ(n.Width(), cell.cx);
     EXPECT_EQ(n.Height(), cell.cy);
     int x = 30, y = 20;
     auto log = PaintLog(n, c, x, y);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], TRecorder::TextOutW180Line(x + cell.cx, y + cell.cy, surface::clBlack, 916));
+    EXPECT_EQ(log[0],
+              TRecorder::TextOutW180Line(x + cell.cx, y + cell.cy, mathpic::surface::clBlack, 916));
     b.Canvas().Flush();
     QRect ink = b.InkBox();
     ASSERT_GE(ink.left(), 0);
@@ -283,7 +285,7 @@ TEST(Sign, ParallelBarsAtWXOne) {
     Attach(s, c, MakeFont(kFace, h));
     EXPECT_EQ(s.Width(), 8);
     c.Font.Assign(s.Font());
-    surface::TTextMetrics tm = c.GetTextMetrics();
+    mathpic::surface::TTextMetrics tm = c.GetTextMetrics();
     s.Draw(20, 30, alLeftTop, alLeftTop);
     c.Flush();
     EXPECT_EQ(b.InkColumns(0, 0, 100, 100), (std::vector<int>{22, 25}));
@@ -302,7 +304,7 @@ TEST(Sign, ParallelBarsScaleWithWX) {
     Attach(s, c, MakeFont(kFace, h));
     EXPECT_EQ(s.Width(), 16);
     c.Font.Assign(s.Font());
-    surface::TTextMetrics tm = c.GetTextMetrics();
+    mathpic::surface::TTextMetrics tm = c.GetTextMetrics();
     auto log = PaintLog(s, c, 0, 0);
     EXPECT_EQ(log, (std::vector<std::string>{Rect(4, 5, tm.Descent, tm.Ascent),
                                              Rect(10, 11, tm.Descent, tm.Ascent)}));
@@ -320,7 +322,7 @@ TEST(Sign, PerpendicularAndAngleGeometry) {
         int wx = perp.WX(), wy = perp.WY();
         c.Font.Assign(perp.Font());
         int u = c.TextWidth("_");
-        surface::TTextMetrics tm = c.GetTextMetrics();
+        mathpic::surface::TTextMetrics tm = c.GetTextMetrics();
         bool differ = (u % 2) != (wx % 2);
         (differ ? sawOdd : sawEven) = true;
         int w = u + (differ ? 1 : 0) + 4 * wx;
@@ -338,7 +340,7 @@ TEST(Sign, PerpendicularAndAngleGeometry) {
         int mid = x + w / 2, p0y = y + tm.Ascent - wy + 1;
         const TPoint legPoints[] = {
             {g, p0y}, {mid, legTop}, {mid, legTop + wy - 1}, {g, p0y + wy - 1}};
-        std::string leg = TRecorder::PolygonLine(legPoints, surface::clBlack);
+        std::string leg = TRecorder::PolygonLine(legPoints, mathpic::surface::clBlack);
         EXPECT_EQ(PaintLog(angle, c, x, y), (std::vector<std::string>{base, leg})) << h;
     }
     EXPECT_TRUE(sawOdd);
@@ -369,7 +371,7 @@ TEST(Sign, PlusMinusBarFollowsTheInkOfPlus) {
             Attach(s, c, MakeFont(kFace, h));
             c.Font.Assign(s.Font());
             int plus = c.TextWidth("+");
-            surface::TGlyphMetrics gm;
+            mathpic::surface::TGlyphMetrics gm;
             ASSERT_TRUE(c.GetGlyphMetrics(u'+', gm));
             EXPECT_EQ(s.Width(), plus + 4 * wx);
             const int x = 20, y = 50, g = x + 2 * wx;
@@ -403,7 +405,7 @@ TEST(Sign, PlusMinusBarFollowsTheInkOfPlus) {
                 EXPECT_EQ(dark, gm.BlackBoxX) << r;
             }
             // the "+" moved by WY from where an undisplaced one would stand
-            surface::TTextMetrics tm = c.GetTextMetrics();
+            mathpic::surface::TTextMetrics tm = c.GetTextMetrics();
             int inkTop = y + (tm.Height - tm.Descent) - gm.OriginY;
             if (code == 5)
                 EXPECT_EQ(barRow, inkTop + gm.BlackBoxY + wx - 1);
@@ -421,9 +423,9 @@ TEST(Sign, PlusMinusLog) {
     Attach(pm, c, MakeFont(kFace, h));
     Attach(mp, c, MakeFont(kFace, h));
     c.Font.Assign(pm.Font());
-    surface::TGlyphMetrics gm;
+    mathpic::surface::TGlyphMetrics gm;
     ASSERT_TRUE(c.GetGlyphMetrics(u'+', gm));
-    surface::TTextMetrics tm = c.GetTextMetrics();
+    mathpic::surface::TTextMetrics tm = c.GetTextMetrics();
     int wy = pm.WY(), g = x + 2 * pm.WX();
     int t = y + (tm.Height - tm.Descent) - gm.OriginY;
     int l = g + gm.OriginX, r = l + gm.BlackBoxX - 1;
@@ -475,7 +477,7 @@ TEST(Strokes, TwoPrimesAtWXOne) {
     const int x = 20, y = 30, y0 = y + Round(2 * s.RY());
     auto wedge = [&](int x0) {
         const TPoint points[] = {{x0, y0}, {x0 + 1, y0}, {x0, y0 + 5}};
-        return TRecorder::PolygonLine(points, surface::clBlack);
+        return TRecorder::PolygonLine(points, mathpic::surface::clBlack);
     };
     EXPECT_EQ(PaintLog(s, c, x, y), (std::vector<std::string>{wedge(22), wedge(26)}));
     c.Flush();

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-using namespace engine;
-using surface::TCanvas;
-using surface::TRecorder;
+using namespace mathpic::engine;
+using mathpic::surface::TCanvas;
+using mathpic::surface::TRecorder;
 using testing_support::Attach;
 using testing_support::MakeFont;
 using testing_support::TBoard;
@@ -231,13 +231,13 @@ TEST(Number, PlainMeasuresAndPaintsTheMantissa) {
     EXPECT_EQ(n.MidLineUp(), h / 2);
     EXPECT_EQ(n.MidLineDn(), -((h - 1) / 2));
     EXPECT_EQ(n.CapDY(), Round(8 * n.RY()));
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     c.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     n.Draw(7, 9, alLeftTop, alLeftTop);
     c.SetRecorder(nullptr);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], TRecorder::TextOutLine(7, 9, -20, false, surface::clBlack, "12,5"));
+    EXPECT_EQ(log[0], TRecorder::TextOutLine(7, 9, -20, false, mathpic::surface::clBlack, "12,5"));
 }
 
 // The base text is lowered by a fifth of its height; the exponent, drawn at 70 % height,
@@ -270,16 +270,17 @@ TEST(Number, ExponentIsRaisedAndReduced) {
         EXPECT_EQ(n.MidLineDn(), -((h - 1) / 2));
         EXPECT_EQ(n.CapDY(), Round(3 * n.RY()));
 
-        surface::TRecorder recorder;
+        mathpic::surface::TRecorder recorder;
         c.SetRecorder(&recorder);
         std::vector<std::string>& log = recorder.Lines;
         n.Draw(10, 20, alLeftTop, alLeftTop);
         c.SetRecorder(nullptr);
         ASSERT_EQ(log.size(), 2u);
         EXPECT_EQ(log[0], TRecorder::TextOutLine(10, 20 + Round(0.2L * h), -20, false,
-                                                 surface::clBlack, surface::Cp1251ToUtf8(k.Base)));
-        EXPECT_EQ(log[1], TRecorder::TextOutLine(10 + baseW, 20, reduced, false, surface::clBlack,
-                                                 k.Exponent));
+                                                 mathpic::surface::clBlack,
+                                                 mathpic::surface::Cp1251ToUtf8(k.Base)));
+        EXPECT_EQ(log[1], TRecorder::TextOutLine(10 + baseW, 20, reduced, false,
+                                                 mathpic::surface::clBlack, k.Exponent));
         // the reduction holds only until the next measurement
         EXPECT_EQ(n.CalcHeight(), Round(1.2L * h));
     }
@@ -302,7 +303,7 @@ TEST(Simple, CapDYByFirstCharacter) {
     for (const auto& c : cases) {
         TExprSimple s(c.Text);
         Attach(s, b.Canvas(), MakeFont("Times New Roman", -40));
-        EXPECT_EQ(s.CapDY(), Round(c.K * s.RY())) << surface::Cp1251ToUtf8(c.Text);
+        EXPECT_EQ(s.CapDY(), Round(c.K * s.RY())) << mathpic::surface::Cp1251ToUtf8(c.Text);
     }
 }
 
@@ -311,9 +312,9 @@ TEST(Simple, OverhangsWidenAndShiftTheText) {
     TBoard b;
     TCanvas& c = b.Canvas();
     c.Font.Assign(MakeFont("Times New Roman", -40));
-    c.Font.SetStyle(surface::fsItalic);
+    c.Font.SetStyle(mathpic::surface::fsItalic);
     char left = 0, right = 0;
-    surface::TABC abcLeft, abcRight, abc;
+    mathpic::surface::TABC abcLeft, abcRight, abc;
     for (char ch = 'A'; ch <= 'z'; ++ch) {
         if (!c.GetCharABCWidths((unsigned char)ch, abc)) continue;
         if (!left && abc.A < 0) left = ch, abcLeft = abc;
@@ -325,14 +326,15 @@ TEST(Simple, OverhangsWidenAndShiftTheText) {
     TExprVar v(text);
     Attach(v, c, MakeFont("Times New Roman", -40));
     EXPECT_EQ(v.Width(), plain - abcLeft.A - abcRight.C);
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     c.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     v.Draw(30, 10, alLeftTop, alLeftTop);
     c.SetRecorder(nullptr);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], TRecorder::TextOutLine(30 - abcLeft.A, 10, -40, true, surface::clBlack,
-                                             surface::Cp1251ToUtf8(text)));
+    EXPECT_EQ(log[0],
+              TRecorder::TextOutLine(30 - abcLeft.A, 10, -40, true, mathpic::surface::clBlack,
+                                     mathpic::surface::Cp1251ToUtf8(text)));
 }
 
 TEST(Simple, UprightTextAndFunctionNames) {
@@ -343,7 +345,7 @@ TEST(Simple, UprightTextAndFunctionNames) {
     TExprVar v("sin");
     for (TExprClass* n : {static_cast<TExprClass*>(&s), static_cast<TExprClass*>(&f)}) {
         Attach(*n, c, MakeFont("Times New Roman", -20));
-        surface::TRecorder recorder;
+        mathpic::surface::TRecorder recorder;
         c.SetRecorder(&recorder);
         std::vector<std::string>& log = recorder.Lines;
         n->Draw(0, 0, alLeftTop, alLeftTop);
@@ -365,7 +367,7 @@ TEST(Simple, EmptyContentDrawsNothing) {
     TExprSimple s("");
     Attach(v, c, MakeFont("Times New Roman", -30));
     Attach(s, c, MakeFont("Times New Roman", -30));
-    surface::TRecorder recorder;
+    mathpic::surface::TRecorder recorder;
     c.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
     v.Draw(5, 5, alLeftTop, alLeftTop);

@@ -27,9 +27,9 @@
 
 namespace {
 
-using controls::TMessageIcon;
 using fractor::TForm1;
 using fractor::TStep;
+using mathpic::controls::TMessageIcon;
 
 const std::string kResult = "2/p-1/(p+2)";
 
@@ -40,8 +40,8 @@ using testing_support::TypeInto;
 
 // The result picture as the window drew it before pixel ratios.
 QImage PictureAsBefore(const std::string& formula) {
-    return testing_support::PictureAsBefore(12, surface::clGreen, surface::clBlue, "ПФ: ", formula,
-                                            "  ");
+    return testing_support::PictureAsBefore(12, mathpic::surface::clGreen, mathpic::surface::clBlue,
+                                            "ПФ: ", formula, "  ");
 }
 
 class FractorCopySave : public ::testing::Test {
@@ -213,9 +213,9 @@ TEST(FractorRatio, DensePictureIsDrawnAtTheRatiosResolution) {
     for (const TRatio& r : ratios) {
         SCOPED_TRACE(r.Ratio);
         QImage dense = fractor::ResultPicture(kResult, r.Ratio);
-        EXPECT_TRUE(SamePixels(
-            dense, testing_support::PictureAsBefore(12, surface::clGreen, surface::clBlue,
-                                                    "ПФ: ", kResult, "  ", r.Dpi)));
+        EXPECT_TRUE(SamePixels(dense, testing_support::PictureAsBefore(
+                                          12, mathpic::surface::clGreen, mathpic::surface::clBlue,
+                                          "ПФ: ", kResult, "  ", r.Dpi)));
         EXPECT_NEAR(double(dense.width()) / single.width(), r.Ratio, 0.15 * r.Ratio);
         EXPECT_NEAR(double(dense.height()) / single.height(), r.Ratio, 0.15 * r.Ratio);
     }

@@ -25,12 +25,12 @@ class TForm1TestPeer {
     QLabel* Label5() const { return F.Label5; }
     QToolButton* SpeedButton1() const { return F.SpeedButton1; }
     QToolButton* SpeedButton2() const { return F.SpeedButton2; }
-    controls::TImage* Image1() const { return F.Image1; }
-    controls::TMeEdit* DenOrderEdit() const { return F.DenOrderEdit; }
-    controls::TMeEdit* NumOrderEdit() const { return F.NumOrderEdit; }
-    controls::TMeEdit* GainEdit() const { return F.GainEdit; }
-    const std::vector<controls::TMeEdit*>& DenEdits() const { return F.DenEdits; }
-    const std::vector<controls::TMeEdit*>& NumEdits() const { return F.NumEdits; }
+    mathpic::controls::TImage* Image1() const { return F.Image1; }
+    mathpic::controls::TMeEdit* DenOrderEdit() const { return F.DenOrderEdit; }
+    mathpic::controls::TMeEdit* NumOrderEdit() const { return F.NumOrderEdit; }
+    mathpic::controls::TMeEdit* GainEdit() const { return F.GainEdit; }
+    const std::vector<mathpic::controls::TMeEdit*>& DenEdits() const { return F.DenEdits; }
+    const std::vector<mathpic::controls::TMeEdit*>& NumEdits() const { return F.NumEdits; }
     TStep Step() const { return F.Step; }
     TDecomposition& Data() const { return F.Data; }
 

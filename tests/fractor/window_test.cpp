@@ -28,10 +28,10 @@
 
 namespace {
 
-using controls::TMeEdit;
-using controls::TMessageIcon;
 using fractor::TForm1;
 using fractor::TStep;
+using mathpic::controls::TMeEdit;
+using mathpic::controls::TMessageIcon;
 using testing_support::Click;
 using testing_support::FirstDifference;
 using testing_support::Focus;

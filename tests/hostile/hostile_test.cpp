@@ -40,36 +40,37 @@ enum class TEnd { Picture, Refused, TooLarge };
 // The text through the picture service, as a program hands it over (UTF-8). Any exception
 // other than the documented refusals leaves the test through gtest as a failure.
 TEnd Render(const std::string& utf8, int points = 12, int dpi = 96) {
-    picture::InitDrawFunc();
+    mathpic::picture::InitDrawFunc();
     struct TDone {
-        ~TDone() { picture::DoneDrawFunc(); }
+        ~TDone() { mathpic::picture::DoneDrawFunc(); }
     } done;
-    picture::SetDrawSize(points);
-    picture::SetDrawResolution(dpi);
+    mathpic::picture::SetDrawSize(points);
+    mathpic::picture::SetDrawResolution(dpi);
     try {
-        std::unique_ptr<surface::TBitmap> bitmap = picture::ExprBitmap("F: ", utf8, ".");
+        std::unique_ptr<mathpic::surface::TBitmap> bitmap =
+            mathpic::picture::ExprBitmap("F: ", utf8, ".");
         EXPECT_NE(bitmap, nullptr);
         if (!bitmap) return TEnd::Picture;
         EXPECT_GE(bitmap->Width(), 1);
         EXPECT_GE(bitmap->Height(), 1);
-        EXPECT_LE(bitmap->Width(), picture::kMaxSide);
-        EXPECT_LE(bitmap->Height(), picture::kMaxSide);
+        EXPECT_LE(bitmap->Width(), mathpic::picture::kMaxSide);
+        EXPECT_LE(bitmap->Height(), mathpic::picture::kMaxSide);
         return TEnd::Picture;
-    } catch (const translator::EIncorrectExpr& e) {
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_GE(e.Position(), -1);
         return TEnd::Refused;
-    } catch (const picture::EPictureTooLarge&) {
+    } catch (const mathpic::picture::EPictureTooLarge&) {
         return TEnd::TooLarge;
     }
 }
 
 // The raw bytes straight into the translator, then laid out and painted as the service does.
 TEnd BuildAndPaint(const std::string& text1251) {
-    translator::TExprBuilder builder;
-    engine::PExpr root;
+    mathpic::translator::TExprBuilder builder;
+    mathpic::engine::PExpr root;
     try {
         root = builder.BuildExpr(text1251);
-    } catch (const translator::EIncorrectExpr& e) {
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_GE(e.Position(), -1);
         EXPECT_LE(e.Position(), (long long)text1251.size() + 1);
         return TEnd::Refused;
@@ -78,9 +79,9 @@ TEnd BuildAndPaint(const std::string& text1251) {
     if (!root) return TEnd::Picture;
     EXPECT_EQ(root->Next(), nullptr);
     static testing_support::TBoard board(600, 300);
-    static const surface::TFont font = testing_support::MakeFont("Comic Sans MS", -16);
+    static const mathpic::surface::TFont font = testing_support::MakeFont("Comic Sans MS", -16);
     testing_support::Attach(*root, board.Canvas(), font);
-    root->Draw(5, 5, engine::alLeftTop, engine::alLeftTop);
+    root->Draw(5, 5, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
     (void)root->Width();
     (void)root->Height();
     return TEnd::Picture;
@@ -88,7 +89,8 @@ TEnd BuildAndPaint(const std::string& text1251) {
 
 void ExpectEnds(const std::string& text1251) {
     EXPECT_NO_THROW(BuildAndPaint(text1251)) << "translated and painted directly";
-    EXPECT_NO_THROW(Render(surface::Cp1251ToUtf8(text1251))) << "through the picture service";
+    EXPECT_NO_THROW(Render(mathpic::surface::Cp1251ToUtf8(text1251)))
+        << "through the picture service";
 }
 
 class HostileText : public ::testing::TestWithParam<THostileCase> {};
@@ -392,11 +394,14 @@ TEST(HostileBytes, MalformedUtf8IsRefused) {
 
 // A caption or tail the code page cannot hold is the encoding error, whatever the formula.
 TEST(HostileBytes, MalformedCaptionOrTailIsAnEncodingError) {
-    picture::InitDrawFunc();
-    EXPECT_THROW(picture::ExprBitmap("\xC0\x80", "x", ""), picture::ETextEncoding);
-    EXPECT_THROW(picture::ExprBitmap("", "x", "\xE4\xB8\xAD"), picture::ETextEncoding);
-    EXPECT_THROW(picture::ExprBitmap("\xFF", Repeat("(", kDeep), ""), picture::ETextEncoding);
-    picture::DoneDrawFunc();
+    mathpic::picture::InitDrawFunc();
+    EXPECT_THROW(mathpic::picture::ExprBitmap("\xC0\x80", "x", ""),
+                 mathpic::picture::ETextEncoding);
+    EXPECT_THROW(mathpic::picture::ExprBitmap("", "x", "\xE4\xB8\xAD"),
+                 mathpic::picture::ETextEncoding);
+    EXPECT_THROW(mathpic::picture::ExprBitmap("\xFF", Repeat("(", kDeep), ""),
+                 mathpic::picture::ETextEncoding);
+    mathpic::picture::DoneDrawFunc();
 }
 
 // The extreme font sizes and resolutions the service takes, with formulas that multiply them:

@@ -22,7 +22,7 @@ using hostile::kMegabyte;
 using hostile::Megabyte;
 using hostile::Nested;
 using hostile::Repeat;
-using translator::TInputLanguage;
+using mathpic::translator::TInputLanguage;
 
 struct TCase {
     std::string Id;
@@ -38,17 +38,18 @@ class HostileInput : public ::testing::TestWithParam<TCase> {};
 
 TEST_P(HostileInput, EndsWithPictureOrRefusal) {
     std::string text = GetParam().Text();
-    picture::TDrawSession session;
-    picture::SetDrawLanguage(GetParam().Language);
+    mathpic::picture::TDrawSession session;
+    mathpic::picture::SetDrawLanguage(GetParam().Language);
     try {
-        std::unique_ptr<surface::TBitmap> bitmap = picture::ExprBitmap("F: ", text, ".");
+        std::unique_ptr<mathpic::surface::TBitmap> bitmap =
+            mathpic::picture::ExprBitmap("F: ", text, ".");
         ASSERT_NE(bitmap, nullptr);
         EXPECT_GE(bitmap->Width(), 1);
-        EXPECT_LE(bitmap->Width(), picture::kMaxSide);
-        EXPECT_LE(bitmap->Height(), picture::kMaxSide);
-    } catch (const translator::EIncorrectExpr& e) {
+        EXPECT_LE(bitmap->Width(), mathpic::picture::kMaxSide);
+        EXPECT_LE(bitmap->Height(), mathpic::picture::kMaxSide);
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_GE(e.Position(), -1);
-    } catch (const picture::EPictureTooLarge&) {
+    } catch (const mathpic::picture::EPictureTooLarge&) {
     }
 }
 

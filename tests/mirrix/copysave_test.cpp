@@ -28,7 +28,7 @@
 
 namespace {
 
-using controls::TMessageIcon;
+using mathpic::controls::TMessageIcon;
 using mirrix::TForm1;
 
 const std::string kMatrix = "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))";
@@ -39,8 +39,8 @@ using testing_support::TDialogs;
 
 // The shown picture as the window drew it before pixel ratios.
 QImage PictureAsBefore(const std::string& caption, const std::string& formula) {
-    return testing_support::PictureAsBefore(20, surface::clGreen, surface::clBlack, caption,
-                                            formula, " ");
+    return testing_support::PictureAsBefore(20, mathpic::surface::clGreen,
+                                            mathpic::surface::clBlack, caption, formula, " ");
 }
 
 class MirrixCopySave : public ::testing::Test {

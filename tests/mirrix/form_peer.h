@@ -12,12 +12,12 @@ class TForm1TestPeer {
   public:
     explicit TForm1TestPeer(TForm1& form) : F(form) {}
 
-    controls::TImage* Image1() const { return F.Image1; }
+    mathpic::controls::TImage* Image1() const { return F.Image1; }
     QPushButton* Button1() const { return F.Button1; }
     QGroupBox* GroupBox1() const { return F.GroupBox1; }
     QCheckBox* CheckBox1() const { return F.CheckBox1; }
     QPushButton* Button2() const { return F.Button2; }
-    controls::TMeEdit* ModEdit() const { return F.ModEdit; }
+    mathpic::controls::TMeEdit* ModEdit() const { return F.ModEdit; }
     TMirrix& Data() const { return F.Data; }
 
   private:

@@ -25,7 +25,7 @@
 
 namespace {
 
-using controls::TMessageIcon;
+using mathpic::controls::TMessageIcon;
 using mirrix::TForm1;
 using mirrix::TMatrix;
 

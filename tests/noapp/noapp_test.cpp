@@ -19,20 +19,20 @@ struct TNeedsFonts {
 };
 
 const TNeedsFonts kCalls[] = {
-    {"measure text", [] { surface::TCanvas().TextWidth("x"); }},
-    {"text metrics", [] { surface::TCanvas().GetTextMetrics(); }},
+    {"measure text", [] { mathpic::surface::TCanvas().TextWidth("x"); }},
+    {"text metrics", [] { mathpic::surface::TCanvas().GetTextMetrics(); }},
     {"draw text",
      [] {
-         surface::TBitmap bitmap;
+         mathpic::surface::TBitmap bitmap;
          bitmap.SetSize(20, 20);
          bitmap.Canvas().TextOut(0, 0, "x");
      }},
     {"picture",
      [] {
-         picture::TDrawSession session;
-         picture::ExprBitmap("", "a/b", "");
+         mathpic::picture::TDrawSession session;
+         mathpic::picture::ExprBitmap("", "a/b", "");
      }},
-    {"face", [] { surface::ResolveFace("Times New Roman"); }},
+    {"face", [] { mathpic::surface::ResolveFace("Times New Roman"); }},
 };
 
 } // namespace
@@ -52,9 +52,9 @@ TEST(WithoutGuiApplication, CallsThatNeedFontsThrowALogicError) {
 
 // Shapes need no fonts and keep working.
 TEST(WithoutGuiApplication, ShapesStillDraw) {
-    surface::TBitmap bitmap;
+    mathpic::surface::TBitmap bitmap;
     bitmap.SetSize(10, 10);
-    bitmap.Canvas().Brush.Color = surface::clBlack;
+    bitmap.Canvas().Brush.Color = mathpic::surface::clBlack;
     bitmap.Canvas().FillRect(2, 2, 5, 5);
     EXPECT_EQ(bitmap.Image().pixel(3, 3) & 0xFFFFFF, 0u);
     EXPECT_EQ(bitmap.Image().pixel(6, 6) & 0xFFFFFF, 0xFFFFFFu);

@@ -25,24 +25,26 @@ namespace {
 using testing_support::FirstDifference;
 
 constexpr int kPad = 64;
-constexpr int kMargin = picture::kMargin;
+constexpr int kMargin = mathpic::picture::kMargin;
 
 struct TSettings {
     const char* Id;
     int Points;
     int Dpi;
-    surface::TColor Color;
-    surface::TColor TailColor;
+    mathpic::surface::TColor Color;
+    mathpic::surface::TColor TailColor;
     const char* Caption;
     const char* Tail;
 };
 
 const TSettings kSettings[] = {
-    {"s1 plain 12", 12, 96, surface::clBlack, surface::clBlack, "", ""},
-    {"s2 plain 20", 20, 96, surface::clBlack, surface::clBlack, "", ""},
-    {"s3 fractor", 12, 96, surface::clGreen, surface::clBlue, "ПФ: ", "  "},
-    {"s4 mirrix", 20, 96, surface::clGreen, surface::clBlack, "Матрица инволюции: ", " "},
-    {"s5 large 30 at 192 dpi", 30, 192, surface::clBlack, surface::clBlue, "W", "W"},
+    {"s1 plain 12", 12, 96, mathpic::surface::clBlack, mathpic::surface::clBlack, "", ""},
+    {"s2 plain 20", 20, 96, mathpic::surface::clBlack, mathpic::surface::clBlack, "", ""},
+    {"s3 fractor", 12, 96, mathpic::surface::clGreen, mathpic::surface::clBlue, "ПФ: ", "  "},
+    {"s4 mirrix", 20, 96, mathpic::surface::clGreen, mathpic::surface::clBlack,
+     "Матрица инволюции: ", " "},
+    {"s5 large 30 at 192 dpi", 30, 192, mathpic::surface::clBlack, mathpic::surface::clBlue, "W",
+     "W"},
 };
 
 void PrintTo(const TSettings& s, std::ostream* os) {
@@ -51,20 +53,20 @@ void PrintTo(const TSettings& s, std::ostream* os) {
 
 // The picture service's picture; null when the formula is refused.
 QImage Picture(const TSettings& s, const std::string& formula) {
-    picture::InitDrawFunc();
-    picture::SetDrawResolution(s.Dpi);
-    picture::SetDrawSize(s.Points);
-    picture::SetDrawColor(s.Color);
-    picture::SetTailColor(s.TailColor);
-    std::unique_ptr<surface::TBitmap> bmp;
+    mathpic::picture::InitDrawFunc();
+    mathpic::picture::SetDrawResolution(s.Dpi);
+    mathpic::picture::SetDrawSize(s.Points);
+    mathpic::picture::SetDrawColor(s.Color);
+    mathpic::picture::SetTailColor(s.TailColor);
+    std::unique_ptr<mathpic::surface::TBitmap> bmp;
     try {
-        bmp = picture::ExprBitmap(s.Caption, formula, s.Tail);
+        bmp = mathpic::picture::ExprBitmap(s.Caption, formula, s.Tail);
     } catch (const std::exception&) {
-        picture::DoneDrawFunc();
+        mathpic::picture::DoneDrawFunc();
         return QImage();
     }
     QImage image = bmp->Image();
-    picture::DoneDrawFunc();
+    mathpic::picture::DoneDrawFunc();
     return image;
 }
 
@@ -78,48 +80,49 @@ struct TPadded {
 };
 
 std::optional<TPadded> PaddedPicture(const TSettings& s, const std::string& formula) {
-    auto to1251 = [](const std::string& utf8) { return *surface::Utf8ToCp1251(utf8); };
-    engine::PExpr formulaNode;
+    auto to1251 = [](const std::string& utf8) { return *mathpic::surface::Utf8ToCp1251(utf8); };
+    mathpic::engine::PExpr formulaNode;
     try {
         // as the service reads it: Unicode signs spelled out
-        formulaNode = translator::BuildUtf8(formula, translator::TInputLanguage::Formula);
+        formulaNode =
+            mathpic::translator::BuildUtf8(formula, mathpic::translator::TInputLanguage::Formula);
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    engine::PExpr chain = std::make_unique<engine::TExprVar>("");
-    chain->AddNext(std::make_unique<engine::TExprSimple>(""));
-    auto caption = std::make_unique<engine::TExprVar>(to1251(s.Caption));
-    auto tail = std::make_unique<engine::TExprVar>(to1251(s.Tail));
-    engine::TExprClass *captionAt = caption.get(), *formulaAt = formulaNode.get(),
-                       *tailAt = tail.get();
+    mathpic::engine::PExpr chain = std::make_unique<mathpic::engine::TExprVar>("");
+    chain->AddNext(std::make_unique<mathpic::engine::TExprSimple>(""));
+    auto caption = std::make_unique<mathpic::engine::TExprVar>(to1251(s.Caption));
+    auto tail = std::make_unique<mathpic::engine::TExprVar>(to1251(s.Tail));
+    mathpic::engine::TExprClass *captionAt = caption.get(), *formulaAt = formulaNode.get(),
+                                *tailAt = tail.get();
     chain->AddNext(std::move(caption));
     chain->AddNext(std::move(formulaNode));
     chain->AddNext(std::move(tail));
-    captionAt->SetColor(surface::clBlack);
+    captionAt->SetColor(mathpic::surface::clBlack);
     formulaAt->SetColor(s.Color);
     tailAt->SetColor(s.TailColor);
-    engine::TExprChain root(std::move(chain));
+    mathpic::engine::TExprChain root(std::move(chain));
 
-    surface::TFont font;
+    mathpic::surface::TFont font;
     font.SetName("Comic Sans MS");
     font.SetPixelsPerInch(s.Dpi);
     font.SetSize(s.Points);
     font.SetColor(s.Color);
-    surface::TBitmap bitmap;
+    mathpic::surface::TBitmap bitmap;
     bitmap.SetResolution(s.Dpi, s.Dpi);
-    surface::TCanvas& canvas = bitmap.Canvas();
-    canvas.Brush.Style = surface::TBrushStyle::Solid;
-    canvas.Brush.Color = surface::clWhite;
+    mathpic::surface::TCanvas& canvas = bitmap.Canvas();
+    canvas.Brush.Style = mathpic::surface::TBrushStyle::Solid;
+    canvas.Brush.Color = mathpic::surface::clWhite;
     root.SetCanvas(&canvas);
     root.SetFont(font);
     TPadded padded;
     padded.Width = std::max(1, root.Width() + 2 * kMargin);
     padded.Height = std::max(1, root.Height() + 2 * kMargin);
-    if (padded.Width > picture::kMaxSide || padded.Height > picture::kMaxSide ||
+    if (padded.Width > mathpic::picture::kMaxSide || padded.Height > mathpic::picture::kMaxSide ||
         (long long)(padded.Width + kPad) * (padded.Height + kPad) > 40'000'000)
         return std::nullopt;
     bitmap.SetSize(padded.Width + kPad, padded.Height + kPad);
-    root.Draw(kMargin, kMargin, engine::alLeftTop, engine::alLeftTop);
+    root.Draw(kMargin, kMargin, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
     padded.Image = bitmap.Image();
     return padded;
 }
@@ -194,7 +197,8 @@ TEST(WholePictureEdges, InkAtTheBoxEdgesIsKeptInsideTheMargin) {
         int top = 1 << 30, bottom = top, left = top, right = top; // nearest ink to each edge
         for (const char* formula : formulas) {
             SCOPED_TRACE(formula);
-            TSettings s{"", points, 96, surface::clBlack, surface::clBlack, "", ""};
+            TSettings s{"", points, 96, mathpic::surface::clBlack, mathpic::surface::clBlack,
+                        "", ""};
             QImage picture = Picture(s, formula);
             std::optional<TPadded> oracle = PaddedPicture(s, formula);
             ASSERT_TRUE(oracle);
@@ -249,17 +253,18 @@ TEST(WholePictureEdges, LongFormulasAreDrawnToTheirEnd) {
 
 // The frame the programs draw after the picture reaches the far corner of a wide picture.
 TEST(WholePictureEdges, CanvasDrawsOnTheWholePictureAfterwards) {
-    picture::InitDrawFunc();
-    picture::SetDrawSize(20);
-    std::unique_ptr<surface::TBitmap> bmp = picture::ExprBitmap("", corpus::SumOf(120), "");
+    mathpic::picture::InitDrawFunc();
+    mathpic::picture::SetDrawSize(20);
+    std::unique_ptr<mathpic::surface::TBitmap> bmp =
+        mathpic::picture::ExprBitmap("", corpus::SumOf(120), "");
     ASSERT_GT(bmp->Width(), 2010);
-    surface::TCanvas& c = bmp->Canvas();
-    c.Pen.Color = surface::clBlack;
+    mathpic::surface::TCanvas& c = bmp->Canvas();
+    c.Pen.Color = mathpic::surface::clBlack;
     c.MoveTo(0, 1);
     c.LineTo(bmp->Width(), 1);
     const QImage& img = bmp->Image();
     EXPECT_EQ(img.pixel(bmp->Width() - 1, 1) & 0xFFFFFF, 0u);
-    picture::DoneDrawFunc();
+    mathpic::picture::DoneDrawFunc();
 }
 
 } // namespace

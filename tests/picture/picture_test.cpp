@@ -64,20 +64,20 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
 
 namespace {
 
-using picture::ExprBitmap;
-using surface::TBitmap;
-using surface::TColor;
+using mathpic::picture::ExprBitmap;
+using mathpic::surface::TBitmap;
+using mathpic::surface::TColor;
 using testing_support::TBoard;
 
 std::string To1251(const char* utf8) {
-    return *surface::Utf8ToCp1251(utf8);
+    return *mathpic::surface::Utf8ToCp1251(utf8);
 }
 
 // Opens the service for one test and closes it after, as the programs do around a picture.
 class PictureTest : public ::testing::Test {
   protected:
-    void SetUp() override { picture::InitDrawFunc(); }
-    void TearDown() override { picture::DoneDrawFunc(); }
+    void SetUp() override { mathpic::picture::InitDrawFunc(); }
+    void TearDown() override { mathpic::picture::DoneDrawFunc(); }
 };
 
 // The root the service builds, measured independently on a board of the same resolution.
@@ -86,16 +86,16 @@ struct TRootSize {
 };
 TRootSize MeasureRoot(const std::string& caption, const std::string& formula,
                       const std::string& tail, int points, int dpi = 96) {
-    translator::TExprBuilder builder;
-    engine::PExpr chain = std::make_unique<engine::TExprVar>("");
-    chain->AddNext(std::make_unique<engine::TExprSimple>(""));
-    chain->AddNext(std::make_unique<engine::TExprVar>(To1251(caption.c_str())));
+    mathpic::translator::TExprBuilder builder;
+    mathpic::engine::PExpr chain = std::make_unique<mathpic::engine::TExprVar>("");
+    chain->AddNext(std::make_unique<mathpic::engine::TExprSimple>(""));
+    chain->AddNext(std::make_unique<mathpic::engine::TExprVar>(To1251(caption.c_str())));
     chain->AddNext(builder.BuildExpr(To1251(formula.c_str())));
-    chain->AddNext(std::make_unique<engine::TExprVar>(To1251(tail.c_str())));
-    engine::TExprChain root(std::move(chain));
+    chain->AddNext(std::make_unique<mathpic::engine::TExprVar>(To1251(tail.c_str())));
+    mathpic::engine::TExprChain root(std::move(chain));
     TBoard board(10, 10);
     board.Bitmap.SetResolution(dpi, dpi);
-    surface::TFont font;
+    mathpic::surface::TFont font;
     font.SetName("Comic Sans MS");
     font.SetPixelsPerInch(dpi);
     font.SetSize(points);
@@ -119,8 +119,8 @@ TEST_F(PictureTest, SizeFollowsRootWithAMarginOnEverySide) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
-        picture::TDrawSession session; // inside the fixture's, which it leaves as it was
-        picture::SetDrawSize(c.Points);
+        mathpic::picture::TDrawSession session; // inside the fixture's, which it leaves as it was
+        mathpic::picture::SetDrawSize(c.Points);
         std::unique_ptr<TBitmap> bmp = ExprBitmap(c.Caption, c.Formula, c.Tail);
         TRootSize root = MeasureRoot(c.Caption, c.Formula, c.Tail, c.Points);
         ASSERT_EQ(bmp->Width(), root.Width + 10);
@@ -138,7 +138,7 @@ TEST_F(PictureTest, SizeFollowsRootWithAMarginOnEverySide) {
 }
 
 TEST_F(PictureTest, EmptyCaptionAndTailLeaveTheFormulaAlone) {
-    picture::SetDrawSize(24);
+    mathpic::picture::SetDrawSize(24);
     std::unique_ptr<TBitmap> bare = ExprBitmap("", "x", "");
     std::unique_ptr<TBitmap> framed = ExprBitmap("W", "x", "W");
     EXPECT_LT(bare->Width(), framed->Width());
@@ -179,19 +179,20 @@ std::map<THue, THueSpan> HueSpans(const QImage& img, const std::map<THue, TColor
             THueSpan& s = spans[h];
             s.Left = std::min(s.Left, x), s.Right = std::max(s.Right, x);
             auto e = exact.find(h);
-            if (e != exact.end() && surface::FromQColor(QColor(p)) == e->second) s.Exact = true;
+            if (e != exact.end() && mathpic::surface::FromQColor(QColor(p)) == e->second)
+                s.Exact = true;
         }
     return spans;
 }
 
 TEST_F(PictureTest, CaptionBlackFormulaInDrawColourTailInTailColour) {
-    picture::SetDrawSize(40);
-    picture::SetDrawColor(surface::clGreen);
-    picture::SetTailColor(surface::clBlue);
+    mathpic::picture::SetDrawSize(40);
+    mathpic::picture::SetDrawColor(mathpic::surface::clGreen);
+    mathpic::picture::SetTailColor(mathpic::surface::clBlue);
     std::unique_ptr<TBitmap> bmp = ExprBitmap("W", "x+y", "W");
-    auto spans = HueSpans(bmp->Image(), {{THue::Neutral, surface::clBlack},
-                                         {THue::Green, surface::clGreen},
-                                         {THue::Blue, surface::clBlue}});
+    auto spans = HueSpans(bmp->Image(), {{THue::Neutral, mathpic::surface::clBlack},
+                                         {THue::Green, mathpic::surface::clGreen},
+                                         {THue::Blue, mathpic::surface::clBlue}});
     ASSERT_EQ(spans.count(THue::Neutral), 1u);
     ASSERT_EQ(spans.count(THue::Green), 1u);
     ASSERT_EQ(spans.count(THue::Blue), 1u);
@@ -205,9 +206,9 @@ TEST_F(PictureTest, CaptionBlackFormulaInDrawColourTailInTailColour) {
 
 TEST_F(PictureTest, FormulaAndTailMayShareTheCaptionColour) {
     // Later SetColor calls stop at a node already coloured; the pieces must still be right.
-    picture::SetDrawSize(40);
-    picture::SetDrawColor(surface::clBlack);
-    picture::SetTailColor(surface::clBlue);
+    mathpic::picture::SetDrawSize(40);
+    mathpic::picture::SetDrawColor(mathpic::surface::clBlack);
+    mathpic::picture::SetTailColor(mathpic::surface::clBlue);
     auto spans = HueSpans(ExprBitmap("W", "x", "W")->Image(), {});
     ASSERT_EQ(spans.count(THue::Green), 0u);
     ASSERT_EQ(spans.count(THue::Blue), 1u);
@@ -216,13 +217,13 @@ TEST_F(PictureTest, FormulaAndTailMayShareTheCaptionColour) {
 }
 
 TEST_F(PictureTest, InitDrawFuncResetsColoursAndResolution) {
-    picture::SetDrawSize(40);
+    mathpic::picture::SetDrawSize(40);
     std::unique_ptr<TBitmap> fresh = ExprBitmap("W", "x", "W");
-    picture::SetDrawColor(surface::clGreen);
-    picture::SetTailColor(surface::clBlue);
-    picture::SetDrawResolution(192);
-    picture::InitDrawFunc();
-    picture::SetDrawSize(40);
+    mathpic::picture::SetDrawColor(mathpic::surface::clGreen);
+    mathpic::picture::SetTailColor(mathpic::surface::clBlue);
+    mathpic::picture::SetDrawResolution(192);
+    mathpic::picture::InitDrawFunc();
+    mathpic::picture::SetDrawSize(40);
     std::unique_ptr<TBitmap> again = ExprBitmap("W", "x", "W");
     EXPECT_EQ(again->Width(), fresh->Width());
     EXPECT_EQ(again->Height(), fresh->Height());
@@ -230,14 +231,14 @@ TEST_F(PictureTest, InitDrawFuncResetsColoursAndResolution) {
     EXPECT_EQ(spans.count(THue::Green), 0u);
     EXPECT_EQ(spans.count(THue::Blue), 0u);
     EXPECT_EQ(spans.count(THue::Neutral), 1u);
-    picture::DoneDrawFunc(); // the second session; the fixture closes the first
+    mathpic::picture::DoneDrawFunc(); // the second session; the fixture closes the first
 }
 
 TEST_F(PictureTest, WideFormulaIsDrawnToItsEnd) {
     std::string formula = "a";
     for (int i = 0; i < 150; ++i)
         formula += "+a";
-    picture::SetDrawSize(12);
+    mathpic::picture::SetDrawSize(12);
     std::unique_ptr<TBitmap> bmp = ExprBitmap("", formula, "");
     TRootSize root = MeasureRoot("", formula, "", 12);
     ASSERT_GT(root.Width, 2200);
@@ -249,10 +250,10 @@ TEST_F(PictureTest, WideFormulaIsDrawnToItsEnd) {
 }
 
 TEST_F(PictureTest, DoubleResolutionDoublesThePicture) {
-    picture::SetDrawSize(12);
+    mathpic::picture::SetDrawSize(12);
     std::unique_ptr<TBitmap> normal = ExprBitmap("", "x", "");
     std::unique_ptr<TBitmap> normalSum = ExprBitmap("ПФ: ", "2/p-1/(p+2)", "  ");
-    picture::SetDrawResolution(192);
+    mathpic::picture::SetDrawResolution(192);
     std::unique_ptr<TBitmap> fine = ExprBitmap("", "x", "");
     std::unique_ptr<TBitmap> fineSum = ExprBitmap("ПФ: ", "2/p-1/(p+2)", "  ");
     TRootSize root = MeasureRoot("ПФ: ", "2/p-1/(p+2)", "  ", 12, 192);
@@ -269,24 +270,24 @@ TEST_F(PictureTest, DoubleResolutionDoublesThePicture) {
     EXPECT_GT(high, 1.8);
     EXPECT_LT(high, 2.4);
     // The order of size and resolution does not matter.
-    picture::InitDrawFunc();
-    picture::SetDrawResolution(192);
-    picture::SetDrawSize(12);
+    mathpic::picture::InitDrawFunc();
+    mathpic::picture::SetDrawResolution(192);
+    mathpic::picture::SetDrawSize(12);
     std::unique_ptr<TBitmap> other = ExprBitmap("ПФ: ", "2/p-1/(p+2)", "  ");
     EXPECT_EQ(other->Width(), fineSum->Width());
     EXPECT_EQ(other->Height(), fineSum->Height());
-    picture::DoneDrawFunc();
+    mathpic::picture::DoneDrawFunc();
 }
 
 TEST_F(PictureTest, RejectedFormulaRaisesAndLeaksNothing) {
-    picture::SetDrawSize(12);
+    mathpic::picture::SetDrawSize(12);
     ExprBitmap("ПФ: ", "a+b", "  "); // fills the font caches first
     const char* bad[] = {"a+(b", "a+*b", "x/", "sqrt(1", "(a,b)"};
     for (const char* formula : bad) {
         SCOPED_TRACE(formula);
         ExprBitmap("ПФ: ", "a+b", "  ");
         long long before = LiveBlocks.load();
-        EXPECT_THROW(ExprBitmap("ПФ: ", formula, "  "), translator::EIncorrectExpr);
+        EXPECT_THROW(ExprBitmap("ПФ: ", formula, "  "), mathpic::translator::EIncorrectExpr);
         EXPECT_EQ(LiveBlocks.load(), before);
     }
 }
@@ -302,7 +303,7 @@ TEST_F(PictureTest, CharacterOutsideTheCodePageIsRejectedWithItsPosition) {
         try {
             ExprBitmap("", c.Formula, "");
             ADD_FAILURE() << "accepted";
-        } catch (const translator::EIncorrectExpr& e) {
+        } catch (const mathpic::translator::EIncorrectExpr& e) {
             EXPECT_EQ(e.Position(), c.Position);
             EXPECT_EQ(e.Message1251(),
                       To1251("Недопустимый символ в позиции ") + std::to_string(c.Position));
@@ -310,35 +311,35 @@ TEST_F(PictureTest, CharacterOutsideTheCodePageIsRejectedWithItsPosition) {
                       "Недопустимый символ в позиции " + std::to_string(c.Position));
         }
     }
-    EXPECT_THROW(ExprBitmap("中", "x", ""), picture::ETextEncoding);
-    EXPECT_THROW(ExprBitmap("", "x", "a中"), picture::ETextEncoding);
+    EXPECT_THROW(ExprBitmap("中", "x", ""), mathpic::picture::ETextEncoding);
+    EXPECT_THROW(ExprBitmap("", "x", "a中"), mathpic::picture::ETextEncoding);
 }
 
 TEST_F(PictureTest, HugeFormulaIsRefusedInsteadOfAllocated) {
     std::string formula = "a";
     for (int i = 0; i < 2000; ++i)
         formula += "+a";
-    EXPECT_THROW(ExprBitmap("", formula, ""), picture::EPictureTooLarge);
+    EXPECT_THROW(ExprBitmap("", formula, ""), mathpic::picture::EPictureTooLarge);
 }
 
 TEST(PictureLifecycle, UseOutsideInitAndDoneIsAnError) {
-    picture::InitDrawFunc();
-    picture::DoneDrawFunc();
+    mathpic::picture::InitDrawFunc();
+    mathpic::picture::DoneDrawFunc();
     EXPECT_THROW(ExprBitmap("", "x", ""), std::logic_error);
-    EXPECT_THROW(picture::SetDrawSize(12), std::logic_error);
-    picture::InitDrawFunc();
-    EXPECT_THROW(picture::SetDrawSize(0), std::out_of_range);
-    EXPECT_THROW(picture::SetDrawResolution(2000), std::out_of_range);
+    EXPECT_THROW(mathpic::picture::SetDrawSize(12), std::logic_error);
+    mathpic::picture::InitDrawFunc();
+    EXPECT_THROW(mathpic::picture::SetDrawSize(0), std::out_of_range);
+    EXPECT_THROW(mathpic::picture::SetDrawResolution(2000), std::out_of_range);
     EXPECT_NO_THROW(ExprBitmap("", "x", ""));
-    picture::DoneDrawFunc();
+    mathpic::picture::DoneDrawFunc();
 }
 
 } // namespace
 
 TEST(PictureSize, ABoxNarrowerThanNothingStillGivesAPicture) {
-    picture::InitDrawFunc();
-    auto bmp = picture::ExprBitmap("", "SPACE(-50) & x", "");
-    picture::DoneDrawFunc();
+    mathpic::picture::InitDrawFunc();
+    auto bmp = mathpic::picture::ExprBitmap("", "SPACE(-50) & x", "");
+    mathpic::picture::DoneDrawFunc();
     ASSERT_TRUE(bmp);
     EXPECT_EQ(bmp->Width(), 1);
     EXPECT_GT(bmp->Height(), 10);

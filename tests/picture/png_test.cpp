@@ -44,7 +44,7 @@ TEST(Png, DecodesToTheSamePixels) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
-        QImage decoded = QImage::fromData(picture::EncodePng(c.Image), "PNG");
+        QImage decoded = QImage::fromData(mathpic::picture::EncodePng(c.Image), "PNG");
         ASSERT_FALSE(decoded.isNull());
         EXPECT_FALSE(decoded.hasAlphaChannel());
         EXPECT_EQ(FirstDifference(decoded, c.Image), "");
@@ -55,7 +55,7 @@ TEST(Png, KeepsTheResolution) {
     QImage img = Noise(10, 10, 6);
     img.setDotsPerMeterX(7559); // 192 dpi
     img.setDotsPerMeterY(3780);
-    QImage decoded = QImage::fromData(picture::EncodePng(img), "PNG");
+    QImage decoded = QImage::fromData(mathpic::picture::EncodePng(img), "PNG");
     EXPECT_EQ(decoded.dotsPerMeterX(), 7559);
     EXPECT_EQ(decoded.dotsPerMeterY(), 3780);
 }
@@ -104,7 +104,7 @@ TEST(Png, WritesTheSmallestKindThatHoldsEveryPixel) {
     struct TCase {
         const char* Id;
         QImage Image;
-        picture::TPngKind Kind;
+        mathpic::picture::TPngKind Kind;
     };
     QImage gray8(9, 4, QImage::Format_Grayscale8);
     gray8.fill(77);
@@ -114,7 +114,7 @@ TEST(Png, WritesTheSmallestKindThatHoldsEveryPixel) {
     for (int x = 1; x < 100; x += 2)
         someClear.setPixel(x, 0, someClear.pixel(x, 0) & 0xFFFFFFu);
     const QRgb white = qRgb(255, 255, 255), green = qRgb(0, 128, 0), blue = qRgb(0, 0, 255);
-    using K = picture::TPngKind;
+    using K = mathpic::picture::TPngKind;
     const TCase cases[] = {
         {"k1 grey ramp", Ramp(white), K::Grey},
         {"k2 grey image format", gray8, K::Grey},
@@ -131,7 +131,7 @@ TEST(Png, WritesTheSmallestKindThatHoldsEveryPixel) {
          Ramp(blue, 200).convertToFormat(QImage::Format_ARGB32_Premultiplied), K::Rgba},
         {"k12 all clear", clear, K::Palette},
     };
-    picture::TPngEncoder encoder; // one encoder for all: nothing may carry over
+    mathpic::picture::TPngEncoder encoder; // one encoder for all: nothing may carry over
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         std::span<const std::uint8_t> file = encoder.Encode(c.Image);
@@ -146,17 +146,17 @@ TEST(Png, WritesTheSmallestKindThatHoldsEveryPixel) {
 }
 
 TEST(Png, RefusesAnImageWithoutPixels) {
-    EXPECT_THROW(picture::EncodePng(QImage()), std::invalid_argument);
+    EXPECT_THROW(mathpic::picture::EncodePng(QImage()), std::invalid_argument);
 }
 
 TEST(Png, FormulaPictureSurvivesUnchanged) {
-    picture::InitDrawFunc();
-    picture::SetDrawColor(surface::clGreen);
-    picture::SetTailColor(surface::clBlue);
-    picture::SetDrawSize(12);
-    auto bmp = picture::ExprBitmap("ПФ: ", "4/p+9.6/(p+1)-19.2/(p+2)+5.6/(p+4)", "  ");
-    picture::DoneDrawFunc();
-    QImage decoded = QImage::fromData(picture::EncodePng(bmp->Image()), "PNG");
+    mathpic::picture::InitDrawFunc();
+    mathpic::picture::SetDrawColor(mathpic::surface::clGreen);
+    mathpic::picture::SetTailColor(mathpic::surface::clBlue);
+    mathpic::picture::SetDrawSize(12);
+    auto bmp = mathpic::picture::ExprBitmap("ПФ: ", "4/p+9.6/(p+1)-19.2/(p+2)+5.6/(p+4)", "  ");
+    mathpic::picture::DoneDrawFunc();
+    QImage decoded = QImage::fromData(mathpic::picture::EncodePng(bmp->Image()), "PNG");
     EXPECT_EQ(FirstDifference(decoded, bmp->Image()), "");
 }
 

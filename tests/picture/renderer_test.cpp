@@ -17,9 +17,9 @@
 
 namespace {
 
-using picture::TPictureLayout;
-using picture::TRenderer;
-using picture::TRenderStyle;
+using mathpic::picture::TPictureLayout;
+using mathpic::picture::TRenderer;
+using mathpic::picture::TRenderStyle;
 
 TRenderStyle Lenient(int points = 12) {
     TRenderStyle style;
@@ -163,13 +163,13 @@ TEST(Renderer, StrictRefusesWhatIsNotReadToItsEnd) {
     try {
         TRenderer(strict).Render("2x+1");
         FAIL() << "no exception";
-    } catch (const translator::EIncorrectExpr& e) {
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_TRUE(e.NotReadToEnd());
         EXPECT_STREQ(e.what(), "Недопустимый символ в позиции 2");
     }
-    EXPECT_THROW(TRenderer(strict).Layout("a b"), translator::EIncorrectExpr);
+    EXPECT_THROW(TRenderer(strict).Layout("a b"), mathpic::translator::EIncorrectExpr);
     EXPECT_NO_THROW(TRenderer(strict).Render("a, b"));
-    EXPECT_THROW(TRenderer(lenient).Render("a+)"), translator::EIncorrectExpr);
+    EXPECT_THROW(TRenderer(lenient).Render("a+)"), mathpic::translator::EIncorrectExpr);
 }
 
 TEST(Renderer, DecimalPointOfTheStyle) {
@@ -180,7 +180,7 @@ TEST(Renderer, DecimalPointOfTheStyle) {
     QImage withComma = TRenderer(comma).Render("2.5+x");
     EXPECT_FALSE(testing_support::SamePixels(withPoint, withComma));
     // The locale's separator otherwise, which a thread's scope may set.
-    engine::TDecimalPointScope scope(',');
+    mathpic::engine::TDecimalPointScope scope(',');
     EXPECT_TRUE(testing_support::SamePixels(TRenderer(Lenient()).Render("2.5+x"), withComma));
     EXPECT_TRUE(testing_support::SamePixels(TRenderer(point).Render("2.5+x"), withPoint));
 }
@@ -194,7 +194,7 @@ TEST(Renderer, QStringCallsReadUtf16) {
     TPictureLayout b = renderer.Layout("a/b");
     EXPECT_EQ(a.Width, b.Width);
     EXPECT_EQ(a.Baseline, b.Baseline);
-    EXPECT_THROW(renderer.Render(u"x", u"✓"), picture::ETextEncoding);
+    EXPECT_THROW(renderer.Render(u"x", u"✓"), mathpic::picture::ETextEncoding);
 }
 
 TEST(Renderer, PaintsThroughAPainterAtItsCorner) {
@@ -266,8 +266,9 @@ TEST(Renderer, FrameLiesOnTheEdgeInThePenThePaintingLeft) {
                 }
         }
         EXPECT_TRUE(testing_support::SamePixels(
-            with, testing_support::PictureAsBefore(12, surface::clGreen, surface::clBlue,
-                                                   "F: ", c.Formula, "  ")));
+            with,
+            testing_support::PictureAsBefore(12, mathpic::surface::clGreen,
+                                             mathpic::surface::clBlue, "F: ", c.Formula, "  ")));
     }
 }
 
@@ -307,18 +308,18 @@ TEST(Renderer, RefusesAStyleOutOfRange) {
 TEST(Renderer, TooLargeAPictureIsRefused) {
     TRenderStyle style = Lenient(1000);
     style.Resolution = 1200;
-    EXPECT_THROW(TRenderer(style).Render("a+b+c+d+e+f"), picture::EPictureTooLarge);
-    EXPECT_THROW(TRenderer(style).Layout("a+b+c+d+e+f"), picture::EPictureTooLarge);
+    EXPECT_THROW(TRenderer(style).Render("a+b+c+d+e+f"), mathpic::picture::EPictureTooLarge);
+    EXPECT_THROW(TRenderer(style).Layout("a+b+c+d+e+f"), mathpic::picture::EPictureTooLarge);
 }
 
 // ---- the module-level calls over the renderer ----
 
 // The facade's picture at the given size and colours, in a session of its own.
-QImage FacadePicture(int points, surface::TColor color, const std::string& formula) {
-    picture::TDrawSession session;
-    picture::SetDrawSize(points);
-    picture::SetDrawColor(color);
-    return picture::ExprBitmap("", formula, " ")->Image().copy();
+QImage FacadePicture(int points, mathpic::surface::TColor color, const std::string& formula) {
+    mathpic::picture::TDrawSession session;
+    mathpic::picture::SetDrawSize(points);
+    mathpic::picture::SetDrawColor(color);
+    return mathpic::picture::ExprBitmap("", formula, " ")->Image().copy();
 }
 
 TEST(Sessions, FacadeDrawsTheRenderersPicture) {
@@ -326,37 +327,39 @@ TEST(Sessions, FacadeDrawsTheRenderersPicture) {
     style.FormulaColor = QColor(0, 128, 0);
     for (const char* formula : {"2/p-1/(p+2)", "!(Matrix(3,3,1,0,0,6,-5,12,2,-2,5))", "x_1^2"}) {
         SCOPED_TRACE(formula);
-        EXPECT_TRUE(testing_support::SamePixels(FacadePicture(20, surface::clGreen, formula),
-                                                TRenderer(style).Render(formula, "", " ")));
+        EXPECT_TRUE(
+            testing_support::SamePixels(FacadePicture(20, mathpic::surface::clGreen, formula),
+                                        TRenderer(style).Render(formula, "", " ")));
     }
 }
 
 TEST(Sessions, NestedSessionsRestoreTheOuterSettings) {
-    const QImage large = FacadePicture(20, surface::clBlue, "a/b");
-    const QImage small = FacadePicture(12, surface::clBlack, "a/b");
+    const QImage large = FacadePicture(20, mathpic::surface::clBlue, "a/b");
+    const QImage small = FacadePicture(12, mathpic::surface::clBlack, "a/b");
     const QImage fresh = [] {
-        picture::TDrawSession session;
-        return picture::ExprBitmap("", "a/b", " ")->Image().copy();
+        mathpic::picture::TDrawSession session;
+        return mathpic::picture::ExprBitmap("", "a/b", " ")->Image().copy();
     }();
-    picture::TDrawSession outer;
-    picture::SetDrawSize(20);
-    picture::SetDrawColor(surface::clBlue);
+    mathpic::picture::TDrawSession outer;
+    mathpic::picture::SetDrawSize(20);
+    mathpic::picture::SetDrawColor(mathpic::surface::clBlue);
     {
-        picture::TDrawSession inner; // fresh settings, the outer ones untouched
-        EXPECT_TRUE(
-            testing_support::SamePixels(picture::ExprBitmap("", "a/b", " ")->Image(), fresh));
-        picture::SetDrawSize(12);
-        EXPECT_TRUE(
-            testing_support::SamePixels(picture::ExprBitmap("", "a/b", " ")->Image(), small));
+        mathpic::picture::TDrawSession inner; // fresh settings, the outer ones untouched
+        EXPECT_TRUE(testing_support::SamePixels(
+            mathpic::picture::ExprBitmap("", "a/b", " ")->Image(), fresh));
+        mathpic::picture::SetDrawSize(12);
+        EXPECT_TRUE(testing_support::SamePixels(
+            mathpic::picture::ExprBitmap("", "a/b", " ")->Image(), small));
     }
-    EXPECT_TRUE(testing_support::SamePixels(picture::ExprBitmap("", "a/b", " ")->Image(), large));
+    EXPECT_TRUE(
+        testing_support::SamePixels(mathpic::picture::ExprBitmap("", "a/b", " ")->Image(), large));
 }
 
 TEST(Sessions, HelpersLeaveTheCallersSessionAlone) {
-    const QImage large = FacadePicture(20, surface::clBlue, "x^2");
-    picture::TDrawSession session;
-    picture::SetDrawSize(20);
-    picture::SetDrawColor(surface::clBlue);
+    const QImage large = FacadePicture(20, mathpic::surface::clBlue, "x^2");
+    mathpic::picture::TDrawSession session;
+    mathpic::picture::SetDrawSize(20);
+    mathpic::picture::SetDrawColor(mathpic::surface::clBlue);
     TRenderStyle framedStyle = Lenient(12);
     framedStyle.Frame = true;
     const TRenderer framed(framedStyle);
@@ -366,37 +369,39 @@ TEST(Sessions, HelpersLeaveTheCallersSessionAlone) {
     QPainter painter(&board);
     framed.Paint(painter, QPointF(0, 0), "a", "", " ");
     painter.end();
-    EXPECT_TRUE(testing_support::SamePixels(picture::ExprBitmap("", "x^2", " ")->Image(), large));
+    EXPECT_TRUE(
+        testing_support::SamePixels(mathpic::picture::ExprBitmap("", "x^2", " ")->Image(), large));
 }
 
 TEST(Sessions, RepeatedAndUnmatchedCallsAreWellDefined) {
-    const QImage large = FacadePicture(20, surface::clBlue, "a+b");
+    const QImage large = FacadePicture(20, mathpic::surface::clBlue, "a+b");
     // DoneDrawFunc without a session does nothing; drawing then still needs one.
-    picture::DoneDrawFunc();
-    picture::DoneDrawFunc();
-    EXPECT_THROW(picture::ExprBitmap("", "a+b", " "), std::logic_error);
-    EXPECT_THROW(picture::SetDrawSize(12), std::logic_error);
+    mathpic::picture::DoneDrawFunc();
+    mathpic::picture::DoneDrawFunc();
+    EXPECT_THROW(mathpic::picture::ExprBitmap("", "a+b", " "), std::logic_error);
+    EXPECT_THROW(mathpic::picture::SetDrawSize(12), std::logic_error);
     // InitDrawFunc twice: two sessions; closing the second leaves the first as it was.
-    picture::InitDrawFunc();
-    picture::SetDrawSize(20);
-    picture::SetDrawColor(surface::clBlue);
-    picture::InitDrawFunc();
-    picture::SetDrawSize(30);
-    picture::DoneDrawFunc();
-    EXPECT_TRUE(testing_support::SamePixels(picture::ExprBitmap("", "a+b", " ")->Image(), large));
-    picture::DoneDrawFunc();
-    EXPECT_THROW(picture::ExprBitmap("", "a+b", " "), std::logic_error);
+    mathpic::picture::InitDrawFunc();
+    mathpic::picture::SetDrawSize(20);
+    mathpic::picture::SetDrawColor(mathpic::surface::clBlue);
+    mathpic::picture::InitDrawFunc();
+    mathpic::picture::SetDrawSize(30);
+    mathpic::picture::DoneDrawFunc();
+    EXPECT_TRUE(
+        testing_support::SamePixels(mathpic::picture::ExprBitmap("", "a+b", " ")->Image(), large));
+    mathpic::picture::DoneDrawFunc();
+    EXPECT_THROW(mathpic::picture::ExprBitmap("", "a+b", " "), std::logic_error);
     // A caller that never closes its sessions keeps drawing; the outermost ones are forgotten.
-    for (int i = 0; i < picture::kMaxSessions + 10; ++i) {
-        picture::InitDrawFunc();
-        picture::SetDrawSize(20);
-        picture::SetDrawColor(surface::clBlue);
-        ASSERT_TRUE(
-            testing_support::SamePixels(picture::ExprBitmap("", "a+b", " ")->Image(), large));
+    for (int i = 0; i < mathpic::picture::kMaxSessions + 10; ++i) {
+        mathpic::picture::InitDrawFunc();
+        mathpic::picture::SetDrawSize(20);
+        mathpic::picture::SetDrawColor(mathpic::surface::clBlue);
+        ASSERT_TRUE(testing_support::SamePixels(
+            mathpic::picture::ExprBitmap("", "a+b", " ")->Image(), large));
     }
-    for (int i = 0; i < picture::kMaxSessions; ++i)
-        picture::DoneDrawFunc();
-    EXPECT_THROW(picture::ExprBitmap("", "a+b", " "), std::logic_error);
+    for (int i = 0; i < mathpic::picture::kMaxSessions; ++i)
+        mathpic::picture::DoneDrawFunc();
+    EXPECT_THROW(mathpic::picture::ExprBitmap("", "a+b", " "), std::logic_error);
 }
 
 } // namespace

@@ -7,16 +7,17 @@
 
 namespace {
 
-picture::TRenderer Renderer(translator::TInputLanguage language) {
-    picture::TRenderStyle style;
+mathpic::picture::TRenderer Renderer(mathpic::translator::TInputLanguage language) {
+    mathpic::picture::TRenderStyle style;
     style.Points = 20;
     style.Language = language;
-    return picture::TRenderer(style);
+    return mathpic::picture::TRenderer(style);
 }
 
 TEST(TexRenderer, DrawsTheEquivalentFormula) {
-    const picture::TRenderer tex = Renderer(translator::TInputLanguage::Tex);
-    const picture::TRenderer formula = Renderer(translator::TInputLanguage::Formula);
+    const mathpic::picture::TRenderer tex = Renderer(mathpic::translator::TInputLanguage::Tex);
+    const mathpic::picture::TRenderer formula =
+        Renderer(mathpic::translator::TInputLanguage::Formula);
     const struct {
         const char* Tex;
         const char* Formula;
@@ -30,7 +31,7 @@ TEST(TexRenderer, DrawsTheEquivalentFormula) {
         QImage a = tex.Render(p.Tex, "F: ", " .");
         EXPECT_FALSE(a.isNull());
         EXPECT_TRUE(a == formula.Render(p.Formula, "F: ", " ."));
-        picture::TPictureLayout la = tex.Layout(p.Tex), lb = formula.Layout(p.Formula);
+        mathpic::picture::TPictureLayout la = tex.Layout(p.Tex), lb = formula.Layout(p.Formula);
         EXPECT_EQ(la.Width, lb.Width);
         EXPECT_EQ(la.Height, lb.Height);
         EXPECT_EQ(la.Baseline, lb.Baseline);
@@ -38,17 +39,17 @@ TEST(TexRenderer, DrawsTheEquivalentFormula) {
 }
 
 TEST(TexRenderer, RefusesWithThePositionAsWritten) {
-    const picture::TRenderer tex = Renderer(translator::TInputLanguage::Tex);
+    const mathpic::picture::TRenderer tex = Renderer(mathpic::translator::TInputLanguage::Tex);
     try {
         tex.Render(R"(α+\frac{a})");
         FAIL() << "accepted";
-    } catch (const translator::EIncorrectExpr& e) {
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_EQ(std::string(e.what()), "Ожидается аргумент в позиции 11");
     }
     // TeX is always read whole; the formula language's "2x" is refused when strict
     EXPECT_FALSE(tex.Render("2x").isNull());
-    EXPECT_THROW(Renderer(translator::TInputLanguage::Formula).Render("2x"),
-                 translator::EIncorrectExpr);
+    EXPECT_THROW(Renderer(mathpic::translator::TInputLanguage::Formula).Render("2x"),
+                 mathpic::translator::EIncorrectExpr);
 }
 
 } // namespace

@@ -14,8 +14,8 @@
 
 namespace {
 
-using picture::TRenderer;
-using picture::TRenderStyle;
+using mathpic::picture::TRenderer;
+using mathpic::picture::TRenderStyle;
 
 constexpr int kThreads = 8;
 
@@ -108,11 +108,12 @@ TEST(FacadeThreads, SessionsOfEachThreadDrawTheirOwnSettings) {
     const std::vector<std::string> formulas = Formulas();
     // thread t draws at size 8 + 2 t, in blue on odd threads
     auto draw = [&](int t, const std::string& formula) {
-        picture::TDrawSession session;
-        picture::SetDrawSize(8 + 2 * t);
-        picture::SetDrawColor(t % 2 ? surface::clBlue : surface::clBlack);
-        picture::SetTailColor(surface::clGreen);
-        return picture::ExprBitmap("", formula, " !")->Image().copy();
+        mathpic::picture::TDrawSession session;
+        mathpic::picture::SetDrawSize(8 + 2 * t);
+        mathpic::picture::SetDrawColor(t % 2 ? mathpic::surface::clBlue
+                                             : mathpic::surface::clBlack);
+        mathpic::picture::SetTailColor(mathpic::surface::clGreen);
+        return mathpic::picture::ExprBitmap("", formula, " !")->Image().copy();
     };
     std::vector<std::vector<QImage>> alone(kThreads);
     for (int t = 0; t < kThreads; ++t)
@@ -121,23 +122,25 @@ TEST(FacadeThreads, SessionsOfEachThreadDrawTheirOwnSettings) {
 
     std::vector<std::string> failures = OnThreads([&](int t) -> std::string {
         // an open session of the thread's own around all of it, which nothing may disturb
-        picture::TDrawSession outer;
-        picture::SetDrawSize(30);
+        mathpic::picture::TDrawSession outer;
+        mathpic::picture::SetDrawSize(30);
         for (int round = 0; round < 2; ++round)
             for (std::size_t f = 0; f < formulas.size(); ++f) {
                 if (draw(t, formulas[f]) != alone[std::size_t(t)][f])
                     return "thread " + std::to_string(t) + ": " + formulas[f];
-                picture::TRenderStyle framed;
+                mathpic::picture::TRenderStyle framed;
                 framed.Points = 12 + t;
                 framed.Strict = false;
                 framed.Frame = true;
-                picture::TRenderer(framed).Render(formulas[f], "", " ");
+                mathpic::picture::TRenderer(framed).Render(formulas[f], "", " ");
             }
-        picture::TDrawSession check;
-        picture::SetDrawSize(8 + 2 * t);
-        picture::SetDrawColor(t % 2 ? surface::clBlue : surface::clBlack);
-        picture::SetTailColor(surface::clGreen);
-        if (picture::ExprBitmap("", formulas[0], " !")->Image() != alone[std::size_t(t)][0])
+        mathpic::picture::TDrawSession check;
+        mathpic::picture::SetDrawSize(8 + 2 * t);
+        mathpic::picture::SetDrawColor(t % 2 ? mathpic::surface::clBlue
+                                             : mathpic::surface::clBlack);
+        mathpic::picture::SetTailColor(mathpic::surface::clGreen);
+        if (mathpic::picture::ExprBitmap("", formulas[0], " !")->Image() !=
+            alone[std::size_t(t)][0])
             return "thread " + std::to_string(t) + ": the session after the helpers";
         return "";
     });

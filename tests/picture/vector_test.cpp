@@ -18,7 +18,7 @@
 
 namespace {
 
-using surface::TCanvas;
+using mathpic::surface::TCanvas;
 
 struct TSettings {
     int Points;
@@ -29,13 +29,13 @@ constexpr TSettings kSettings[] = {{12, 96}, {20, 96}, {12, 192}};
 
 struct TSession {
     explicit TSession(const TSettings& s) {
-        picture::InitDrawFunc();
-        picture::SetDrawResolution(s.Dpi);
-        picture::SetDrawSize(s.Points);
-        picture::SetDrawColor(surface::clGreen);
-        picture::SetTailColor(surface::clBlue);
+        mathpic::picture::InitDrawFunc();
+        mathpic::picture::SetDrawResolution(s.Dpi);
+        mathpic::picture::SetDrawSize(s.Points);
+        mathpic::picture::SetDrawColor(mathpic::surface::clGreen);
+        mathpic::picture::SetTailColor(mathpic::surface::clBlue);
     }
-    ~TSession() { picture::DoneDrawFunc(); }
+    ~TSession() { mathpic::picture::DoneDrawFunc(); }
 };
 
 const std::string kCaption = "ПФ: ";
@@ -95,11 +95,12 @@ QRect InkBox(const QImage& image) {
 
 // The drawing calls of a formula's nodes drawn at (5, 5) on canvas.
 std::vector<std::string> DrawLog(const std::string& formula, TCanvas& canvas) {
-    surface::TRecorder recorder;
-    engine::PExpr root = translator::BuildUtf8(formula, translator::TInputLanguage::Formula);
+    mathpic::surface::TRecorder recorder;
+    mathpic::engine::PExpr root =
+        mathpic::translator::BuildUtf8(formula, mathpic::translator::TInputLanguage::Formula);
     testing_support::Attach(*root, canvas, testing_support::MakeFont("Comic Sans MS", -16));
     canvas.SetRecorder(&recorder);
-    root->Draw(5, 5, engine::alLeftTop, engine::alLeftTop);
+    root->Draw(5, 5, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
     canvas.SetRecorder(nullptr);
     return recorder.Lines;
 }
@@ -107,7 +108,7 @@ std::vector<std::string> DrawLog(const std::string& formula, TCanvas& canvas) {
 TEST(VectorPicture, BothModesRecordTheSameDrawingCalls) {
     for (const auto& c : Formulas()) {
         SCOPED_TRACE(c.Name + ": " + c.Formula);
-        surface::TBitmap bitmap;
+        mathpic::surface::TBitmap bitmap;
         bitmap.SetSize(900, 500);
         std::vector<std::string> raster = DrawLog(c.Formula, bitmap.Canvas());
 
@@ -133,18 +134,19 @@ struct TShapeCase {
 };
 
 void Square(TCanvas& c) {
-    surface::TPoint pts[] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}};
+    mathpic::surface::TPoint pts[] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}};
     c.Polygon(pts);
 }
 void Triangle(TCanvas& c) {
-    surface::TPoint pts[] = {{3, 20}, {15, 2}, {27, 20}};
+    mathpic::surface::TPoint pts[] = {{3, 20}, {15, 2}, {27, 20}};
     c.Polygon(pts);
 }
 void Circle(TCanvas& c) {
     c.Ellipse(4, 4, 24, 24);
 }
 void Lens(TCanvas& c) {
-    surface::TPoint pts[] = {{2, 12}, {8, 0}, {20, 0}, {26, 12}, {20, 24}, {8, 24}, {2, 12}};
+    mathpic::surface::TPoint pts[] = {{2, 12},  {8, 0},  {20, 0}, {26, 12},
+                                      {20, 24}, {8, 24}, {2, 12}};
     c.BeginPath();
     c.PolyBezier(pts);
     c.CloseFigure();
@@ -162,7 +164,7 @@ const TShapeCase kShapes[] = {
 };
 
 QImage DrawShape(TShape draw, bool vector) {
-    surface::TBitmap bitmap;
+    mathpic::surface::TBitmap bitmap;
     bitmap.SetSize(32, 32);
     QImage image(32, 32, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -170,8 +172,8 @@ QImage DrawShape(TShape draw, bool vector) {
     TCanvas canvas;
     TCanvas& c = vector ? canvas : bitmap.Canvas();
     if (vector) canvas.SetPainter(&painter, 32, 32);
-    c.Pen.Color = surface::clRed;
-    c.Brush.Color = surface::clGreen;
+    c.Pen.Color = mathpic::surface::clRed;
+    c.Brush.Color = mathpic::surface::clGreen;
     draw(c);
     painter.end();
     return vector ? image : bitmap.Image().copy();
@@ -197,12 +199,13 @@ TEST(VectorPicture, SideIsTheBitmapsSide) {
             SCOPED_TRACE(c.Name + " at " + std::to_string(s.Points) + " pt, " +
                          std::to_string(s.Dpi) + " dpi");
             TSession session(s);
-            QSize bitmap = picture::ExprBitmap(kCaption, c.Formula, kTail)->Image().size();
-            EXPECT_EQ(picture::ExprPictureSize(kCaption, c.Formula, kTail), bitmap);
+            QSize bitmap = mathpic::picture::ExprBitmap(kCaption, c.Formula, kTail)->Image().size();
+            EXPECT_EQ(mathpic::picture::ExprPictureSize(kCaption, c.Formula, kTail), bitmap);
             QImage image(bitmap, QImage::Format_RGB32);
             QPainter painter(&image);
             TCanvas canvas;
-            EXPECT_EQ(picture::ExprPaint(kCaption, c.Formula, kTail, painter, canvas), bitmap);
+            EXPECT_EQ(mathpic::picture::ExprPaint(kCaption, c.Formula, kTail, painter, canvas),
+                      bitmap);
         }
 }
 
@@ -214,13 +217,13 @@ TEST(VectorPicture, InkStandsWhereTheBitmapsInkStands) {
             SCOPED_TRACE(c.Name + " at " + std::to_string(s.Points) + " pt, " +
                          std::to_string(s.Dpi) + " dpi");
             TSession session(s);
-            QImage bitmap = picture::ExprBitmap(kCaption, c.Formula, kTail)->Image();
+            QImage bitmap = mathpic::picture::ExprBitmap(kCaption, c.Formula, kTail)->Image();
             QImage image(bitmap.size(), QImage::Format_RGB32);
             image.fill(Qt::red); // the vector form paints its own white
             {
                 QPainter painter(&image);
                 TCanvas canvas;
-                picture::ExprPaint(kCaption, c.Formula, kTail, painter, canvas);
+                mathpic::picture::ExprPaint(kCaption, c.Formula, kTail, painter, canvas);
             }
             QRect a = InkBox(bitmap), b = InkBox(image);
             EXPECT_LE(std::abs(a.left() - b.left()), 1) << a.left() << " " << b.left();
@@ -238,13 +241,13 @@ TEST(VectorPicture, LongFormulasAreDrawnWhole) {
     TSession session({20, 96});
     for (const std::string& formula : {corpus::SumOf(120), corpus::Column(50)}) {
         SCOPED_TRACE(formula.substr(0, 40));
-        QImage bitmap = picture::ExprBitmap("", formula, "")->Image();
+        QImage bitmap = mathpic::picture::ExprBitmap("", formula, "")->Image();
         ASSERT_TRUE(bitmap.width() > 2000 || bitmap.height() > 1000);
         QImage image(bitmap.size(), QImage::Format_RGB32);
         {
             QPainter painter(&image);
             TCanvas canvas;
-            picture::ExprPaint("", formula, "", painter, canvas);
+            mathpic::picture::ExprPaint("", formula, "", painter, canvas);
         }
         QRect a = InkBox(bitmap), b = InkBox(image);
         EXPECT_GT(a.right(), bitmap.width() - 50);
@@ -265,7 +268,7 @@ TEST(VectorPicture, PainterStateIsTheCallersAfterwards) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     QTransform before = painter.transform();
     TCanvas canvas;
-    picture::ExprPaint(kCaption, "sqrt(a/b)+x^2", kTail, painter, canvas);
+    mathpic::picture::ExprPaint(kCaption, "sqrt(a/b)+x^2", kTail, painter, canvas);
     EXPECT_EQ(painter.clipBoundingRect(), QRectF(0, 0, 10, 10));
     EXPECT_EQ(painter.transform(), before);
     EXPECT_EQ(painter.pen(), QPen(Qt::red, 3));
@@ -284,9 +287,10 @@ TEST(VectorPicture, RejectedFormulaPaintsNothing) {
     image.fill(Qt::black);
     QPainter painter(&image);
     TCanvas canvas;
-    EXPECT_THROW(picture::ExprPaint(kCaption, "a+(", kTail, painter, canvas),
-                 translator::EIncorrectExpr);
-    EXPECT_THROW(picture::ExprPictureSize(kCaption, "a+(", kTail), translator::EIncorrectExpr);
+    EXPECT_THROW(mathpic::picture::ExprPaint(kCaption, "a+(", kTail, painter, canvas),
+                 mathpic::translator::EIncorrectExpr);
+    EXPECT_THROW(mathpic::picture::ExprPictureSize(kCaption, "a+(", kTail),
+                 mathpic::translator::EIncorrectExpr);
     painter.end();
     EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0u);
 }
@@ -294,14 +298,14 @@ TEST(VectorPicture, RejectedFormulaPaintsNothing) {
 // The framed picture of the programs: the frame lies on the picture's edge in both forms, and
 // stands clear of the formula: four white pixels between the frame and the formula.s box.
 TEST(VectorPicture, FramedPictureHasItsFrameInBothForms) {
-    picture::TRenderStyle style;
+    mathpic::picture::TRenderStyle style;
     style.FormulaColor = QColor(0, 128, 0);
     style.TailColor = Qt::blue;
     style.Strict = false;
     style.Frame = true;
-    const picture::TRenderer framed(style);
+    const mathpic::picture::TRenderer framed(style);
     QImage raster = framed.Render("2/p-1/(p+2)", kCaption, kTail);
-    picture::TPictureLayout layout = framed.Layout("2/p-1/(p+2)", kCaption, kTail);
+    mathpic::picture::TPictureLayout layout = framed.Layout("2/p-1/(p+2)", kCaption, kTail);
     QSize side(layout.Width, layout.Height);
     ASSERT_EQ(side, raster.size());
     QImage image(side, QImage::Format_RGB32);

@@ -13,26 +13,28 @@ struct TMessage {
     QWidget* Owner;
     QString Caption;
     QString Text;
-    controls::TMessageIcon Icon;
+    mathpic::controls::TMessageIcon Icon;
 };
 
 class TDialogs {
   public:
-    TDialogs() : FBox(controls::MessageBoxFunc()), FSave(controls::SaveFileFunc()) {
-        controls::MessageBoxFunc() = [this](QWidget* owner, const QString& caption,
-                                            const QString& text, controls::TMessageIcon icon) {
+    TDialogs()
+        : FBox(mathpic::controls::MessageBoxFunc()), FSave(mathpic::controls::SaveFileFunc()) {
+        mathpic::controls::MessageBoxFunc() = [this](QWidget* owner, const QString& caption,
+                                                     const QString& text,
+                                                     mathpic::controls::TMessageIcon icon) {
             Messages.push_back({owner, caption, text, icon});
         };
-        controls::SaveFileFunc() = [this](QWidget* owner, const QString&, const QString&,
-                                          const QString& filter) {
+        mathpic::controls::SaveFileFunc() = [this](QWidget* owner, const QString&, const QString&,
+                                                   const QString& filter) {
             Owners.push_back(owner);
             Filters.push_back(filter);
             return Answer;
         };
     }
     ~TDialogs() {
-        controls::MessageBoxFunc() = FBox;
-        controls::SaveFileFunc() = FSave;
+        mathpic::controls::MessageBoxFunc() = FBox;
+        mathpic::controls::SaveFileFunc() = FSave;
     }
     TDialogs(const TDialogs&) = delete;
     TDialogs& operator=(const TDialogs&) = delete;
@@ -43,8 +45,8 @@ class TDialogs {
     QStringList Filters;
 
   private:
-    controls::TMessageBoxFunc FBox;
-    controls::TSaveFileFunc FSave;
+    mathpic::controls::TMessageBoxFunc FBox;
+    mathpic::controls::TSaveFileFunc FSave;
 };
 
 } // namespace testing_support

@@ -12,12 +12,12 @@ bool TBoard::Ink(int x, int y) const {
     return (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
 }
 
-bool TBoard::IsColor(int x, int y, surface::TColor c) const {
+bool TBoard::IsColor(int x, int y, mathpic::surface::TColor c) const {
     const QImage& img = Image();
     if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return false;
     QRgb p = img.pixel(x, y);
-    return qRed(p) == surface::RedOf(c) && qGreen(p) == surface::GreenOf(c) &&
-           qBlue(p) == surface::BlueOf(c);
+    return qRed(p) == mathpic::surface::RedOf(c) && qGreen(p) == mathpic::surface::GreenOf(c) &&
+           qBlue(p) == mathpic::surface::BlueOf(c);
 }
 
 std::vector<int> TBoard::InkColumns(int x1, int y1, int x2, int y2) const {
@@ -56,15 +56,16 @@ QRect TBoard::InkBox() const {
     return QRect(QPoint(l, t), QPoint(r, b));
 }
 
-surface::TFont MakeFont(const std::string& face, int height) {
-    surface::TFont f;
+mathpic::surface::TFont MakeFont(const std::string& face, int height) {
+    mathpic::surface::TFont f;
     f.SetName(face);
-    f.SetCharset(surface::RUSSIAN_CHARSET);
+    f.SetCharset(mathpic::surface::RUSSIAN_CHARSET);
     f.SetHeight(height);
     return f;
 }
 
-void Attach(engine::TExprClass& root, surface::TCanvas& canvas, const surface::TFont& font) {
+void Attach(mathpic::engine::TExprClass& root, mathpic::surface::TCanvas& canvas,
+            const mathpic::surface::TFont& font) {
     root.SetCanvas(&canvas);
     root.SetFont(font);
 }

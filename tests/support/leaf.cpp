@@ -11,7 +11,7 @@ int TLeaf::CalcMidLine(bool lowerSide) {
 }
 
 void TLeaf::Paint(int x, int y) {
-    if (surface::TRecorder* r = Canvas()->Recorder(); r && !Name.empty())
+    if (mathpic::surface::TRecorder* r = Canvas()->Recorder(); r && !Name.empty())
         r->Note("Leaf " + Name + " " + std::to_string(x) + " " + std::to_string(y));
     if (Fill) {
         SetPenAndBrush();
@@ -20,12 +20,12 @@ void TLeaf::Paint(int x, int y) {
 }
 
 std::string Rect(int x, int y, int w, int h) {
-    return surface::TRecorder::RectangleLine(x, y, x + w, y + h, surface::clBlack,
-                                             surface::clBlack);
+    return mathpic::surface::TRecorder::RectangleLine(x, y, x + w, y + h, mathpic::surface::clBlack,
+                                                      mathpic::surface::clBlack);
 }
 
 int FontHeightForWY(int wy) {
-    surface::TCanvas canvas;
+    mathpic::surface::TCanvas canvas;
     for (int h = -8; h >= -300; --h) {
         TLeaf probe(0, 0);
         Attach(probe, canvas, MakeFont("Times New Roman", h));

@@ -9,7 +9,7 @@
 namespace testing_support {
 
 // A leaf with fixed metrics that fills its box, so its placement shows in the log and in ink.
-class TLeaf : public engine::TExprClass {
+class TLeaf : public mathpic::engine::TExprClass {
   public:
     TLeaf(int w, int h, int mid = -1) : W(w), H(h), Mid(mid) {}
     int W, H, Mid; // Mid < 0: the base's default axis

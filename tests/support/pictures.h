@@ -59,16 +59,16 @@ inline QImage ExpectedField(QSize size, const QImage& picture) {
 // The framed picture as the windows drew it before pixel ratios: the service's picture at
 // points in the given colours (at dpi), and its one-pixel frame drawn by hand on the canvas
 // the painting left.
-inline QImage PictureAsBefore(int points, surface::TColor formulaColor, surface::TColor tailColor,
-                              const std::string& caption, const std::string& formula,
-                              const std::string& tail, int dpi = 96) {
-    picture::InitDrawFunc();
-    picture::SetDrawColor(formulaColor);
-    picture::SetTailColor(tailColor);
-    picture::SetDrawResolution(dpi);
-    picture::SetDrawSize(points);
-    auto bmp = picture::ExprBitmap(caption, formula, tail);
-    surface::TCanvas& c = bmp->Canvas();
+inline QImage PictureAsBefore(int points, mathpic::surface::TColor formulaColor,
+                              mathpic::surface::TColor tailColor, const std::string& caption,
+                              const std::string& formula, const std::string& tail, int dpi = 96) {
+    mathpic::picture::InitDrawFunc();
+    mathpic::picture::SetDrawColor(formulaColor);
+    mathpic::picture::SetTailColor(tailColor);
+    mathpic::picture::SetDrawResolution(dpi);
+    mathpic::picture::SetDrawSize(points);
+    auto bmp = mathpic::picture::ExprBitmap(caption, formula, tail);
+    mathpic::surface::TCanvas& c = bmp->Canvas();
     int w = bmp->Width(), h = bmp->Height();
     c.MoveTo(0, 0);
     c.LineTo(w - 1, 0);
@@ -76,7 +76,7 @@ inline QImage PictureAsBefore(int points, surface::TColor formulaColor, surface:
     c.LineTo(0, h - 1);
     c.LineTo(0, 0);
     QImage image = bmp->Image().copy();
-    picture::DoneDrawFunc();
+    mathpic::picture::DoneDrawFunc();
     return image;
 }
 

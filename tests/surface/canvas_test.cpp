@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-using namespace surface;
+using namespace mathpic::surface;
 using testing_support::TBoard;
 
 TEST(Canvas, RectangleInBrushColourPaintsExactlyTheBox) {

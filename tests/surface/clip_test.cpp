@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-using namespace surface;
+using namespace mathpic::surface;
 using testing_support::TBoard;
 
 namespace {

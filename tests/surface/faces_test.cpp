@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using namespace surface;
+using namespace mathpic::surface;
 using testing_support::MakeFont;
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace surface;
+using namespace mathpic::surface;
 using testing_support::TBoard;
 
 namespace {

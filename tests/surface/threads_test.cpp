@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-using namespace surface;
+using namespace mathpic::surface;
 
 namespace {
 

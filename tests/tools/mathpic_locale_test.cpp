@@ -119,8 +119,8 @@ TEST(MathpicLocale, DumpJsonWritesNumbersLocaleFree) {
                            {-std::numeric_limits<long double>::infinity(), QJsonValue::Null},
                            {std::numeric_limits<long double>::quiet_NaN(), QJsonValue::Null}};
     for (const TCase& c : cases) {
-        engine::TExprNumber node(c.Value, false);
-        std::string json = engine::DumpJson(&node);
+        mathpic::engine::TExprNumber node(c.Value, false);
+        std::string json = mathpic::engine::DumpJson(&node);
         SCOPED_TRACE(json);
         QJsonParseError error;
         QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error).object();
@@ -132,10 +132,10 @@ TEST(MathpicLocale, DumpJsonWritesNumbersLocaleFree) {
 
 // The service's picture of formula with the given separator (0: the test's own C locale).
 QImage ServicePicture(const std::string& formula, char point) {
-    engine::TDecimalPointScope scope(point);
-    picture::TDrawSession session;
-    picture::SetDrawSize(16);
-    return picture::ExprBitmap("", formula, "")->Image();
+    mathpic::engine::TDecimalPointScope scope(point);
+    mathpic::picture::TDrawSession session;
+    mathpic::picture::SetDrawSize(16);
+    return mathpic::picture::ExprBitmap("", formula, "")->Image();
 }
 
 TEST(MathpicLocale, DecimalPointOptionSettlesThePicture) {

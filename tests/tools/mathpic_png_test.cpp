@@ -25,13 +25,13 @@ QByteArray RunMathpic(const QStringList& args, const QByteArray& input) {
 }
 
 QImage ServicePicture(const std::string& formula, int points, int dpi) {
-    picture::InitDrawFunc();
-    picture::SetDrawResolution(dpi);
-    picture::SetDrawSize(points);
-    picture::SetDrawColor(surface::clGreen);
-    picture::SetTailColor(surface::clBlue);
-    QImage image = picture::ExprBitmap("ПФ: ", formula, "  ")->Image();
-    picture::DoneDrawFunc();
+    mathpic::picture::InitDrawFunc();
+    mathpic::picture::SetDrawResolution(dpi);
+    mathpic::picture::SetDrawSize(points);
+    mathpic::picture::SetDrawColor(mathpic::surface::clGreen);
+    mathpic::picture::SetTailColor(mathpic::surface::clBlue);
+    QImage image = mathpic::picture::ExprBitmap("ПФ: ", formula, "  ")->Image();
+    mathpic::picture::DoneDrawFunc();
     return image;
 }
 

@@ -46,22 +46,22 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::string To1251(const std::string& utf8) {
-    return *surface::Utf8ToCp1251(utf8);
+    return *mathpic::surface::Utf8ToCp1251(utf8);
 }
 
 // Size of the root the picture service builds for these texts at the program's defaults.
 QSize RootSize(const std::string& caption, const std::string& formula, const std::string& tail,
                int points = 12, int dpi = 96) {
-    translator::TExprBuilder builder;
-    engine::PExpr chain = std::make_unique<engine::TExprVar>("");
-    chain->AddNext(std::make_unique<engine::TExprSimple>(""));
-    chain->AddNext(std::make_unique<engine::TExprVar>(To1251(caption)));
+    mathpic::translator::TExprBuilder builder;
+    mathpic::engine::PExpr chain = std::make_unique<mathpic::engine::TExprVar>("");
+    chain->AddNext(std::make_unique<mathpic::engine::TExprSimple>(""));
+    chain->AddNext(std::make_unique<mathpic::engine::TExprVar>(To1251(caption)));
     chain->AddNext(builder.BuildExpr(To1251(formula)));
-    chain->AddNext(std::make_unique<engine::TExprVar>(To1251(tail)));
-    engine::TExprChain root(std::move(chain));
+    chain->AddNext(std::make_unique<mathpic::engine::TExprVar>(To1251(tail)));
+    mathpic::engine::TExprChain root(std::move(chain));
     testing_support::TBoard board(10, 10);
     board.Bitmap.SetResolution(dpi, dpi);
-    surface::TFont font;
+    mathpic::surface::TFont font;
     font.SetName("Comic Sans MS");
     font.SetPixelsPerInch(dpi);
     font.SetSize(points);
@@ -186,11 +186,11 @@ TEST_F(MathpicTest, RejectedFormulaReportsMessageFormulaAndCaret) {
         SCOPED_TRACE(c.Formula);
         std::string message;
         int position = c.Position;
-        if (std::optional<std::string> text = surface::Utf8ToCp1251(c.Formula)) {
+        if (std::optional<std::string> text = mathpic::surface::Utf8ToCp1251(c.Formula)) {
             try {
-                translator::TExprBuilder().BuildExpr(*text);
+                mathpic::translator::TExprBuilder().BuildExpr(*text);
                 ADD_FAILURE() << "the translator accepts it";
-            } catch (const translator::EIncorrectExpr& e) {
+            } catch (const mathpic::translator::EIncorrectExpr& e) {
                 message = e.what();
                 position = e.Position();
             }
@@ -247,8 +247,9 @@ TEST_F(MathpicTest, FormulaNotReadToItsEndIsRefusedUnlessLenient) {
         EXPECT_EQ(QImage(Path("g.png")).size(), RootSize("", c.Formula, "") + QSize(10, 10));
         TRun tree = Mathpic({c.Formula, "--lenient", "--tree"});
         ASSERT_EQ(tree.Status, 0) << tree.Err;
-        engine::PExpr root = translator::TExprBuilder().BuildExpr(To1251(c.Formula));
-        EXPECT_EQ(tree.Out.toStdString(), engine::DumpJson(root.get()) + "\n");
+        mathpic::engine::PExpr root =
+            mathpic::translator::TExprBuilder().BuildExpr(To1251(c.Formula));
+        EXPECT_EQ(tree.Out.toStdString(), mathpic::engine::DumpJson(root.get()) + "\n");
         QFile::remove(Path("g.png"));
     }
     // Blanks the language reads are no end.
@@ -287,8 +288,9 @@ TEST_F(MathpicTest, TreeIsTheJsonOfTheTranslatedFormula) {
         SCOPED_TRACE(formula);
         TRun r = Mathpic({"--tree", formula});
         ASSERT_EQ(r.Status, 0) << r.Err;
-        engine::PExpr root = translator::TExprBuilder().BuildExpr(To1251(formula));
-        EXPECT_EQ(r.Out.toStdString(), engine::DumpJson(root.get()) + "\n");
+        mathpic::engine::PExpr root =
+            mathpic::translator::TExprBuilder().BuildExpr(To1251(formula));
+        EXPECT_EQ(r.Out.toStdString(), mathpic::engine::DumpJson(root.get()) + "\n");
         QJsonParseError error;
         QJsonDocument doc = QJsonDocument::fromJson(r.Out, &error);
         EXPECT_EQ(error.error, QJsonParseError::NoError) << r.Out.toStdString();

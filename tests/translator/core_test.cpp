@@ -414,11 +414,11 @@ TEST(TranslatorBounds, DeeperNestingIsRefused) {
 }
 
 TEST(TranslatorBounds, PostfixChainsCannotNestWithoutBound) {
-    translator::TExprBuilder b;
+    mathpic::translator::TExprBuilder b;
     try {
         b.BuildExpr(Repeat("x", 1) + Repeat("_1", 100000));
         ADD_FAILURE() << "accepted";
-    } catch (const translator::EIncorrectExpr& e) {
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Слишком глубокая вложенность в позиции ", 0), 0u);
     }
     EXPECT_EQ(Tree("x" + Repeat("_1", 300)).rfind("TExprIndex", 0), 0u);
@@ -430,21 +430,27 @@ TEST(TranslatorBounds, GravesAreCappedAtAHundredPrimes) {
 }
 
 TEST(TranslatorScale, LongSumTranslatesToOneFlatChain) {
-    translator::TExprBuilder b;
-    engine::PExpr root = b.BuildExpr("a" + Repeat("+a", 100000));
-    auto* chain = dynamic_cast<engine::TExprChain*>(root.get());
+    mathpic::translator::TExprBuilder b;
+    mathpic::engine::PExpr root = b.BuildExpr("a" + Repeat("+a", 100000));
+    auto* chain = dynamic_cast<mathpic::engine::TExprChain*>(root.get());
     ASSERT_NE(chain, nullptr);
-    EXPECT_EQ(engine::ChainLength(chain->Son()), 200001u);
+    EXPECT_EQ(mathpic::engine::ChainLength(chain->Son()), 200001u);
 }
 
 TEST(TranslatorScale, LongProductsAndListsTranslate) {
-    translator::TExprBuilder b;
-    engine::PExpr product = b.BuildExpr("x" + Repeat("*x", 100000));
-    EXPECT_EQ(engine::ChainLength(static_cast<engine::TExprChain*>(product.get())->Son()), 100001u);
-    engine::PExpr numbers = b.BuildExpr("2" + Repeat("*x*1", 50000));
-    EXPECT_EQ(engine::ChainLength(static_cast<engine::TExprChain*>(numbers.get())->Son()), 50001u);
-    engine::PExpr list = b.BuildExpr("a" + Repeat(", a", 100000));
-    EXPECT_EQ(engine::ChainLength(static_cast<engine::TExprChain*>(list.get())->Son()), 300001u);
+    mathpic::translator::TExprBuilder b;
+    mathpic::engine::PExpr product = b.BuildExpr("x" + Repeat("*x", 100000));
+    EXPECT_EQ(mathpic::engine::ChainLength(
+                  static_cast<mathpic::engine::TExprChain*>(product.get())->Son()),
+              100001u);
+    mathpic::engine::PExpr numbers = b.BuildExpr("2" + Repeat("*x*1", 50000));
+    EXPECT_EQ(mathpic::engine::ChainLength(
+                  static_cast<mathpic::engine::TExprChain*>(numbers.get())->Son()),
+              50001u);
+    mathpic::engine::PExpr list = b.BuildExpr("a" + Repeat(", a", 100000));
+    EXPECT_EQ(
+        mathpic::engine::ChainLength(static_cast<mathpic::engine::TExprChain*>(list.get())->Son()),
+        300001u);
 }
 
 // A product whose first joinable pair lies far from its start: each further factor must not
@@ -452,37 +458,38 @@ TEST(TranslatorScale, LongProductsAndListsTranslate) {
 TEST(TranslatorScale, InsertionIntoALongProductStaysCheap) {
     const int n = 30000;
     std::string text = "-sin(a)" + Repeat("*sin(a)", n) + "*y*sin(b)" + Repeat("*y", n);
-    translator::TExprBuilder b;
-    engine::PExpr root = b.BuildExpr(text);
-    auto* chain = dynamic_cast<engine::TExprChain*>(root.get());
+    mathpic::translator::TExprBuilder b;
+    mathpic::engine::PExpr root = b.BuildExpr(text);
+    auto* chain = dynamic_cast<mathpic::engine::TExprChain*>(root.get());
     ASSERT_NE(chain, nullptr);
     // minus, n + 1 sines with n dots between, a dot, y, the n inserted y, the last sine
-    EXPECT_EQ(engine::ChainLength(chain->Son()), std::size_t(1 + (n + 1) + n + 1 + 1 + n + 1));
+    EXPECT_EQ(mathpic::engine::ChainLength(chain->Son()),
+              std::size_t(1 + (n + 1) + n + 1 + 1 + n + 1));
 }
 
 TEST(TranslatorScale, AMegabyteOfTextTranslates) {
     std::string text = "x_1^2" + Repeat("+sin(x_1^2*y)/(a+b)", 1 << 16);
     ASSERT_GT(text.size(), 1000000u);
-    translator::TExprBuilder b;
-    engine::PExpr root = b.BuildExpr(text);
+    mathpic::translator::TExprBuilder b;
+    mathpic::engine::PExpr root = b.BuildExpr(text);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Next(), nullptr);
 }
 
 TEST(TranslatorObject, TranslatesAgainAfterAnError) {
-    translator::TExprBuilder b;
-    EXPECT_THROW(b.BuildExpr(Repeat("(", 300)), translator::EIncorrectExpr);
-    EXPECT_THROW(b.BuildExpr("x_(a"), translator::EIncorrectExpr);
-    engine::PExpr root = b.BuildExpr("x_1^2");
-    EXPECT_EQ(engine::Dump(root.get()),
+    mathpic::translator::TExprBuilder b;
+    EXPECT_THROW(b.BuildExpr(Repeat("(", 300)), mathpic::translator::EIncorrectExpr);
+    EXPECT_THROW(b.BuildExpr("x_(a"), mathpic::translator::EIncorrectExpr);
+    mathpic::engine::PExpr root = b.BuildExpr("x_1^2");
+    EXPECT_EQ(mathpic::engine::Dump(root.get()),
               R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprNumber 1] twin2=[TExprNumber 2]})");
 }
 
 TEST(TranslatorObject, ErrorWithoutPositionHasThePlainText) {
-    translator::EIncorrectExpr e(To1251("Незавершённая строка"), -1);
+    mathpic::translator::EIncorrectExpr e(To1251("Незавершённая строка"), -1);
     EXPECT_EQ(std::string(e.what()), "Незавершённая строка");
     EXPECT_EQ(e.Position(), -1);
-    translator::EIncorrectExpr p(To1251("Ожидается цифра в позиции "), 12);
+    mathpic::translator::EIncorrectExpr p(To1251("Ожидается цифра в позиции "), 12);
     EXPECT_EQ(std::string(p.what()), "Ожидается цифра в позиции 12");
     EXPECT_EQ(p.Message1251(), To1251("Ожидается цифра в позиции 12"));
 }
@@ -503,6 +510,6 @@ TEST(InputPosition, MapsPositionsOfTheRewrittenTextBackToTheWrittenOne) {
         {"a<=b", 5, 6},   // beyond it
     };
     for (const Case& c : cases)
-        EXPECT_EQ(translator::TExprBuilder::InputPosition(c.Text, c.Position), c.Written)
+        EXPECT_EQ(mathpic::translator::TExprBuilder::InputPosition(c.Text, c.Position), c.Written)
             << c.Text << " at " << c.Position;
 }

@@ -15,11 +15,12 @@ namespace {
 
 std::string TexTree(const std::string& utf8) {
     try {
-        engine::PExpr root = translator::BuildUtf8(utf8, translator::TInputLanguage::Tex);
+        mathpic::engine::PExpr root =
+            mathpic::translator::BuildUtf8(utf8, mathpic::translator::TInputLanguage::Tex);
         if (!root) return "null";
-        if (root->Next()) return "several roots: " + engine::Dump(root.get());
-        return engine::Dump(root.get());
-    } catch (const translator::EIncorrectExpr& e) {
+        if (root->Next()) return "several roots: " + mathpic::engine::Dump(root.get());
+        return mathpic::engine::Dump(root.get());
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         return std::string("error: ") + e.what();
     }
 }
@@ -232,9 +233,9 @@ class TexRefuses : public ::testing::TestWithParam<TTexError> {};
 TEST_P(TexRefuses, WithMessageAndPosition) {
     const TTexError& c = GetParam();
     try {
-        engine::PExpr root = translator::BuildTexExpr(To1251(c.Tex));
-        ADD_FAILURE() << "accepted: " << (root ? engine::Dump(root.get()) : "null");
-    } catch (const translator::EIncorrectExpr& e) {
+        mathpic::engine::PExpr root = mathpic::translator::BuildTexExpr(To1251(c.Tex));
+        ADD_FAILURE() << "accepted: " << (root ? mathpic::engine::Dump(root.get()) : "null");
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_EQ(std::string(e.what()), c.Message);
         EXPECT_EQ(e.Position(), c.Position);
     }
@@ -301,13 +302,13 @@ TEST(TexReader, PositionsCountCharactersAsWritten) {
     // a pasted sign in a text is refused where it stands
     EXPECT_EQ(TexTree("\\text{при α}"), "error: Недопустимый символ в позиции 11");
     try {
-        translator::BuildUtf8(R"(α+β+\foo)", translator::TInputLanguage::Tex);
+        mathpic::translator::BuildUtf8(R"(α+β+\foo)", mathpic::translator::TInputLanguage::Tex);
         FAIL();
-    } catch (const translator::EIncorrectExpr& e) {
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_EQ(std::string(e.what()), R"(Неизвестная команда \foo в позиции 5)");
-        EXPECT_EQ(
-            translator::WrittenColumn(R"(α+β+\foo)", translator::TInputLanguage::Tex, e.Position()),
-            4);
+        EXPECT_EQ(mathpic::translator::WrittenColumn(
+                      R"(α+β+\foo)", mathpic::translator::TInputLanguage::Tex, e.Position()),
+                  4);
     }
 }
 
@@ -317,9 +318,9 @@ TEST(TexReader, PositionsCountCharactersAsWritten) {
 // Builds or refuses; never crashes, hangs or recurses without a bound.
 bool BuildsOrRefuses(const std::string& text) {
     try {
-        engine::PExpr root = translator::BuildTexExpr(text);
+        mathpic::engine::PExpr root = mathpic::translator::BuildTexExpr(text);
         return root != nullptr;
-    } catch (const translator::EIncorrectExpr& e) {
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         return e.Position() >= 1 || e.Position() == -1;
     }
 }
@@ -347,9 +348,9 @@ TEST(TexReader, DeepNestingIsRefusedWithItsPosition) {
         SCOPED_TRACE(open);
         std::string text = Repeat(open, n) + "x" + Repeat(close, n);
         try {
-            translator::BuildTexExpr(text);
+            mathpic::translator::BuildTexExpr(text);
             ADD_FAILURE() << "a nesting of " << n << " was accepted";
-        } catch (const translator::EIncorrectExpr& e) {
+        } catch (const mathpic::translator::EIncorrectExpr& e) {
             EXPECT_EQ(std::string(e.what()).rfind("Слишком глубокая вложенность в позиции ", 0), 0u)
                 << e.what();
         }

@@ -10,20 +10,20 @@
 namespace translator_tests {
 
 inline std::string To1251(const std::string& utf8) {
-    auto converted = surface::Utf8ToCp1251(utf8);
+    auto converted = mathpic::surface::Utf8ToCp1251(utf8);
     EXPECT_TRUE(converted.has_value()) << utf8;
     return converted.value_or(std::string());
 }
 
 // The dump of the tree built from a formula, or "error: <message>" when it is refused.
 inline std::string Tree(const std::string& utf8) {
-    translator::TExprBuilder builder;
+    mathpic::translator::TExprBuilder builder;
     try {
-        engine::PExpr root = builder.BuildExpr(To1251(utf8));
+        mathpic::engine::PExpr root = builder.BuildExpr(To1251(utf8));
         if (!root) return "null";
-        if (root->Next()) return "several roots: " + engine::Dump(root.get());
-        return engine::Dump(root.get());
-    } catch (const translator::EIncorrectExpr& e) {
+        if (root->Next()) return "several roots: " + mathpic::engine::Dump(root.get());
+        return mathpic::engine::Dump(root.get());
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         return std::string("error: ") + e.what();
     }
 }
@@ -55,11 +55,11 @@ inline void PrintTo(const TErrorCase& c, std::ostream* os) {
 
 // Checks the exact message (in both encodings) and the reported position of a refused formula.
 inline void ExpectError(const std::string& text1251, const std::string& messageUtf8, int position) {
-    translator::TExprBuilder builder;
+    mathpic::translator::TExprBuilder builder;
     try {
-        engine::PExpr root = builder.BuildExpr(text1251);
-        ADD_FAILURE() << "accepted: " << (root ? engine::Dump(root.get()) : "null");
-    } catch (const translator::EIncorrectExpr& e) {
+        mathpic::engine::PExpr root = builder.BuildExpr(text1251);
+        ADD_FAILURE() << "accepted: " << (root ? mathpic::engine::Dump(root.get()) : "null");
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_EQ(std::string(e.what()), messageUtf8);
         EXPECT_EQ(e.Message1251(), To1251(messageUtf8));
         EXPECT_EQ(e.Position(), position);

@@ -5,15 +5,15 @@
 #include "translator/unicode_input.h"
 
 using namespace translator_tests;
-using translator::TInputLanguage;
+using mathpic::translator::TInputLanguage;
 
 namespace {
 
 std::string Utf8Tree(const std::string& utf8) {
     try {
-        engine::PExpr root = translator::BuildUtf8(utf8, TInputLanguage::Formula);
-        return root ? engine::Dump(root.get()) : "null";
-    } catch (const translator::EIncorrectExpr& e) {
+        mathpic::engine::PExpr root = mathpic::translator::BuildUtf8(utf8, TInputLanguage::Formula);
+        return root ? mathpic::engine::Dump(root.get()) : "null";
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         return std::string("error: ") + e.what();
     }
 }
@@ -91,12 +91,14 @@ class SignErrors : public ::testing::TestWithParam<TWrittenError> {};
 TEST_P(SignErrors, CountCharactersAsWritten) {
     const TWrittenError& c = GetParam();
     try {
-        engine::PExpr root = translator::BuildUtf8(c.Written, TInputLanguage::Formula);
-        ADD_FAILURE() << "accepted: " << engine::Dump(root.get());
-    } catch (const translator::EIncorrectExpr& e) {
+        mathpic::engine::PExpr root =
+            mathpic::translator::BuildUtf8(c.Written, TInputLanguage::Formula);
+        ADD_FAILURE() << "accepted: " << mathpic::engine::Dump(root.get());
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_EQ(std::string(e.what()), c.Message);
-        EXPECT_EQ(translator::WrittenColumn(c.Written, TInputLanguage::Formula, e.Position()),
-                  c.Column);
+        EXPECT_EQ(
+            mathpic::translator::WrittenColumn(c.Written, TInputLanguage::Formula, e.Position()),
+            c.Column);
     }
 }
 
@@ -128,20 +130,21 @@ INSTANTIATE_TEST_SUITE_P(Table, SignErrors, ::testing::ValuesIn(kErrors),
 // A text of code page 1251 characters keeps the language's own positions.
 TEST(SignsRead, PlainTextsKeepTheirPositions) {
     for (const char* text : {"a<=b+)", "sin(x", "(a,b)", "x+"}) {
-        translator::TExprBuilder builder;
+        mathpic::translator::TExprBuilder builder;
         int own = 0;
         try {
             builder.BuildExpr(To1251(text));
-        } catch (const translator::EIncorrectExpr& e) {
+        } catch (const mathpic::translator::EIncorrectExpr& e) {
             own = e.Position();
         }
         try {
-            translator::BuildUtf8(text, TInputLanguage::Formula);
+            mathpic::translator::BuildUtf8(text, TInputLanguage::Formula);
             ADD_FAILURE() << text;
-        } catch (const translator::EIncorrectExpr& e) {
+        } catch (const mathpic::translator::EIncorrectExpr& e) {
             EXPECT_EQ(e.Position(), own) << text;
-            EXPECT_EQ(translator::WrittenColumn(text, TInputLanguage::Formula, e.Position()),
-                      translator::TExprBuilder::InputPosition(To1251(text), own) - 1)
+            EXPECT_EQ(
+                mathpic::translator::WrittenColumn(text, TInputLanguage::Formula, e.Position()),
+                mathpic::translator::TExprBuilder::InputPosition(To1251(text), own) - 1)
                 << text;
         }
     }

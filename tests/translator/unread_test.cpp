@@ -22,16 +22,16 @@ class Unread : public ::testing::TestWithParam<TUnreadCase> {};
 TEST_P(Unread, IsReportedAndRefusedWhereReadingStopped) {
     const TUnreadCase& c = GetParam();
     std::string text = To1251(c.Text);
-    translator::TExprBuilder builder;
-    engine::PExpr lenient = builder.BuildExpr(text);
+    mathpic::translator::TExprBuilder builder;
+    mathpic::engine::PExpr lenient = builder.BuildExpr(text);
     ASSERT_NE(lenient, nullptr);
     EXPECT_EQ(builder.UnreadPosition(), c.Unread);
     try {
-        engine::PExpr strict = builder.BuildExprStrict(text);
-        EXPECT_EQ(c.Written, 0) << "accepted: " << engine::Dump(strict.get());
+        mathpic::engine::PExpr strict = builder.BuildExprStrict(text);
+        EXPECT_EQ(c.Written, 0) << "accepted: " << mathpic::engine::Dump(strict.get());
         // What is accepted is the tree the lenient build gives.
-        EXPECT_EQ(engine::Dump(strict.get()), engine::Dump(lenient.get()));
-    } catch (const translator::EIncorrectExpr& e) {
+        EXPECT_EQ(mathpic::engine::Dump(strict.get()), mathpic::engine::Dump(lenient.get()));
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Недопустимый символ в позиции " + std::to_string(c.Written));
         EXPECT_TRUE(e.NotReadToEnd());
@@ -63,20 +63,20 @@ INSTANTIATE_TEST_SUITE_P(Formulas, Unread, ::testing::ValuesIn(kUnread),
                          [](const auto& info) { return std::string(info.param.Id); });
 
 TEST(Unread, AnErrorLeavesNoStaleStop) {
-    translator::TExprBuilder builder;
+    mathpic::translator::TExprBuilder builder;
     builder.BuildExpr("a b");
-    EXPECT_THROW(builder.BuildExpr("a+"), translator::EIncorrectExpr);
+    EXPECT_THROW(builder.BuildExpr("a+"), mathpic::translator::EIncorrectExpr);
     EXPECT_EQ(builder.UnreadPosition(), 0);
     builder.BuildExpr("a");
     EXPECT_EQ(builder.UnreadPosition(), 0);
 }
 
 TEST(Unread, StrictBuildKeepsTheLanguagesOwnErrors) {
-    translator::TExprBuilder builder;
+    mathpic::translator::TExprBuilder builder;
     try {
         builder.BuildExprStrict("(a");
         ADD_FAILURE() << "accepted";
-    } catch (const translator::EIncorrectExpr& e) {
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_EQ(std::string(e.what()), "Ожидается \")\" в позиции 3");
         EXPECT_FALSE(e.NotReadToEnd());
     }

@@ -13,8 +13,8 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-using picture::TRenderStyle;
-using widgets::TFormulaView;
+using mathpic::picture::TRenderStyle;
+using mathpic::widgets::TFormulaView;
 
 TRenderStyle Green(int points) {
     TRenderStyle style;
@@ -30,7 +30,7 @@ TEST(FormulaView, ShowsTheRenderersPictureAtItsSize) {
     view.setProperty("caption", QStringLiteral("Сумма: "));
     view.SetTail(QStringLiteral(" < 2"));
     EXPECT_EQ(changed.count(), 3);
-    picture::TRenderer renderer(Green(20));
+    mathpic::picture::TRenderer renderer(Green(20));
     QImage expected = renderer.Render(u"summa(1/k^2,k=1,inf)", u"Сумма: ", u" < 2");
     EXPECT_TRUE(view.Error().isEmpty()) << view.Error().toStdString();
     EXPECT_EQ(view.Picture(), expected);
@@ -51,8 +51,8 @@ TEST(FormulaView, ShowsTheRenderersPictureAtItsSize) {
     view.setProperty("style", QVariant::fromValue(Green(30)));
     EXPECT_EQ(view.property("style").value<TRenderStyle>().Points, 30);
     EXPECT_GT(view.sizeHint().height(), expected.height());
-    EXPECT_EQ(view.Picture(),
-              picture::TRenderer(Green(30)).Render(u"summa(1/k^2,k=1,inf)", u"Сумма: ", u" < 2"));
+    EXPECT_EQ(view.Picture(), mathpic::picture::TRenderer(Green(30)).Render(u"summa(1/k^2,k=1,inf)",
+                                                                            u"Сумма: ", u" < 2"));
 }
 
 TEST(FormulaView, RefusedTextShowsTheMessageAndACaret) {
@@ -95,7 +95,7 @@ TEST(FormulaView, RefusedTextShowsTheMessageAndACaret) {
     view.SetStyle(lenient);
     EXPECT_TRUE(view.Error().isEmpty());
     EXPECT_EQ(view.ErrorColumn(), -1);
-    EXPECT_EQ(view.Picture(), picture::TRenderer(lenient).Render("2x+1"));
+    EXPECT_EQ(view.Picture(), mathpic::picture::TRenderer(lenient).Render("2x+1"));
 }
 
 TEST(FormulaView, OtherFailuresAreShownToo) {
@@ -126,13 +126,13 @@ TEST(FormulaViewRatio, ChildDrawsAtTheScreensRatio) {
     ASSERT_EQ(view.devicePixelRatioF(), 2.0);
     TRenderStyle dense = Green(12);
     dense.Resolution = 192;
-    QImage expected = picture::TRenderer(dense).Render("x^2/(1+x)");
+    QImage expected = mathpic::picture::TRenderer(dense).Render("x^2/(1+x)");
     EXPECT_EQ(view.Picture().devicePixelRatio(), 2.0);
     QImage shown = view.Picture();
     shown.setDevicePixelRatio(1);
     EXPECT_EQ(shown, expected);
     // the size hint stays that of the picture at a ratio of 1
-    EXPECT_EQ(view.sizeHint(), picture::TRenderer(Green(12)).Render("x^2/(1+x)").size());
+    EXPECT_EQ(view.sizeHint(), mathpic::picture::TRenderer(Green(12)).Render("x^2/(1+x)").size());
 }
 
 TEST(FormulaViewRatio, DenseScreenDrawsTheDensePicture) {
@@ -145,9 +145,9 @@ TEST(FormulaViewRatio, ChildShowsThePictureAtOneWhereTheDenseOneIsTooLarge) {
     if (qEnvironmentVariable("QT_SCALE_FACTOR") != "2") GTEST_SKIP() << "run by the next test";
     // wider than a picture may be at twice its pixels, not at once
     const QString wide = QStringLiteral("a+").repeated(1000) + u'a';
-    const QImage single = picture::TRenderer(Green(12)).Render(wide);
-    ASSERT_LE(single.width(), picture::kMaxSide);
-    ASSERT_GT(2 * single.width(), picture::kMaxSide);
+    const QImage single = mathpic::picture::TRenderer(Green(12)).Render(wide);
+    ASSERT_LE(single.width(), mathpic::picture::kMaxSide);
+    ASSERT_GT(2 * single.width(), mathpic::picture::kMaxSide);
     TFormulaView view(Green(12));
     view.SetFormula(wide);
     view.resize(300, single.height());
