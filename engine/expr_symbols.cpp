@@ -6,14 +6,14 @@
 namespace mathpic::engine {
 namespace {
 
-bool InRange(char16_t c, char16_t lo, char16_t hi) {
+bool InRange(char32_t c, char32_t lo, char32_t hi) {
     return c >= lo && c <= hi;
 }
-bool GreekCapital(char16_t c) {
+bool GreekCapital(char32_t c) {
     return InRange(c, 913, 929) || InRange(c, 931, 937);
 }
 
-template <std::size_t N> bool Among(char16_t c, const std::array<char16_t, N>& codes) {
+template <std::size_t N> bool Among(char32_t c, const std::array<char16_t, N>& codes) {
     return std::find(codes.begin(), codes.end(), c) != codes.end();
 }
 
@@ -37,7 +37,7 @@ constexpr long long kMaxSpace = 100000;
 // ---------------------------------------------------------------------------------------------
 // TExprExtSymbol
 
-TExprExtSymbol::TExprExtSymbol(char16_t symbol) : FSymbol(symbol) {}
+TExprExtSymbol::TExprExtSymbol(char32_t symbol) : FSymbol(symbol) {}
 
 int TExprExtSymbol::CalcWidth() {
     TCanvas& c = Surface();
@@ -111,12 +111,12 @@ void TExprPlank::CalcCapDX(int& left, int& right) {
 // TExprSign
 
 bool TExprSign::ForcesArgBrackets() {
-    char16_t s = Symbol();
+    char32_t s = Symbol();
     return s == scPlusMinus || s == scMinusPlus || s == scPlus || s == scMinus;
 }
 
 int TExprSign::CalcMultFlags() {
-    char16_t s = Symbol();
+    char32_t s = Symbol();
     return s == scPlusMinus || s == scMinusPlus || s == scMinus ? mfSigned : 0;
 }
 

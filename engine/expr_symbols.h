@@ -1,14 +1,14 @@
 #pragma once
-// Symbols and signs: single UTF-16 characters, the engine-drawn signs, commas, spaces, primes.
+// Symbols and signs: single characters of Unicode, the engine-drawn signs, commas, spaces, primes.
 #include "expr_text.h"
 
 namespace mathpic::engine {
 
 class TExprExtSymbol : public TExprClass {
   public:
-    explicit TExprExtSymbol(char16_t symbol);
+    explicit TExprExtSymbol(char32_t symbol);
     const char* ClassName() const override { return "TExprExtSymbol"; }
-    char16_t Symbol() const { return FSymbol; }
+    char32_t Symbol() const { return FSymbol; }
 
     void Paint(int x, int y) override;
     int CalcWidth() override;
@@ -18,7 +18,7 @@ class TExprExtSymbol : public TExprClass {
     void CalcCapDX(int& left, int& right) override;
 
   private:
-    char16_t FSymbol;
+    char32_t FSymbol;
 };
 
 // Planck's constant, h with stroke, in italics.
@@ -36,7 +36,7 @@ class TExprPlank : public TExprExtSymbol {
 // plus-minus, minus-plus, asymptotically equal, parallel, perpendicular, angle.
 class TExprSign : public TExprExtSymbol {
   public:
-    explicit TExprSign(char16_t code) : TExprExtSymbol(code) {}
+    explicit TExprSign(char32_t code) : TExprExtSymbol(code) {}
     const char* ClassName() const override { return "TExprSign"; }
 
     void Paint(int x, int y) override;

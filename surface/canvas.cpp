@@ -102,7 +102,7 @@ bool TCanvas::GetCharABCWidths(unsigned code, TABC& abc) {
     return true;
 }
 
-bool TCanvas::GetGlyphMetrics(char16_t ch, TGlyphMetrics& metrics) {
+bool TCanvas::GetGlyphMetrics(char32_t ch, TGlyphMetrics& metrics) {
     const TRealFont& f = RealFont();
     if (!f.HasGlyph(ch)) return false;
     metrics = f.Metrics(ch);
@@ -125,13 +125,13 @@ TSize TCanvas::TextExtent(std::string_view text) {
     return {TextWidth(text), TextHeight(text)};
 }
 
-TSize TCanvas::TextExtentW(char16_t ch) {
+TSize TCanvas::TextExtentW(char32_t ch) {
     const TRealFont& f = RealFont();
     return {f.Advance(ch), f.CellHeight()};
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
-    std::u16string chars;
+    std::u32string chars;
     chars.reserve(text.size());
     for (unsigned char b : text)
         chars.push_back(Cp1251ToUnicode(b));
@@ -139,12 +139,12 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     Send([&](TDevice& d) { d.Text(x, y, chars, TTextForm::Narrow, f, State()); });
 }
 
-void TCanvas::TextOutW(int x, int y, char16_t ch) {
+void TCanvas::TextOutW(int x, int y, char32_t ch) {
     const TRealFont& f = RealFont();
     Send([&](TDevice& d) { d.Text(x, y, {&ch, 1}, TTextForm::Wide, f, State()); });
 }
 
-void TCanvas::TextOutW180(int x, int y, char16_t ch) {
+void TCanvas::TextOutW180(int x, int y, char32_t ch) {
     const TRealFont& f = RealFont();
     Send([&](TDevice& d) { d.Text(x, y, {&ch, 1}, TTextForm::Turned, f, State()); });
 }

@@ -58,12 +58,12 @@ class TCanvas {
     TSize TextExtent(std::string_view text);
     void TextOut(int x, int y, std::string_view text);
 
-    // One UTF-16 character.
-    TSize TextExtentW(char16_t ch);
-    void TextOutW(int x, int y, char16_t ch);
-    // One UTF-16 character turned by 180 degrees about (x, y): its cell then covers the box
+    // One character.
+    TSize TextExtentW(char32_t ch);
+    void TextOutW(int x, int y, char32_t ch);
+    // One character turned by 180 degrees about (x, y): its cell then covers the box
     // from (x - cx, y - cy) to (x, y).
-    void TextOutW180(int x, int y, char16_t ch);
+    void TextOutW180(int x, int y, char32_t ch);
 
     // Rectangle and Ellipse take a box whose right and bottom edges are exclusive.
     void Rectangle(int x1, int y1, int x2, int y2);
@@ -87,7 +87,7 @@ class TCanvas {
     TTextMetrics GetTextMetrics();
     // Succeeds for codes 0..255, read as the code page 1251 character of that byte.
     bool GetCharABCWidths(unsigned code, TABC& abc);
-    bool GetGlyphMetrics(char16_t ch, TGlyphMetrics& metrics);
+    bool GetGlyphMetrics(char32_t ch, TGlyphMetrics& metrics);
     void SetBkMode(int mode) { FBkMode = mode; }
     int BkMode() const { return FBkMode; }
     void SetTextAlign(int align) { FTextAlign = align; }

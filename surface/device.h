@@ -31,8 +31,8 @@ struct TDrawState {
     int BkMode;
 };
 
-// How a run of text was asked for: code page 1251 text, one UTF-16 character, or one UTF-16
-// character turned by 180 degrees about its point.
+// How a run of text was asked for: code page 1251 text, one character, or one character
+// turned by 180 degrees about its point.
 enum class TTextForm : std::uint8_t { Narrow, Wide, Turned };
 
 class TDevice {
@@ -41,7 +41,7 @@ class TDevice {
 
     // Characters in the realised font. An upright run has its cell's top-left at (x, y); a
     // turned character's cell covers the box from (x - cx, y - cy) to (x, y).
-    virtual void Text(int x, int y, std::u16string_view chars, TTextForm form,
+    virtual void Text(int x, int y, std::u32string_view chars, TTextForm form,
                       const TRealFont& font, const TDrawState& state) = 0;
     // Boxes take exclusive right and bottom edges.
     virtual void FillRect(int x1, int y1, int x2, int y2, const TDrawState& state) = 0;

@@ -50,11 +50,11 @@ void TPainterDevice::TextPen(QPainter& p, TColor color) {
     FTextPenColor = color;
 }
 
-void TPainterDevice::Text(int x, int y, std::u16string_view chars, TTextForm form,
+void TPainterDevice::Text(int x, int y, std::u32string_view chars, TTextForm form,
                           const TRealFont& font, const TDrawState& state) {
     bool rotated = form == TTextForm::Turned;
     long long width = 0;
-    for (char16_t ch : chars)
+    for (char32_t ch : chars)
         width += font.Advance(ch);
     int cell = font.CellHeight();
     long long left = rotated ? x - width : x, top = rotated ? y - cell : y;

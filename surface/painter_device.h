@@ -12,7 +12,7 @@ namespace mathpic::surface {
 
 class TPainterDevice : public TDevice {
   public:
-    void Text(int x, int y, std::u16string_view chars, TTextForm form, const TRealFont& font,
+    void Text(int x, int y, std::u32string_view chars, TTextForm form, const TRealFont& font,
               const TDrawState& state) override;
     void FillRect(int x1, int y1, int x2, int y2, const TDrawState& state) override;
     void Rectangle(int x1, int y1, int x2, int y2, const TDrawState& state) override;
@@ -26,7 +26,7 @@ class TPainterDevice : public TDevice {
     virtual QPainter& Painter() = 0;
     // The characters of a run that lies at least partly within the bounds; left is the run's
     // left edge (x - width for a turned character).
-    virtual void Glyphs(int x, int y, std::u16string_view chars, bool rotated, long long left,
+    virtual void Glyphs(int x, int y, std::u32string_view chars, bool rotated, long long left,
                         const TRealFont& font, TColor color) = 0;
     // The pen width of slanted lines.
     virtual int HairlineWidth() const = 0;

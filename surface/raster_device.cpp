@@ -144,14 +144,14 @@ QPainter& TRasterDevice::Painter() {
     return *FPainter;
 }
 
-void TRasterDevice::Glyphs(int x, int y, std::u16string_view chars, bool rotated, long long left,
+void TRasterDevice::Glyphs(int x, int y, std::u32string_view chars, bool rotated, long long left,
                            const TRealFont& f, TColor color) {
     bool direct = !rotated && Pixels();
     if (direct) {
         quint32 pixel = Opaque(color);
         long long pen = 0;
         bool rest = false; // glyphs the coverage cache does not hold
-        for (char16_t ch : chars) {
+        for (char32_t ch : chars) {
             int advance = f.Advance(ch);
             if (f.HasGlyph(ch) && left + pen + advance + f.CellHeight() >= 0 &&
                 left + pen - f.CellHeight() < FWidth) {
@@ -170,7 +170,7 @@ void TRasterDevice::Glyphs(int x, int y, std::u16string_view chars, bool rotated
     positions.reserve(qsizetype(chars.size()));
     int cell = f.CellHeight();
     long long pen = 0;
-    for (char16_t ch : chars) {
+    for (char32_t ch : chars) {
         int advance = f.Advance(ch);
         // glyphs wholly left or right of the device are left out of long runs
         bool visible = left + pen + advance + cell >= 0 && left + pen - cell < FWidth;

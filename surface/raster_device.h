@@ -33,7 +33,7 @@ class TRasterDevice final : public TPainterDevice {
 
   protected:
     QPainter& Painter() override;
-    void Glyphs(int x, int y, std::u16string_view chars, bool rotated, long long left,
+    void Glyphs(int x, int y, std::u32string_view chars, bool rotated, long long left,
                 const TRealFont& font, TColor color) override;
     int HairlineWidth() const override { return 0; }
     void FillBox(int x, int y, int w, int h, TColor color) override;

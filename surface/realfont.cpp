@@ -160,7 +160,7 @@ TRealFont::TRealFont(QRawFont raw) : FRaw(std::move(raw)) {
     FDescent = RoundPixel(FRaw.descent());
 }
 
-TRealFont::TCharEntry& TRealFont::Entry(char16_t ch) const {
+TRealFont::TCharEntry& TRealFont::Entry(char32_t ch) const {
     TCharEntry* e;
     if (ch < 256) {
         auto& slot = FLatin[ch];
@@ -172,10 +172,15 @@ TRealFont::TCharEntry& TRealFont::Entry(char16_t ch) const {
         if (it != FOthers.end()) return it->second;
         e = &FOthers[ch];
     }
-    QChar qc(ch);
+    // a character beyond the BMP is looked up as its surrogate pair
+    QString units = QString::fromUcs4(&ch, 1);
+    quint32 glyphs[2] = {0, 0};
+    int count = 2;
     quint32 glyph = 0;
-    int count = 1;
-    if (FRaw.glyphIndexesForChars(&qc, 1, &glyph, &count) && count == 1 && glyph != 0) {
+    if (ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF) &&
+        FRaw.glyphIndexesForChars(units.constData(), int(units.size()), glyphs, &count) &&
+        count == 1 && glyphs[0] != 0) {
+        glyph = glyphs[0];
         e->Glyph = glyph;
         QPointF advance;
         FRaw.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
@@ -184,7 +189,7 @@ TRealFont::TCharEntry& TRealFont::Entry(char16_t ch) const {
     return *e;
 }
 
-const TGlyphMetrics& TRealFont::Metrics(char16_t ch) const {
+const TGlyphMetrics& TRealFont::Metrics(char32_t ch) const {
     TCharEntry& e = Entry(ch);
     if (e.HasMetrics) return e.Box;
     e.HasMetrics = true;
@@ -207,7 +212,7 @@ const TGlyphMetrics& TRealFont::Metrics(char16_t ch) const {
 // only the first are kept here.
 constexpr qreal kMaxCoveredEm = 64;
 
-const TRealFont::TCoverage* TRealFont::Coverage(char16_t ch) const {
+const TRealFont::TCoverage* TRealFont::Coverage(char32_t ch) const {
     TCharEntry& e = Entry(ch);
     if (e.HasCoverage) return e.Ink.get();
     e.HasCoverage = true;

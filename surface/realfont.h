@@ -34,10 +34,10 @@ class TRealFont {
     int Descent() const { return FDescent; }
     int CellHeight() const { return FAscent + FDescent; }
 
-    quint32 Glyph(char16_t ch) const { return Entry(ch).Glyph; }
-    int Advance(char16_t ch) const { return Entry(ch).Advance; }
-    bool HasGlyph(char16_t ch) const { return Entry(ch).Glyph != 0; }
-    const TGlyphMetrics& Metrics(char16_t ch) const;
+    quint32 Glyph(char32_t ch) const { return Entry(ch).Glyph; }
+    int Advance(char32_t ch) const { return Entry(ch).Advance; }
+    bool HasGlyph(char32_t ch) const { return Entry(ch).Glyph != 0; }
+    const TGlyphMetrics& Metrics(char32_t ch) const;
 
     // The grey coverage Qt's raster engine paints for a glyph standing upright at a whole
     // pixel, kept once painted: rows of Width bytes (255 full ink), whose top-left lies at
@@ -50,7 +50,7 @@ class TRealFont {
         std::vector<unsigned char> Alpha;
     };
     // Null for faces too large to keep their glyphs, which are painted by Qt each time.
-    const TCoverage* Coverage(char16_t ch) const;
+    const TCoverage* Coverage(char32_t ch) const;
 
   private:
     struct TCharEntry {
@@ -62,13 +62,13 @@ class TRealFont {
         std::unique_ptr<TCoverage> Ink;
     };
     TRealFont(QRawFont raw);
-    TCharEntry& Entry(char16_t ch) const;
+    TCharEntry& Entry(char32_t ch) const;
 
     QRawFont FRaw;
     int FAscent = 0;
     int FDescent = 0;
     mutable std::array<std::unique_ptr<TCharEntry>, 256> FLatin; // by code below 256
-    mutable std::unordered_map<char16_t, TCharEntry> FOthers;
+    mutable std::unordered_map<char32_t, TCharEntry> FOthers;
 };
 
 } // namespace mathpic::surface

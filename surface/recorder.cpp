@@ -36,10 +36,10 @@ std::string FontOf(int height, bool italic) {
     return " h=" + std::to_string(height) + (italic ? " italic" : "");
 }
 
-// Characters of one UTF-16 unit each (code page 1251 holds no others) as UTF-8.
-std::string Utf8(std::u16string_view chars) {
+// Characters as UTF-8.
+std::string Utf8(std::u32string_view chars) {
     std::string s;
-    for (char16_t ch : chars)
+    for (char32_t ch : chars)
         AppendUtf8(s, ch);
     return s;
 }
@@ -53,12 +53,12 @@ std::string TRecorder::TextOutLine(int x, int y, int height, bool italic, TColor
 }
 
 std::string TRecorder::TextOutWLine(int x, int y, int height, bool italic, TColor color,
-                                    char16_t ch) {
+                                    char32_t ch) {
     return At("TextOutW", x, y) + FontOf(height, italic) + " " + Hex(color) + " U+" +
            std::to_string(unsigned(ch));
 }
 
-std::string TRecorder::TextOutW180Line(int x, int y, TColor color, char16_t ch) {
+std::string TRecorder::TextOutW180Line(int x, int y, TColor color, char32_t ch) {
     return At("TextOutW180", x, y) + " " + Hex(color) + " U+" + std::to_string(unsigned(ch));
 }
 
@@ -97,7 +97,7 @@ std::string TRecorder::StrokeAndFillPathLine(TColor pen, TColor brush) {
     return "StrokeAndFillPath pen=" + Hex(pen) + " brush=" + Hex(brush);
 }
 
-void TRecorder::Text(int x, int y, std::u16string_view chars, TTextForm form, const TRealFont&,
+void TRecorder::Text(int x, int y, std::u32string_view chars, TTextForm form, const TRealFont&,
                      const TDrawState& state) {
     int height = state.Font.Height();
     bool italic = state.Font.Style() & fsItalic;

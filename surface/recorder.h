@@ -18,7 +18,7 @@ class TRecorder final : public TDevice {
     // A line of the caller's own among the drawing calls (test nodes mark where they paint).
     void Note(std::string line) { Lines.push_back(std::move(line)); }
 
-    void Text(int x, int y, std::u16string_view chars, TTextForm form, const TRealFont& font,
+    void Text(int x, int y, std::u32string_view chars, TTextForm form, const TRealFont& font,
               const TDrawState& state) override;
     void FillRect(int x1, int y1, int x2, int y2, const TDrawState& state) override;
     void Rectangle(int x1, int y1, int x2, int y2, const TDrawState& state) override;
@@ -39,8 +39,8 @@ class TRecorder final : public TDevice {
     static std::string TextOutLine(int x, int y, int height, bool italic, TColor color,
                                    std::string_view utf8);
     static std::string TextOutWLine(int x, int y, int height, bool italic, TColor color,
-                                    char16_t ch);
-    static std::string TextOutW180Line(int x, int y, TColor color, char16_t ch);
+                                    char32_t ch);
+    static std::string TextOutW180Line(int x, int y, TColor color, char32_t ch);
     static std::string FillRectLine(int x1, int y1, int x2, int y2, TColor brush);
     static std::string RectangleLine(int x1, int y1, int x2, int y2, TColor pen, TColor brush);
     // No brush colour: a clear brush.

@@ -16,8 +16,9 @@ QPointF Centre(const TPoint& p) {
 }
 
 // Characters a vector file could not hold as text; they have no ink to lose.
-bool WritableAsText(char16_t ch) {
-    return ch >= 0x20 && !(ch >= 0xD800 && ch <= 0xDFFF) && ch != 0xFFFE && ch != 0xFFFF;
+bool WritableAsText(char32_t ch) {
+    return ch >= 0x20 && !(ch >= 0xD800 && ch <= 0xDFFF) && (ch & 0xFFFE) != 0xFFFE &&
+           ch <= 0x10FFFF;
 }
 
 } // namespace
@@ -37,7 +38,7 @@ QPainter& TVectorDevice::Painter() {
 
 // Each character on its own at the pen position the raster device gives it, in a font of the
 // realised face and pixel size, so a vector file keeps it as text with the same layout.
-void TVectorDevice::Glyphs(int x, int y, std::u16string_view chars, bool rotated, long long,
+void TVectorDevice::Glyphs(int x, int y, std::u32string_view chars, bool rotated, long long,
                            const TRealFont& f, TColor color) {
     QPainter& p = Painter();
     QFont font(f.Family());
@@ -60,9 +61,9 @@ void TVectorDevice::Glyphs(int x, int y, std::u16string_view chars, bool rotated
         origin = QPointF(0, 0);
     }
     long long pen = 0;
-    for (char16_t ch : chars) {
+    for (char32_t ch : chars) {
         if (f.HasGlyph(ch) && WritableAsText(ch))
-            p.drawText(origin + QPointF(qreal(pen), f.Ascent()), QString(QChar(ch)));
+            p.drawText(origin + QPointF(qreal(pen), f.Ascent()), QString::fromUcs4(&ch, 1));
         pen += f.Advance(ch);
     }
     if (rotated) p.restore();

@@ -29,7 +29,7 @@ class TVectorDevice final : public TPainterDevice {
 
   protected:
     QPainter& Painter() override;
-    void Glyphs(int x, int y, std::u16string_view chars, bool rotated, long long left,
+    void Glyphs(int x, int y, std::u32string_view chars, bool rotated, long long left,
                 const TRealFont& font, TColor color) override;
     // a vector file has no device pixel for a hairline
     int HairlineWidth() const override { return 1; }

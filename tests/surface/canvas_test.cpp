@@ -1,8 +1,11 @@
 #include "support/fixtures.h"
 #include "surface/canvas.h"
 #include "surface/codec.h"
+#include "surface/recorder.h"
 
 #include <gtest/gtest.h>
+
+#include <QPainter>
 
 #include <string>
 #include <thread>
@@ -183,4 +186,43 @@ TEST(Codec, RefusesOverlongUtf8) {
     }
     // The shortest forms at the same boundaries are kept.
     EXPECT_EQ(Utf8ToCp1251("\xC2\xA0\xE2\x80\xA6").value(), "\xA0\x85");
+}
+
+// A character beyond the BMP is one character with its own glyph, in raster and vector
+// painting alike, and the recorder names its code.
+TEST(Canvas, CharacterBeyondTheBmpIsDrawnAndMeasured) {
+    constexpr char32_t kBoldA = 0x1D400; // mathematical bold capital A
+    for (bool vector : {false, true}) {
+        SCOPED_TRACE(vector ? "vector" : "raster");
+        TBoard b(80, 60);
+        QPainter painter;
+        auto& c = b.Canvas();
+        QImage image(80, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (vector) {
+            painter.begin(&image);
+            c.SetPainter(&painter, 80, 60);
+        }
+        c.Font.SetName("DejaVu Math TeX Gyre");
+        c.Font.SetHeight(-30);
+        c.SetBkMode(TRANSPARENT);
+        TGlyphMetrics gm;
+        ASSERT_TRUE(c.GetGlyphMetrics(kBoldA, gm));
+        EXPECT_GT(gm.BlackBoxX, 5);
+        EXPECT_EQ(c.TextExtentW(kBoldA).cx, gm.CellIncX);
+        TRecorder recorder;
+        c.SetRecorder(&recorder);
+        c.TextOutW(10, 5, kBoldA);
+        c.SetRecorder(nullptr);
+        if (vector) painter.end();
+        c.Flush();
+        EXPECT_EQ(recorder.Lines, (std::vector<std::string>{TRecorder::TextOutWLine(
+                                      10, 5, -30, false, clBlack, kBoldA)}));
+        int inked = 0;
+        const QImage& shown = vector ? image : b.Image();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                inked += qGray(shown.pixel(x, y)) < 128;
+        EXPECT_GT(inked, 20);
+    }
 }
