@@ -82,9 +82,10 @@ class TPicture {
 void SetWhiteBrush(surface::TCanvas& canvas);
 
 // The picture on an image of the background (RGB32 when it is opaque, else premultiplied
-// ARGB32) at the settings' resolution, with the settings' frame.
+// ARGB32) at the settings' resolution, with the settings' frame; its layout too when asked.
 QImage RenderImage(const TSettings& settings, const QColor& background, const std::string& caption,
-                   const std::string& formula, const std::string& tail);
+                   const std::string& formula, const std::string& tail,
+                   TPictureLayout* layout = nullptr);
 
 // The picture on a white bitmap, whose canvas keeps the state the painting left.
 std::unique_ptr<surface::TBitmap> RenderBitmap(const TSettings& settings,

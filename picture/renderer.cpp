@@ -136,7 +136,15 @@ TPictureLayout TPicture::Layout() {
     letters.SetStyle(letters.Style() | surface::fsItalic);
     FCanvas.Font.Assign(letters);
     int ascent = FCanvas.GetTextMetrics().Ascent;
-    return {size.width(), size.height(), axis, axis - FLeading->MidLineUp() + ascent};
+    int baseline = axis - FLeading->MidLineUp() + ascent;
+    TPictureLayout layout;
+    layout.Width = size.width();
+    layout.Height = size.height();
+    layout.Axis = axis;
+    layout.Baseline = baseline;
+    layout.Ascent = baseline - FSettings.Margin;
+    layout.Depth = size.height() - FSettings.Margin - baseline;
+    return layout;
 }
 
 void TPicture::Draw() {
@@ -177,12 +185,13 @@ std::unique_ptr<surface::TBitmap> RenderBitmap(const TSettings& settings,
 }
 
 QImage RenderImage(const TSettings& settings, const QColor& background, const std::string& caption,
-                   const std::string& formula, const std::string& tail) {
+                   const std::string& formula, const std::string& tail, TPictureLayout* layout) {
     TPointScope point(settings);
     surface::TCanvas canvas(nullptr, settings.Resolution, settings.Resolution);
     SetWhiteBrush(canvas);
     TPicture picture(settings, caption, formula, tail, canvas);
     QSize size = picture.Size();
+    if (layout) *layout = picture.Layout();
     bool opaque = background.alpha() == 255;
     QImage image(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) throw std::bad_alloc();
@@ -225,6 +234,14 @@ QImage TRenderer::Render(const std::string& formula, const std::string& caption,
     return core::RenderImage(core::SettingsOf(FStyle), FStyle.Background, caption, formula, tail);
 }
 
+TRenderedPicture TRenderer::RenderWithLayout(const std::string& formula, const std::string& caption,
+                                             const std::string& tail) const {
+    TRenderedPicture result;
+    result.Image = core::RenderImage(core::SettingsOf(FStyle), FStyle.Background, caption, formula,
+                                     tail, &result.Layout);
+    return result;
+}
+
 void TRenderer::Paint(QPainter& painter, QPointF topLeft, const std::string& formula,
                       const std::string& caption, const std::string& tail) const {
     core::TSettings s = core::SettingsOf(FStyle);
@@ -245,6 +262,11 @@ TPictureLayout TRenderer::Layout(QStringView formula, QStringView caption, QStri
 
 QImage TRenderer::Render(QStringView formula, QStringView caption, QStringView tail) const {
     return Render(Utf8(formula), Utf8(caption), Utf8(tail));
+}
+
+TRenderedPicture TRenderer::RenderWithLayout(QStringView formula, QStringView caption,
+                                             QStringView tail) const {
+    return RenderWithLayout(Utf8(formula), Utf8(caption), Utf8(tail));
 }
 
 void TRenderer::Paint(QPainter& painter, QPointF topLeft, QStringView formula, QStringView caption,

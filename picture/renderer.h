@@ -57,12 +57,23 @@ struct TRenderStyle {
 
 // The picture's side and two rows counted from its top: the formula's axis (fraction bars,
 // signs) and the baseline its main line of letters stands on, which is where a caller sets
-// the picture in a line of text (as the y of QPainter::drawText).
+// the picture in a line of text (as the y of QPainter::drawText). Ascent and Depth are the
+// rows of the formula's box (the margin left out) above and below the baseline: Ascent is
+// Baseline - Margin and Depth is Height - Margin - Baseline. All are logical pixels, the
+// same at every device pixel ratio.
 struct TPictureLayout {
     int Width = 0;
     int Height = 0;
     int Axis = 0;
     int Baseline = 0;
+    int Ascent = 0;
+    int Depth = 0;
+};
+
+// A picture and its layout, made in one layout pass.
+struct TRenderedPicture {
+    QImage Image;
+    TPictureLayout Layout;
 };
 
 // Texts are UTF-8 (or UTF-16 through the QStringView overloads, which a QString binds to);
@@ -84,6 +95,9 @@ class TRenderer {
     // carrying the style's resolution.
     QImage Render(const std::string& formula, const std::string& caption = {},
                   const std::string& tail = {}) const;
+    // The picture Render makes and the layout Layout gives, from one layout of the formula.
+    TRenderedPicture RenderWithLayout(const std::string& formula, const std::string& caption = {},
+                                      const std::string& tail = {}) const;
     // The picture painted through painter with its top-left corner at topLeft, as outlines
     // and text (so it stays sharp on a vector device or a scaled painter); the background is
     // filled unless it is fully transparent. The painter's state is left as it was.
@@ -93,6 +107,8 @@ class TRenderer {
     TPictureLayout Layout(QStringView formula, QStringView caption = {},
                           QStringView tail = {}) const;
     QImage Render(QStringView formula, QStringView caption = {}, QStringView tail = {}) const;
+    TRenderedPicture RenderWithLayout(QStringView formula, QStringView caption = {},
+                                      QStringView tail = {}) const;
     void Paint(QPainter& painter, QPointF topLeft, QStringView formula, QStringView caption = {},
                QStringView tail = {}) const;
 

@@ -115,6 +115,34 @@ TEST(Renderer, AxisIsTheBarAndBaselineWhereTheLettersStand) {
     EXPECT_EQ(moved.Baseline, fraction.Baseline + 15);
 }
 
+// One call gives the picture and the layout the two calls give, and the rows around the
+// baseline add up to the formula's box.
+TEST(Renderer, RenderWithLayoutIsRenderAndLayoutAtOnce) {
+    const char* const formulas[] = {"x", "a/b+x", "x_1^2", "summa(1/k^2,k=1,inf)"};
+    TRenderStyle style = Lenient(18);
+    style.Margin = 7;
+    TRenderer renderer(style);
+    for (const char* formula : formulas) {
+        SCOPED_TRACE(formula);
+        mathpic::picture::TRenderedPicture both = renderer.RenderWithLayout(formula, "y: ");
+        TPictureLayout layout = renderer.Layout(formula, "y: ");
+        EXPECT_EQ(testing_support::FirstDifference(both.Image, renderer.Render(formula, "y: ")),
+                  "");
+        EXPECT_EQ(both.Layout.Width, layout.Width);
+        EXPECT_EQ(both.Layout.Height, layout.Height);
+        EXPECT_EQ(both.Layout.Axis, layout.Axis);
+        EXPECT_EQ(both.Layout.Baseline, layout.Baseline);
+        EXPECT_EQ(layout.Ascent, layout.Baseline - style.Margin);
+        EXPECT_EQ(layout.Depth, layout.Height - style.Margin - layout.Baseline);
+        EXPECT_GT(layout.Ascent, 0);
+        EXPECT_GT(layout.Depth, 0); // the cell's descent at least
+        EXPECT_EQ(both.Layout.Ascent, layout.Ascent);
+        EXPECT_EQ(both.Layout.Depth, layout.Depth);
+    }
+    // a sum with limits below goes deeper than a letter
+    EXPECT_GT(renderer.Layout("summa(1/k^2,k=1,inf)").Depth, renderer.Layout("x").Depth);
+}
+
 TEST(Renderer, TransparentBackgroundKeepsOnlyTheInk) {
     TRenderStyle style = Lenient(20);
     style.FormulaColor = QColor(0, 128, 0);
