@@ -1,21 +1,15 @@
 #include "picture_file.h"
 
+#include "picture/picture_bytes.h"
 #include "picture/png.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMarginsF>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <unistd.h>
 
 namespace mathpic::picture {
@@ -121,32 +115,8 @@ std::optional<std::string> WriteVectorFile(const QString& path, TFileFormat form
                                            int dpi, const std::function<void(QPainter&)>& paint,
                                            const QString& creator) {
     if (format == TFileFormat::Png) return "a PNG picture is not a vector drawing";
-    QByteArray bytes;
-    {
-        QBuffer out(&bytes);
-        out.open(QIODevice::WriteOnly);
-        QSvgGenerator svg;
-        std::unique_ptr<QPdfWriter> pdf;
-        QPaintDevice* device = &svg;
-        if (format == TFileFormat::Svg) {
-            svg.setOutputDevice(&out);
-            svg.setSize(size);
-            svg.setViewBox(QRect(QPoint(0, 0), size));
-            svg.setResolution(dpi);
-            svg.setTitle(creator);
-        } else {
-            pdf = std::make_unique<QPdfWriter>(&out);
-            pdf->setResolution(dpi);
-            pdf->setPageSize(QPageSize(QSizeF(size) * 72.0 / dpi, QPageSize::Point));
-            pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
-            pdf->setCreator(creator);
-            device = pdf.get();
-        }
-        QPainter painter;
-        if (!painter.begin(device)) return "cannot draw '" + path.toStdString() + "'";
-        paint(painter);
-        if (!painter.end()) return "cannot draw '" + path.toStdString() + "'";
-    } // the PDF writer finishes its file as it goes
+    QByteArray bytes = VectorBytes(format, size, dpi, paint, creator);
+    if (bytes.isEmpty()) return "cannot draw '" + path.toStdString() + "'";
     return WriteFileBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                           std::size_t(bytes.size())));
 }

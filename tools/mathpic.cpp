@@ -9,6 +9,7 @@
 #include "controls/quiet_messages.h"
 #include "engine/expr_dump.h"
 #include "engine/expr_text.h"
+#include "picture/picture_bytes.h"
 #include "picture/picture_file.h"
 #include "picture/png.h"
 #include "picture/renderer.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
 
 #include <algorithm>
 #include <condition_variable>
@@ -174,33 +174,23 @@ mathpic::picture::TRenderer RendererOf(const TSettings& s) {
     return mathpic::picture::TRenderer(style);
 }
 
-// Writes the picture as PNG to path ("-" for stdout), new files made the way way says; the
+// Writes the bytes of a file to path ("-" for stdout), new files made the way way says; the
 // error text, or nothing on success.
-std::optional<std::string> SavePng(mathpic::picture::TPngEncoder& encoder, const QImage& image,
-                                   const QString& path, mathpic::picture::TFileWay* way = nullptr) {
-    std::span<const std::uint8_t> png = encoder.Encode(image);
+std::optional<std::string> SaveBytes(std::span<const std::uint8_t> bytes, const QString& path,
+                                     mathpic::picture::TFileWay* way = nullptr) {
     if (path == "-") {
-        if (std::fwrite(png.data(), 1, png.size(), stdout) != png.size() ||
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
             std::fflush(stdout) != 0)
             return "cannot write standard output";
         return std::nullopt;
     }
-    return mathpic::picture::WriteFileBytes(path, png, way);
+    return mathpic::picture::WriteFileBytes(path, bytes, way);
 }
 
-// Paints the picture onto an SVG or PDF file at path, one unit to a pixel of the PNG at the
-// same resolution, so the geometry is the PNG's; the error text, or nothing on success. A
-// rejected formula raises before the file is created.
-std::optional<std::string> SaveVector(const TSettings& s, const std::string& formula,
-                                      const QString& path, mathpic::picture::TFileFormat format) {
-    mathpic::picture::TRenderer renderer = RendererOf(s);
-    mathpic::picture::TPictureLayout layout = renderer.Layout(formula, s.Caption, s.Tail);
-    return mathpic::picture::WriteVectorFile(
-        path, format, QSize(layout.Width, layout.Height), s.Dpi,
-        [&](QPainter& painter) {
-            renderer.Paint(painter, QPointF(0, 0), formula, s.Caption, s.Tail);
-        },
-        "mathpic");
+// Writes the picture as PNG, as SaveBytes writes.
+std::optional<std::string> SavePng(mathpic::picture::TPngEncoder& encoder, const QImage& image,
+                                   const QString& path, mathpic::picture::TFileWay* way = nullptr) {
+    return SaveBytes(encoder.Encode(image), path, way);
 }
 
 int RunTree(const TSettings& s, const std::string& formula) {
@@ -222,16 +212,15 @@ mathpic::picture::TFileFormat OutputFormat(const QString& output) {
     return *format;
 }
 
+// A rejected formula raises before the file is created. SVG and PDF drawings are one unit to
+// a pixel of the PNG at the same resolution, so their geometry is the PNG's.
 int RunOne(const TSettings& s, const std::string& formula, const QString& output) {
-    if (mathpic::picture::TFileFormat format = OutputFormat(output);
-        format != mathpic::picture::TFileFormat::Png) {
-        if (auto error = SaveVector(s, formula, output, format))
-            throw EExit{exUsage, "mathpic: " + *error};
-        return exOk;
-    }
-    QImage image = RendererOf(s).Render(formula, s.Caption, s.Tail);
-    mathpic::picture::TPngEncoder encoder;
-    if (auto error = SavePng(encoder, image, output)) throw EExit{exUsage, "mathpic: " + *error};
+    const QByteArray file = mathpic::picture::PictureFileBytes(RendererOf(s), OutputFormat(output),
+                                                               formula, s.Caption, s.Tail);
+    if (auto error = SaveBytes(std::span(reinterpret_cast<const std::uint8_t*>(file.constData()),
+                                         std::size_t(file.size())),
+                               output))
+        throw EExit{exUsage, "mathpic: " + *error};
     return exOk;
 }
 
