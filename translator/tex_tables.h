@@ -2,6 +2,7 @@
 // The commands the TeX reader knows, one row each: what the command is and the code or text
 // it builds with. Internal to the translator.
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace mathpic::translator {
@@ -58,6 +59,8 @@ struct TTexCommand {
 
 // The row of a command, or nothing for an unknown one.
 const TTexCommand* FindTexCommand(std::string_view name);
+// Every row, in the order of the table.
+std::span<const TTexCommand> TexCommands();
 
 struct TTexEnvironment {
     std::string_view Name;
