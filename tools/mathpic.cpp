@@ -145,8 +145,12 @@ std::string RejectionText(const mathpic::translator::EIncorrectExpr& e, const st
                           mathpic::translator::TInputLanguage language) {
     std::string text = e.what();
     QString shown = QString::fromStdString(formula);
+    // a control character is shown as its picture (U+2400 on), one column as it was written
     for (QChar& ch : shown)
-        if (ch.unicode() < 0x20) ch = u' ';
+        if (ch.unicode() < 0x20)
+            ch = QChar(char16_t(0x2400 + ch.unicode()));
+        else if (ch.unicode() == 0x7F)
+            ch = QChar(char16_t(0x2421));
     text += "\n" + shown.toStdString();
     if (e.Position() >= 1) {
         // the position counts the text with "<=" and the like as one sign each

@@ -170,6 +170,10 @@ EIncorrectExpr EIncorrectExpr::NotReadToEnd(int position, int writtenPosition) {
     return EIncorrectExpr(Compose(kErrChar, writtenPosition), position, true);
 }
 
+EIncorrectExpr EIncorrectExpr::ControlCharacter(int position, int writtenPosition) {
+    return EIncorrectExpr(Compose(kErrChar, writtenPosition), position, false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Parser basics
 
@@ -210,10 +214,25 @@ std::string TParser::Normalize(const std::string& s, std::vector<int>* sources) 
     return out;
 }
 
+// The operators rewritten by Normalize are bytes 1 to 20 of the same text, so a control
+// character of the input would be read as one of them: the input may hold none.
+void TParser::RefuseControlCharacters(const std::string& text) {
+    auto control = std::find_if(text.begin(), text.end(), [](char c) {
+        return (unsigned char)c < 32 || (unsigned char)c == 127;
+    });
+    if (control == text.end()) return;
+    int written = int(control - text.begin());
+    std::vector<int> sources;
+    Normalize(text, &sources);
+    int position = int(std::find(sources.begin(), sources.end(), written) - sources.begin());
+    throw EIncorrectExpr::ControlCharacter(position + 1, written + 1);
+}
+
 PExpr TParser::Build(const std::string& text) {
     // Positions are ints; a text this long is no formula anybody types.
     Stop = 0;
     if (text.size() > kMaxTextLength) Fail(kErrTooLong, -1);
+    RefuseControlCharacters(text);
     Text = Normalize(text);
     Text += ' ';
     Pos = 1;

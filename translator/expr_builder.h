@@ -16,6 +16,9 @@ class EIncorrectExpr : public std::runtime_error {
     // A formula not read to its end (TExprBuilder::BuildExprStrict): the message shows the
     // position as written, Position() is the same character in the normalised text.
     static EIncorrectExpr NotReadToEnd(int position, int writtenPosition);
+    // A control character in the formula (a byte below 32, or 127): the message shows the
+    // position as written, Position() is the same character in the normalised text.
+    static EIncorrectExpr ControlCharacter(int position, int writtenPosition);
     // The message in code page 1251, position included.
     const std::string& Message1251() const { return FMessage1251; }
     // The reported position in the normalised text, or -1 when the message has none.

@@ -25,8 +25,8 @@ enum TListMode : int {
 bool IsLetter(unsigned char c);
 std::string UpperLatin(const std::string& s);
 
-// Characters the normalisation writes for operators of more than one character (and that
-// an input character of the same code stands for). The grammar reads these.
+// Characters the normalisation writes for operators of more than one character. The grammar
+// reads these; an input character of the same code is refused before.
 enum TOperatorCode : unsigned char {
     opNotEqual = 1,      // <>
     opGreaterEqual = 2,  // >=
@@ -74,6 +74,8 @@ class TParser {
     // The text with operator sequences rewritten; sources, when given, receives for each
     // character of the result the 0-based index of the character it comes from.
     static std::string Normalize(const std::string& s, std::vector<int>* sources = nullptr);
+    // Raises "Недопустимый символ в позиции N" for the first control character of a text.
+    static void RefuseControlCharacters(const std::string& text);
     // The code point of the Greek letter a name stands for, one of the two below, or 0.
     static int GreekCode(const std::string& name);
     static constexpr int kGreekBarredLambda = 1; // PLAMBDA: a TExprLambda

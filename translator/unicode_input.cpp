@@ -255,6 +255,8 @@ TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language) {
         int length = 0;
         std::optional<char32_t> c = Decode(utf8, i, length);
         if (!c) Refuse(written);
+        // a control character would be read as an operator the reader writes in its place
+        if (!tex && (*c < 0x20 || *c == 0x7F)) Refuse(written);
         if (!tex && text.Inside(r.Out.Text1251, *c)) {
             std::optional<unsigned char> b = surface::UnicodeToCp1251(*c);
             if (!b) Refuse(written);

@@ -22,9 +22,10 @@ struct TInputText {
 
 // Spells out the signs of a UTF-8 formula for the reader of the given language. Raises
 // EIncorrectExpr "Недопустимый символ в позиции N" (N counting written characters) for
-// malformed UTF-8, for a character neither code page 1251 nor the table holds, for a
-// superscript digit that follows no factor, and, in the formula language, for a spelled-out
-// name that would run into a neighbouring name (αx would read as the one name alphax).
+// malformed UTF-8, for a control character in the formula language, for a character neither code
+// page 1251 nor the table holds, for a superscript digit that follows no factor, and, in the
+// formula language, for a spelled-out name that would run into a neighbouring name (αx would read
+// as the one name alphax).
 TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language);
 
 // The tree of a UTF-8 formula in the given language: SpellOutSigns, then the reader. The

@@ -217,6 +217,46 @@ TEST_F(MathpicTest, RejectedFormulaReportsMessageFormulaAndCaret) {
     }
 }
 
+// A control character is refused where it was written, lenient or not, and shown by its
+// picture in the echoed formula with no hint about blanks.
+TEST_F(MathpicTest, ControlCharactersAreRefusedEverywhere) {
+    const std::string refusal = "Недопустимый символ в позиции 2";
+    for (const QStringList& mode :
+         {QStringList{"-o", Path("c.png")}, QStringList{"--tree"},
+          QStringList{"--lenient", "-o", Path("c.png")}, QStringList{"--lenient", "--tree"}}) {
+        SCOPED_TRACE(mode.join(' ').toStdString());
+        TRun tab = Mathpic(QStringList{"a\tb"} + mode);
+        EXPECT_EQ(tab.Status, 1);
+        EXPECT_EQ(tab.Err, refusal + "\na\u2409b\n ^\n");
+        TRun nul = Mathpic(QStringList{"-"} + mode, QByteArray("a\0b\n", 4));
+        EXPECT_EQ(nul.Status, 1);
+        EXPECT_EQ(nul.Err, refusal + "\na\u2400b\n ^\n");
+        TRun lines = Mathpic(QStringList{"-"} + mode, "a+b\nc+d\n");
+        EXPECT_EQ(lines.Status, 1);
+        EXPECT_EQ(Lines(lines.Err).at(0), "Недопустимый символ в позиции 4");
+        EXPECT_TRUE(tab.Out.isEmpty() && nul.Out.isEmpty() && lines.Out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(Path("c.png")));
+
+    // every control character but the newline that ends a line, in a batch line of its own
+    QByteArray input;
+    std::vector<int> controls;
+    for (int c = 0; c < 32; ++c)
+        if (c != '\n') controls.push_back(c);
+    controls.push_back(127);
+    for (int c : controls)
+        input += QByteArray("a") + char(c) + "b\n";
+    TRun batch = Mathpic({"--batch", Path("out"), "--jobs", "2"}, input);
+    EXPECT_EQ(batch.Status, 1);
+    std::vector<std::string> reports = Lines(batch.Out.toStdString());
+    ASSERT_EQ(reports.size(), controls.size());
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        EXPECT_EQ(reports[i],
+                  QString("%1").arg(i + 1, 4, 10, QChar('0')).toStdString() + " error " + refusal)
+            << controls[i];
+    EXPECT_TRUE(QDir(Path("out")).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(MathpicTest, FormulaNotReadToItsEndIsRefusedUnlessLenient) {
     struct TCase {
         const char* Formula;

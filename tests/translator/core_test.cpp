@@ -4,6 +4,8 @@
 
 #include "engine/engine.h"
 
+#include <vector>
+
 using namespace translator_tests;
 
 namespace {
@@ -79,10 +81,6 @@ const TTreeCase kOperators[] = {
     {"SingleRelations", "a<b=c>d~e",
      R"(TExprChain{son=[TExprVar "a", TExprSign 60, TExprVar "b", TExprSign 61, )"
      R"(TExprVar "c", TExprSign 62, TExprVar "d", TExprSign 126, TExprVar "e"]})"},
-    {"ControlCodeIsAnOperator",
-     "a\x01"
-     "b",
-     R"(TExprChain{son=[TExprVar "a", TExprSign 8800, TExprVar "b"]})"},
     {"PlusMinus", "a+-b", R"(TExprChain{son=[TExprVar "a", TExprSign 5, TExprVar "b"]})"},
     {"MinusPlus", "a-+b", R"(TExprChain{son=[TExprVar "a", TExprSign 6, TExprVar "b"]})"},
     {"PlusMinusThenPlus", "a+-+b",
@@ -366,6 +364,13 @@ const TErrorCase kErrors[] = {
     {"ClosingBracket", ")", "Недопустимый символ в позиции 1", 1},
     {"BlankAfterComma", "a, ", "Недопустимый символ в позиции 3", 3},
     {"CodeZero", std::string("a+\0", 3), "Недопустимый символ в позиции 3", 3},
+    // a control character is refused at its place as written, before any operator is rewritten
+    {"TabAfterRewrite", "a<=b\tc", "Недопустимый символ в позиции 5", 4},
+    {"ControlInText",
+     "STRING(a\x03"
+     "b)",
+     "Недопустимый символ в позиции 9", 9},
+    {"ControlAfterError", "a+)\x01", "Недопустимый символ в позиции 4", 4},
     {"HighByteNoLetter", "a+\xC2\xA7", "Недопустимый символ в позиции 3", 3},
     {"RelationRewrittenFirst", "a<<=b", "Недопустимый символ в позиции 3", 3},
     {"HashWithoutDigit", "#x", "Ожидается цифра в позиции 2", 2},
@@ -382,6 +387,20 @@ const TErrorCase kErrors[] = {
     {"ProductBeyondReal", "1e4000*1e4000", "Слишком большое число в позиции 14", 14},
 };
 INSTANTIATE_TEST_SUITE_P(Core, Refuses, ::testing::ValuesIn(kErrors), ErrorName);
+
+// No control character stands for an operator: each is refused where it was written, between
+// two letters as at the end.
+TEST(Refuses, EveryControlCharacter) {
+    std::vector<int> controls;
+    for (int c = 0; c < 32; ++c)
+        controls.push_back(c);
+    controls.push_back(127);
+    for (int c : controls) {
+        SCOPED_TRACE(c);
+        ExpectError(std::string("a") + char(c) + "b", "Недопустимый символ в позиции 2", 2);
+        ExpectError(std::string("a+b") + char(c), "Недопустимый символ в позиции 4", 4);
+    }
+}
 
 // --- Bounds and scale -------------------------------------------------------------------------
 

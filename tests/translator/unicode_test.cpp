@@ -121,6 +121,10 @@ const TWrittenError kErrors[] = {
     {"GreekInForcedText", "STRING!(α)", "Недопустимый символ в позиции 9", 8},
     {"GreekInAngleText", "ANGLE(α)", "Недопустимый символ в позиции 7", 6},
     {"UnclosedAfterSigns", "(α·β", "Ожидается \")\" в позиции 5", 4},
+    // a control character is refused at its place as written, "<=" counting two
+    {"TabAfterSigns", "α≤β<=x\ty", "Недопустимый символ в позиции 7", 6},
+    {"NulInText", std::string("STRING(ж\0)", 11), "Недопустимый символ в позиции 9", 8},
+    {"NewlineAfterLine", "a+b\nc+d", "Недопустимый символ в позиции 4", 3},
 };
 INSTANTIATE_TEST_SUITE_P(Table, SignErrors, ::testing::ValuesIn(kErrors),
                          [](const ::testing::TestParamInfo<TWrittenError>& info) {
