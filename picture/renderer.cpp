@@ -10,9 +10,25 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 namespace mathpic::picture {
+namespace {
+
+std::string MissingMessage(char32_t ch) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(ch));
+    std::string glyph;
+    surface::AppendUtf8(glyph, ch);
+    return std::string("no installed font has the character ") + code + " (" + glyph + ")";
+}
+
+} // namespace
+
+EMissingCharacter::EMissingCharacter(char32_t character)
+    : std::runtime_error(MissingMessage(character)), FCharacter(character) {}
+
 namespace core {
 namespace {
 
@@ -118,9 +134,13 @@ TPicture::TPicture(const TSettings& settings, const std::string& caption,
 TPicture::~TPicture() = default;
 
 QSize TPicture::Size() {
+    // measuring the tree meets every character it draws
+    FCanvas.ClearMissing();
+    int rootWidth = FRoot->Width(), rootHeight = FRoot->Height();
+    if (char32_t missing = FCanvas.MissingCharacter()) throw EMissingCharacter(missing);
     // Negative spaces can make the box narrower than nothing; the picture keeps one pixel.
-    long long width = std::max(1LL, (long long)FRoot->Width() + 2LL * FSettings.Margin);
-    long long height = std::max(1LL, (long long)FRoot->Height() + 2LL * FSettings.Margin);
+    long long width = std::max(1LL, (long long)rootWidth + 2LL * FSettings.Margin);
+    long long height = std::max(1LL, (long long)rootHeight + 2LL * FSettings.Margin);
     if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
         throw EPictureTooLarge("the formula needs " + std::to_string(width) + "x" +
                                std::to_string(height) + " pixels, more than a picture may have");

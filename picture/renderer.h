@@ -29,6 +29,17 @@ class EPictureTooLarge : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A character of the formula, caption or tail that no installed face has, so the picture
+// could not show it.
+class EMissingCharacter : public std::runtime_error {
+  public:
+    explicit EMissingCharacter(char32_t character);
+    char32_t Character() const { return FCharacter; }
+
+  private:
+    char32_t FCharacter;
+};
+
 // White pixels around the formula's box on every side in the pictures of the module-level
 // calls (picture.h), and the renderer's default margin.
 inline constexpr int kMargin = 5;

@@ -74,6 +74,11 @@ const TRealFont& TCanvas::RealFont() {
     return *FReal;
 }
 
+void TCanvas::CheckGlyph(const TRealFont& font, char32_t ch) {
+    if (FMissing || ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || font.HasGlyph(ch)) return;
+    FMissing = ch;
+}
+
 int TCanvas::GetDeviceCaps(int index) const {
     if (index == LOGPIXELSX) return FDpiX;
     if (index == LOGPIXELSY) return FDpiY;
@@ -93,7 +98,8 @@ TTextMetrics TCanvas::GetTextMetrics() {
 bool TCanvas::GetCharABCWidths(unsigned code, TABC& abc) {
     if (code > 255) return false;
     const TRealFont& f = RealFont();
-    char16_t ch = Cp1251ToUnicode(static_cast<unsigned char>(code));
+    char32_t ch = Cp1251ToUnicode(static_cast<unsigned char>(code));
+    CheckGlyph(f, ch);
     if (!f.HasGlyph(ch)) return false;
     const TGlyphMetrics& m = f.Metrics(ch);
     abc.A = m.OriginX;
@@ -104,6 +110,7 @@ bool TCanvas::GetCharABCWidths(unsigned code, TABC& abc) {
 
 bool TCanvas::GetGlyphMetrics(char32_t ch, TGlyphMetrics& metrics) {
     const TRealFont& f = RealFont();
+    CheckGlyph(f, ch);
     if (!f.HasGlyph(ch)) return false;
     metrics = f.Metrics(ch);
     return true;
@@ -112,8 +119,11 @@ bool TCanvas::GetGlyphMetrics(char32_t ch, TGlyphMetrics& metrics) {
 int TCanvas::TextWidth(std::string_view text) {
     const TRealFont& f = RealFont();
     int w = 0;
-    for (unsigned char b : text)
-        w += f.Advance(Cp1251ToUnicode(b));
+    for (unsigned char b : text) {
+        char32_t ch = Cp1251ToUnicode(b);
+        CheckGlyph(f, ch);
+        w += f.Advance(ch);
+    }
     return w;
 }
 
@@ -127,6 +137,7 @@ TSize TCanvas::TextExtent(std::string_view text) {
 
 TSize TCanvas::TextExtentW(char32_t ch) {
     const TRealFont& f = RealFont();
+    CheckGlyph(f, ch);
     return {f.Advance(ch), f.CellHeight()};
 }
 

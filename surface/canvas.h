@@ -94,6 +94,12 @@ class TCanvas {
     void SetTextColor(TColor color) { FTextColor = color; }
     TColor TextColor() const { return FTextColor; }
 
+    // The first character measured or drawn since the last ClearMissing that no installed face
+    // has (none drawn, no advance), or 0. Control characters, which have no glyph to draw, do
+    // not count.
+    char32_t MissingCharacter() const { return FMissing; }
+    void ClearMissing() { FMissing = 0; }
+
     // The realised canvas font, on the calling thread. Fonts need a QGuiApplication: without
     // one this, and every call that measures or draws text, throws std::logic_error.
     const TRealFont& RealFont();
@@ -124,7 +130,11 @@ class TCanvas {
     int FClipHeight = -1;
     int FDpiX = 96;
     int FDpiY = 96;
+    // Notes a character no face has.
+    void CheckGlyph(const TRealFont& font, char32_t ch);
+
     const TRealFont* FReal = nullptr;
+    char32_t FMissing = 0;
     std::uint64_t FRealCache = 0; // the thread's realisations FReal belongs to
     TColor FTextColor = clBlack;
     int FBkMode = OPAQUE;

@@ -164,10 +164,13 @@ void TRasterDevice::Glyphs(int x, int y, std::u32string_view chars, bool rotated
         }
         if (!rest) return;
     }
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    glyphs.reserve(qsizetype(chars.size()));
-    positions.reserve(qsizetype(chars.size()));
+    // one glyph run per face: a character the font lacks is drawn from the face it falls back to
+    struct TFaceRun {
+        const QRawFont* Face;
+        QList<quint32> Glyphs;
+        QList<QPointF> Positions;
+    };
+    std::vector<TFaceRun> runs;
     int cell = f.CellHeight();
     long long pen = 0;
     for (char32_t ch : chars) {
@@ -175,26 +178,32 @@ void TRasterDevice::Glyphs(int x, int y, std::u32string_view chars, bool rotated
         // glyphs wholly left or right of the device are left out of long runs
         bool visible = left + pen + advance + cell >= 0 && left + pen - cell < FWidth;
         if (f.HasGlyph(ch) && (visible || rotated) && !(direct && f.Coverage(ch))) {
-            glyphs.push_back(f.Glyph(ch));
-            positions.push_back(QPointF(pen, f.Ascent()));
+            const QRawFont* face = &f.Face(ch);
+            auto run = std::find_if(runs.begin(), runs.end(),
+                                    [&](const TFaceRun& r) { return r.Face == face; });
+            if (run == runs.end()) run = runs.insert(runs.end(), TFaceRun{face, {}, {}});
+            run->Glyphs.push_back(f.Glyph(ch));
+            run->Positions.push_back(QPointF(pen, f.Ascent()));
         }
         pen += advance;
     }
-    if (glyphs.isEmpty()) return;
+    if (runs.empty()) return;
     QPainter& p = Painter();
-    QGlyphRun run;
-    run.setRawFont(f.Raw());
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
     TextPen(p, color);
-    if (rotated) {
-        p.save();
-        p.translate(x, y);
-        p.rotate(180);
-        p.drawGlyphRun(QPointF(0, 0), run);
-        p.restore();
-    } else {
-        p.drawGlyphRun(QPointF(x, y), run);
+    for (const TFaceRun& r : runs) {
+        QGlyphRun run;
+        run.setRawFont(*r.Face);
+        run.setGlyphIndexes(r.Glyphs);
+        run.setPositions(r.Positions);
+        if (rotated) {
+            p.save();
+            p.translate(x, y);
+            p.rotate(180);
+            p.drawGlyphRun(QPointF(0, 0), run);
+            p.restore();
+        } else {
+            p.drawGlyphRun(QPointF(x, y), run);
+        }
     }
 }
 

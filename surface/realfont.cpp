@@ -90,6 +90,75 @@ void RequireGuiApplication() {
                                "QGuiApplication; create one before the first picture");
 }
 
+// Faces asked first for a character the chosen face lacks: the ones the project installs, the
+// plain faces before the mathematical one, whose letters are its alphabets' shapes. Every
+// other installed family follows in the font database's order.
+constexpr const char* kFallbackFirst[] = {"DejaVu Sans",          "DejaVu Serif",
+                                          "DejaVu Math TeX Gyre", "Liberation Sans",
+                                          "Liberation Serif",     "Latin Modern Math"};
+
+struct TFallbackCandidate {
+    QString Family;
+    QRawFont Face; // at the reference size
+};
+
+// The installed faces in one style, in the order they are asked; filled once, under gRealising.
+const std::vector<TFallbackCandidate>& FallbackCandidates(bool bold, bool italic) {
+    static std::vector<TFallbackCandidate> lists[4];
+    static bool filled[4] = {};
+    int which = (bold ? 2 : 0) + (italic ? 1 : 0);
+    std::vector<TFallbackCandidate>& list = lists[which];
+    if (filled[which]) return list;
+    filled[which] = true;
+    QStringList families;
+    for (const char* family : kFallbackFirst)
+        if (QFontDatabase::hasFamily(family)) families.push_back(family);
+    for (const QString& family : QFontDatabase::families())
+        if (!families.contains(family)) families.push_back(family);
+    for (const QString& family : families) {
+        QRawFont face = QRawFont::fromFont(DescribeFace(family, bold, italic));
+        if (face.isValid()) list.push_back({family, face});
+    }
+    return list;
+}
+
+// The family of the first installed face that has the character in the style, or an empty
+// name; the answer is kept for the process.
+QString FallbackFamily(char32_t ch, bool bold, bool italic) {
+    static std::map<std::tuple<char32_t, bool, bool>, QString> found;
+    std::lock_guard<std::mutex> lock(gRealising);
+    auto key = std::make_tuple(ch, bold, italic);
+    auto it = found.find(key);
+    if (it != found.end()) return it->second;
+    QString family;
+    for (const TFallbackCandidate& candidate : FallbackCandidates(bold, italic))
+        if (candidate.Face.supportsCharacter(uint(ch))) {
+            family = candidate.Family;
+            break;
+        }
+    found.emplace(key, family);
+    return family;
+}
+
+// The glyph of one character in a face, 0 when the face has none.
+quint32 GlyphOf(const QRawFont& face, char32_t ch) {
+    if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
+    char16_t units[2];
+    int length = 1;
+    if (ch >= 0x10000) {
+        units[0] = char16_t(0xD800 + ((ch - 0x10000) >> 10));
+        units[1] = char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF));
+        length = 2;
+    } else {
+        units[0] = char16_t(ch);
+    }
+    const QChar* chars = reinterpret_cast<const QChar*>(units);
+    quint32 glyphs[2] = {0, 0};
+    int count = 2;
+    if (!face.glyphIndexesForChars(chars, length, glyphs, &count) || count != 1) return 0;
+    return glyphs[0];
+}
+
 } // namespace
 
 QString ResolveFace(const std::string& face) {
@@ -151,13 +220,30 @@ const TRealFont& TRealFont::Get(const TFont& font) {
     }
     em = std::clamp(em, qreal(1), kMaxEm);
     raw.setPixelSize(em);
-    auto real = std::unique_ptr<TRealFont>(new TRealFont(raw));
+    auto real = std::unique_ptr<TRealFont>(new TRealFont(raw, bold, italic));
     return remember(*fonts.Realised.emplace(key, std::move(real)).first->second);
 }
 
-TRealFont::TRealFont(QRawFont raw) : FRaw(std::move(raw)) {
+TRealFont::TRealFont(QRawFont raw, bool bold, bool italic)
+    : FRaw(std::move(raw)), FBold(bold), FItalic(italic) {
     FAscent = RoundPixel(FRaw.ascent());
     FDescent = RoundPixel(FRaw.descent());
+    FFaces.push_back(std::make_unique<QRawFont>(FRaw));
+}
+
+std::uint8_t TRealFont::FallbackIndex(const QString& family) const {
+    for (std::size_t i = 1; i < FFaces.size(); ++i)
+        if (FFaces[i]->familyName() == family) return std::uint8_t(i);
+    // a font that already falls back to this many faces keeps its own for further ones
+    if (FFaces.size() > 255) return 0;
+    QRawFont face;
+    {
+        std::lock_guard<std::mutex> lock(gRealising);
+        face = QRawFont::fromFont(DescribeFace(family, FBold, FItalic));
+    }
+    face.setPixelSize(FRaw.pixelSize());
+    FFaces.push_back(std::make_unique<QRawFont>(face));
+    return std::uint8_t(FFaces.size() - 1);
 }
 
 TRealFont::TCharEntry& TRealFont::Entry(char32_t ch) const {
@@ -172,18 +258,18 @@ TRealFont::TCharEntry& TRealFont::Entry(char32_t ch) const {
         if (it != FOthers.end()) return it->second;
         e = &FOthers[ch];
     }
-    // a character beyond the BMP is looked up as its surrogate pair
-    QString units = QString::fromUcs4(&ch, 1);
-    quint32 glyphs[2] = {0, 0};
-    int count = 2;
-    quint32 glyph = 0;
-    if (ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF) &&
-        FRaw.glyphIndexesForChars(units.constData(), int(units.size()), glyphs, &count) &&
-        count == 1 && glyphs[0] != 0) {
-        glyph = glyphs[0];
+    quint32 glyph = GlyphOf(FRaw, ch);
+    if (glyph == 0) {
+        QString family = FallbackFamily(ch, FBold, FItalic);
+        if (!family.isEmpty()) {
+            e->Face = FallbackIndex(family);
+            glyph = GlyphOf(*FFaces[e->Face], ch);
+        }
+    }
+    if (glyph != 0) {
         e->Glyph = glyph;
         QPointF advance;
-        FRaw.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
+        FFaces[e->Face]->advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
         e->Advance = RoundPixel(advance.x());
     }
     return *e;
@@ -197,7 +283,7 @@ const TGlyphMetrics& TRealFont::Metrics(char32_t ch) const {
     if (e.Glyph == 0) return e.Box;
     // The ink as a rasteriser without antialiasing covers it: outline edges rounded to pixel
     // edges, and never less than one pixel for a glyph that has any outline.
-    QRectF r = FRaw.pathForGlyph(e.Glyph).boundingRect();
+    QRectF r = FFaces[e.Face]->pathForGlyph(e.Glyph).boundingRect();
     if (r.isNull() && r.width() == 0 && r.height() == 0) return e.Box;
     int left = RoundPixel(r.left()), right = RoundPixel(r.right());
     int top = RoundPixel(-r.top()), bottom = RoundPixel(-r.bottom());
@@ -218,7 +304,8 @@ const TRealFont::TCoverage* TRealFont::Coverage(char32_t ch) const {
     e.HasCoverage = true;
     if (e.Glyph == 0 || FRaw.pixelSize() > kMaxCoveredEm) return nullptr;
     // painted once in black on white, in the way the raster device paints text, and read back
-    QRectF box = FRaw.boundingRect(e.Glyph);
+    const QRawFont& face = *FFaces[e.Face];
+    QRectF box = face.boundingRect(e.Glyph);
     constexpr int kMargin = 4;
     int left = int(std::floor(box.left())) - kMargin, top = int(std::floor(box.top())) - kMargin;
     int width = int(std::ceil(box.right())) + kMargin - left;
@@ -234,7 +321,7 @@ const TRealFont::TCoverage* TRealFont::Coverage(char32_t ch) const {
             p.setRenderHint(QPainter::TextAntialiasing, true);
             p.setPen(QColor(Qt::black));
             QGlyphRun run;
-            run.setRawFont(FRaw);
+            run.setRawFont(face);
             run.setGlyphIndexes({e.Glyph});
             run.setPositions({QPointF(0, FAscent)});
             p.drawGlyphRun(QPointF(-left, -top - FAscent), run);

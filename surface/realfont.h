@@ -1,7 +1,9 @@
 #pragma once
 // A font description realised as an installed face at one pixel size, with the per-character
 // metrics the surface reports: one character is one glyph, advances are whole pixels, and
-// nothing is kerned, shaped or taken from a fallback face.
+// nothing is kerned or shaped. A character the face lacks is taken from another installed face
+// that has it, in the same style and at the same pixel size; the cell (ascent and descent)
+// stays the face's own, so the layout does not move when a character comes from elsewhere.
 #include "font.h"
 #include "metrics.h"
 
@@ -34,10 +36,15 @@ class TRealFont {
     int Descent() const { return FDescent; }
     int CellHeight() const { return FAscent + FDescent; }
 
+    // A glyph of the character in the face that draws it (Face(ch)); 0 when no installed face
+    // has one, and then the character has no ink and no advance.
     quint32 Glyph(char32_t ch) const { return Entry(ch).Glyph; }
     int Advance(char32_t ch) const { return Entry(ch).Advance; }
     bool HasGlyph(char32_t ch) const { return Entry(ch).Glyph != 0; }
     const TGlyphMetrics& Metrics(char32_t ch) const;
+    // The face that draws the character: this font's own, or the installed face it falls back
+    // to for a character it lacks (its own when none has it).
+    const QRawFont& Face(char32_t ch) const { return *FFaces[Entry(ch).Face]; }
 
     // The grey coverage Qt's raster engine paints for a glyph standing upright at a whole
     // pixel, kept once painted: rows of Width bytes (255 full ink), whose top-left lies at
@@ -56,19 +63,27 @@ class TRealFont {
     struct TCharEntry {
         quint32 Glyph = 0;
         int Advance = 0;
+        std::uint8_t Face = 0; // in FFaces
         bool HasMetrics = false;
         bool HasCoverage = false;
         TGlyphMetrics Box;
         std::unique_ptr<TCoverage> Ink;
     };
-    TRealFont(QRawFont raw);
+    TRealFont(QRawFont raw, bool bold, bool italic);
     TCharEntry& Entry(char32_t ch) const;
 
+    // The index in FFaces of the family's face in this font's style and size, added when new.
+    std::uint8_t FallbackIndex(const QString& family) const;
+
     QRawFont FRaw;
+    // this font's face first, then the fallback faces in the order first needed; each keeps
+    // its address while more are added
+    mutable std::vector<std::unique_ptr<QRawFont>> FFaces;
     int FAscent = 0;
     int FDescent = 0;
     mutable std::array<std::unique_ptr<TCharEntry>, 256> FLatin; // by code below 256
     mutable std::unordered_map<char32_t, TCharEntry> FOthers;
+    bool FBold = false, FItalic = false;
 };
 
 } // namespace mathpic::surface

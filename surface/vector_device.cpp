@@ -17,8 +17,22 @@ QPointF Centre(const TPoint& p) {
 
 // Characters a vector file could not hold as text; they have no ink to lose.
 bool WritableAsText(char32_t ch) {
-    return ch >= 0x20 && !(ch >= 0xD800 && ch <= 0xDFFF) && (ch & 0xFFFE) != 0xFFFE &&
-           ch <= 0x10FFFF;
+    return ch >= 0x20 && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF) &&
+           (ch & 0xFFFE) != 0xFFFE;
+}
+
+// A font of the realised face and pixel size, made as the realised face is made, so an image
+// painted this way matches the raster device.
+QFont TextFont(const QRawFont& face) {
+    QFont font(face.familyName());
+    font.setPixelSize(std::max(1, int(std::lround(face.pixelSize()))));
+    font.setItalic(face.style() != QFont::StyleNormal);
+    font.setWeight(QFont::Weight(face.weight()));
+    font.setStretch(QFont::Unstretched);
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::NoSubpixelAntialias));
+    return font;
 }
 
 } // namespace
@@ -41,16 +55,6 @@ QPainter& TVectorDevice::Painter() {
 void TVectorDevice::Glyphs(int x, int y, std::u32string_view chars, bool rotated, long long,
                            const TRealFont& f, TColor color) {
     QPainter& p = Painter();
-    QFont font(f.Family());
-    font.setPixelSize(std::max(1, int(std::lround(f.Raw().pixelSize()))));
-    font.setItalic(f.Raw().style() != QFont::StyleNormal);
-    font.setWeight(QFont::Weight(f.Raw().weight()));
-    font.setStretch(QFont::Unstretched);
-    font.setKerning(false);
-    // as the realised face is made, so an image painted this way matches the raster device
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::NoSubpixelAntialias));
-    p.setFont(font);
     TextPen(p, color);
     // an upright run keeps its own coordinates, so the file's text stands where it is drawn
     QPointF origin(x, y);
@@ -60,10 +64,18 @@ void TVectorDevice::Glyphs(int x, int y, std::u32string_view chars, bool rotated
         p.rotate(180);
         origin = QPointF(0, 0);
     }
+    const QRawFont* faceSet = nullptr;
     long long pen = 0;
     for (char32_t ch : chars) {
-        if (f.HasGlyph(ch) && WritableAsText(ch))
+        if (f.HasGlyph(ch) && WritableAsText(ch)) {
+            // a character the font lacks is written in the face it falls back to
+            const QRawFont& face = f.Face(ch);
+            if (&face != faceSet) {
+                p.setFont(TextFont(face));
+                faceSet = &face;
+            }
             p.drawText(origin + QPointF(qreal(pen), f.Ascent()), QString::fromUcs4(&ch, 1));
+        }
         pen += f.Advance(ch);
     }
     if (rotated) p.restore();

@@ -61,6 +61,10 @@ TEnd Render(const std::string& utf8, int points = 12, int dpi = 96) {
         return TEnd::Refused;
     } catch (const mathpic::picture::EPictureTooLarge&) {
         return TEnd::TooLarge;
+    } catch (const mathpic::picture::EMissingCharacter& e) {
+        // a character no installed face has, such as a noncharacter of SYMBOL
+        EXPECT_NE(e.Character(), 0u);
+        return TEnd::Refused;
     }
 }
 

@@ -108,7 +108,11 @@ TEST(Faces, EveryFormulaCharacterHasAGlyphInTheRealisedFace) {
             }
             EXPECT_TRUE(missing.empty()) << "no glyph for" << Codes(missing);
             EXPECT_TRUE(unmeasured.empty()) << "no metrics for" << Codes(unmeasured);
-            // a character of neither face stays missing: no other face is merged in
-            EXPECT_FALSE(real.HasGlyph(u'\u4E00'));
+            // a character the face lacks comes from an installed face that has it (in the
+            // same style where that face has one); an unassigned one has none
+            ASSERT_TRUE(real.HasGlyph(U'\U0001D400'));
+            EXPECT_NE(real.Face(U'\U0001D400').familyName(), real.Raw().familyName());
+            EXPECT_GT(real.Advance(U'\U0001D400'), 0);
+            EXPECT_FALSE(real.HasGlyph(U'\u0378'));
         }
 }
