@@ -255,9 +255,13 @@ int TExprClass::CalcIndexXPos() {
 int TExprClass::CalcPowerYPos() {
     return Surface().TextHeight("A") / 2;
 }
+// The subscript's top stands the rounded-up half of a line above the bottom, one row below
+// where the superscript's bottom stands the rounded-down half below the top: the two halves
+// add up to the line whatever its parity, so a script pair grows with the size and never
+// loses the row an odd line height would otherwise give it.
 int TExprClass::CalcIndexYPos() {
     int a = Surface().TextHeight("A");
-    return Height() - a / 2 - 2;
+    return Height() - (a - a / 2) - 1;
 }
 int TExprClass::CalcCapDY() {
     return 0;

@@ -281,16 +281,17 @@ const TGlyphMetrics& TRealFont::Metrics(char32_t ch) const {
     e.HasMetrics = true;
     e.Box.CellIncX = e.Advance;
     if (e.Glyph == 0) return e.Box;
-    // The ink as a rasteriser without antialiasing covers it: outline edges rounded to pixel
-    // edges, and never less than one pixel for a glyph that has any outline.
+    // The ink's origin is its outline's top-left rounded to a pixel edge; its extent is the
+    // outline's own, rounded and never less than one pixel for a glyph that has any outline.
+    // The extent is not the difference of two rounded edges: where the outline falls on the
+    // pixel grid changes with the size, and an underscore (the stroke unit) would then be two
+    // pixels thick at one size and one at the next larger.
     QRectF r = FFaces[e.Face]->pathForGlyph(e.Glyph).boundingRect();
     if (r.isNull() && r.width() == 0 && r.height() == 0) return e.Box;
-    int left = RoundPixel(r.left()), right = RoundPixel(r.right());
-    int top = RoundPixel(-r.top()), bottom = RoundPixel(-r.bottom());
-    e.Box.OriginX = left;
-    e.Box.OriginY = top;
-    e.Box.BlackBoxX = std::max(1, right - left);
-    e.Box.BlackBoxY = std::max(1, top - bottom);
+    e.Box.OriginX = RoundPixel(r.left());
+    e.Box.OriginY = RoundPixel(-r.top());
+    e.Box.BlackBoxX = std::max(1, RoundPixel(r.width()));
+    e.Box.BlackBoxY = std::max(1, RoundPixel(r.height()));
     return e.Box;
 }
 

@@ -544,7 +544,8 @@ TEST(ExprMetrics, ScriptPositionsOfTheBase) {
     EXPECT_EQ(node.PowerXPos(), 13);
     EXPECT_EQ(node.IndexXPos(), 13);
     EXPECT_EQ(node.PowerYPos(), a / 2);
-    EXPECT_EQ(node.IndexYPos(), 30 - a / 2 - 2);
+    // the superscript's half and the subscript's half of the line add up to the line
+    EXPECT_EQ(node.IndexYPos(), 30 - (a - a / 2) - 1);
 }
 
 TEST(ExprMetrics, AlignOriginByEveryCodePair) {
