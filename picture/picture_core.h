@@ -36,7 +36,7 @@ struct TSettings {
 TSettings SettingsOf(const TRenderStyle& style);
 
 // std::out_of_range for a size outside 1..1000 points or a resolution outside 24..1200 dpi.
-void CheckPoints(int points);
+void CheckPoints(double points);
 void CheckResolution(int dpi);
 
 // The settings' decimal point for the numbers built and drawn on this thread while it lives;

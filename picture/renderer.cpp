@@ -59,8 +59,8 @@ surface::TColor OpaqueColor(const QColor& color, const char* what) {
 
 } // namespace
 
-void CheckPoints(int points) {
-    if (points < 1 || points > 1000)
+void CheckPoints(double points) {
+    if (!(points >= 1 && points <= 1000))
         throw std::out_of_range("picture: size outside 1..1000 points");
 }
 

@@ -49,7 +49,7 @@ inline constexpr int kMaxSide = 32000;
 inline constexpr long long kMaxPixels = 16'000'000;
 
 struct TRenderStyle {
-    int Points = 12;     // 1 .. 1000
+    double Points = 12;  // 1 .. 1000, fractions too (10.5)
     int Resolution = 96; // 24 .. 1200 dpi; the size in points keeps its physical size
     std::string Face = "Comic Sans MS";
     QColor FormulaColor = Qt::black, TailColor = Qt::black, CaptionColor = Qt::black;

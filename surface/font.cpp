@@ -1,6 +1,7 @@
 #include "font.h"
 
 #include <QColor>
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 #include <unordered_set>
@@ -59,8 +60,10 @@ void TFont::SetHeight(int height) {
 int TFont::Size() const {
     return -MulDiv(FHeight, 72, FPixelsPerInch);
 }
-void TFont::SetSize(int points) {
-    SetHeight(-MulDiv(points, FPixelsPerInch, 72));
+void TFont::SetSize(double points) {
+    double pixels = points * FPixelsPerInch / 72;
+    if (!(pixels >= 0 && pixels <= 1e6)) return; // NaN and sizes no caller checks for
+    SetHeight(-int(std::lround(pixels)));
 }
 void TFont::SetStyle(TFontStyles style) {
     if (FStyle == style) return;

@@ -42,7 +42,8 @@ class TFont {
     int Height() const { return FHeight; }
     void SetHeight(int height);
     int Size() const;
-    void SetSize(int points);
+    // The em in whole pixels nearest to points at PixelsPerInch, halves away from zero.
+    void SetSize(double points);
     TFontStyles Style() const { return FStyle; }
     void SetStyle(TFontStyles style);
     TFontPitch Pitch() const { return FPitch; }
