@@ -3,6 +3,7 @@
 #include "controls/framed_picture.h"
 #include "controls/message_box.h"
 #include "controls/number_text.h"
+#include "controls/program_output.h"
 #include "controls/quiet_messages.h"
 #include "controls/window_start.h"
 #include "fractor/decompose.h"
@@ -108,6 +109,7 @@ bool HasArguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    mathpic::controls::IgnoreFileSizeSignal();
     if (HasArguments(argc, argv)) {
         qInstallMessageHandler(mathpic::controls::QuietQtMessages);
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -131,19 +133,19 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (parser.isSet("help")) {
-            std::printf("%s", qPrintable(parser.helpText()));
-            return 0;
+            std::fputs(qPrintable(parser.helpText()), stdout);
+            return mathpic::controls::FinishStandardOutput(0, "fractor");
         }
         if (parser.isSet("version")) {
             std::printf("fractor %s\n", MATHPIC_VERSION);
-            return 0;
+            return mathpic::controls::FinishStandardOutput(0, "fractor");
         }
         if (!parser.positionalArguments().isEmpty()) {
             std::fprintf(stderr, "fractor: unexpected argument %s\n",
                          qPrintable(parser.positionalArguments().first()));
             return 2;
         }
-        return RunCommandLine(parser);
+        return mathpic::controls::FinishStandardOutput(RunCommandLine(parser), "fractor");
     }
     std::unique_ptr<QApplication> app =
         mathpic::controls::OpenWindowApplication(argc, argv, "fractor");

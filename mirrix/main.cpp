@@ -2,6 +2,7 @@
 // its check, and writes their picture.
 #include "controls/framed_picture.h"
 #include "controls/message_box.h"
+#include "controls/program_output.h"
 #include "controls/quiet_messages.h"
 #include "controls/window_start.h"
 #include "matrix_window.h"
@@ -109,6 +110,7 @@ int RunCommandLine(QCommandLineParser& parser) {
 } // namespace
 
 int main(int argc, char** argv) {
+    mathpic::controls::IgnoreFileSizeSignal();
     if (argc > 1) {
         qInstallMessageHandler(mathpic::controls::QuietQtMessages);
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -136,14 +138,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (parser.isSet("help")) {
-            std::printf("%s", qPrintable(parser.helpText()));
-            return 0;
+            std::fputs(qPrintable(parser.helpText()), stdout);
+            return mathpic::controls::FinishStandardOutput(0, "mirrix");
         }
         if (parser.isSet("version")) {
             std::printf("mirrix %s\n", MATHPIC_VERSION);
-            return 0;
+            return mathpic::controls::FinishStandardOutput(0, "mirrix");
         }
-        return RunCommandLine(parser);
+        return mathpic::controls::FinishStandardOutput(RunCommandLine(parser), "mirrix");
     }
     std::unique_ptr<QApplication> app =
         mathpic::controls::OpenWindowApplication(argc, argv, "mirrix");

@@ -8,8 +8,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace mathpic::picture {
@@ -27,38 +32,118 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     return 0;
 }
 
-// The outcome of writing a file as an unnamed file first.
-enum class TUnnamed { Written, Failed, NameTaken, NotThisWay };
+// A name for a new file beside base in folder: ".BASE.XXXXXX", hidden and recognisable, the
+// six characters drawn afresh on every call so that writers never collide for long.
+QByteArray TemporaryName(const QByteArray& folder, const QByteArray& base) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random(std::random_device{}() ^
+                                        std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    QByteArray name = folder + "/." + base + ".XXXXXX";
+    for (qsizetype i = name.size() - 6; i < name.size(); ++i)
+        name[i] = kLetters[random() % (sizeof kLetters - 1)];
+    return name;
+}
 
-// Writes bytes to an unnamed file in name's folder and names it name once it is whole, so no
-// half-written file ever carries the name. NameTaken when an old file has the name (it is to
-// be overwritten in place), NotThisWay when the file system makes no unnamed files or /proc
-// is missing; the error sits in error.
-TUnnamed WriteUnnamed(const QByteArray& name, std::span<const std::uint8_t> bytes, int& error) {
+// Attempts at a free temporary name before giving up; a clash is all but impossible.
+constexpr int kNameAttempts = 100;
+
+// A file being written: unnamed (Temporary empty) or under a temporary name.
+struct TNewFile {
+    int Fd = -1;
+    QByteArray Temporary;
+};
+
+// Opens a new file in folder for writing, unnamed where the file system makes such files.
+// The kernel gives it rw-rw-rw- less the umask, as for any new file.
+std::optional<TNewFile> OpenNewFile(const QByteArray& folder, const QByteArray& base, bool unnamed,
+                                    int& error) {
+    if (unnamed) {
+        int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0) return TNewFile{fd, {}};
+    }
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        QByteArray temporary = TemporaryName(folder, base);
+        int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return TNewFile{fd, temporary};
+        if (errno != EEXIST) break;
+    }
+    error = errno;
+    return std::nullopt;
+}
+
+// Gives the unnamed file fd the name name; 0, or the error (EEXIST when the name is taken).
+int NameUnnamed(int fd, const QByteArray& name) {
+    char self[48];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Writes into an existing device or pipe, which cannot be replaced.
+int WriteInPlace(const QByteArray& name, std::span<const std::uint8_t> bytes) {
+    int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// Gives a name to the unnamed file fd: name itself when there was no file (taken), else a
+// temporary name, which it returns. 0, or the error.
+int NameWhole(int fd, const QByteArray& folder, const QByteArray& base, const QByteArray& name,
+              bool& taken, QByteArray& temporary) {
+    if (!taken) {
+        int error = NameUnnamed(fd, name);
+        if (error != EEXIST) return error;
+        taken = true; // made meanwhile by someone else: replaced like any other
+    }
+    int error = EEXIST;
+    for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
+        temporary = TemporaryName(folder, base);
+        error = NameUnnamed(fd, temporary);
+    }
+    if (error != 0) temporary.clear();
+    return error;
+}
+
+// Writes bytes to a new file in name's folder and puts it in name's place once whole; old
+// holds the file that is there, if any. 0, or the error, with nothing new left behind.
+int Replace(const QByteArray& name, const struct stat* old, std::span<const std::uint8_t> bytes,
+            bool unnamed) {
     const qsizetype slash = name.lastIndexOf('/');
     const QByteArray folder = slash < 0    ? QByteArray(".")
                               : slash == 0 ? QByteArray("/")
                                            : name.left(slash);
-    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) return TUnnamed::NotThisWay;
-    error = WriteAll(fd, bytes);
-    if (error != 0) {
-        ::close(fd); // the file had no name, so nothing is left behind
-        return TUnnamed::Failed;
+    const QByteArray base = name.mid(slash + 1);
+    int error = 0;
+    std::optional<TNewFile> file = OpenNewFile(folder, base, unnamed, error);
+    if (!file) return error;
+    error = WriteAll(file->Fd, bytes);
+    if (error == 0 && old) {
+        // the owner first, since changing it may clear set-id bits the mode then restores;
+        // the owner is kept only where the system allows it, the mode always
+        if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
+            ::fchown(file->Fd, old->st_uid, old->st_gid) != 0) {
+        }
+        if (::fchmod(file->Fd, old->st_mode & 07777) != 0) error = errno;
     }
-    char self[48];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) != 0) {
-        const int linkError = errno;
-        ::close(fd);
-        return linkError == EEXIST ? TUnnamed::NameTaken : TUnnamed::NotThisWay;
+    bool taken = old != nullptr;
+    QByteArray named = file->Temporary; // what carries the new file, removed on failure
+    if (error == 0 && file->Temporary.isEmpty()) {
+        error = NameWhole(file->Fd, folder, base, name, taken, file->Temporary);
+        if (error == ENOENT) {
+            // no /proc to name it through: the bytes go again, under a temporary name
+            ::close(file->Fd);
+            return Replace(name, old, bytes, false);
+        }
+        named = file->Temporary.isEmpty() && error == 0 ? name : file->Temporary;
     }
-    if (::close(fd) != 0) {
+    if (::close(file->Fd) != 0 && error == 0) error = errno;
+    if (error == 0 && !file->Temporary.isEmpty() &&
+        ::rename(file->Temporary.constData(), name.constData()) != 0)
         error = errno;
-        ::unlink(name.constData());
-        return TUnnamed::Failed;
-    }
-    return TUnnamed::Written;
+    if (error != 0 && !named.isEmpty()) ::unlink(named.constData());
+    return error;
 }
 
 } // namespace
@@ -71,38 +156,30 @@ std::optional<TFileFormat> FileFormatOf(const QString& path) {
     return std::nullopt;
 }
 
-std::optional<std::string> WriteFileBytes(const QString& path, std::span<const std::uint8_t> bytes,
-                                          TFileWay* way) {
-    const QByteArray name = QFile::encodeName(path);
+std::optional<std::string> WriteFileBytes(const QString& path,
+                                          std::span<const std::uint8_t> bytes) {
+    QByteArray name = QFile::encodeName(path);
     auto failure = [&](int error) {
         return "cannot write '" + path.toStdString() + "': " + std::strerror(error);
     };
-    int error = 0;
-    if (way && *way == TFileWay::UnnamedFirst) {
-        switch (WriteUnnamed(name, bytes, error)) {
-        case TUnnamed::Written:
-            return std::nullopt;
-        case TUnnamed::Failed:
-            return failure(error);
-        case TUnnamed::NameTaken:
-        case TUnnamed::NotThisWay:
-            *way = TFileWay::Named;
-            break;
+    struct stat old {};
+    bool exists = ::lstat(name.constData(), &old) == 0;
+    if (exists && S_ISLNK(old.st_mode)) {
+        // the link stays and its target is replaced; a dangling link is replaced itself
+        if (char* target = ::realpath(name.constData(), nullptr)) {
+            name = target;
+            std::free(target);
+            exists = ::stat(name.constData(), &old) == 0;
         }
     }
-    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return failure(errno);
-    error = WriteAll(fd, bytes);
-    if (error != 0) {
-        ::close(fd);
-        ::unlink(name.constData()); // no half-written picture is left behind
-        return failure(error);
-    }
-    if (::close(fd) != 0) {
-        error = errno;
-        ::unlink(name.constData());
-        return failure(error);
-    }
+    int error = 0;
+    if (exists && S_ISDIR(old.st_mode))
+        error = EISDIR;
+    else if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+        error = WriteInPlace(name, bytes);
+    else
+        error = Replace(name, exists && S_ISREG(old.st_mode) ? &old : nullptr, bytes, true);
+    if (error != 0) return failure(error);
     return std::nullopt;
 }
 

@@ -24,17 +24,15 @@ std::optional<TFileFormat> FileFormatOf(const QString& path);
 // The formats FileFormatOf knows, for messages.
 inline constexpr const char* kFileFormats = "PNG (.png), SVG (.svg) or PDF (.pdf)";
 
-// How a new file is made: under its name from the start, or as an unnamed file in its folder
-// that is named once it is whole. Many writers into one folder queue on the folder's lock,
-// which the second way holds for the naming alone; one writer does better with the first.
-enum class TFileWay { Named, UnnamedFirst };
-
-// Writes bytes to a file at path; an old file is overwritten in place (its inode and links
-// kept). The error text, or nothing on success; a file that cannot be written whole is not
-// left behind. Given UnnamedFirst, way turns to Named when the name was taken or the file
-// system makes no unnamed files, so the later files of the folder go straight the plain way.
-std::optional<std::string> WriteFileBytes(const QString& path, std::span<const std::uint8_t> bytes,
-                                          TFileWay* way = nullptr);
+// Writes bytes to a file at path, replacing whole any file there: the bytes go to a new file in
+// the same folder (unnamed where the file system allows, else ".NAME.XXXXXX"), which takes the
+// name only once it is whole, so a failed, full or interrupted write leaves the old file as it
+// was. A new file gets rw-rw-rw- less the umask; a replaced one keeps its mode (and its owner
+// and group where the system lets them be kept). The replacement is a new file: other hard
+// links keep the old bytes. A symbolic link is followed and its target replaced; a device or
+// pipe is written as it is. The error text, or nothing on success; no temporary file is left
+// behind after a failure.
+std::optional<std::string> WriteFileBytes(const QString& path, std::span<const std::uint8_t> bytes);
 
 // Writes image as a PNG file (as TPngEncoder encodes it), as WriteFileBytes writes.
 std::optional<std::string> WritePngFile(const QString& path, const QImage& image);

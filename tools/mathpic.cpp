@@ -6,6 +6,7 @@
 //   mathpic --tree FORMULA                    the node tree as JSON
 // Exit status: 0 success, 1 formula rejected, 2 usage, input or output error, or a picture
 // too large.
+#include "controls/program_output.h"
 #include "controls/quiet_messages.h"
 #include "engine/expr_dump.h"
 #include "engine/expr_text.h"
@@ -48,8 +49,8 @@ constexpr std::size_t kMaxFormulaBytes = std::size_t(1) << 20;
 struct TSettings {
     int Size = 12;
     int Dpi = 96;
-    mathpic::surface::TColor Color = mathpic::surface::clBlack;
-    mathpic::surface::TColor TailColor = mathpic::surface::clBlack;
+    QColor Color = Qt::black; // with its alpha: "transparent" and #AARRGGBB are kept
+    QColor TailColor = Qt::black;
     std::string Caption;
     std::string Tail;
     std::string Face = "Comic Sans MS";
@@ -82,12 +83,12 @@ int IntOption(const QString& text, const char* name, int low, int high) {
     return value;
 }
 
-mathpic::surface::TColor ColorOption(const QString& text, const char* name) {
+QColor ColorOption(const QString& text, const char* name) {
     QColor color(text);
     if (!color.isValid())
         Usage(std::string("--") + name + ": '" + text.toStdString() +
               "' is not a colour (use a name such as green or #rrggbb)");
-    return mathpic::surface::FromQColor(color);
+    return color;
 }
 
 std::string TextOption(const QString& text, const char* name) {
@@ -109,12 +110,14 @@ bool ReadLine(std::string& line, bool& tooLong) {
     while ((c = std::getc(stdin)) != EOF) {
         any = true;
         if (c == '\n') break;
-        if (line.size() < kMaxFormulaBytes)
+        // one byte more than a formula may have, which may be the carriage return of "\r\n"
+        if (line.size() <= kMaxFormulaBytes)
             line += char(c);
         else
             tooLong = true;
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!tooLong && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxFormulaBytes) tooLong = true;
     return any;
 }
 
@@ -140,24 +143,43 @@ std::string ReadFormulaFromStdin() {
     return text;
 }
 
-// The translator's message, the formula, and a caret under the reported position.
+// Characters of a rejected formula echoed on each side of the caret, at most, so a long
+// formula does not flood standard error.
+constexpr qsizetype kEchoSide = 40;
+
+// The part of formula echoed under a message: the characters around column, with "…" where the
+// formula is cut; column becomes the caret's column in the part.
+std::string EchoWindow(const std::string& formula, int& column) {
+    QList<uint> chars = QString::fromStdString(formula).toUcs4();
+    // a control character is shown as its picture (U+2400 on), one column as it was written
+    for (uint& ch : chars)
+        if (ch < 0x20)
+            ch += 0x2400;
+        else if (ch == 0x7F)
+            ch = 0x2421;
+    const qsizetype size = chars.size(), width = 2 * kEchoSide + 1;
+    const qsizetype at = std::clamp<qsizetype>(column, 0, size);
+    qsizetype first = std::max<qsizetype>(0, at - kEchoSide);
+    const qsizetype last = std::min(size, first + width);
+    first = std::max<qsizetype>(0, last - width);
+    QString shown = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()) + first,
+                                      last - first);
+    if (first > 0) shown.prepend(u'…');
+    if (last < size) shown.append(u'…');
+    column = int(at - first) + (first > 0 ? 1 : 0);
+    return shown.toStdString();
+}
+
+// The translator's message, the formula (or the part of it around the caret), and a caret
+// under the reported position.
 std::string RejectionText(const mathpic::translator::EIncorrectExpr& e, const std::string& formula,
                           mathpic::translator::TInputLanguage language) {
     std::string text = e.what();
-    QString shown = QString::fromStdString(formula);
-    // a control character is shown as its picture (U+2400 on), one column as it was written
-    for (QChar& ch : shown)
-        if (ch.unicode() < 0x20)
-            ch = QChar(char16_t(0x2400 + ch.unicode()));
-        else if (ch.unicode() == 0x7F)
-            ch = QChar(char16_t(0x2421));
-    text += "\n" + shown.toStdString();
-    if (e.Position() >= 1) {
-        // the position counts the text with "<=" and the like as one sign each
-        int column = std::min<int>(
-            mathpic::translator::WrittenColumn(formula, language, e.Position()), int(shown.size()));
-        text += "\n" + std::string(std::size_t(column), ' ') + "^";
-    }
+    // the position counts the text with "<=" and the like as one sign each
+    int column =
+        e.Position() >= 1 ? mathpic::translator::WrittenColumn(formula, language, e.Position()) : 0;
+    text += "\n" + EchoWindow(formula, column);
+    if (e.Position() >= 1) text += "\n" + std::string(std::size_t(column), ' ') + "^";
     if (e.NotReadToEnd())
         text += "\nhint: a formula ends at a blank or at a factor written without \"*\"; write "
                 "products with \"*\" (2*x, sin(x)*cos(x)), or pass --lenient to draw what was read";
@@ -170,39 +192,37 @@ mathpic::picture::TRenderer RendererOf(const TSettings& s) {
     style.Points = s.Size;
     style.Resolution = s.Dpi;
     style.Face = s.Face;
-    style.FormulaColor = mathpic::surface::ToQColor(s.Color);
-    style.TailColor = mathpic::surface::ToQColor(s.TailColor);
+    style.FormulaColor = s.Color;
+    style.TailColor = s.TailColor;
     style.DecimalPoint = s.DecimalPoint;
     style.Strict = !s.Lenient;
     style.Language = s.Language;
     return mathpic::picture::TRenderer(style);
 }
 
-// Writes the bytes of a file to path ("-" for stdout), new files made the way way says; the
-// error text, or nothing on success.
-std::optional<std::string> SaveBytes(std::span<const std::uint8_t> bytes, const QString& path,
-                                     mathpic::picture::TFileWay* way = nullptr) {
+// Writes the bytes of a file to path ("-" for stdout); the error text, or nothing on success.
+std::optional<std::string> SaveBytes(std::span<const std::uint8_t> bytes, const QString& path) {
     if (path == "-") {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-            std::fflush(stdout) != 0)
-            return "cannot write standard output";
+        if (!mathpic::controls::WriteStandardOutput(
+                std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+            return mathpic::controls::LostOutputText();
         return std::nullopt;
     }
-    return mathpic::picture::WriteFileBytes(path, bytes, way);
+    return mathpic::picture::WriteFileBytes(path, bytes);
 }
 
 // Writes the picture as PNG, as SaveBytes writes.
 std::optional<std::string> SavePng(mathpic::picture::TPngEncoder& encoder, const QImage& image,
-                                   const QString& path, mathpic::picture::TFileWay* way = nullptr) {
-    return SaveBytes(encoder.Encode(image), path, way);
+                                   const QString& path) {
+    return SaveBytes(encoder.Encode(image), path);
 }
 
 int RunTree(const TSettings& s, const std::string& formula) {
     mathpic::engine::TDecimalPointScope decimalPoint(s.DecimalPoint);
     mathpic::engine::PExpr root = mathpic::translator::BuildUtf8(formula, s.Language, !s.Lenient);
     std::string json = mathpic::engine::DumpJson(root.get()) + "\n";
-    if (std::fputs(json.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
-        throw EExit{exUsage, "mathpic: cannot write standard output"};
+    if (!mathpic::controls::WriteStandardOutput(json))
+        throw EExit{exUsage, "mathpic: " + mathpic::controls::LostOutputText()};
     return exOk;
 }
 
@@ -241,8 +261,6 @@ struct TBatchLine {
 struct TBatchWorker {
     mathpic::picture::TRenderer Renderer;
     mathpic::picture::TPngEncoder Encoder;
-    // several threads into one folder: unnamed files first, while the folder takes them
-    mathpic::picture::TFileWay Way = mathpic::picture::TFileWay::Named;
 };
 
 // Draws and writes one line's picture and fills in its report; never throws, so a bad line
@@ -257,7 +275,7 @@ void DrawBatchLine(TBatchWorker& worker, const TSettings& s, const QString& dir,
         try {
             QImage image = worker.Renderer.Render(job.Formula, s.Caption, s.Tail);
             QString path = QDir(dir).filePath(QString::fromStdString(name) + ".png");
-            if (auto error = SavePng(worker.Encoder, image, path, &worker.Way)) {
+            if (auto error = SavePng(worker.Encoder, image, path)) {
                 report = "error " + *error;
                 job.Status = exUsage;
             } else {
@@ -289,17 +307,20 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
         throw EExit{exUsage, "mathpic: cannot create directory '" + dir.toStdString() + "'"};
     const mathpic::picture::TRenderer renderer = RendererOf(s);
     int status = exOk;
-    auto print = [&status](const TBatchLine& line) {
-        std::fputs(line.Report.c_str(), stdout);
-        status = std::max(status, line.Status);
+    // A report standard output does not take ends the batch with status 2, but the lines go
+    // on being drawn and written.
+    std::optional<std::string> lostReport;
+    auto writeReport = [&lostReport](const std::string& text) {
+        if (!mathpic::controls::WriteStandardOutput(text) && !lostReport)
+            lostReport = mathpic::controls::LostOutputText();
     };
     TBatchLine line;
     if (jobs == 1) {
         TBatchWorker worker{renderer, {}};
         for (line.Number = 1; ReadLine(line.Formula, line.TooLong); ++line.Number) {
             DrawBatchLine(worker, s, dir, line);
-            print(line);
-            std::fflush(stdout);
+            writeReport(line.Report);
+            status = std::max(status, line.Status);
         }
     } else {
         std::mutex mutex;
@@ -312,7 +333,7 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
 
         std::vector<std::thread> threads;
         auto work = [&] {
-            TBatchWorker worker{renderer, {}, mathpic::picture::TFileWay::UnnamedFirst};
+            TBatchWorker worker{renderer, {}};
             std::unique_lock lock(mutex);
             for (;;) {
                 workToDo.wait(lock, [&] { return !waiting.empty() || endOfInput; });
@@ -353,8 +374,7 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
         };
         auto writeReady = [&] {
             if (ready.empty()) return;
-            std::fputs(ready.c_str(), stdout);
-            std::fflush(stdout);
+            writeReport(ready);
             ready.clear();
         };
         const std::size_t maxLines = kLinesPerThread * threads.size();
@@ -401,6 +421,7 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
             thread.join();
     }
     if (std::ferror(stdin)) throw EExit{exUsage, "mathpic: cannot read standard input"};
+    if (lostReport) throw EExit{exUsage, "mathpic: " + *lostReport};
     return status;
 }
 
@@ -470,8 +491,15 @@ int Run(QGuiApplication& app) {
                        batch, jobs, tree, lenient, tex});
 
     if (!parser.parse(app.arguments())) Usage(parser.errorText().toStdString());
-    if (parser.isSet("help")) parser.showHelp(exOk);
-    if (parser.isSet("version")) parser.showVersion();
+    if (parser.isSet("help") || parser.isSet("version")) {
+        const QString text = parser.isSet("help")
+                                 ? parser.helpText()
+                                 : QCoreApplication::applicationName() + " " +
+                                       QCoreApplication::applicationVersion() + "\n";
+        if (!mathpic::controls::WriteStandardOutput(text.toStdString()))
+            throw EExit{exUsage, "mathpic: " + mathpic::controls::LostOutputText()};
+        return exOk;
+    }
 
     TSettings s;
     s.Size = IntOption(parser.value(size), "size", 1, 1000);
@@ -523,6 +551,7 @@ int Run(QGuiApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    mathpic::controls::IgnoreFileSizeSignal();
     qInstallMessageHandler(mathpic::controls::QuietQtMessages);
     // No display is needed: pictures are drawn into images.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -530,7 +559,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationName("mathpic");
     QGuiApplication::setApplicationVersion(MATHPIC_VERSION);
     try {
-        return Run(app);
+        return mathpic::controls::FinishStandardOutput(Run(app), "mathpic");
     } catch (const EExit& e) {
         PrintErr(e.Message);
         return e.Status;

@@ -9,9 +9,10 @@ namespace testing_support {
 namespace {
 
 TProcessResult Run(const QString& exe, const QStringList& args, const QByteArray& input,
-                   const QProcessEnvironment& env) {
+                   const QProcessEnvironment& env, const QString& outputFile = {}) {
     QProcess p;
     p.setProcessEnvironment(env);
+    if (!outputFile.isEmpty()) p.setStandardOutputFile(outputFile);
     p.start(exe, args);
     EXPECT_TRUE(p.waitForStarted(20000)) << exe.toStdString();
     if (!input.isEmpty()) p.write(input);
@@ -54,9 +55,17 @@ TProcessResult RunWithoutDisplay(const char* exe, const QStringList& args,
 
 TProcessResult RunWithFileSizeLimit(const QString& exe, const QStringList& args, int kilobytes,
                                     const QByteArray& input) {
-    const QString script =
-        QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(kilobytes);
+    // the signal is left as the program finds it, so the program itself must not die of it
+    const QString script = QStringLiteral("ulimit -f %1; exec \"$0\" \"$@\"").arg(kilobytes);
     return RunProgram(QStringLiteral("/bin/bash"), QStringList{"-c", script, exe} + args, input);
+}
+
+TProcessResult RunWithOutputTo(const QString& exe, const QStringList& args,
+                               const QString& outputFile, const QByteArray& input) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("XDG_RUNTIME_DIR");
+    return Run(exe, args, input, env, outputFile);
 }
 
 } // namespace testing_support

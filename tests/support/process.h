@@ -28,10 +28,14 @@ TProcessResult RunTestInChild(const char* filter, const QStringList& environment
 TProcessResult RunWithoutDisplay(const char* exe, const QStringList& args,
                                  const QString& platform = {});
 
-// Runs exe with args as RunProgram does, with files it writes limited to kilobytes (a write
-// beyond is cut short and fails with EFBIG instead of killing the program), as on a full
-// disc.
+// Runs exe with args as RunProgram does, with files it writes limited to kilobytes (ulimit -f),
+// the signal of a write beyond left as the program sets it.
 TProcessResult RunWithFileSizeLimit(const QString& exe, const QStringList& args, int kilobytes,
                                     const QByteArray& input = {});
+
+// Runs exe with args as RunProgram does, its standard output going to outputFile (such as
+// /dev/full) instead of being read.
+TProcessResult RunWithOutputTo(const QString& exe, const QStringList& args,
+                               const QString& outputFile, const QByteArray& input = {});
 
 } // namespace testing_support

@@ -72,10 +72,10 @@ TEST(MathpicThreads, JobsWriteTheFilesAndReportOfOneThread) {
     }
 }
 
-// A second batch into the folder of a first: every name carries the new picture, the old
-// files are overwritten where they are (a hard link to one sees the new bytes), and nothing
-// else is left in the folder, on one thread and on several.
-TEST(MathpicThreads, ARunOverAnEarlierOneReplacesItsFilesInPlace) {
+// A second batch into the folder of a first: every name carries the new picture, each in a new
+// file that replaced the old one whole (a hard link to an old one keeps the old bytes), and
+// nothing else is left in the folder, on one thread and on several.
+TEST(MathpicThreads, ARunOverAnEarlierOneReplacesItsFilesWhole) {
     for (const char* jobs : {"1", "4"}) {
         SCOPED_TRACE(jobs);
         QTemporaryDir dir;
@@ -87,6 +87,9 @@ TEST(MathpicThreads, ARunOverAnEarlierOneReplacesItsFilesInPlace) {
         };
         ASSERT_EQ(batch("a\nb\nc\nd\n").Status, 0);
         const QString first = QDir(out).filePath("0001.png");
+        QFile old(first);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        const QByteArray oldBytes = old.readAll();
         ASSERT_EQ(::link(QFile::encodeName(first).constData(),
                          QFile::encodeName(dir.filePath("link.png")).constData()),
                   0);
@@ -98,10 +101,11 @@ TEST(MathpicThreads, ARunOverAnEarlierOneReplacesItsFilesInPlace) {
         ASSERT_EQ(alone.Status, 0) << alone.Err;
         const std::map<QString, QByteArray> files = Files(out);
         EXPECT_TRUE(files == Files(dir.filePath("alone")));
-        EXPECT_EQ(files.size(), 4u);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 4);
         QFile linked(dir.filePath("link.png"));
         ASSERT_TRUE(linked.open(QIODevice::ReadOnly));
-        EXPECT_EQ(linked.readAll(), files.at("0001.png"));
+        EXPECT_EQ(linked.readAll(), oldBytes);
+        EXPECT_NE(oldBytes, files.at("0001.png"));
     }
 }
 
