@@ -147,8 +147,8 @@ std::string ReadFormulaFromStdin() {
 // formula does not flood standard error.
 constexpr qsizetype kEchoSide = 40;
 
-// The part of formula echoed under a message: the characters around column, with "…" where the
-// formula is cut; column becomes the caret's column in the part.
+// The part of formula echoed under a message: the characters around column, with "…" where
+// the formula is cut; column becomes the caret's column in the part.
 std::string EchoWindow(const std::string& formula, int& column) {
     QList<uint> chars = QString::fromStdString(formula).toUcs4();
     // a control character is shown as its picture (U+2400 on), one column as it was written
