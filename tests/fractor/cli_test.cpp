@@ -158,6 +158,19 @@ TEST(FractorCliPicture, AFileCutShortIsReportedAndNotLeft) {
     }
 }
 
+// A picture that cannot be written whole, on a full disc or past a file-size limit, leaves the
+// earlier file of its name as it was.
+TEST(FractorCliPicture, AFailedWriteKeepsTheEarlierFile) {
+    testing_support::ExpectFailedPictureKeepsTheEarlierFile(
+        FRACTOR_EXE, {"--den", "1,0.5,0.25,2,3,4,5,6", "--num", "0.2,0.3", "--png"},
+        {"keep.png", "keep.svg", "keep.pdf"});
+}
+
+// The decomposition, the help and the version that standard output does not take: exit 2.
+TEST(FractorCliOutput, LostStandardOutputIsExitTwo) {
+    testing_support::ExpectLostOutputIsExitTwo(FRACTOR_EXE, "fractor", {{"--den", "1"}});
+}
+
 // --png writes the format the name's extension asks for, in any case; any other name is a
 // usage error that writes nothing and prints nothing.
 TEST(FractorCliPicture, FormatFollowsTheExtension) {

@@ -192,6 +192,20 @@ TEST(MirrixCliPicture, FormatFollowsTheExtension) {
         });
 }
 
+// A picture that cannot be written whole, on a full disc or past a file-size limit, leaves the
+// earlier file of its name as it was.
+TEST(MirrixCliPicture, AFailedWriteKeepsTheEarlierFile) {
+    testing_support::ExpectFailedPictureKeepsTheEarlierFile(MIRRIX_EXE,
+                                                            Draw(0, 2, 3, 1) << "--check"
+                                                                             << "--png",
+                                                            {"keep.svg", "keep.pdf"});
+}
+
+// The matrix, the help and the version that standard output does not take: exit 2.
+TEST(MirrixCliOutput, LostStandardOutputIsExitTwo) {
+    testing_support::ExpectLostOutputIsExitTwo(MIRRIX_EXE, "mirrix", {{"--generate"}});
+}
+
 TEST(MirrixCliPicture, UnwritableFileIsReported) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
