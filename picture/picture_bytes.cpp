@@ -10,14 +10,48 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <QHashFunctions>
+#include <QtGlobal>
+
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace mathpic::picture {
+namespace {
+
+// QPdfWriter keeps the fonts of a drawing in a QHash and writes them in the hash's order, which
+// the random seed of the process changes from run to run. While a PDF is drawn, new hashes take
+// a fixed seed, so the same drawing gives the same file every time; one PDF is drawn at a time,
+// since the seed belongs to the process. A seed the user chose (QT_HASH_SEED) is left alone.
+class TFixedHashSeed {
+  public:
+    TFixedHashSeed() : FLock(Mutex()), FFixed(!qEnvironmentVariableIsSet("QT_HASH_SEED")) {
+        if (FFixed) QHashSeed::setDeterministicGlobalSeed();
+    }
+    ~TFixedHashSeed() {
+        if (FFixed) QHashSeed::resetRandomGlobalSeed();
+    }
+    TFixedHashSeed(const TFixedHashSeed&) = delete;
+    TFixedHashSeed& operator=(const TFixedHashSeed&) = delete;
+
+  private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    std::lock_guard<std::mutex> FLock;
+    bool FFixed;
+};
+
+} // namespace
 
 QByteArray VectorBytes(TFileFormat format, QSize size, int dpi,
                        const std::function<void(QPainter&)>& paint, const QString& creator) {
     if (format == TFileFormat::Png) return {};
+    std::optional<TFixedHashSeed> seed;
+    if (format == TFileFormat::Pdf) seed.emplace();
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
