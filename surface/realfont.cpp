@@ -70,12 +70,25 @@ struct TThreadFonts {
     std::map<TFontKey, std::unique_ptr<TRealFont>> Realised;
     std::array<TRecent, 8> Recent;
     std::size_t NextRecent = 0;
-    std::size_t CoverageBytes = 0; // kept by all the thread's realisations together
 };
 
-// Glyph coverage a thread keeps at most; beyond it (thousands of distinct characters at many
-// sizes) further glyphs are painted by Qt each time instead.
-constexpr std::size_t kCoverageBudget = std::size_t(32) << 20;
+// The coverage of every glyph painted so far, whoever painted it: by face, style, size and
+// glyph. Entries are never changed or removed while the process runs.
+using TCoverageKey = std::tuple<QString, int, int, qreal, quint32>;
+struct TSharedCoverage {
+    std::mutex Lock;
+    std::map<TCoverageKey, std::unique_ptr<const TRealFont::TCoverage>> Kept;
+    std::size_t Bytes = 0;
+};
+
+TSharedCoverage& SharedCoverage() {
+    static TSharedCoverage shared;
+    return shared;
+}
+
+TCoverageKey CoverageKey(const QRawFont& face, quint32 glyph) {
+    return {face.familyName(), face.weight(), int(face.style()), face.pixelSize(), glyph};
+}
 
 TThreadFonts& ThreadFonts() {
     thread_local TThreadFonts fonts;
@@ -301,11 +314,19 @@ constexpr qreal kMaxCoveredEm = 64;
 
 const TRealFont::TCoverage* TRealFont::Coverage(char32_t ch) const {
     TCharEntry& e = Entry(ch);
-    if (e.HasCoverage) return e.Ink.get();
+    if (e.HasCoverage) return e.Ink;
     e.HasCoverage = true;
     if (e.Glyph == 0 || FRaw.pixelSize() > kMaxCoveredEm) return nullptr;
-    // painted once in black on white, in the way the raster device paints text, and read back
     const QRawFont& face = *FFaces[e.Face];
+    TSharedCoverage& shared = SharedCoverage();
+    const TCoverageKey key = CoverageKey(face, e.Glyph);
+    {
+        std::lock_guard<std::mutex> lock(shared.Lock);
+        auto kept = shared.Kept.find(key);
+        if (kept != shared.Kept.end()) return e.Ink = kept->second.get();
+        if (shared.Bytes >= kCoverageBudget) return nullptr;
+    }
+    // painted once in black on white, in the way the raster device paints text, and read back
     QRectF box = face.boundingRect(e.Glyph);
     constexpr int kMargin = 4;
     int left = int(std::floor(box.left())) - kMargin, top = int(std::floor(box.top())) - kMargin;
@@ -348,11 +369,15 @@ const TRealFont::TCoverage* TRealFont::Coverage(char32_t ch) const {
     } else {
         return nullptr;
     }
-    std::size_t& kept = ThreadFonts().CoverageBytes;
-    if (kept + ink->Alpha.size() > kCoverageBudget) return nullptr;
-    kept += ink->Alpha.size();
-    e.Ink = std::move(ink);
-    return e.Ink.get();
+    std::lock_guard<std::mutex> lock(shared.Lock);
+    auto kept = shared.Kept.find(key); // another thread may have painted it meanwhile
+    if (kept != shared.Kept.end()) return e.Ink = kept->second.get();
+    const std::size_t bytes = sizeof(TCoverage) + ink->Alpha.size();
+    if (shared.Bytes + bytes > kCoverageBudget) return nullptr;
+    shared.Bytes += bytes;
+    e.Ink = ink.get();
+    shared.Kept.emplace(key, std::move(ink));
+    return e.Ink;
 }
 
 } // namespace mathpic::surface

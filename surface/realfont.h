@@ -20,7 +20,9 @@ namespace mathpic::surface {
 
 // Realisations belong to the thread that made them: Qt's font engines and the caches filled
 // here while measuring are not shared between threads, so every thread realises its own and
-// no lock is taken on the way to a glyph. A realisation lives as long as its thread.
+// no lock is taken on the way to a glyph. A realisation lives as long as its thread. Glyph
+// coverage alone is shared: painted once for the process, it is looked up under a lock the
+// first time a thread draws the glyph, and kept up to one budget for all threads together.
 class TRealFont {
   public:
     // The realisation of a font on the calling thread, created once per face, style and pixel
@@ -56,8 +58,11 @@ class TRealFont {
         int Height = 0;
         std::vector<unsigned char> Alpha;
     };
-    // Null for faces too large to keep their glyphs, which are painted by Qt each time.
+    // Null for faces too large to keep their glyphs, and once the process keeps
+    // kCoverageBudget bytes of coverage; such glyphs are painted by Qt each time.
     const TCoverage* Coverage(char32_t ch) const;
+    // Bytes of glyph coverage the process keeps at most, for all its threads together.
+    static constexpr std::size_t kCoverageBudget = std::size_t(32) << 20;
 
   private:
     struct TCharEntry {
@@ -67,7 +72,7 @@ class TRealFont {
         bool HasMetrics = false;
         bool HasCoverage = false;
         TGlyphMetrics Box;
-        std::unique_ptr<TCoverage> Ink;
+        const TCoverage* Ink = nullptr; // kept for the process, shared by all threads
     };
     TRealFont(QRawFont raw, bool bold, bool italic);
     TCharEntry& Entry(char32_t ch) const;

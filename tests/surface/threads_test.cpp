@@ -2,6 +2,7 @@
 // realise and measure at the same time.
 #include "surface/canvas.h"
 #include "surface/codec.h"
+#include "surface/realfont.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -89,4 +90,21 @@ TEST(CanvasThreads, CanvasMovesBetweenThreads) {
     }).join();
     EXPECT_EQ(width, c.TextWidth("Wy"));
     EXPECT_TRUE(bitmap.Image() == first);
+}
+
+// Glyph coverage is kept once for the process: a glyph painted on one thread is the same kept
+// coverage on another, so the threads' caches do not multiply the memory.
+TEST(CanvasThreads, GlyphCoverageIsSharedBetweenThreads) {
+    auto coverage = [] {
+        TFont font;
+        font.SetName("Times New Roman");
+        font.SetHeight(-37);
+        return TRealFont::Get(font).Coverage(U'\x416');
+    };
+    const TRealFont::TCoverage* here = coverage();
+    ASSERT_NE(here, nullptr);
+    const TRealFont::TCoverage* there = nullptr;
+    std::thread([&] { there = coverage(); }).join();
+    EXPECT_EQ(there, here);
+    EXPECT_GT(here->Width * here->Height, 0);
 }
