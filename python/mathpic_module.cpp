@@ -185,6 +185,8 @@ auto Drawing(const std::string& formula, const picture::TRenderer& renderer, TDr
         RaiseFormulaError(e, formula, renderer.Style().Language);
     } catch (const picture::EPictureTooLarge& e) {
         throw py::value_error(e.what());
+    } catch (const picture::EMissingCharacter& e) { // no installed face draws it
+        throw py::value_error(e.what());
     } catch (const std::out_of_range& e) {
         throw py::value_error(e.what());
     } catch (const std::invalid_argument& e) {

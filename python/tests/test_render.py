@@ -21,6 +21,8 @@ SAME_AS_CLI = [
     ("plain", "x^2/(1+x)", {}, []),
     ("styled", "a*b+SQRT(c)", {"size": 20, "dpi": 150, "color": "#aa2200"},
      ["--size", "20", "--dpi", "150", "--color", "#aa2200"]),
+    ("translucent", "a/b", {"color": "#80aa2200", "tail": " x", "tail_color": "#40000000"},
+     ["--color", "#80aa2200", "--tail", " x", "--tail-color", "#40000000"]),
     ("texts", "1.5*x", {"caption": "Площадь:", "tail": " кв. м", "tail_color": "green",
                         "decimal_point": ",", "font": "Liberation Serif"},
      ["--caption", "Площадь:", "--tail", " кв. м", "--tail-color", "green",
@@ -54,6 +56,14 @@ def test_layout_describes_the_picture():
         assert box.ascent == box.baseline - 5
     # a fraction hangs its denominator below the line, a letter barely
     assert mathpic.layout("a/b").depth > mathpic.layout("a").depth + 5
+
+
+def test_sizes_in_fractions_of_a_point():
+    formula = "x^2/(1+SQRT(y))+SUM(k=1,n,k^2)"
+    boxes = [mathpic.layout(formula, size=size) for size in (10, 10.5, 11)]
+    assert boxes[0].width <= boxes[1].width <= boxes[2].width
+    pictures = {mathpic.render(formula, size=size) for size in (10, 10.5, 11)}
+    assert len(pictures) == 3
 
 
 def test_layout_grows_with_the_resolution():
