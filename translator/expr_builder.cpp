@@ -123,7 +123,8 @@ bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
-// Primes written with grave accents are capped like those of STROKES.
+// Primes written with grave accents are capped like those of STROKES (refused beyond when
+// strict).
 constexpr int kMaxStrokes = 100;
 
 } // namespace
@@ -228,7 +229,7 @@ void TParser::RefuseControlCharacters(const std::string& text) {
     throw EIncorrectExpr::ControlCharacter(position + 1, written + 1);
 }
 
-PExpr TParser::Build(const std::string& text) {
+PExpr TParser::Build(const std::string& text, bool strict) {
     // Positions are ints; a text this long is no formula anybody types.
     Stop = 0;
     if (text.size() > kMaxTextLength) Fail(kErrTooLong, -1);
@@ -239,6 +240,7 @@ PExpr TParser::Build(const std::string& text) {
     Depth = 0;
     RereadDepth = 0;
     PostfixEnabled = true;
+    Strict = strict;
     PExpr root = ParseList(ListChain, true).Release();
     // Reading stops at the appended blank when the whole formula was read.
     Stop = Pos < Length() ? Pos : 0;
@@ -445,8 +447,11 @@ void TParser::ParsePostfix(TItem& r) {
         } else if (c == kPrime) {
             ++Pos;
             int n = 1;
-            for (; Cur() == kPrime; ++Pos)
+            for (; Cur() == kPrime; ++Pos) {
+                if (Strict && n == kMaxStrokes)
+                    Fail(LimitMessage(TLimit::Primes, 0, kMaxStrokes).c_str(), Pos);
                 n = std::min(n + 1, kMaxStrokes);
+            }
             Rules.Primes(r, n);
         } else {
             break;
@@ -458,34 +463,32 @@ void TParser::ParsePostfix(TItem& r) {
 // Numbers and names
 
 int TParser::ScanReal(int pos, bool sign, bool& negativeExp) const {
-    const int limit = 255;
-    int i = pos, best = 0;
+    int i = pos;
     negativeExp = false;
-    auto in = [&](int k) { return k - pos < limit; };
     if (sign && (Ch(i) == '+' || Ch(i) == '-')) ++i;
     if (!IsDigit(Ch(i))) return 0;
-    while (in(i) && IsDigit(Ch(i)))
+    while (IsDigit(Ch(i)))
         ++i;
-    best = i - pos;
-    if (in(i) && Ch(i) == '.') {
+    if (Ch(i) == '.') {
         ++i;
-        best = i - pos;
-        while (in(i) && IsDigit(Ch(i)))
+        while (IsDigit(Ch(i)))
             ++i;
-        best = i - pos;
     }
-    if (in(i) && (Ch(i) == 'E' || Ch(i) == 'e')) {
+    int length = i - pos;
+    if (Ch(i) == 'E' || Ch(i) == 'e') {
         int j = i + 1;
         bool minus = false;
-        if (in(j) && (Ch(j) == '+' || Ch(j) == '-')) minus = Ch(j++) == '-';
-        if (in(j) && IsDigit(Ch(j))) {
-            while (in(j) && IsDigit(Ch(j)))
+        if (Ch(j) == '+' || Ch(j) == '-') minus = Ch(j++) == '-';
+        if (IsDigit(Ch(j))) {
+            while (IsDigit(Ch(j)))
                 ++j;
-            best = j - pos;
+            length = j - pos;
             negativeExp = minus;
         }
     }
-    return best;
+    // the whole number is measured first, so that its digits are never read as two numbers
+    if (length > kMaxNumberLength) Fail(kErrTooBig, pos);
+    return length;
 }
 
 long double TParser::ConvertReal(int pos, int length, bool negativeExp) const {
@@ -493,10 +496,8 @@ long double TParser::ConvertReal(int pos, int length, bool negativeExp) const {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     long double value = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        if (negativeExp) return 0; // below the smallest real: it reads as zero
-        Fail(kErrTooBig, pos);
-    }
+    // below the smallest real a number would be drawn as 0
+    if (ec == std::errc::result_out_of_range) Fail(negativeExp ? kErrTooSmall : kErrTooBig, pos);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
         Fail(kErrTooBig, pos);
     return value;
@@ -633,7 +634,7 @@ TExprBuilder::TExprBuilder() : FState(std::make_unique<TState>()) {}
 TExprBuilder::~TExprBuilder() = default;
 
 PExpr TExprBuilder::BuildExpr(const std::string& text1251) {
-    return FState->Build(text1251);
+    return FState->Build(text1251, false);
 }
 
 int TExprBuilder::UnreadPosition() const {
@@ -641,7 +642,7 @@ int TExprBuilder::UnreadPosition() const {
 }
 
 PExpr TExprBuilder::BuildExprStrict(const std::string& text1251) {
-    PExpr root = BuildExpr(text1251);
+    PExpr root = FState->Build(text1251, true);
     if (int unread = UnreadPosition(); unread > 0 && !FState->BlanksFrom(unread))
         throw EIncorrectExpr::NotReadToEnd(unread, InputPosition(text1251, unread));
     return root;

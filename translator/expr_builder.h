@@ -49,7 +49,9 @@ class TExprBuilder {
     int UnreadPosition() const;
     // BuildExpr of a formula that must be read to its end, blanks after it aside. Otherwise
     // raises EIncorrectExpr "Недопустимый символ в позиции N", N the first unread character
-    // counted as written (as InputPosition counts it), with NotReadToEnd() true.
+    // counted as written (as InputPosition counts it), with NotReadToEnd() true. A count that
+    // BuildExpr clamps to what the language draws (primes, spaces, dots, matrix sides and
+    // cells, integral signs, NUM's digits) is refused here, the message naming the limit.
     engine::PExpr BuildExprStrict(const std::string& text1251);
 
     // Error positions count the text after operator sequences such as "<=" became one sign;

@@ -30,12 +30,14 @@ const TBracketChar* FindBracket(const TBracketChar (&t)[N], unsigned char c) {
     return nullptr;
 }
 
-// Ranges the counts written in a formula are clamped to: beyond them no picture is sensible,
-// and the metrics computed from them must stay far inside 32 bits.
+// Ranges the counts written in a formula are clamped to (a strict reading refuses a count
+// beyond them): beyond them no picture is sensible, and the metrics computed from them must
+// stay far inside 32 bits.
 constexpr int kMaxSpace = 1000;
 constexpr int kMaxDots = 100;
 constexpr int kMaxSigns = 100;
 constexpr int kMaxCells = 1000;
+constexpr int kMinPrecision = 2; // fewer significant digits are drawn as two
 constexpr int kMaxPrecision = 18;
 constexpr int kMaxMinExp = 1000;
 
@@ -45,7 +47,6 @@ constexpr int kMaxMinExp = 1000;
 // Argument readers
 
 int TParser::ReadInteger(bool& found) {
-    const int limit = 255;
     int i = Pos;
     bool negative = false;
     if (Ch(i) == '+' || Ch(i) == '-') negative = Ch(i++) == '-';
@@ -53,24 +54,36 @@ int TParser::ReadInteger(bool& found) {
     if (!found) return 0;
     // Saturates: a count beyond 32 bits is clamped by the caller like any large one.
     std::int64_t v = 0;
-    for (; i - Pos < limit && Ch(i) >= '0' && Ch(i) <= '9'; ++i)
+    for (; Ch(i) >= '0' && Ch(i) <= '9'; ++i)
         v = std::min<std::int64_t>(v * 10 + (Ch(i) - '0'), std::int64_t(1) << 32);
+    if (i - Pos > kMaxNumberLength) Fail(kErrTooBig, Pos);
     Pos = i;
     if (negative) v = -v;
     return int(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                         std::numeric_limits<std::int32_t>::max()));
 }
 
+int TParser::Bounded(int value, int low, int high, int position) const {
+    if (Strict && (value < low || value > high)) {
+        // a range open below is no range a reader needs named
+        bool open = low == std::numeric_limits<int>::min();
+        Fail(LimitMessage(open ? TLimit::AtMost : TLimit::Range, low, high).c_str(), position);
+    }
+    return std::clamp(value, low, high);
+}
+
 int TParser::ReadCount(int low, int high) {
     bool found = false;
-    return std::clamp(ReadInteger(found), low, high);
+    int start = Pos;
+    return Bounded(ReadInteger(found), low, high, start);
 }
 
 int TParser::RequireInteger(int low, int high) {
     bool found = false;
+    int start = Pos;
     int v = ReadInteger(found);
     if (!found) Fail(kErrNumber, Pos);
-    return std::clamp(v, low, high);
+    return Bounded(v, low, high, start);
 }
 
 long double TParser::ReadReal(bool& found) {
@@ -108,10 +121,12 @@ std::string TParser::ReadText() {
     }
 }
 
-TChain TParser::ReadLines() {
+TChain TParser::ReadLines(int most, TLimit limit) {
     TChain lines = Arg(ListChain);
-    while (SkipComma())
+    for (int count = 1; SkipComma(); ++count) {
+        if (Strict && most >= 0 && count >= most) Fail(LimitMessage(limit, 0, most).c_str(), Pos);
         lines.Append(Arg(ListChain));
+    }
     return lines;
 }
 
@@ -170,8 +185,11 @@ const TKeyword* TParser::FindKeyword(const std::string& upper) {
     constexpr TOperand L0{okList, ListPlain}, L1{okList, ListChain}, L3{okList, ListArgument},
         L4{okList, ListBase}, L5{okList, ListBars};
     // Count operands with their ranges (kMaxSpace and the others, above).
-    constexpr TOperand Space{okCount, 0, -kMaxSpace, kMaxSpace}, Cells{okCount, 0, 0, kMaxCells},
-        Signs{okCount, 0, -1, kMaxSigns}; // -1 and below: the form with dots between
+    // A matrix of no cells draws nothing: strictly, each side holds one cell at least. INTM
+    // draws ∫∫…∫ for every count of 0 and below.
+    constexpr int kNoLow = std::numeric_limits<int>::min();
+    constexpr TOperand Space{okCount, 0, -kMaxSpace, kMaxSpace, -kMaxSpace},
+        Cells{okCount, 0, 0, kMaxCells, 1}, Signs{okCount, 0, kNoLow, kMaxSigns, kNoLow};
     using P = TParser;
     // In the order in which they are compared. Operands are read first, with a comma between
     // each two; the builder reads what follows them (optional parts, texts, lines). Forcing
@@ -239,7 +257,8 @@ TChain TParser::ParseCall(const std::string& name, int& shape, bool forced) {
         if (i > 0) RequireComma();
         const TOperand& operand = keyword->Operands[i];
         if (operand.Kind == okCount) {
-            call.Counts[counts++] = ReadCount(operand.Low, operand.High);
+            call.Counts[counts++] =
+                ReadCount(Strict ? operand.StrictLow : operand.Low, operand.High);
             continue;
         }
         TChain x = Arg(operand.Mode);
@@ -388,13 +407,13 @@ TChain TParser::BuildStand(TCall& c) {
 
 TChain TParser::BuildMatrix(TCall& c) {
     RequireComma();
-    TChain cells = ReadLines();
+    TChain cells = ReadLines(Strict ? c.Counts[0] * c.Counts[1] : -1);
     return Node<TExprMatrix>(cells.Height + 1, cells.Release(), c.Counts[0], c.Counts[1]);
 }
 
 TChain TParser::BuildBigOperator(TCall& c) {
     // INTM counts its signs; every other operator has one.
-    int signCount = c.Keyword.Operands[0].Kind == okCount ? c.Counts[0] : 1;
+    int signCount = c.Keyword.Operands[0].Kind == okCount ? std::max(c.Counts[0], -1) : 1;
     TChain x = std::move(c.Chains[0]);
     TChain lower, upper;
     if (SkipComma()) {
@@ -441,7 +460,8 @@ TChain TParser::BuildNum(TCall&) {
     if (!found) Fail(kErrNumber, Pos);
     int precision = 4, digits = 4, minExp = 2;
     if (SkipComma()) {
-        precision = RequireInteger(1, kMaxPrecision);
+        // a lenient reading keeps a precision of 1, which the number draws as 2
+        precision = RequireInteger(Strict ? kMinPrecision : 1, kMaxPrecision);
         if (SkipComma()) {
             digits = RequireInteger(0, kMaxPrecision);
             if (SkipComma()) minExp = RequireInteger(-kMaxMinExp, kMaxMinExp);

@@ -65,7 +65,8 @@ class TParser {
     TParser(const TParser&) = delete;
     TParser& operator=(const TParser&) = delete;
 
-    engine::PExpr Build(const std::string& text);
+    // strict: a count beyond what the language draws is refused, not clamped.
+    engine::PExpr Build(const std::string& text, bool strict);
     // Where the last Build stopped reading: see TExprBuilder::UnreadPosition.
     int Unread() const { return Stop; }
     // Whether Text holds only blanks from pos on.
@@ -88,6 +89,7 @@ class TParser {
     bool FuncDigitIndex = true;
     bool NameDigitIndex = true;
     bool PostfixEnabled = true;
+    bool Strict = false;
     int Depth = 0;
     int RereadDepth = 0;
     int Stop = 0;
@@ -129,7 +131,8 @@ class TParser {
     void ParsePostfix(TItem& r);
     static const TGroup* FindGroup(unsigned char c);
 
-    // Length of the longest number at pos (optionally signed), at most 255 characters.
+    // Length of the longest number at pos (optionally signed); longer than kMaxNumberLength
+    // characters it is refused.
     int ScanReal(int pos, bool sign, bool& negativeExp) const;
     long double ConvertReal(int pos, int length, bool negativeExp) const;
     TChain ReadNumber(bool expForm);
@@ -147,13 +150,18 @@ class TParser {
     TChain Arg(int mode) { return ParseList(mode, false); }
     TChain Forced(TChain x, bool forced);
     int ReadInteger(bool& found);
-    // An integer argument clamped to [low, high]; none reads as 0.
+    // An integer argument clamped to [low, high] (refused beyond them when Strict); none
+    // reads as 0.
     int ReadCount(int low, int high);
-    // An integer argument that must be there, clamped to [low, high].
+    // An integer argument that must be there, clamped to [low, high] as ReadCount does.
     int RequireInteger(int low, int high);
+    // value clamped to [low, high]; when Strict, a value beyond them is refused at position.
+    int Bounded(int value, int low, int high, int position) const;
     long double ReadReal(bool& found);
     std::string ReadText();
-    TChain ReadLines();
+    // Arguments one after the other; when Strict, one beyond the first most is refused with
+    // the message of limit.
+    TChain ReadLines(int most = -1, TLimit limit = TLimit::Cells);
     TChain ReadOrderTwice(TChain& second);
 
     // The builders of the keyword table, each given the operands its row names.
@@ -192,13 +200,15 @@ class TParser {
 };
 
 // What a keyword reads before its builder: a list argument of the given mode, or a whole
-// number clamped to [Low, High] (none reads as 0).
+// number clamped to [Low, High] (none reads as 0; a strict reading refuses one out of
+// [StrictLow, High]).
 enum TOperandKind : std::uint8_t { okNone, okList, okCount };
 
 struct TOperand {
     TOperandKind Kind = okNone;
     int Mode = ListPlain;
     int Low = 0, High = 0;
+    int StrictLow = 0; // the low end of a strict reading, which refuses what Low clamps
 };
 
 inline constexpr int kMaxOperands = 2;

@@ -45,6 +45,32 @@ PExpr TChain::Release() {
 // ---------------------------------------------------------------------------------------------
 // Basics
 
+std::string LimitMessage(TLimit limit, long long low, long long high) {
+    // clang-format off
+    // "Ожидается число от ", " до ", "Ожидается число не больше ", "Ожидается не больше ",
+    // " штрихов", " клеток матрицы", " в позиции "
+    static constexpr char kNumberFrom[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xF7\xE8\xF1\xEB\xEE \xEE\xF2 ";
+    static constexpr char kTo[] = " \xE4\xEE ";
+    static constexpr char kNumberAtMost[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xF7\xE8\xF1\xEB\xEE \xED\xE5 \xE1\xEE\xEB\xFC\xF8\xE5 ";
+    static constexpr char kAtMost[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xED\xE5 \xE1\xEE\xEB\xFC\xF8\xE5 ";
+    static constexpr char kPrimes[] = " \xF8\xF2\xF0\xE8\xF5\xEE\xE2";
+    static constexpr char kCells[] = " \xEA\xEB\xE5\xF2\xEE\xEA \xEC\xE0\xF2\xF0\xE8\xF6\xFB";
+    static constexpr char kAt[] = " \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+    // clang-format on
+    std::string most = std::to_string(high);
+    switch (limit) {
+    case TLimit::Range:
+        return kNumberFrom + std::to_string(low) + kTo + most + kAt;
+    case TLimit::AtMost:
+        return kNumberAtMost + most + kAt;
+    case TLimit::Primes:
+        return kAtMost + most + kPrimes + kAt;
+    case TLimit::Cells:
+        return kAtMost + most + kCells + kAt;
+    }
+    return {};
+}
+
 [[noreturn]] void TExprRules::Fail(const char* message, int position) const {
     throw EIncorrectExpr(message, position);
 }
@@ -117,6 +143,9 @@ void TExprRules::MultiplyInto(TProduct& p, TChain x) const {
     if (firstNumber && lastNumber) {
         long double value = lastNumber->Value() * firstNumber->Value();
         if (!std::isfinite(value)) Fail(kErrTooBig, FPosition);
+        // a product below the smallest real would be drawn as 0
+        if (value == 0 && lastNumber->Value() != 0 && firstNumber->Value() != 0)
+            Fail(kErrTooSmall, FPosition);
         lastNumber->SetValue(value);
         p.Flags.erase(xn); // the sign of the value decides its flags
         p.Flags.erase(first);

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 
 #include <cstddef>
+#include <string>
 #include <unordered_map>
 
 namespace mathpic::translator {
@@ -42,9 +43,21 @@ inline constexpr char kErrNumber[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xF7\
 inline constexpr char kErrDepth[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE3\xEB\xF3\xE1\xEE\xEA\xE0\xFF \xE2\xEB\xEE\xE6\xE5\xED\xED\xEE\xF1\xF2\xFC \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
 // "Слишком большое число в позиции "
 inline constexpr char kErrTooBig[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE1\xEE\xEB\xFC\xF8\xEE\xE5 \xF7\xE8\xF1\xEB\xEE \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
+// "Слишком малое число в позиции "
+inline constexpr char kErrTooSmall[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xEC\xE0\xEB\xEE\xE5 \xF7\xE8\xF1\xEB\xEE \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
 // "Слишком длинная формула"
 inline constexpr char kErrTooLong[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE4\xEB\xE8\xED\xED\xE0\xFF \xF4\xEE\xF0\xEC\xF3\xEB\xE0";
 // clang-format on
+
+// Characters of a written number, sign, point and exponent included; a longer one is refused.
+inline constexpr int kMaxNumberLength = 255;
+
+// A count beyond what the language draws, refused by a strict reading (a lenient one clamps
+// it): out of a range, beyond a most, primes beyond their most, cells beyond a matrix's.
+enum class TLimit { Range, AtMost, Primes, Cells };
+// Its message in code page 1251 with the limits written in, followed by the position as the
+// other messages are; low is read by Range alone.
+std::string LimitMessage(TLimit limit, long long low, long long high);
 
 // Nesting of factors (brackets, prefix signs, exponents, calls, arguments) that is read.
 inline constexpr int kMaxDepth = 256;

@@ -92,6 +92,7 @@ class TTexParser {
     TTexParser& operator=(const TTexParser&) = delete;
 
     PExpr Build(const std::string& text);
+    bool Strict = false; // primes beyond kMaxPrimes refused rather than capped
 
   private:
     std::string Text;
@@ -684,6 +685,8 @@ void TTexParser::ParsePostfix(TItem& r) {
             hasSub = true;
         } else if (t.Is('\'')) {
             if (hasSup) FailUtf8(kDoubleSuperscript, t.Start);
+            if (Strict && primes == kMaxPrimes)
+                Fail(LimitMessage(TLimit::Primes, 0, kMaxPrimes).c_str(), t.Start);
             Take(t);
             primes = std::min(primes + 1, kMaxPrimes);
         } else if (t.Is('!')) {
@@ -1302,8 +1305,9 @@ TChain TTexParser::Environment(const TToken& begin) {
 
 } // namespace
 
-PExpr BuildTexExpr(const std::string& text1251) {
+PExpr BuildTexExpr(const std::string& text1251, bool strict) {
     TTexParser parser;
+    parser.Strict = strict;
     return parser.Build(text1251);
 }
 

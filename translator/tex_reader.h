@@ -9,7 +9,8 @@
 namespace mathpic::translator {
 
 // The root of a new tree, owned by the caller. Raises EIncorrectExpr with a message in the
-// language's style and the 1-based position of the fault in the text as written.
-engine::PExpr BuildTexExpr(const std::string& text1251);
+// language's style and the 1-based position of the fault in the text as written. strict:
+// primes beyond what the formula language draws are refused, not capped.
+engine::PExpr BuildTexExpr(const std::string& text1251, bool strict = false);
 
 } // namespace mathpic::translator

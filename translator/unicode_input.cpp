@@ -372,7 +372,8 @@ struct TPositionMap {
 };
 
 engine::PExpr Read(const std::string& text1251, TInputLanguage language, bool whole) {
-    if (language == TInputLanguage::Tex) return BuildTexExpr(text1251); // TeX is read whole
+    // TeX is read whole; whole also refuses counts the reader would clamp
+    if (language == TInputLanguage::Tex) return BuildTexExpr(text1251, whole);
     TExprBuilder builder;
     return whole ? builder.BuildExprStrict(text1251) : builder.BuildExpr(text1251);
 }

@@ -30,9 +30,10 @@ TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language);
 
 // The tree of a UTF-8 formula in the given language: SpellOutSigns, then the reader. The
 // position of an error counts the characters as written, each sign one character; in the
-// formula language a rewritten operator such as "<=" still counts as one. With whole, a
-// formula-language text not read to its end is refused as TExprBuilder::BuildExprStrict
-// refuses it (a TeX text is always read whole).
+// formula language a rewritten operator such as "<=" still counts as one. With whole, the
+// text is read strictly as TExprBuilder::BuildExprStrict reads it: a formula-language text
+// not read to its end is refused (a TeX text is always read whole), and so is a count beyond
+// what the language draws.
 engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool whole = false);
 
 // The 0-based column of the written character that an error position of BuildUtf8 points

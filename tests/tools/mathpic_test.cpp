@@ -257,6 +257,56 @@ TEST_F(MathpicTest, ControlCharactersAreRefusedEverywhere) {
     EXPECT_TRUE(QDir(Path("out")).entryList(QDir::Files).isEmpty());
 }
 
+// A count beyond what the language draws is refused, naming its limit; --lenient draws it as
+// the limit, as the formula written at the limit draws.
+TEST_F(MathpicTest, CountsBeyondTheirLimitsAreRefusedUnlessLenient) {
+    struct TCase {
+        std::string Formula, Message, AtTheLimit;
+    };
+    const TCase cases[] = {
+        {"STROKES(x,1000)", "Ожидается число от 0 до 100 в позиции 11", "STROKES(x,100)"},
+        {"y" + std::string(101, '`'), "Ожидается не больше 100 штрихов в позиции 102",
+         "y" + std::string(100, '`')},
+        {"SPACE(100000)", "Ожидается число от -1000 до 1000 в позиции 7", "SPACE(1000)"},
+        {"NUM(1,19)", "Ожидается число от 2 до 18 в позиции 7", "NUM(1,18)"},
+        {"MATRIX(0,0,a)", "Ожидается число от 1 до 1000 в позиции 8", "MATRIX(0,0,a)"},
+        {"MATRIX(1,1,a,b)", "Ожидается не больше 1 клеток матрицы в позиции 14", "MATRIX(1,1,a,b)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        QString formula = QString::fromStdString(c.Formula);
+        for (const QStringList& mode : {QStringList{"-o", Path("l.png")}, QStringList{"--tree"}}) {
+            TRun r = Mathpic(QStringList{formula} + mode);
+            EXPECT_EQ(r.Status, 1);
+            EXPECT_EQ(Lines(r.Err).at(0), c.Message);
+        }
+        EXPECT_FALSE(QFile::exists(Path("l.png")));
+        TRun batch = Mathpic({"--batch", Path("out")}, QByteArray::fromStdString(c.Formula + "\n"));
+        EXPECT_EQ(batch.Out.toStdString(), "0001 error " + c.Message + "\n");
+
+        TRun lenient = Mathpic({formula, "--lenient", "-o", Path("l.png")});
+        ASSERT_EQ(lenient.Status, 0) << lenient.Err;
+        TRun limit =
+            Mathpic({QString::fromStdString(c.AtTheLimit), "--lenient", "-o", Path("m.png")});
+        ASSERT_EQ(limit.Status, 0) << limit.Err;
+        EXPECT_TRUE(testing_support::SamePixels(QImage(Path("l.png")), QImage(Path("m.png"))));
+        QFile::remove(Path("l.png"));
+    }
+    // numbers the reals cannot hold are refused in every mode, in both notations
+    for (const QStringList& mode :
+         {QStringList{}, QStringList{"--lenient"}, QStringList{"--tex"}}) {
+        SCOPED_TRACE(mode.join(' ').toStdString());
+        TRun digits = Mathpic(QStringList{QString(300, '7'), "--tree"} + mode);
+        EXPECT_EQ(digits.Status, 1);
+        EXPECT_EQ(Lines(digits.Err).at(0), "Слишком большое число в позиции 1");
+    }
+    for (const QStringList& mode : {QStringList{}, QStringList{"--lenient"}}) {
+        TRun tiny = Mathpic(QStringList{"x+1e-5000", "--tree"} + mode);
+        EXPECT_EQ(tiny.Status, 1);
+        EXPECT_EQ(Lines(tiny.Err).at(0), "Слишком малое число в позиции 3");
+    }
+}
+
 TEST_F(MathpicTest, FormulaNotReadToItsEndIsRefusedUnlessLenient) {
     struct TCase {
         const char* Formula;

@@ -298,7 +298,7 @@ const TTreeCase kNumbers[] = {
     {"SignWithoutDigits", "2E+", "TExprNumber 2"},
     {"SecondPointEndsNumber", "2.5.3", "TExprNumber 2.5"},
     {"TrailingPoint", "2.*x", R"(TExprChain{son=[TExprNumber 2, TExprVar "x"]})"},
-    {"TinyIsZero", "1e-99999", "TExprNumber 0"},
+    {"ZeroWithTinyExponent", "0e-99999", "TExprNumber 0"},
 };
 INSTANTIATE_TEST_SUITE_P(Numbers, Translates, ::testing::ValuesIn(kNumbers), CaseName);
 
@@ -385,6 +385,14 @@ const TErrorCase kErrors[] = {
     {"HugeSubscript", "ab99999999999999999999", "Слишком большое число в позиции 3", 3},
     {"NumberBeyondReal", "1e99999", "Слишком большое число в позиции 1", 1},
     {"ProductBeyondReal", "1e4000*1e4000", "Слишком большое число в позиции 14", 14},
+    // a number is never drawn as 0 when it is not: too small, or its digits cut
+    {"TinyRefused", "1e-99999", "Слишком малое число в позиции 1", 1},
+    {"TinyAfterSum", "a+1e-5000", "Слишком малое число в позиции 3", 3},
+    {"ProductBelowReal", "1e-4000*1e-4000", "Слишком малое число в позиции 16", 16},
+    {"TooManyDigits", "1" + std::string(300, '0'), "Слишком большое число в позиции 1", 1},
+    {"TooManyDecimals", "x+0." + std::string(300, '0') + "1", "Слишком большое число в позиции 3",
+     3},
+    {"LongestNumber", "x=1" + std::string(255, '0'), "Слишком большое число в позиции 3", 3},
 };
 INSTANTIATE_TEST_SUITE_P(Core, Refuses, ::testing::ValuesIn(kErrors), ErrorName);
 

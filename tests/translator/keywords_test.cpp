@@ -2,6 +2,7 @@
 #include "translate.h"
 
 #include "engine/engine.h"
+#include "translator/tex_reader.h"
 
 using namespace translator_tests;
 
@@ -298,6 +299,77 @@ const TErrorCase kKeywordErrors[] = {
      "Слишком большое число в позиции 2", 2},
 };
 INSTANTIATE_TEST_SUITE_P(Keywords, KeywordRefuses, ::testing::ValuesIn(kKeywordErrors), ErrorName);
+
+// --- Strict reading: what BuildExpr clamps is refused, the message naming the limit ----------
+
+const std::string kPrimes(101, '`');
+
+const TErrorCase kBeyondLimits[] = {
+    {"StrokesBeyond", "STROKES(x,1000)", "Ожидается число от 0 до 100 в позиции 11", 11},
+    {"StrokesNegative", "STROKES(x,-1)", "Ожидается число от 0 до 100 в позиции 11", 11},
+    {"PrimesBeyond", "x" + kPrimes, "Ожидается не больше 100 штрихов в позиции 102", 102},
+    {"PrimesBeyondAfterRewrite", "a<=x" + kPrimes, "Ожидается не больше 100 штрихов в позиции 104",
+     104},
+    {"PointsBeyond", "POINTS(x,101)", "Ожидается число от 0 до 100 в позиции 10", 10},
+    {"SpaceBeyond", "SPACE(100000)", "Ожидается число от -1000 до 1000 в позиции 7", 7},
+    {"SpaceBelow", "SPACE(-1001)", "Ожидается число от -1000 до 1000 в позиции 7", 7},
+    {"SpaceBeyond32Bits", "SPACE(99999999999999999999)",
+     "Ожидается число от -1000 до 1000 в позиции 7", 7},
+    {"CommaBeyond", "COMMA(1001)", "Ожидается число от -1000 до 1000 в позиции 7", 7},
+    {"IntegralSignsBeyond", "INTM(101,f)", "Ожидается число не больше 100 в позиции 6", 6},
+    {"NumPrecisionBeyond", "NUM(1,19)", "Ожидается число от 2 до 18 в позиции 7", 7},
+    {"NumPrecisionOne", "NUM(1,1)", "Ожидается число от 2 до 18 в позиции 7", 7},
+    {"NumDigitsBeyond", "NUM(1,4,19)", "Ожидается число от 0 до 18 в позиции 9", 9},
+    {"NumDigitsNegative", "NUM(1,4,-1)", "Ожидается число от 0 до 18 в позиции 9", 9},
+    {"NumMinExpBeyond", "NUM(1,4,4,1001)", "Ожидается число от -1000 до 1000 в позиции 11", 11},
+    {"MatrixRowsBeyond", "MATRIX(1,1001,a)", "Ожидается число от 1 до 1000 в позиции 10", 10},
+    {"MatrixColumnsBeyond", "MATRIX(1001,1,a)", "Ожидается число от 1 до 1000 в позиции 8", 8},
+    {"MatrixOfNoCells", "MATRIX(0,0,a)", "Ожидается число от 1 до 1000 в позиции 8", 8},
+    {"MatrixWithoutSides", "MATRIX(,,a)", "Ожидается число от 1 до 1000 в позиции 8", 8},
+    {"MatrixCellBeyond", "MATRIX(2,2,a,b,c,d,e)",
+     "Ожидается не больше 4 клеток матрицы в позиции 20", 20},
+    {"MatrixCellBeyondAfterRewrite", "MATRIX(1,1,a<=b, c)",
+     "Ожидается не больше 1 клеток матрицы в позиции 17", 17},
+};
+
+class StrictRefuses : public ::testing::TestWithParam<TErrorCase> {};
+
+TEST_P(StrictRefuses, TheCountBeyondTheLimit) {
+    const TErrorCase& c = GetParam();
+    ExpectError(To1251(c.Text), c.Message, c.Position, true);
+}
+INSTANTIATE_TEST_SUITE_P(Limits, StrictRefuses, ::testing::ValuesIn(kBeyondLimits), ErrorName);
+
+// TeX primes are capped as the formula language caps them, and refused beyond when strict.
+TEST(StrictReading, RefusesTexPrimesBeyondTheirLimit) {
+    std::string hundred = "x" + std::string(100, '\'');
+    EXPECT_EQ(mathpic::engine::Dump(mathpic::translator::BuildTexExpr(hundred, true).get()),
+              mathpic::engine::Dump(mathpic::translator::BuildTexExpr(hundred + "'").get()));
+    try {
+        mathpic::translator::BuildTexExpr("a+" + hundred + "'", true);
+        ADD_FAILURE() << "101 primes accepted";
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
+        EXPECT_EQ(std::string(e.what()), "Ожидается не больше 100 штрихов в позиции 104");
+        EXPECT_EQ(e.Position(), 104);
+    }
+}
+
+// Every count the language draws as written is read strictly as BuildExpr reads it.
+TEST(StrictReading, TakesEveryCountUpToItsLimit) {
+    for (const std::string& text :
+         {std::string("STROKES(x,100)"), std::string("STROKES(x,0)"), "x" + std::string(100, '`'),
+          std::string("POINTS(x,100)"), std::string("SPACE(-1000)"), std::string("COMMA(1000)"),
+          std::string("INTM(100,f)"), std::string("INTM(-7,f)"), std::string("NUM(1,18,18,1000)"),
+          std::string("NUM(1,2,0,-1000)"), std::string("MATRIX(1000,1,a)"),
+          std::string("MATRIX(2,2,a,b,c,d)"), std::string("MATRIX(2,2,a,b,c)"),
+          "1" + std::string(254, '0')}) {
+        SCOPED_TRACE(text);
+        mathpic::translator::TExprBuilder lenient, strict;
+        mathpic::engine::PExpr expected = lenient.BuildExpr(text);
+        mathpic::engine::PExpr root = strict.BuildExprStrict(text);
+        EXPECT_EQ(mathpic::engine::Dump(root.get()), mathpic::engine::Dump(expected.get()));
+    }
+}
 
 std::string Nested(const std::string& open, const std::string& inner, const std::string& close,
                    int n) {

@@ -53,11 +53,14 @@ inline void PrintTo(const TErrorCase& c, std::ostream* os) {
     *os << c.Id;
 }
 
-// Checks the exact message (in both encodings) and the reported position of a refused formula.
-inline void ExpectError(const std::string& text1251, const std::string& messageUtf8, int position) {
+// Checks the exact message (in both encodings) and the reported position of a refused formula,
+// read by BuildExpr or, with strict, by BuildExprStrict.
+inline void ExpectError(const std::string& text1251, const std::string& messageUtf8, int position,
+                        bool strict = false) {
     mathpic::translator::TExprBuilder builder;
     try {
-        mathpic::engine::PExpr root = builder.BuildExpr(text1251);
+        mathpic::engine::PExpr root =
+            strict ? builder.BuildExprStrict(text1251) : builder.BuildExpr(text1251);
         ADD_FAILURE() << "accepted: " << (root ? mathpic::engine::Dump(root.get()) : "null");
     } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_EQ(std::string(e.what()), messageUtf8);
