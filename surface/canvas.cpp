@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace mathpic::surface {
@@ -227,14 +228,22 @@ void TBitmap::SetSize(int w, int h) {
         QPainter p(&next);
         p.drawImage(QPoint(0, 0), FImage);
     }
-    next.setDotsPerMeterX(FImage.isNull() ? 3780 : FImage.dotsPerMeterX());
-    next.setDotsPerMeterY(FImage.isNull() ? 3780 : FImage.dotsPerMeterY());
     FImage = std::move(next);
+    RecordResolution();
     FCanvas->SetDevice(FImage.isNull() ? nullptr : &FImage);
 }
 
 void TBitmap::SetResolution(int dpiX, int dpiY) {
     FCanvas->SetResolution(dpiX, dpiY);
+    FCanvas->Flush();
+    RecordResolution();
+}
+
+// The image carries the resolution it is drawn at, so a file made of it keeps its physical size.
+void TBitmap::RecordResolution() {
+    if (FImage.isNull()) return;
+    FImage.setDotsPerMeterX(int(std::lround(FCanvas->GetDeviceCaps(LOGPIXELSX) / 0.0254)));
+    FImage.setDotsPerMeterY(int(std::lround(FCanvas->GetDeviceCaps(LOGPIXELSY) / 0.0254)));
 }
 
 const QImage& TBitmap::Image() const {

@@ -162,6 +162,8 @@ class TBitmap {
     const QImage& Image() const;
 
   private:
+    void RecordResolution();
+
     QImage FImage;
     std::unique_ptr<TCanvas> FCanvas;
 };

@@ -259,6 +259,10 @@ TEST_F(PictureTest, DoubleResolutionDoublesThePicture) {
     TRootSize root = MeasureRoot("ПФ: ", "2/p-1/(p+2)", "  ", 12, 192);
     EXPECT_EQ(fineSum->Width(), root.Width + 10);
     EXPECT_EQ(fineSum->Height(), root.Height + 10);
+    // each picture records the resolution it was drawn at
+    EXPECT_NEAR(normalSum->Image().dotsPerMeterX() * 0.0254, 96, 0.5);
+    EXPECT_NEAR(fineSum->Image().dotsPerMeterX() * 0.0254, 192, 0.5);
+    EXPECT_NEAR(fineSum->Image().dotsPerMeterY() * 0.0254, 192, 0.5);
     // One letter is the font's cell: twice the pixels, give or take the rounding of metrics.
     EXPECT_NEAR(fine->Width() - 10, 2 * (normal->Width() - 10), 2);
     EXPECT_NEAR(fine->Height() - 10, 2 * (normal->Height() - 10), 2);
