@@ -399,6 +399,7 @@ engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool who
 }
 
 int WrittenColumn(std::string_view utf8, TInputLanguage language, int position) {
+    if (position < 1) return -1;
     try {
         TInputText in = SpellOutSigns(utf8, language);
         return TPositionMap(in, language).Column(position);

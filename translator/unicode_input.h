@@ -37,7 +37,8 @@ TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language);
 engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool whole = false);
 
 // The 0-based column of the written character that an error position of BuildUtf8 points
-// at, for a caret under the text as written; past the end it counts on from the end.
+// at, for a caret under the text as written; past the end it counts on from the end. A
+// position below 1 (a message that names none) gives -1: no caret.
 int WrittenColumn(std::string_view utf8, TInputLanguage language, int position);
 
 } // namespace mathpic::translator

@@ -155,3 +155,11 @@ TEST(SignsRead, PlainTextsKeepTheirPositions) {
 }
 
 } // namespace
+
+// A message that names no position (-1) or a position before the text gives no caret column.
+TEST(SignsRead, NoPositionGivesNoColumn) {
+    for (int position : {-1, 0})
+        for (TInputLanguage language : {TInputLanguage::Formula, TInputLanguage::Tex})
+            EXPECT_EQ(mathpic::translator::WrittenColumn("α+x", language, position), -1)
+                << position;
+}
