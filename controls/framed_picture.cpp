@@ -4,15 +4,16 @@
 #include "picture/picture_file.h"
 #include "picture/renderer.h"
 
+#include <algorithm>
+
 namespace mathpic::controls {
 namespace {
 
 // The programs' pictures: framed, and read as the picture service reads (what the language
 // takes, whether or not it is read to its end).
-picture::TRenderStyle StyleOf(const TFramedFormula& framed, int dpi = 96) {
+picture::TRenderStyle StyleOf(const TFramedFormula& framed) {
     picture::TRenderStyle style;
     style.Points = framed.Points;
-    style.Resolution = dpi;
     style.FormulaColor = surface::ToQColor(framed.FormulaColor);
     style.TailColor = surface::ToQColor(framed.TailColor);
     style.Frame = true;
@@ -23,8 +24,9 @@ picture::TRenderStyle StyleOf(const TFramedFormula& framed, int dpi = 96) {
 } // namespace
 
 QImage FramedImage(const TFramedFormula& framed, qreal ratio) {
-    return picture::TRenderer(StyleOf(framed, picture::DpiForRatio(ratio)))
-        .Render(framed.Formula, framed.Caption, framed.Tail);
+    picture::TRenderStyle style = StyleOf(framed);
+    style.DevicePixelRatio = ratio > 0 ? std::clamp(double(ratio), 0.25, 16.0) : 1.0;
+    return picture::TRenderer(style).Render(framed.Formula, framed.Caption, framed.Tail);
 }
 
 TVectorPicture FramedVector(const TFramedFormula& framed) {

@@ -27,6 +27,7 @@ struct TSettings {
     int Resolution = 96;
     int Margin = kMargin;
     bool Frame = false; // a one-pixel frame on the edge, in the pen the painting left
+    double Ratio = 1;   // device pixels per logical pixel of a rendered image
     bool Strict = false;
     char DecimalPoint = 0;
     translator::TInputLanguage Language = translator::TInputLanguage::Formula;

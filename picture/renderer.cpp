@@ -87,6 +87,9 @@ TSettings SettingsOf(const TRenderStyle& style) {
     s.Resolution = style.Resolution;
     s.Margin = style.Margin;
     s.Frame = style.Frame;
+    if (!(style.DevicePixelRatio >= 0.25 && style.DevicePixelRatio <= 16))
+        throw std::out_of_range("picture: device pixel ratio outside 0.25..16");
+    s.Ratio = style.DevicePixelRatio;
     s.Strict = style.Strict;
     s.DecimalPoint = style.DecimalPoint;
     s.Language = style.Language;
@@ -204,6 +207,22 @@ std::unique_ptr<surface::TBitmap> RenderBitmap(const TSettings& settings,
     return bitmap;
 }
 
+namespace {
+
+// The device pixels of an image of size at ratio, rounded up; EPictureTooLarge beyond the bounds.
+QSize DenseSize(QSize size, double ratio) {
+    if (ratio == 1) return size;
+    double width = std::ceil(size.width() * ratio - 1e-9);
+    double height = std::ceil(size.height() * ratio - 1e-9);
+    if (width > kMaxSide || height > kMaxSide || width * height > double(kMaxPixels))
+        throw EPictureTooLarge("the formula needs " + std::to_string((long long)width) + "x" +
+                               std::to_string((long long)height) +
+                               " device pixels, more than a picture may have");
+    return QSize(std::max(1, int(width)), std::max(1, int(height)));
+}
+
+} // namespace
+
 QImage RenderImage(const TSettings& settings, const QColor& background, const std::string& caption,
                    const std::string& formula, const std::string& tail, TPictureLayout* layout) {
     TPointScope point(settings);
@@ -212,17 +231,27 @@ QImage RenderImage(const TSettings& settings, const QColor& background, const st
     TPicture picture(settings, caption, formula, tail, canvas);
     QSize size = picture.Size();
     if (layout) *layout = picture.Layout();
+    QSize dense = DenseSize(size, settings.Ratio);
     bool opaque = background.alpha() == 255;
-    QImage image(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    QImage image(dense, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) throw std::bad_alloc();
     image.fill(background);
-    int dotsPerMeter = int(std::lround(settings.Resolution / 0.0254));
+    int dotsPerMeter = int(std::lround(settings.Resolution * settings.Ratio / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
-    canvas.SetDevice(&image);
-    picture.Draw();
-    if (settings.Frame) DrawFrame(canvas, size.width(), size.height());
-    canvas.SetDevice(nullptr); // ends the painting before the image leaves
+    if (settings.Ratio == 1) {
+        canvas.SetDevice(&image);
+        picture.Draw();
+        if (settings.Frame) DrawFrame(canvas, size.width(), size.height());
+        canvas.SetDevice(nullptr); // ends the painting before the image leaves
+        return image;
+    }
+    // The layout made above, in logical pixels, painted through the image's scaled painter.
+    image.setDevicePixelRatio(settings.Ratio);
+    QPainter painter(&image);
+    picture.PaintThrough(painter, Qt::transparent); // the background is filled already
+    canvas.SetPainter(nullptr, 0, 0);
+    painter.end();
     return image;
 }
 

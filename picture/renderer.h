@@ -60,10 +60,17 @@ struct TRenderStyle {
                                    // engine::TDecimalPointScope); or '.' / ','
     // The notation of the formula: the formula language or TeX (read whole, strict or not).
     translator::TInputLanguage Language = translator::TInputLanguage::Formula;
+    // Device pixels per logical pixel of the image Render makes: the layout (and the margin)
+    // stays in logical pixels, the same at every ratio, and the image has ratio times as many
+    // pixels on a side (rounded up), with its devicePixelRatio set, drawn from that layout
+    // scaled; 0.25 .. 16. Paint and Layout do not depend on it.
+    double DevicePixelRatio = 1;
     // A one-pixel frame through the picture's edge pixels, drawn after the formula in the pen
     // its painting left (the formula colour once a line such as a fraction bar was drawn,
     // else black), as fractor and mirrix frame their pictures. It changes no side.
     bool Frame = false;
+
+    bool operator==(const TRenderStyle&) const = default;
 };
 
 // The picture's side and two rows counted from its top: the formula's axis (fraction bars,

@@ -15,10 +15,10 @@ namespace {
 // Room around the error text.
 constexpr int kTextMargin = 4;
 
-// The resolution of a picture drawn at ratio device pixels to a widget pixel.
-int DenseResolution(int resolution, qreal ratio) {
-    if (!(ratio > 0)) ratio = 1;
-    return int(std::lround(std::clamp(resolution * ratio, 24.0, 1200.0)));
+// The ratio a picture is drawn at for a screen of ratio device pixels to a widget pixel.
+double PictureRatio(qreal ratio) {
+    if (!(ratio > 0)) return 1;
+    return std::clamp(double(ratio), 0.25, 16.0);
 }
 
 // The index in text of its character number column, counting characters as written (a pair
@@ -44,32 +44,38 @@ TFormulaView::TFormulaView(const picture::TRenderStyle& style, const QString& ca
 }
 
 void TFormulaView::SetFormula(const QString& formula) {
+    if (formula == FFormula) return;
     FFormula = formula;
     Redraw();
 }
 
 void TFormulaView::SetCaption(const QString& caption) {
+    if (caption == FCaption) return;
     FCaption = caption;
     Redraw();
 }
 
 void TFormulaView::SetTail(const QString& tail) {
+    if (tail == FTail) return;
     FTail = tail;
     Redraw();
 }
 
 void TFormulaView::SetStyle(const picture::TRenderStyle& style) {
+    if (style == FStyle) return;
     FStyle = style;
     Redraw();
 }
 
 void TFormulaView::SetFramed(bool framed) {
+    if (framed == FStyle.Frame) return;
     FStyle.Frame = framed;
     Redraw();
 }
 
 void TFormulaView::Show(const picture::TRenderStyle& style, const QString& caption,
                         const QString& formula, const QString& tail) {
+    if (style == FStyle && caption == FCaption && formula == FFormula && tail == FTail) return;
     FStyle = style;
     FCaption = caption;
     FFormula = formula;
@@ -80,8 +86,7 @@ void TFormulaView::Show(const picture::TRenderStyle& style, const QString& capti
 void TFormulaView::DrawAt(qreal ratio) const {
     if (!FPicture.isNull() && (FRatio == ratio || FRefusedRatio == ratio)) return;
     picture::TRenderStyle dense = FStyle;
-    // at a ratio of 1 the style is drawn as it is, so one out of range is refused
-    if (ratio != 1) dense.Resolution = DenseResolution(FStyle.Resolution, ratio);
+    dense.DevicePixelRatio = PictureRatio(ratio);
     QImage image;
     try {
         image = picture::TRenderer(dense).Render(FFormula, FCaption, FTail);
@@ -89,11 +94,12 @@ void TFormulaView::DrawAt(qreal ratio) const {
         FRefusedRatio = ratio;
         throw;
     }
-    image.setDevicePixelRatio(qreal(dense.Resolution) / FStyle.Resolution);
     FPicture = std::move(image);
     FRatio = ratio;
 }
 
+// The hint is the layout, in logical pixels at every ratio; the picture is drawn from that
+// same layout at the screen's ratio.
 void TFormulaView::Redraw() {
     FError.clear();
     FErrorColumn = -1;
@@ -102,19 +108,20 @@ void TFormulaView::Redraw() {
     FRefusedRatio = 0;
     try {
         qreal ratio = devicePixelRatioF();
-        if (ratio == 1) {
+        picture::TRenderStyle dense = FStyle;
+        dense.DevicePixelRatio = PictureRatio(ratio);
+        try {
+            picture::TRenderedPicture drawn =
+                picture::TRenderer(dense).RenderWithLayout(FFormula, FCaption, FTail);
+            FPicture = std::move(drawn.Image);
+            FRatio = ratio;
+            FHint = QSize(drawn.Layout.Width, drawn.Layout.Height);
+        } catch (const picture::EPictureTooLarge&) {
+            if (dense.DevicePixelRatio == 1) throw;
+            // too large only at the screen's ratio: the picture at a ratio of 1 is shown
+            FRefusedRatio = ratio;
             DrawAt(1);
             FHint = FPicture.size();
-        } else {
-            picture::TPictureLayout layout =
-                picture::TRenderer(FStyle).Layout(FFormula, FCaption, FTail);
-            FHint = QSize(layout.Width, layout.Height);
-            try {
-                DrawAt(ratio);
-            } catch (const picture::EPictureTooLarge&) {
-                // too large only at the screen's ratio: the picture at a ratio of 1 is shown
-                DrawAt(1);
-            }
         }
     } catch (const translator::EIncorrectExpr& e) {
         FError = QString::fromUtf8(e.what());

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,20 +206,17 @@ TEST(FractorRatio, AtRatioOneThePictureIsAsBefore) {
 
 // The dense picture is the service's picture at the ratio's resolution; laid out anew with
 // whole-pixel metrics, its sides come out near, not exactly at, the ratio's multiple.
-TEST(FractorRatio, DensePictureIsDrawnAtTheRatiosResolution) {
-    struct TRatio {
-        double Ratio;
-        int Dpi;
-    } ratios[] = {{2.0, 192}, {1.5, 144}, {1.25, 120}};
+// The dense picture is the window's picture scaled: ratio times its pixels, rounded up, drawn
+// from the same layout, recording the ratio and the resolution that keeps its physical size.
+TEST(FractorRatio, DensePictureIsTheSinglePictureScaled) {
     QImage single = fractor::ResultPicture(kResult, 1.0);
-    for (const TRatio& r : ratios) {
-        SCOPED_TRACE(r.Ratio);
-        QImage dense = fractor::ResultPicture(kResult, r.Ratio);
-        EXPECT_TRUE(SamePixels(dense, testing_support::PictureAsBefore(
-                                          12, mathpic::surface::clGreen, mathpic::surface::clBlue,
-                                          "ПФ: ", kResult, "  ", r.Dpi)));
-        EXPECT_NEAR(double(dense.width()) / single.width(), r.Ratio, 0.15 * r.Ratio);
-        EXPECT_NEAR(double(dense.height()) / single.height(), r.Ratio, 0.15 * r.Ratio);
+    for (double ratio : {2.0, 1.5, 1.25}) {
+        SCOPED_TRACE(ratio);
+        QImage dense = fractor::ResultPicture(kResult, ratio);
+        EXPECT_EQ(dense.devicePixelRatio(), ratio);
+        EXPECT_EQ(dense.width(), int(std::ceil(single.width() * ratio)));
+        EXPECT_EQ(dense.height(), int(std::ceil(single.height() * ratio)));
+        EXPECT_NEAR(dense.dotsPerMeterX() * 0.0254, 96 * ratio, 0.5);
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -141,6 +143,63 @@ TEST(Renderer, RenderWithLayoutIsRenderAndLayoutAtOnce) {
     }
     // a sum with limits below goes deeper than a letter
     EXPECT_GT(renderer.Layout("summa(1/k^2,k=1,inf)").Depth, renderer.Layout("x").Depth);
+}
+
+// The columns and rows holding a pixel darker than half grey: left, top, right, bottom.
+QRect InkBox(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// A dense picture is the logical layout scaled: the same layout at every ratio, ratio times
+// the pixels, the ink where the single picture's ink lies times the ratio, the margin kept
+// in logical pixels.
+TEST(Renderer, DevicePixelRatioScalesTheLogicalLayout) {
+    const char* const quadratic = "x=(-b+-SQRT(b^2-4*a*c))/(2*a)+1/2";
+    TRenderStyle style = Lenient(12);
+    style.Margin = 8;
+    const TPictureLayout single = TRenderer(style).Layout(quadratic);
+    const QRect singleInk = InkBox(TRenderer(style).Render(quadratic));
+    for (double ratio : {1.25, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(ratio);
+        TRenderStyle dense = style;
+        dense.DevicePixelRatio = ratio;
+        mathpic::picture::TRenderedPicture picture = TRenderer(dense).RenderWithLayout(quadratic);
+        const TPictureLayout& layout = picture.Layout;
+        EXPECT_EQ(layout.Width, single.Width);
+        EXPECT_EQ(layout.Height, single.Height);
+        EXPECT_EQ(layout.Axis, single.Axis);
+        EXPECT_EQ(layout.Baseline, single.Baseline);
+        EXPECT_EQ(layout.Ascent, single.Ascent);
+        EXPECT_EQ(layout.Depth, single.Depth);
+        EXPECT_EQ(TRenderer(dense).Layout(quadratic).Width, single.Width);
+        const QImage& image = picture.Image;
+        EXPECT_EQ(image.devicePixelRatio(), ratio);
+        EXPECT_EQ(image.width(), int(std::ceil(single.Width * ratio)));
+        EXPECT_EQ(image.height(), int(std::ceil(single.Height * ratio)));
+        EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 96 * ratio, 0.5);
+        // the ink, margin and all, is the single picture's scaled, to a device pixel or two
+        QRect ink = InkBox(image);
+        EXPECT_NEAR(ink.left(), singleInk.left() * ratio, 2);
+        EXPECT_NEAR(ink.top(), singleInk.top() * ratio, 2);
+        EXPECT_NEAR(ink.right() + 1, (singleInk.right() + 1) * ratio, 2);
+        EXPECT_NEAR(ink.bottom() + 1, (singleInk.bottom() + 1) * ratio, 2);
+    }
+    // at twice the pixels the fraction bar of one row lies on the two rows of twice its row
+    TRenderStyle twice = Lenient(12);
+    twice.DevicePixelRatio = 2;
+    const int axis = TRenderer(Lenient(12)).Layout("a/b+x").Axis;
+    QImage image = TRenderer(twice).Render("a/b+x");
+    EXPECT_EQ(FullestRow(image) / 2, axis);
+    // and a style out of range is refused
+    for (double ratio : {0.0, 0.2, 17.0, std::nan("")}) {
+        TRenderStyle bad = Lenient(12);
+        bad.DevicePixelRatio = ratio;
+        EXPECT_THROW(TRenderer{bad}, std::out_of_range) << ratio;
+    }
 }
 
 TEST(Renderer, TransparentBackgroundKeepsOnlyTheInk) {

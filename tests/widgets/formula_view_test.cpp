@@ -55,6 +55,31 @@ TEST(FormulaView, ShowsTheRenderersPictureAtItsSize) {
                                                                             u"Сумма: ", u" < 2"));
 }
 
+// Changed comes for a real change only: setting what is there already draws nothing again.
+TEST(FormulaView, ChangedOnlyOnAChange) {
+    TFormulaView view(Green(14), u"a: "_s, u"x+1"_s, u" ."_s);
+    QSignalSpy changed(&view, &TFormulaView::Changed);
+    view.SetFormula(u"x+1"_s);
+    view.SetCaption(u"a: "_s);
+    view.SetTail(u" ."_s);
+    view.SetStyle(Green(14));
+    view.SetFramed(false);
+    view.Show(Green(14), u"a: "_s, u"x+1"_s, u" ."_s);
+    view.setProperty("formula", u"x+1"_s);
+    EXPECT_EQ(changed.count(), 0);
+    view.SetFormula(u"x+2"_s);
+    view.SetFramed(true);
+    TRenderStyle other = Green(14);
+    other.Background = Qt::yellow;
+    view.SetStyle(other);
+    view.Show(other, u"b: "_s, u"x+2"_s, u" ."_s);
+    EXPECT_EQ(changed.count(), 4);
+    // an error shown again is no change either
+    view.SetFormula(u"x+)"_s);
+    view.SetFormula(u"x+)"_s);
+    EXPECT_EQ(changed.count(), 5);
+}
+
 TEST(FormulaView, RefusedTextShowsTheMessageAndACaret) {
     struct TCase {
         const char* Id;
@@ -125,14 +150,19 @@ TEST(FormulaViewRatio, ChildDrawsAtTheScreensRatio) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     ASSERT_EQ(view.devicePixelRatioF(), 2.0);
     TRenderStyle dense = Green(12);
-    dense.Resolution = 192;
+    dense.DevicePixelRatio = 2;
     QImage expected = mathpic::picture::TRenderer(dense).Render("x^2/(1+x)");
     EXPECT_EQ(view.Picture().devicePixelRatio(), 2.0);
-    QImage shown = view.Picture();
-    shown.setDevicePixelRatio(1);
-    EXPECT_EQ(shown, expected);
-    // the size hint stays that of the picture at a ratio of 1
-    EXPECT_EQ(view.sizeHint(), mathpic::picture::TRenderer(Green(12)).Render("x^2/(1+x)").size());
+    EXPECT_EQ(view.Picture(), expected);
+    // the size hint is the logical picture, the layout at a ratio of 1, and so is what is shown
+    const QSize single = mathpic::picture::TRenderer(Green(12)).Render("x^2/(1+x)").size();
+    EXPECT_EQ(view.sizeHint(), single);
+    EXPECT_EQ(view.Picture().deviceIndependentSize(), QSizeF(single));
+    // a style's own ratio gives way to the screen's
+    dense.DevicePixelRatio = 3;
+    view.SetStyle(dense);
+    EXPECT_EQ(view.Picture().devicePixelRatio(), 2.0);
+    EXPECT_EQ(view.sizeHint(), single);
 }
 
 TEST(FormulaViewRatio, DenseScreenDrawsTheDensePicture) {
