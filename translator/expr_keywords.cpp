@@ -474,9 +474,10 @@ TChain TParser::BuildSymbol(TCall&) {
     int start = Pos;
     bool found = false;
     int code = ReadInteger(found);
-    // A code outside the 16-bit range names no character.
-    if (!found || code < 1 || code > 0xFFFF) Fail(kErrNumber, start);
-    return Atom<TExprExtSymbol>(char16_t(code));
+    // A code beyond Unicode's range, or a surrogate, names no character.
+    if (!found || code < 1 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        Fail(kErrNumber, start);
+    return Atom<TExprExtSymbol>(char32_t(code));
 }
 
 TChain TParser::BuildAngle(TCall&) {

@@ -6,6 +6,7 @@
 
 #include "surface/codec.h"
 #include "translator/expr_parser.h"
+#include "translator/tex_macros.h"
 #include "translator/tex_tables.h"
 
 #include <algorithm>
@@ -207,7 +208,7 @@ class TTexParser {
     int ReadDelimiter();
     TChain Environment(const TToken& begin);
     std::string ReadEnvironmentName();
-    TChain Blackboard(const TToken& t);
+    TChain CharCode(const TToken& t);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -327,7 +328,7 @@ void TTexParser::PairBars() {
             bool first = groupStart;
             groupStart = first && row && row->Kind == TTexKind::Ignored;
             if (row && (row->Kind == TTexKind::Text || row->Kind == TTexKind::ItalicText ||
-                        row->Kind == TTexKind::OperatorName || row->Kind == TTexKind::Blackboard)) {
+                        row->Kind == TTexKind::OperatorName)) {
                 if (row->Kind == TTexKind::OperatorName && Ch(i) == '*') ++i;
                 i = TextEnd(i, false);
                 continue;
@@ -740,7 +741,7 @@ TChain TTexParser::ParseAtom(bool single, bool& scripted) {
     switch (row.Kind) {
     case TTexKind::Symbol:
         Take(t);
-        return TExprRules::Atom<TExprExtSymbol>(char16_t(row.Code));
+        return TExprRules::Atom<TExprExtSymbol>(char32_t(row.Code));
     case TTexKind::SignAtom: {
         // \angle A: the sign names what follows, joined as written (ANGLE & A)
         Take(t);
@@ -765,7 +766,7 @@ TChain TTexParser::ParseAtom(bool single, bool& scripted) {
         // only as a script of its own, as in 90^\circ
         if (!single) Fail(kErrChar, t.Start);
         Take(t);
-        return TExprRules::Atom<TExprExtSymbol>(char16_t(row.Code));
+        return TExprRules::Atom<TExprExtSymbol>(char32_t(row.Code));
     case TTexKind::Function:
         Take(t);
         scripted = true;
@@ -793,7 +794,7 @@ TChain TTexParser::ParseAtom(bool single, bool& scripted) {
         return BigOperator(row, single);
     case TTexKind::SymbolOp:
         Take(t);
-        return TExprRules::Atom<TExprExtSymbol>(char16_t(row.Code));
+        return TExprRules::Atom<TExprExtSymbol>(char32_t(row.Code));
     case TTexKind::Fraction: {
         Take(t);
         TChain n = ReadArgument(ListArgument);
@@ -833,8 +834,8 @@ TChain TTexParser::ParseAtom(bool single, bool& scripted) {
     case TTexKind::ItalicText:
         Take(t);
         return TExprRules::Atom<TExprVar>(ReadText(false, false));
-    case TTexKind::Blackboard:
-        return Blackboard(t);
+    case TTexKind::CharCode:
+        return CharCode(t);
     case TTexKind::Left:
         return LeftRight(t);
     case TTexKind::Begin:
@@ -1144,18 +1145,20 @@ TChain TTexParser::BigOperator(const TTexCommand& row, bool single) {
     return Rules.BigOperator(row.Code, std::move(x), std::move(lower), std::move(upper), row.Count);
 }
 
-TChain TTexParser::Blackboard(const TToken& t) {
+// \Uchar{N}: the character of code N, written by the type styles and for pasted letters.
+TChain TTexParser::CharCode(const TToken& t) {
     Take(t);
-    std::string letter = ReadText(false, false);
-    static constexpr struct {
-        char Letter;
-        char16_t Code;
-    } kLetters[] = {{'R', 8477}, {'N', 8469}, {'Z', 8484}, {'Q', 8474},
-                    {'C', 8450}, {'P', 8473}, {'H', 8461}};
-    for (const auto& l : kLetters)
-        if (letter.size() == 1 && letter[0] == l.Letter)
-            return TExprRules::Atom<TExprExtSymbol>(l.Code);
-    FailNamed(kUnsupportedCommand, t.Name, t.Start);
+    SkipBlanks();
+    if (Ch(Pos) != '{') FailUtf8(kExpectOpenBrace, Pos);
+    int start = ++Pos;
+    long code = 0;
+    while (IsDigit(Ch(Pos)) && code <= 0x10FFFF)
+        code = code * 10 + (Ch(Pos++) - '0');
+    if (Pos == start || code < 1 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        Fail(kErrNumber, start);
+    if (Ch(Pos) != '}') Fail(kErrBrace, Pos);
+    ++Pos;
+    return TExprRules::Atom<TExprExtSymbol>(char32_t(code));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1305,10 +1308,20 @@ TChain TTexParser::Environment(const TToken& begin) {
 
 } // namespace
 
-PExpr BuildTexExpr(const std::string& text1251, bool strict) {
+PExpr BuildTexExpr(const std::string& text1251, bool strict, const TTexMacros* macros) {
+    TTexExpansion expanded = ExpandTex(text1251, macros);
     TTexParser parser;
     parser.Strict = strict;
-    return parser.Build(text1251);
+    try {
+        return parser.Build(expanded.Text);
+    } catch (const EIncorrectExpr& e) {
+        if (e.Position() < 1 || expanded.Written(e.Position()) == e.Position()) throw;
+        // the message ends in the position in the expanded text: the one as written replaces it
+        std::string message = e.Message1251();
+        while (!message.empty() && message.back() >= '0' && message.back() <= '9')
+            message.pop_back();
+        throw EIncorrectExpr(message, expanded.Written(e.Position()));
+    }
 }
 
 } // namespace mathpic::translator

@@ -8,9 +8,13 @@
 
 namespace mathpic::translator {
 
-// The root of a new tree, owned by the caller. Raises EIncorrectExpr with a message in the
-// language's style and the 1-based position of the fault in the text as written. strict:
-// primes beyond what the formula language draws are refused, not capped.
-engine::PExpr BuildTexExpr(const std::string& text1251, bool strict = false);
+class TTexMacros;
+
+// The root of a new tree, owned by the caller, the macros of the preamble (when given) and
+// of the formula expanded first. Raises EIncorrectExpr with a message in the language's style
+// and the 1-based position of the fault in the text as written. strict: primes beyond what
+// the formula language draws are refused, not capped.
+engine::PExpr BuildTexExpr(const std::string& text1251, bool strict = false,
+                           const TTexMacros* macros = nullptr);
 
 } // namespace mathpic::translator

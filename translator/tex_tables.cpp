@@ -14,6 +14,7 @@ namespace mathpic::translator {
 namespace {
 
 using K = TTexKind;
+using S = TMathStyle;
 using namespace engine;
 
 // clang-format off
@@ -134,8 +135,25 @@ constexpr TTexCommand kCommands[] = {
     {"dot", K::Accent, ckDots, 1}, {"ddot", K::Accent, ckDots, 2}, {"dddot", K::Accent, ckDots, 3},
     {"text", K::Text, 1}, {"textrm", K::Text, 1}, {"mbox", K::Text, 1}, {"textup", K::Text, 1},
     {"mathrm", K::Text, 0}, {"mathup", K::Text, 0}, {"textit", K::ItalicText},
-    {"mathit", K::ItalicText}, {"operatorname", K::OperatorName}, {"mathbb", K::Blackboard},
-    {"rm", K::RomanSwitch},
+    {"operatorname", K::OperatorName}, {"rm", K::RomanSwitch}, {"Uchar", K::CharCode},
+    // type styles: the letters as Unicode's mathematical alphanumerics
+    {"mathbf", K::TypeStyle, int(S::Bold)}, {"bold", K::TypeStyle, int(S::Bold)},
+    {"mathit", K::TypeStyle, int(S::Italic)}, {"mathbfit", K::TypeStyle, int(S::BoldItalic)},
+    {"boldsymbol", K::TypeStyle, int(S::BoldSymbol)}, {"bm", K::TypeStyle, int(S::BoldSymbol)},
+    {"mathcal", K::TypeStyle, int(S::Script)}, {"mathscr", K::TypeStyle, int(S::Script)},
+    {"mathbfcal", K::TypeStyle, int(S::BoldScript)},
+    {"mathbfscr", K::TypeStyle, int(S::BoldScript)},
+    {"mathfrak", K::TypeStyle, int(S::Fraktur)}, {"mathbffrak", K::TypeStyle, int(S::BoldFraktur)},
+    {"mathbb", K::TypeStyle, int(S::DoubleStruck)}, {"Bbb", K::TypeStyle, int(S::DoubleStruck)},
+    {"mathsf", K::TypeStyle, int(S::SansSerif)}, {"mathbfsf", K::TypeStyle, int(S::SansBold)},
+    {"mathsfit", K::TypeStyle, int(S::SansItalic)},
+    {"mathbfsfit", K::TypeStyle, int(S::SansBoldItalic)},
+    {"mathtt", K::TypeStyle, int(S::Monospace)},
+    {"textbf", K::TypeStyle, int(S::Bold), 1}, {"textsf", K::TypeStyle, int(S::SansSerif), 1},
+    {"texttt", K::TypeStyle, int(S::Monospace), 1},
+    {"bf", K::StyleSwitch, int(S::Bold)}, {"it", K::StyleSwitch, int(S::Italic)},
+    {"cal", K::StyleSwitch, int(S::Script)}, {"sf", K::StyleSwitch, int(S::SansSerif)},
+    {"tt", K::StyleSwitch, int(S::Monospace)}, {"Bbbk", K::Symbol, 0x1D55C},
     // spacing, in stroke widths (about an eighteenth of the font's size)
     {",", K::Space, 3}, {"thinspace", K::Space, 3}, {":", K::Space, 4}, {">", K::Space, 4},
     {"medspace", K::Space, 4}, {";", K::Space, 5}, {"thickspace", K::Space, 5},
@@ -143,7 +161,7 @@ constexpr TTexCommand kCommands[] = {
     {"qquad", K::Space, 36}, {"!", K::Space, -3}, {"negthinspace", K::Space, -3},
     // switches without a picture of their own
     {"displaystyle", K::Ignored}, {"textstyle", K::Ignored}, {"scriptstyle", K::Ignored},
-    {"limits", K::Ignored}, {"nolimits", K::Ignored}, {"it", K::Ignored},
+    {"limits", K::Ignored}, {"nolimits", K::Ignored},
     {"mathnormal", K::Ignored}, {"left", K::Left}, {"right", K::Right}, {"middle", K::Middle},
     {"begin", K::Begin}, {"end", K::End},
     {"big", K::Sizing}, {"Big", K::Sizing}, {"bigg", K::Sizing}, {"Bigg", K::Sizing},
@@ -343,10 +361,7 @@ constexpr TTexCommand kCommands[] = {
     {"sen", K::Function, 0, 0, "sen"}, {"arccot", K::Function, 0, 0, "arccot"},
     {"arcsec", K::Function, 0, 0, "arcsec"}, {"arccsc", K::Function, 0, 0, "arccsc"},
     // no node class draws these as they are meant
-    {"mathbf", K::Refused}, {"boldsymbol", K::Refused}, {"bm", K::Refused},
-    {"textbf", K::Refused}, {"mathcal", K::Refused}, {"mathfrak", K::Refused},
-    {"mathscr", K::Refused}, {"mathsf", K::Refused}, {"mathtt", K::Refused},
-    {"bf", K::Refused}, {"cal", K::Refused}, {"underline", K::Refused},
+    {"underline", K::Refused},
     {"overbrace", K::Refused}, {"underbrace", K::Refused}, {"overset", K::Refused},
     {"underset", K::Refused}, {"stackrel", K::Refused}, {"xrightarrow", K::Refused},
     {"color", K::Refused}, {"boxed", K::Refused}, {"choose", K::Refused}, {"over", K::Refused},
@@ -362,6 +377,59 @@ constexpr TTexEnvironment kEnvironments[] = {
     {"Vmatrix", false, kDoubleBar, kDoubleBar}, {"cases", true, bkBrace, bkNone},
     {"dcases", true, bkBrace, bkNone},
 };
+
+// Where each style's letters begin in the mathematical alphanumerics: capital A, capital
+// Alpha, digit zero; 0 where the style has none of the kind.
+struct TStyleBlock {
+    char32_t Latin, Greek, Digits;
+};
+constexpr TStyleBlock kStyleBlocks[] = {
+    {0, 0, 0},                      // None
+    {0x1D400, 0x1D6A8, 0x1D7CE},    // Bold
+    {0x1D434, 0x1D6E2, 0},          // Italic
+    {0x1D468, 0x1D71C, 0x1D7CE},    // BoldItalic
+    {0x1D49C, 0, 0},                // Script
+    {0x1D4D0, 0, 0},                // BoldScript
+    {0x1D504, 0, 0},                // Fraktur
+    {0x1D56C, 0, 0},                // BoldFraktur
+    {0x1D538, 0, 0x1D7D8},          // DoubleStruck
+    {0x1D5A0, 0, 0x1D7E2},          // SansSerif
+    {0x1D5D4, 0x1D756, 0x1D7EC},    // SansBold
+    {0x1D608, 0, 0},                // SansItalic
+    {0x1D63C, 0x1D790, 0x1D7EC},    // SansBoldItalic
+    {0x1D670, 0, 0x1D7F6},          // Monospace
+    {0x1D468, 0x1D71C, 0x1D7CE},    // BoldSymbol
+};
+
+// The places Unicode left empty because the Letterlike Symbols already held the letter.
+struct TStyleHole {
+    S Style;
+    char Letter;
+    char32_t Code;
+};
+constexpr TStyleHole kStyleHoles[] = {
+    {S::Italic, 'h', 0x210E},       {S::Script, 'B', 0x212C},       {S::Script, 'E', 0x2130},
+    {S::Script, 'F', 0x2131},       {S::Script, 'H', 0x210B},       {S::Script, 'I', 0x2110},
+    {S::Script, 'L', 0x2112},       {S::Script, 'M', 0x2133},       {S::Script, 'R', 0x211B},
+    {S::Script, 'e', 0x212F},       {S::Script, 'g', 0x210A},       {S::Script, 'o', 0x2134},
+    {S::Fraktur, 'C', 0x212D},      {S::Fraktur, 'H', 0x210C},      {S::Fraktur, 'I', 0x2111},
+    {S::Fraktur, 'R', 0x211C},      {S::Fraktur, 'Z', 0x2128},      {S::DoubleStruck, 'C', 0x2102},
+    {S::DoubleStruck, 'H', 0x210D}, {S::DoubleStruck, 'N', 0x2115}, {S::DoubleStruck, 'P', 0x2119},
+    {S::DoubleStruck, 'Q', 0x211A}, {S::DoubleStruck, 'R', 0x211D}, {S::DoubleStruck, 'Z', 0x2124},
+};
+
+// The place of a Greek letter in a style's Greek run of 58: the capitals with ϴ at 17, ∇,
+// the small letters, then ∂ ϵ ϑ ϰ ϕ ϱ ϖ; -1 for any other character.
+int GreekPlace(char32_t c) {
+    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return int(c - 0x391);
+    if (c == 0x3F4) return 17;
+    if (c == 0x2207) return 25;
+    if (c >= 0x3B1 && c <= 0x3C9) return 26 + int(c - 0x3B1);
+    constexpr char32_t kTail[] = {0x2202, 0x3F5, 0x3D1, 0x3F0, 0x3D5, 0x3F1, 0x3D6};
+    for (int k = 0; k < 7; ++k)
+        if (c == kTail[k]) return 51 + k;
+    return -1;
+}
 
 // The table sorted by name once, for a binary search.
 struct TSorted {
@@ -384,6 +452,28 @@ const TTexCommand* FindTexCommand(std::string_view name) {
                          [](const TTexCommand* row, std::string_view n) { return row->Name < n; });
     if (it == sorted.Rows.end() || (*it)->Name != name) return nullptr;
     return *it;
+}
+
+char32_t StyledChar(TMathStyle style, char32_t c) {
+    const TStyleBlock& block = kStyleBlocks[std::size_t(style)];
+    bool capital = c >= 'A' && c <= 'Z', small = c >= 'a' && c <= 'z';
+    if ((capital || small) && block.Latin) {
+        for (const TStyleHole& h : kStyleHoles)
+            if (h.Style == style && char32_t(h.Letter) == c) return h.Code;
+        return block.Latin + (capital ? c - 'A' : 26 + (c - 'a'));
+    }
+    if (c >= '0' && c <= '9') return block.Digits ? block.Digits + (c - '0') : c;
+    int place = GreekPlace(c);
+    if (place < 0 || !block.Greek) return c;
+    // \boldsymbol sets the Greek capitals upright, as TeX does
+    if (style == S::BoldSymbol && place < 25) return kStyleBlocks[std::size_t(S::Bold)].Greek + char32_t(place);
+    return block.Greek + char32_t(place);
+}
+
+bool IsMathAlphanumeric(char32_t c) {
+    if (c >= 0x1D400 && c <= 0x1D7FF) return true;
+    return std::any_of(std::begin(kStyleHoles), std::end(kStyleHoles),
+                       [c](const TStyleHole& h) { return h.Code == c; });
 }
 
 std::span<const TTexCommand> TexCommands() {

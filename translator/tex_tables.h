@@ -32,7 +32,10 @@ enum class TTexKind : std::uint8_t {
     Text,         // upright text from a braced argument, blanks kept when Code is 1
     ItalicText,   // italic text from a braced argument
     OperatorName, // \operatorname{name}
-    Blackboard,   // \mathbb{R} and the other double-struck letters that have a character
+    TypeStyle,    // Code: a TMathStyle for the letters and digits of the argument; Count 1:
+                  // text, its blanks kept
+    StyleSwitch,  // Code: a TMathStyle for the rest of the group
+    CharCode,     // \Uchar{N}: the character of code N
     RomanSwitch,  // {\rm ...}: the rest of the group upright
     Ignored,      // a style or limits switch with no picture of its own
     Sizing,       // \big and its kin before a delimiter: the delimiter is read as written
@@ -45,6 +48,34 @@ enum class TTexKind : std::uint8_t {
                   // 3 either; Code 5 is the double bar
     Refused,      // known, but no node class draws it honestly
 };
+
+// Unicode's mathematical alphanumeric styles. BoldSymbol is \boldsymbol's: bold italic, with
+// the Greek capitals bold upright as TeX sets them.
+enum class TMathStyle : std::uint8_t {
+    None,
+    Bold,
+    Italic,
+    BoldItalic,
+    Script,
+    BoldScript,
+    Fraktur,
+    BoldFraktur,
+    DoubleStruck,
+    SansSerif,
+    SansBold,
+    SansItalic,
+    SansBoldItalic,
+    Monospace,
+    BoldSymbol,
+};
+
+// The character that stands for c in the style: a Latin letter, a digit or a Greek letter
+// (with ∇ and ∂) in Unicode's mathematical alphanumerics, the reserved places taken from the
+// Letterlike Symbols (ℝ, ℒ, ℎ, …). A character the style has no form of is c itself.
+char32_t StyledChar(TMathStyle style, char32_t c);
+// Whether c is a letter or digit of a style: one of Unicode's mathematical alphanumerics
+// (U+1D400 to U+1D7FF) or a Letterlike Symbol standing in one's reserved place.
+bool IsMathAlphanumeric(char32_t c);
 
 // The double bar: two bars on each side.
 inline constexpr int kDoubleBar = 5;

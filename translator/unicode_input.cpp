@@ -4,6 +4,7 @@
 #include "surface/codec.h"
 #include "translator/expr_parser.h"
 #include "translator/tex_reader.h"
+#include "translator/tex_tables.h"
 
 #include <algorithm>
 #include <optional>
@@ -294,6 +295,19 @@ TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language) {
             r.Emit(script, start);
             continue;
         }
+        if (!ascii && IsMathAlphanumeric(*c) && !(tex && FindSpelling(*c))) {
+            // a pasted letter of a style: the very character, in either notation
+            std::string code = std::to_string(unsigned(*c));
+            if (tex) {
+                r.Emit("\\Uchar{" + code + "}", written);
+            } else {
+                if (IsNameChar(r.LastOut())) Refuse(written);
+                r.Emit("SYMBOL(" + code + ")", written);
+            }
+            i += std::size_t(length);
+            ++written;
+            continue;
+        }
         if (const TSpelling* s = ascii ? nullptr : FindSpelling(*c);
             s && (tex || !s->Formula.empty())) {
             if (tex) {
@@ -371,19 +385,21 @@ struct TPositionMap {
     }
 };
 
-engine::PExpr Read(const std::string& text1251, TInputLanguage language, bool whole) {
+engine::PExpr Read(const std::string& text1251, TInputLanguage language, bool whole,
+                   const TTexMacros* macros) {
     // TeX is read whole; whole also refuses counts the reader would clamp
-    if (language == TInputLanguage::Tex) return BuildTexExpr(text1251, whole);
+    if (language == TInputLanguage::Tex) return BuildTexExpr(text1251, whole, macros);
     TExprBuilder builder;
     return whole ? builder.BuildExprStrict(text1251) : builder.BuildExpr(text1251);
 }
 
 } // namespace
 
-engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool whole) {
+engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool whole,
+                        const TTexMacros* macros) {
     TInputText in = SpellOutSigns(utf8, language);
     try {
-        return Read(in.Text1251, language, whole);
+        return Read(in.Text1251, language, whole, macros);
     } catch (const EIncorrectExpr& e) {
         if (e.Position() < 1) throw;
         TPositionMap map(in, language);

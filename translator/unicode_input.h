@@ -12,6 +12,8 @@ namespace mathpic::translator {
 
 enum class TInputLanguage { Formula, Tex };
 
+class TTexMacros;
+
 // A text in code page 1251 and, for each of its bytes, the 0-based index of the character
 // of the written text (UTF-8) it comes from.
 struct TInputText {
@@ -33,8 +35,10 @@ TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language);
 // formula language a rewritten operator such as "<=" still counts as one. With whole, the
 // text is read strictly as TExprBuilder::BuildExprStrict reads it: a formula-language text
 // not read to its end is refused (a TeX text is always read whole), and so is a count beyond
-// what the language draws.
-engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool whole = false);
+// what the language draws. A TeX text has the definitions of macros, when given, expanded in
+// it.
+engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool whole = false,
+                        const TTexMacros* macros = nullptr);
 
 // The 0-based column of the written character that an error position of BuildUtf8 points
 // at, for a caret under the text as written; past the end it counts on from the end. A
