@@ -52,9 +52,9 @@ class TTexExpansion {
   private:
     friend class TTexExpander;
     struct TRun {
-        int Start;   // 0-based offset in Text where the run begins
-        int From;    // the written position of its first byte
-        bool Steps;  // each byte one position further (copied text), or all at From (a body)
+        int Start;  // 0-based offset in Text where the run begins
+        int From;   // the written position of its first byte
+        bool Steps; // each byte one position further (copied text), or all at From (a body)
     };
     std::vector<TRun> FRuns; // empty: Text is the written text itself
     int FWrittenEnd = 0;     // the length of the written text

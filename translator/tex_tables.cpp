@@ -384,21 +384,21 @@ struct TStyleBlock {
     char32_t Latin, Greek, Digits;
 };
 constexpr TStyleBlock kStyleBlocks[] = {
-    {0, 0, 0},                      // None
-    {0x1D400, 0x1D6A8, 0x1D7CE},    // Bold
-    {0x1D434, 0x1D6E2, 0},          // Italic
-    {0x1D468, 0x1D71C, 0x1D7CE},    // BoldItalic
-    {0x1D49C, 0, 0},                // Script
-    {0x1D4D0, 0, 0},                // BoldScript
-    {0x1D504, 0, 0},                // Fraktur
-    {0x1D56C, 0, 0},                // BoldFraktur
-    {0x1D538, 0, 0x1D7D8},          // DoubleStruck
-    {0x1D5A0, 0, 0x1D7E2},          // SansSerif
-    {0x1D5D4, 0x1D756, 0x1D7EC},    // SansBold
-    {0x1D608, 0, 0},                // SansItalic
-    {0x1D63C, 0x1D790, 0x1D7EC},    // SansBoldItalic
-    {0x1D670, 0, 0x1D7F6},          // Monospace
-    {0x1D468, 0x1D71C, 0x1D7CE},    // BoldSymbol
+    {0, 0, 0},                   // None
+    {0x1D400, 0x1D6A8, 0x1D7CE}, // Bold
+    {0x1D434, 0x1D6E2, 0},       // Italic
+    {0x1D468, 0x1D71C, 0x1D7CE}, // BoldItalic
+    {0x1D49C, 0, 0},             // Script
+    {0x1D4D0, 0, 0},             // BoldScript
+    {0x1D504, 0, 0},             // Fraktur
+    {0x1D56C, 0, 0},             // BoldFraktur
+    {0x1D538, 0, 0x1D7D8},       // DoubleStruck
+    {0x1D5A0, 0, 0x1D7E2},       // SansSerif
+    {0x1D5D4, 0x1D756, 0x1D7EC}, // SansBold
+    {0x1D608, 0, 0},             // SansItalic
+    {0x1D63C, 0x1D790, 0x1D7EC}, // SansBoldItalic
+    {0x1D670, 0, 0x1D7F6},       // Monospace
+    {0x1D468, 0x1D71C, 0x1D7CE}, // BoldSymbol
 };
 
 // The places Unicode left empty because the Letterlike Symbols already held the letter.
@@ -466,7 +466,8 @@ char32_t StyledChar(TMathStyle style, char32_t c) {
     int place = GreekPlace(c);
     if (place < 0 || !block.Greek) return c;
     // \boldsymbol sets the Greek capitals upright, as TeX does
-    if (style == S::BoldSymbol && place < 25) return kStyleBlocks[std::size_t(S::Bold)].Greek + char32_t(place);
+    if (style == S::BoldSymbol && place < 25)
+        return kStyleBlocks[std::size_t(S::Bold)].Greek + char32_t(place);
     return block.Greek + char32_t(place);
 }
 

@@ -201,7 +201,7 @@ TEST(TexReader, ShowsWhatTexShows) {
 // Text arguments the formula language has no spelling for: plain bars around them, after a
 // factor, read as \left| and \right| do.
 TEST(TexReader, TextArgumentsLeaveBarsPaired) {
-    for (const char* inner : {R"(\textit{(}x)", R"(\operatorname*{g(}x)", R"(\mathit{)}y)"}) {
+    for (const char* inner : {R"(\textit{(}x)", R"(\operatorname*{g(}x)", R"(\text{)}y)"}) {
         std::string bars = std::string("a|") + inner + "|";
         std::string grown = std::string(R"(a\left|)") + inner + R"(\right|)";
         std::string expected = TexTree(grown);
@@ -250,11 +250,10 @@ const TTexError kErrors[] = {
     {"UnknownCommand", R"(x+\foo y)", R"(Неизвестная команда \foo в позиции 3)", 3},
     {"UnknownCommandLongName", R"(\aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa)",
      R"(Неизвестная команда \aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa... в позиции 1)", 1},
-    {"UnsupportedCommand", R"(\mathbf{E})", R"(Неподдерживаемая команда \mathbf в позиции 1)", 1},
+    {"UnsupportedCommand", R"(\underbrace{E})",
+     R"(Неподдерживаемая команда \underbrace в позиции 1)", 1},
     {"UnsupportedDelimiter", R"(\left\langle x\right\rangle)",
      R"(Неподдерживаемая команда \langle в позиции 6)", 6},
-    {"UnsupportedBlackboard", R"(\mathbb{K})", R"(Неподдерживаемая команда \mathbb в позиции 1)",
-     1},
     {"UnsupportedMiddle", R"(\left( a \middle| b \right))",
      R"(Неподдерживаемая команда \middle в позиции 10)", 10},
     {"UnclosedBrace", R"(\frac{a}{b)", R"(Ожидается "}" в позиции 11)", 11},
