@@ -281,4 +281,57 @@ TExprFunc::TExprFunc(const std::string& name, PExpr argument)
         SetSon(std::make_unique<TExprFuncName>(name));
 }
 
+// ---------------------------------------------------------------------------------------------
+// TExprBox
+
+int TExprBox::CalcWidth() {
+    return TExprChain::CalcWidth() + 2 * PadX();
+}
+
+int TExprBox::CalcHeight() {
+    return TExprChain::CalcHeight() + 2 * PadY();
+}
+
+int TExprBox::CalcMidLine(bool lowerSide) {
+    return TExprChain::CalcMidLine(lowerSide) + (lowerSide ? -PadY() : PadY());
+}
+
+int TExprBox::CalcCapDY() {
+    return Plain() ? TExprChain::CalcCapDY() : 0;
+}
+
+void TExprBox::CalcCapDX(int& left, int& right) {
+    if (Plain())
+        TExprChain::CalcCapDX(left, right);
+    else
+        left = right = 0;
+}
+
+// A box is closed on both sides, as brackets are.
+int TExprBox::CalcMultFlags() {
+    return Plain() ? TExprChain::CalcMultFlags() : mfJoinsBoth | mfBracketed;
+}
+
+void TExprBox::Paint(int x, int y) {
+    int w = Width(), h = Height();
+    if (FFill != clNone || FFramed) {
+        TCanvas& c = *Canvas();
+        SetPenAndBrush();
+        if (FFill != clNone) {
+            c.Pen.Color = c.Brush.Color = FFill;
+            c.Rectangle(x, y, x + w, y + h);
+            SetPenAndBrush();
+        }
+        if (FFramed) {
+            if (FFrameColor != clNone) c.Pen.Color = c.Brush.Color = FFrameColor;
+            c.Rectangle(x, y, x + w, y + WY());
+            c.Rectangle(x, y + h - WY(), x + w, y + h);
+            c.Rectangle(x, y, x + WX(), y + h);
+            c.Rectangle(x + w - WX(), y, x + w, y + h);
+        }
+    }
+    // the axis of the box lies PadY below its content's: the content starts PadY down
+    TExprChain::Paint(x + PadX(), y);
+}
+
 } // namespace mathpic::engine

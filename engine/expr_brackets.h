@@ -72,6 +72,37 @@ class TExprBase : public TExprBracketed {
     bool NeedBrackets() override;
 };
 
+// Its content in a box: a background of Fill (clNone: none) and, when Framed, a frame of one
+// stroke in FrameColor (clNone: the node's colour), with Padding strokes free inside them on
+// every side. With no fill, frame nor padding it is a group that keeps its content's colour.
+class TExprBox : public TExprChain {
+  public:
+    TExprBox(PExpr son, TColor fill, bool framed, int padding, TColor frameColor = clNone)
+        : TExprChain(std::move(son)), FFill(fill), FFramed(framed), FPadding(padding),
+          FFrameColor(frameColor) {}
+    const char* ClassName() const override { return "TExprBox"; }
+    TColor Fill() const { return FFill; }
+    bool Framed() const { return FFramed; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+    int CalcCapDY() override;
+    void CalcCapDX(int& left, int& right) override;
+    int CalcMultFlags() override;
+
+  private:
+    bool Plain() const { return FFill == clNone && !FFramed && FPadding == 0; }
+    int PadX() { return FPadding * WX() + (FFramed ? WX() : 0); }
+    int PadY() { return FPadding * WY() + (FFramed ? WY() : 0); }
+
+    TColor FFill;
+    bool FFramed;
+    int FPadding;
+    TColor FFrameColor;
+};
+
 // A function node (Son) applied to its argument (Son2) on a common axis.
 class TExprCommonFunc : public TExprBigParent {
   public:

@@ -60,6 +60,14 @@ struct TNodeInfo {
     std::vector<TChild> Children;
 };
 
+std::string HexColor(TColor c) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string s = "#";
+    for (int v : {surface::RedOf(c), surface::GreenOf(c), surface::BlueOf(c)})
+        s += kDigits[v >> 4], s += kDigits[v & 15];
+    return s;
+}
+
 TNodeInfo Describe(const TExprClass* n) {
     TNodeInfo info;
     auto json = [&](const char* name, std::string value) { info.Json.emplace_back(name, value); };
@@ -122,6 +130,11 @@ TNodeInfo Describe(const TExprClass* n) {
         info.Text = " n=" + std::to_string(i->SignCount());
         json("signCount", std::to_string(i->SignCount()));
     }
+    if (auto b = dynamic_cast<const TExprBox*>(n)) {
+        if (b->Fill() != clNone) json("fill", JsonString(HexColor(b->Fill())));
+        if (b->Framed()) json("framed", "true");
+    }
+    if (n->Color() != clNone) json("color", JsonString(HexColor(n->Color())));
     if (auto p = dynamic_cast<const TExprParent*>(n)) info.Children.push_back({"son", p->Son()});
     if (auto p = dynamic_cast<const TExprBigParent*>(n))
         info.Children.push_back({"son2", p->Son2()});

@@ -125,6 +125,8 @@ bool TakesVerbatimArgument(const TTexCommand* row) {
     case TTexKind::Begin:
     case TTexKind::End:
     case TTexKind::CharCode:
+    case TTexKind::TextColor:
+    case TTexKind::ColorBox:
         return true;
     default:
         return false;
@@ -175,6 +177,7 @@ class TTexExpander {
         TMathStyle Style = TMathStyle::None;
         bool Verbatim = false;
         bool KeepBlanks = false;
+        bool Colour = false; // opened for \color: it ends where its surrounding group ends
     };
 
     const std::string& Input;
@@ -193,6 +196,7 @@ class TTexExpander {
     bool LastWord = false;
     std::vector<TGroup> Groups{TGroup{}};
     enum class TPending { None, Style, Verbatim } Pending = TPending::None;
+    bool InOption = false; // within the [model] of a colour, passed on as written
     TGroup PendingGroup;
 
     [[noreturn]] static void Fail(const char* utf8, int position) {
@@ -223,6 +227,14 @@ class TTexExpander {
     void Expand(const TToken& call, const TTexMacro& macro);
 
     void Emit(const TToken& t);
+    void CloseColours();
+    // A group inside the current one: its style, and no colour of its own to close.
+    void OpenGroup() {
+        TGroup inner = Groups.back();
+        inner.Colour = false;
+        Groups.push_back(inner);
+    }
+    void Colour(const TToken& t);
     void EmitStyled(const TToken& t, const TGroup& group);
     void Write(std::string_view text, int pos, bool copied);
 };
@@ -437,9 +449,57 @@ void TTexExpander::EmitStyled(const TToken& t, const TGroup& group) {
     LastWord = t.IsWord();
 }
 
+// The groups \color opened end before what ends their surrounding group.
+void TTexExpander::CloseColours() {
+    while (Groups.back().Colour) {
+        Groups.pop_back();
+        Write("}", Out.Text.empty() ? 1 : Out.FRuns.back().From, false);
+    }
+}
+
+// \color[model]{c} becomes \textcolor[model]{c}{ with a group that closes itself.
+void TTexExpander::Colour(const TToken& t) {
+    Write("\\textcolor", t.Pos, false);
+    LastWord = true;
+    TToken next = NextNonBlank();
+    if (next.Is('[')) {
+        EmitStyled(next, TGroup{});
+        for (next = Next(); !next.End() && !next.Is(']'); next = Next())
+            EmitStyled(next, TGroup{});
+        if (next.End()) throw EIncorrectExpr(kErrSquare, next.Pos);
+        EmitStyled(next, TGroup{});
+        next = NextNonBlank();
+    }
+    if (!next.Is('{')) Fail(kExpectArgument, next.Pos);
+    EmitStyled(next, TGroup{});
+    for (next = Next(); !next.End() && !next.Is('}'); next = Next())
+        EmitStyled(next, TGroup{});
+    if (next.End()) throw EIncorrectExpr(kErrBrace, next.Pos);
+    EmitStyled(next, TGroup{});
+    Write("{", next.Pos, false);
+    TGroup colour = Groups.back();
+    colour.Colour = true;
+    Groups.push_back(colour);
+}
+
 void TTexExpander::Emit(const TToken& t) {
+    if (InOption) {
+        InOption = !t.Is(']');
+        EmitStyled(t, TGroup{});
+        return;
+    }
+    if (t.End()) {
+        if (Pending != TPending::None) Fail(kExpectArgument, t.Pos);
+        CloseColours();
+        return;
+    }
     if (Pending != TPending::None) {
         if (t.IsBlank()) return;
+        if (Pending == TPending::Verbatim && t.Is('[')) {
+            InOption = true;
+            EmitStyled(t, TGroup{});
+            return;
+        }
         if (t.End() || t.Is('}')) Fail(kExpectArgument, t.Pos);
         if (Pending == TPending::Verbatim && t.Is('*')) {
             EmitStyled(t, TGroup{});
@@ -456,21 +516,35 @@ void TTexExpander::Emit(const TToken& t) {
         return;
     }
     if (t.Is('{')) {
-        Groups.push_back(Groups.back());
+        OpenGroup();
         EmitStyled(t, TGroup{});
         return;
     }
     if (t.Is('}')) {
+        CloseColours();
         if (Groups.size() > 1) Groups.pop_back();
         EmitStyled(t, TGroup{});
         return;
     }
-    const TGroup& group = Groups.back();
+    if (t.Is('&')) CloseColours();
+    TGroup group = Groups.back();
     if (group.Verbatim || !t.IsCommand()) {
         EmitStyled(t, group.Verbatim ? TGroup{} : group);
         return;
     }
     const TTexCommand* row = FindTexCommand(t.Name());
+    // \left … \right and environments are groups; a cell or a part between delimiters ends
+    // a colour
+    TTexKind kind = row ? row->Kind : TTexKind::Refused;
+    if (t.Name() == "\\" || kind == TTexKind::Right || kind == TTexKind::Middle ||
+        kind == TTexKind::End)
+        CloseColours();
+    if ((kind == TTexKind::Right || kind == TTexKind::End) && Groups.size() > 1) Groups.pop_back();
+    if (kind == TTexKind::Left || kind == TTexKind::Begin) OpenGroup();
+    if (kind == TTexKind::ColorSwitch) {
+        Colour(t);
+        return;
+    }
     if (row && row->Kind == TTexKind::TypeStyle) {
         Pending = TPending::Style;
         PendingGroup = {TMathStyle(row->Code), false, row->Count == 1};
@@ -492,7 +566,7 @@ TTexExpansion TTexExpander::Run() {
     for (;;) {
         TToken t = Next();
         if (t.End()) {
-            if (Pending != TPending::None) Emit(t);
+            if (!PreambleOnly) Emit(t);
             break;
         }
         if (t.IsCommand()) {
@@ -533,7 +607,8 @@ bool NeedsExpansion(const std::string& text, const TTexMacros* preamble) {
         if (DefinitionOf(name) != TDefinition::None) return true;
         if (preamble && preamble->Find(name)) return true;
         const TTexCommand* row = FindTexCommand(name);
-        if (row && (row->Kind == TTexKind::TypeStyle || row->Kind == TTexKind::StyleSwitch))
+        if (row && (row->Kind == TTexKind::TypeStyle || row->Kind == TTexKind::StyleSwitch ||
+                    row->Kind == TTexKind::ColorSwitch))
             return true;
         i += n - 1;
     }

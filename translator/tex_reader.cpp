@@ -41,6 +41,7 @@ constexpr char kExpectDoubleBar[] = "Ожидается \"\\|\" в позици�
 constexpr char kExpectEnd[] = "Ожидается \"\\end{";
 constexpr char kDoubleSuperscript[] = "Двойной верхний индекс в позиции ";
 constexpr char kDoubleSubscript[] = "Двойной нижний индекс в позиции ";
+constexpr char kUnknownColour[] = "Неизвестный цвет ";
 constexpr char kTooLargeTable[] = "Слишком большая таблица в позиции ";
 
 // A command name shown in a message is cut: a name of a million letters is no command.
@@ -209,6 +210,8 @@ class TTexParser {
     TChain Environment(const TToken& begin);
     std::string ReadEnvironmentName();
     TChain CharCode(const TToken& t);
+    surface::TColor ReadColor();
+    TChain Boxed(const TToken& t);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -836,6 +839,10 @@ TChain TTexParser::ParseAtom(bool single, bool& scripted) {
         return TExprRules::Atom<TExprVar>(ReadText(false, false));
     case TTexKind::CharCode:
         return CharCode(t);
+    case TTexKind::TextColor:
+    case TTexKind::ColorBox:
+    case TTexKind::Boxed:
+        return Boxed(t);
     case TTexKind::Left:
         return LeftRight(t);
     case TTexKind::Begin:
@@ -1143,6 +1150,79 @@ TChain TTexParser::BigOperator(const TTexCommand& row, bool single) {
     TChain x = single ? TChain() : RestOfTerm();
     x = x.Head ? Rules.RoundGroup(std::move(x)) : TChain::Of(Nil(), 1);
     return Rules.BigOperator(row.Code, std::move(x), std::move(lower), std::move(upper), row.Count);
+}
+
+// A colour argument, [model]{colour}, refused at its name when it names no colour.
+surface::TColor TTexParser::ReadColor() {
+    SkipBlanks();
+    std::string model;
+    if (Ch(Pos) == '[') {
+        int start = ++Pos;
+        while (Ch(Pos) && Ch(Pos) != ']')
+            ++Pos;
+        if (!Ch(Pos)) Fail(kErrSquare, Pos);
+        model = Text.substr(std::size_t(start - 1), std::size_t(Pos - start));
+        ++Pos;
+        SkipBlanks();
+    }
+    if (Ch(Pos) != '{') FailUtf8(kExpectOpenBrace, Pos);
+    int start = ++Pos;
+    while (Ch(Pos) && Ch(Pos) != '}')
+        ++Pos;
+    if (!Ch(Pos)) Fail(kErrBrace, Pos);
+    std::string spec = Text.substr(std::size_t(start - 1), std::size_t(Pos - start));
+    ++Pos;
+    std::optional<surface::TColor> colour = TexColor(model, spec);
+    if (!colour) {
+        std::string shown = spec.substr(0, kShownName);
+        if (spec.size() > kShownName) shown += "...";
+        throw EIncorrectExpr(Msg(kUnknownColour) + shown + Msg(kAtPosition), start);
+    }
+    return *colour;
+}
+
+// \textcolor, \colorbox, \fcolorbox and \boxed: the argument in a box of its own, which
+// keeps the colour to its content. The argument of a colour box is text, or math between
+// dollars, as LaTeX reads it.
+TChain TTexParser::Boxed(const TToken& t) {
+    Take(t);
+    const TTexCommand& row = *t.Row;
+    surface::TColor frame = clNone, fill = clNone, colour = clNone;
+    if (row.Kind == TTexKind::ColorBox && row.Count == 2) frame = ReadColor();
+    if (row.Kind != TTexKind::Boxed)
+        (row.Kind == TTexKind::TextColor ? colour : fill) = ReadColor();
+    TChain x;
+    SkipBlanks();
+    bool math = row.Kind != TTexKind::ColorBox || (Ch(Pos) == '{' && Ch(Pos + 1) == '$');
+    if (!math) {
+        x = TExprRules::Atom<TExprSimple>(ReadText(true, false));
+    } else if (row.Kind == TTexKind::ColorBox) {
+        // the math between the dollars is read as a formula of its own
+        int close = Pos + 2;
+        while (Ch(close) && Ch(close) != '$')
+            ++close;
+        if (Ch(close) != '$') FailUtf8(kExpectArgument, close);
+        if (Ch(close + 1) != '}') Fail(kErrBrace, close + 1);
+        int limit = Limit;
+        Limit = close - 1;
+        Pos += 2;
+        PeekedFrom = 0;
+        TChain inner = ParseList(ListChain);
+        if (Pos <= Limit) Fail(kErrChar, Pos);
+        Limit = limit;
+        PeekedFrom = 0;
+        Pos = close + 2;
+        x = std::move(inner);
+    } else {
+        x = ReadArgument(ListChain);
+    }
+    if (!x.Head) x = TChain::Of(Nil(), 1);
+    if (colour != clNone) x.Head->SetColor(colour);
+    // the padding of LaTeX's \fboxsep, 3pt: about five strokes of a 10pt face
+    constexpr int kBoxPadding = 5;
+    bool framed = row.Kind == TTexKind::Boxed || frame != clNone;
+    int padding = row.Kind == TTexKind::TextColor ? 0 : kBoxPadding;
+    return Rules.Node<TExprBox>(x.Height + 1, x.Release(), fill, framed, padding, frame);
 }
 
 // \Uchar{N}: the character of code N, written by the type styles and for pasted letters.

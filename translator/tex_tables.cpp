@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 
 namespace mathpic::translator {
 
@@ -361,10 +363,13 @@ constexpr TTexCommand kCommands[] = {
     {"sen", K::Function, 0, 0, "sen"}, {"arccot", K::Function, 0, 0, "arccot"},
     {"arcsec", K::Function, 0, 0, "arcsec"}, {"arccsc", K::Function, 0, 0, "arccsc"},
     // no node class draws these as they are meant
+    // colours and boxes
+    {"color", K::ColorSwitch}, {"textcolor", K::TextColor}, {"colorbox", K::ColorBox, 0, 1},
+    {"fcolorbox", K::ColorBox, 0, 2}, {"boxed", K::Boxed},
     {"underline", K::Refused},
     {"overbrace", K::Refused}, {"underbrace", K::Refused}, {"overset", K::Refused},
     {"underset", K::Refused}, {"stackrel", K::Refused}, {"xrightarrow", K::Refused},
-    {"color", K::Refused}, {"boxed", K::Refused}, {"choose", K::Refused}, {"over", K::Refused},
+    {"choose", K::Refused}, {"over", K::Refused},
     {"hspace", K::Refused}, {"phantom", K::Refused}, {"tag", K::Refused},
     {"label", K::Refused}, {"substack", K::Refused},
 };
@@ -431,6 +436,172 @@ int GreekPlace(char32_t c) {
     return -1;
 }
 
+// xcolor's base colours and its dvipsnames, by name as written (the names are case-sensitive:
+// "blue" is the base set's, "Blue" the dvips one). The dvips colours are defined in CMYK; here
+// they are the RGB xcolor converts them to.
+struct TNamedColor {
+    std::string_view Name;
+    double C, M, Y, K; // the base colours are given in RGB: C, M, Y hold red, green, blue, K < 0
+};
+constexpr double kRgb = -1;
+constexpr TNamedColor kTexColors[] = {
+    {"red", 1, 0, 0, kRgb},
+    {"green", 0, 1, 0, kRgb},
+    {"blue", 0, 0, 1, kRgb},
+    {"cyan", 0, 1, 1, kRgb},
+    {"magenta", 1, 0, 1, kRgb},
+    {"yellow", 1, 1, 0, kRgb},
+    {"black", 0, 0, 0, kRgb},
+    {"white", 1, 1, 1, kRgb},
+    {"gray", .5, .5, .5, kRgb},
+    {"darkgray", .25, .25, .25, kRgb},
+    {"lightgray", .75, .75, .75, kRgb},
+    {"brown", .75, .5, .25, kRgb},
+    {"lime", .75, 1, 0, kRgb},
+    {"olive", .5, .5, 0, kRgb},
+    {"orange", 1, .5, 0, kRgb},
+    {"pink", 1, .75, .75, kRgb},
+    {"purple", .75, 0, .25, kRgb},
+    {"teal", 0, .5, .5, kRgb},
+    {"violet", .5, 0, .5, kRgb},
+    // dvipsnames
+    {"GreenYellow", .15, 0, .69, 0},
+    {"Yellow", 0, 0, 1, 0},
+    {"Goldenrod", 0, .10, .84, 0},
+    {"Dandelion", 0, .29, .84, 0},
+    {"Apricot", 0, .32, .52, 0},
+    {"Peach", 0, .50, .70, 0},
+    {"Melon", 0, .46, .50, 0},
+    {"YellowOrange", 0, .42, 1, 0},
+    {"Orange", 0, .61, .87, 0},
+    {"BurntOrange", 0, .51, 1, 0},
+    {"Bittersweet", 0, .75, 1, .24},
+    {"RedOrange", 0, .77, .87, 0},
+    {"Mahogany", 0, .85, .87, .35},
+    {"Maroon", 0, .87, .68, .32},
+    {"BrickRed", 0, .89, .94, .28},
+    {"Red", 0, 1, 1, 0},
+    {"OrangeRed", 0, 1, .50, 0},
+    {"RubineRed", 0, 1, .13, 0},
+    {"WildStrawberry", 0, .96, .39, 0},
+    {"Salmon", 0, .53, .38, 0},
+    {"CarnationPink", 0, .63, 0, 0},
+    {"Magenta", 0, 1, 0, 0},
+    {"VioletRed", 0, .81, 0, 0},
+    {"Rhodamine", 0, .82, 0, 0},
+    {"Mulberry", .34, .90, 0, .02},
+    {"RedViolet", .07, .90, 0, .34},
+    {"Fuchsia", .47, .91, 0, .08},
+    {"Lavender", 0, .48, 0, 0},
+    {"Thistle", .12, .59, 0, 0},
+    {"Orchid", .32, .64, 0, 0},
+    {"DarkOrchid", .40, .80, .20, 0},
+    {"Purple", .45, .86, 0, 0},
+    {"Plum", .50, 1, 0, 0},
+    {"Violet", .79, .88, 0, 0},
+    {"RoyalPurple", .75, .90, 0, 0},
+    {"BlueViolet", .86, .91, 0, .04},
+    {"Periwinkle", .57, .55, 0, 0},
+    {"CadetBlue", .62, .57, .23, 0},
+    {"CornflowerBlue", .65, .13, 0, 0},
+    {"MidnightBlue", .98, .13, 0, .43},
+    {"NavyBlue", .94, .54, 0, 0},
+    {"RoyalBlue", 1, .50, 0, 0},
+    {"Blue", 1, 1, 0, 0},
+    {"Cerulean", .94, .11, 0, 0},
+    {"Cyan", 1, 0, 0, 0},
+    {"ProcessBlue", .96, 0, 0, 0},
+    {"SkyBlue", .62, 0, .12, 0},
+    {"Turquoise", .85, 0, .20, 0},
+    {"TealBlue", .86, 0, .34, .02},
+    {"Aquamarine", .82, 0, .30, 0},
+    {"BlueGreen", .85, 0, .33, 0},
+    {"Emerald", 1, 0, .50, 0},
+    {"JungleGreen", .99, 0, .52, 0},
+    {"SeaGreen", .69, 0, .50, 0},
+    {"Green", 1, 0, 1, 0},
+    {"ForestGreen", .91, 0, .88, .12},
+    {"PineGreen", .92, 0, .59, .25},
+    {"LimeGreen", .50, 0, 1, 0},
+    {"YellowGreen", .44, 0, .74, 0},
+    {"SpringGreen", .26, 0, .76, 0},
+    {"OliveGreen", .64, 0, .95, .40},
+    {"RawSienna", 0, .72, 1, .45},
+    {"Sepia", 0, .83, 1, .70},
+    {"Brown", 0, .81, 1, .60},
+    {"Tan", .14, .42, .56, 0},
+    {"Gray", 0, 0, 0, .50},
+    {"Black", 0, 0, 0, 1},
+    {"White", 0, 0, 0, 0},
+};
+
+struct TRgb {
+    double R, G, B;
+};
+
+std::optional<TRgb> NamedColor(std::string_view name) {
+    for (const TNamedColor& c : kTexColors) {
+        if (c.Name != name) continue;
+        if (c.K < 0) return TRgb{c.C, c.M, c.Y};
+        return TRgb{(1 - c.C) * (1 - c.K), (1 - c.M) * (1 - c.K), (1 - c.Y) * (1 - c.K)};
+    }
+    return std::nullopt;
+}
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// count numbers parted by commas, each from 0 to high.
+bool ReadNumbers(std::string_view s, int count, double high, double* out) {
+    for (int i = 0; i < count; ++i) {
+        std::size_t comma = s.find(',');
+        if ((comma == std::string_view::npos) != (i == count - 1)) return false;
+        std::string_view part = Trimmed(s.substr(0, comma));
+        const char* end = part.data() + part.size();
+        auto [at, ec] = std::from_chars(part.data(), end, out[i]);
+        if (part.empty() || ec != std::errc() || at != end || !(out[i] >= 0 && out[i] <= high))
+            return false;
+        s = comma == std::string_view::npos ? std::string_view() : s.substr(comma + 1);
+    }
+    return true;
+}
+
+std::optional<TRgb> HexColor(std::string_view s) {
+    if (s.size() != 6) return std::nullopt;
+    int value = 0;
+    auto [at, ec] = std::from_chars(s.data(), s.data() + 6, value, 16);
+    if (ec != std::errc() || at != s.data() + 6) return std::nullopt;
+    return TRgb{(value >> 16) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0};
+}
+
+// xcolor's mixing: name!p!other is p % of the name and the rest of other (white when left out).
+std::optional<TRgb> MixedColor(std::string_view spec) {
+    std::size_t bang = spec.find('!');
+    std::optional<TRgb> c = NamedColor(Trimmed(spec.substr(0, bang)));
+    while (c && bang != std::string_view::npos) {
+        spec.remove_prefix(bang + 1);
+        bang = spec.find('!');
+        double percent = 0;
+        if (!ReadNumbers(spec.substr(0, bang), 1, 100, &percent)) return std::nullopt;
+        std::optional<TRgb> other = TRgb{1, 1, 1};
+        if (bang != std::string_view::npos) {
+            spec.remove_prefix(bang + 1);
+            bang = spec.find('!');
+            other = NamedColor(Trimmed(spec.substr(0, bang)));
+            if (!other) return std::nullopt;
+        }
+        double p = percent / 100;
+        c = TRgb{p * c->R + (1 - p) * other->R, p * c->G + (1 - p) * other->G,
+                 p * c->B + (1 - p) * other->B};
+    }
+    return c;
+}
+
 // The table sorted by name once, for a binary search.
 struct TSorted {
     std::array<const TTexCommand*, std::size(kCommands)> Rows;
@@ -475,6 +646,28 @@ bool IsMathAlphanumeric(char32_t c) {
     if (c >= 0x1D400 && c <= 0x1D7FF) return true;
     return std::any_of(std::begin(kStyleHoles), std::end(kStyleHoles),
                        [c](const TStyleHole& h) { return h.Code == c; });
+}
+
+std::optional<surface::TColor> TexColor(std::string_view model, std::string_view spec) {
+    spec = Trimmed(spec);
+    std::optional<TRgb> c;
+    double v[4] = {};
+    if (model.empty()) {
+        c = !spec.empty() && spec[0] == '#' ? HexColor(spec.substr(1)) : MixedColor(spec);
+    } else if (model == "HTML") {
+        c = HexColor(spec);
+    } else if (model == "rgb" && ReadNumbers(spec, 3, 1, v)) {
+        c = TRgb{v[0], v[1], v[2]};
+    } else if (model == "RGB" && ReadNumbers(spec, 3, 255, v)) {
+        c = TRgb{v[0] / 255, v[1] / 255, v[2] / 255};
+    } else if (model == "gray" && ReadNumbers(spec, 1, 1, v)) {
+        c = TRgb{v[0], v[0], v[0]};
+    } else if (model == "cmyk" && ReadNumbers(spec, 4, 1, v)) {
+        c = TRgb{(1 - v[0]) * (1 - v[3]), (1 - v[1]) * (1 - v[3]), (1 - v[2]) * (1 - v[3])};
+    }
+    if (!c) return std::nullopt;
+    auto byte = [](double x) { return int(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
+    return surface::RGB(byte(c->R), byte(c->G), byte(c->B));
 }
 
 std::span<const TTexCommand> TexCommands() {

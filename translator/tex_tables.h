@@ -1,7 +1,10 @@
 #pragma once
 // The commands the TeX reader knows, one row each: what the command is and the code or text
 // it builds with. Internal to the translator.
+#include "surface/color.h"
+
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -36,6 +39,10 @@ enum class TTexKind : std::uint8_t {
                   // text, its blanks kept
     StyleSwitch,  // Code: a TMathStyle for the rest of the group
     CharCode,     // \Uchar{N}: the character of code N
+    ColorSwitch,  // \color{c}: the rest of the group in the colour
+    TextColor,    // \textcolor{c}{…}
+    ColorBox,     // Count 1: \colorbox{c}{…} on a background; 2: \fcolorbox{frame}{c}{…}
+    Boxed,        // \boxed{…}: a frame around the argument
     RomanSwitch,  // {\rm ...}: the rest of the group upright
     Ignored,      // a style or limits switch with no picture of its own
     Sizing,       // \big and its kin before a delimiter: the delimiter is read as written
@@ -76,6 +83,13 @@ char32_t StyledChar(TMathStyle style, char32_t c);
 // Whether c is a letter or digit of a style: one of Unicode's mathematical alphanumerics
 // (U+1D400 to U+1D7FF) or a Letterlike Symbol standing in one's reserved place.
 bool IsMathAlphanumeric(char32_t c);
+
+// The colour a TeX colour names: a name of xcolor's base set or of its dvipsnames (as
+// written: "blue" and "Blue" are both names), #RRGGBB, a name mixed with white or another
+// colour as xcolor writes it (red!40, red!40!blue), or, with a model, a value in it:
+// [HTML]{RRGGBB}, [rgb]{r,g,b}, [RGB]{R,G,B}, [gray]{g}, [cmyk]{c,m,y,k}. Nothing for
+// anything else.
+std::optional<surface::TColor> TexColor(std::string_view model, std::string_view spec);
 
 // The double bar: two bars on each side.
 inline constexpr int kDoubleBar = 5;

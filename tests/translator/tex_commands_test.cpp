@@ -19,8 +19,9 @@ namespace {
 
 using mathpic::translator::TInputLanguage;
 
-// The characters a UTF-8 TeX formula draws as text, from left to right, as UTF-8.
-std::string Drawn(const std::string& tex) {
+// The characters a UTF-8 TeX formula draws as text, from left to right, as UTF-8; with
+// colours, each character followed by the colour it is drawn in, as [#rrggbb].
+std::string Drawn(const std::string& tex, bool colours = false) {
     mathpic::engine::PExpr root = mathpic::translator::BuildUtf8(tex, TInputLanguage::Tex);
     mathpic::surface::TCanvas canvas;
     testing_support::Attach(*root, canvas, testing_support::MakeFont("Times New Roman", -20));
@@ -38,14 +39,17 @@ std::string Drawn(const std::string& tex) {
         std::string call;
         int x = 0;
         in >> call >> x;
+        std::size_t hash = line.find(" #");
+        std::string colour = colours ? "[" + line.substr(hash + 1, 7) + "]" : "";
         if (call == "TextOutW") {
             std::size_t at = line.rfind(" U+");
             std::string utf8;
             mathpic::surface::AppendUtf8(utf8, char32_t(std::stoul(line.substr(at + 3))));
-            pieces.push_back({x, utf8});
+            pieces.push_back({x, utf8 + colour});
         } else if (call == "TextOut") {
             std::size_t open = line.find('"');
-            pieces.push_back({x, line.substr(open + 1, line.size() - open - 2)});
+            std::string text = line.substr(open + 1, line.size() - open - 2);
+            if (!text.empty()) pieces.push_back({x, text + colour});
         }
     }
     std::stable_sort(pieces.begin(), pieces.end(),
@@ -104,6 +108,58 @@ const TDrawnCase kSymbols[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Symbols, TexDraws, ::testing::ValuesIn(kSymbols),
                          [](const auto& info) { return std::string(info.param.Id); });
+
+class TexColours : public ::testing::TestWithParam<TDrawnCase> {};
+
+TEST_P(TexColours, WhereTheyAreWritten) {
+    EXPECT_EQ(Drawn(GetParam().Tex, true), GetParam().Characters);
+}
+
+const TDrawnCase kColours[] = {
+    {"RestOfTheFormula", R"(a+\color{red}b+c)",
+     "a[#000000]+[#000000]b[#ff0000]+[#ff0000]c[#ff0000]"},
+    {"RestOfTheGroup", R"({a\color{blue}b}c)", "a[#000000]b[#0000ff]c[#000000]"},
+    {"TextColor", R"(\textcolor{Blue}{x}y)", "x[#0000ff]y[#000000]"},
+    {"Dvipsnames", R"(\color{OliveGreen}x)", "x[#379908]"},
+    {"Html", R"(\color[HTML]{1A2B3C}x)", "x[#1a2b3c]"},
+    {"Hash", R"(\textcolor{#00AA00}{x})", "x[#00aa00]"},
+    {"Rgb", R"(\textcolor[rgb]{1,0.5,0}{x})", "x[#ff8000]"},
+    {"Mixed", R"(\textcolor{red!25!blue}{x})", "x[#4000bf]"},
+    {"CaseMatters", R"(\color{orange}a\color{Orange}b)", "a[#ff8000]b[#ff6321]"},
+    {"CellsAreGroups", R"(\begin{matrix}\color{red}a&b\end{matrix})", "a[#ff0000]b[#000000]"},
+    {"DelimitersAreGroups", R"(\left(\color{red}a\right)b)", "a[#ff0000]b[#000000]"},
+    {"InnerColourWins", R"(\color{red}a\textcolor{blue}{b}c)", "a[#ff0000]b[#0000ff]c[#ff0000]"},
+    {"ColourBoxKeepsTheText", R"(\colorbox{yellow}{$x$}y)", "x[#000000]y[#000000]"},
+};
+INSTANTIATE_TEST_SUITE_P(Colours, TexColours, ::testing::ValuesIn(kColours),
+                         [](const auto& info) { return std::string(info.param.Id); });
+
+TEST(TexColours, BoxesFillAndFrameTheirContent) {
+    mathpic::engine::PExpr root =
+        mathpic::translator::BuildUtf8(R"(\colorbox{yellow}{$x$}+\boxed{y})", TInputLanguage::Tex);
+    mathpic::surface::TCanvas canvas;
+    testing_support::Attach(*root, canvas, testing_support::MakeFont("Times New Roman", -20));
+    mathpic::surface::TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    root->Draw(0, 0, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
+    int yellow = 0, frames = 0;
+    for (const std::string& line : recorder.Lines) {
+        if (line.rfind("Rectangle", 0) != 0) continue;
+        yellow += line.find("brush=#ffff00") != std::string::npos;
+        frames += line.find("brush=#000000") != std::string::npos;
+    }
+    EXPECT_EQ(yellow, 1);
+    EXPECT_EQ(frames, 4); // four sides
+}
+
+TEST(TexColours, UnknownColourIsRefusedAtItsName) {
+    try {
+        mathpic::translator::BuildUtf8(R"(x+\color{Bleu}y)", TInputLanguage::Tex);
+        FAIL() << "accepted";
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
+        EXPECT_EQ(std::string(e.what()), "Неизвестный цвет Bleu в позиции 10");
+    }
+}
 
 TEST(TexCommands, NoNameIsInTheTableTwice) {
     std::set<std::string_view> seen;
