@@ -177,8 +177,12 @@ std::optional<std::string> WriteFileBytes(const QString& path,
         error = EISDIR;
     else if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
         error = WriteInPlace(name, bytes);
+    else if (exists && S_ISREG(old.st_mode))
+        // an unnamed file would need a temporary name too before it can be renamed over the
+        // old one, so it is made under that name at once: one step fewer in the folder
+        error = Replace(name, &old, bytes, false);
     else
-        error = Replace(name, exists && S_ISREG(old.st_mode) ? &old : nullptr, bytes, true);
+        error = Replace(name, nullptr, bytes, true);
     if (error != 0) return failure(error);
     return std::nullopt;
 }

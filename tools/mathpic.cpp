@@ -29,7 +29,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <malloc.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sched.h>
@@ -257,11 +259,86 @@ struct TBatchLine {
     int Status = exOk;
 };
 
-// What a drawing thread keeps from one picture to the next.
+// What drawing a line costs in memory beyond its text, estimated from its length before it is
+// read into a tree (a tree takes up to about 250 bytes for a byte of formula, in either
+// notation), and counted exactly for its picture once it is laid out (the picture's pixels, and
+// the PNG rows and stream made from them).
+constexpr std::size_t kTreeBytesPerByte = 256;
+constexpr std::size_t kPictureBytesPerPixel = 8;
+
+// An encoder keeps its buffers for the next picture after pictures of at most this many pixels.
+constexpr qsizetype kKeptPixels = qsizetype(1) << 18;
+
+std::size_t LineCost(const std::string& formula) {
+    return (formula.size() + 64) * kTreeBytesPerByte;
+}
+
+// The memory the pictures being drawn at once may take together: a thread waits before it
+// allocates a picture beyond it, unless no other picture is being drawn.
+class TPictureBudget {
+  public:
+    explicit TPictureBudget(std::size_t limit) : FLimit(limit) {}
+    void Take(std::size_t bytes) {
+        std::unique_lock lock(FMutex);
+        FRoom.wait(lock, [&] { return FInUse == 0 || FInUse + bytes <= FLimit; });
+        FInUse += bytes;
+    }
+    void Give(std::size_t bytes) {
+        {
+            std::lock_guard lock(FMutex);
+            FInUse -= bytes;
+        }
+        FRoom.notify_all();
+    }
+
+  private:
+    std::mutex FMutex;
+    std::condition_variable FRoom;
+    std::size_t FInUse = 0;
+    const std::size_t FLimit;
+};
+
+// What a drawing thread keeps from one picture to the next, and the budget its pictures share
+// with the other threads' (none on one thread).
 struct TBatchWorker {
     mathpic::picture::TRenderer Renderer;
-    mathpic::picture::TPngEncoder Encoder;
+    std::unique_ptr<mathpic::picture::TPngEncoder> Encoder =
+        std::make_unique<mathpic::picture::TPngEncoder>();
+    TPictureBudget* Budget = nullptr;
 };
+
+// A share of a picture budget held while a picture is drawn and written.
+class TPictureShare {
+  public:
+    TPictureShare(TPictureBudget* budget, std::size_t bytes) : FBudget(budget), FBytes(bytes) {
+        if (FBudget) FBudget->Take(FBytes);
+    }
+    ~TPictureShare() {
+        if (FBudget) FBudget->Give(FBytes);
+    }
+    TPictureShare(const TPictureShare&) = delete;
+    TPictureShare& operator=(const TPictureShare&) = delete;
+
+  private:
+    TPictureBudget* FBudget;
+    std::size_t FBytes;
+};
+
+// Lines shorter than this many bytes times pixels per em are drawn without being laid out
+// first: laying out twice costs a typical short line a sixth of its time on every core, and its
+// picture is small.
+constexpr double kShortLine = 2048;
+
+// The share of the budget a line's picture takes, from its layout; nothing on one thread and
+// for a short line.
+std::size_t PictureCost(const TBatchWorker& worker, const TSettings& s,
+                        const std::string& formula) {
+    if (!worker.Budget) return 0;
+    const double em = s.Size * s.Dpi / 72.0;
+    if (double(formula.size() + s.Caption.size() + s.Tail.size()) * em < kShortLine) return 0;
+    mathpic::picture::TPictureLayout layout = worker.Renderer.Layout(formula, s.Caption, s.Tail);
+    return std::size_t(layout.Width) * std::size_t(layout.Height) * kPictureBytesPerPixel;
+}
 
 // Draws and writes one line's picture and fills in its report; never throws, so a bad line
 // does not stop the rest.
@@ -273,9 +350,14 @@ void DrawBatchLine(TBatchWorker& worker, const TSettings& s, const QString& dir,
         job.Status = exUsage;
     } else {
         try {
+            TPictureShare share(worker.Budget, PictureCost(worker, s, job.Formula));
             QImage image = worker.Renderer.Render(job.Formula, s.Caption, s.Tail);
             QString path = QDir(dir).filePath(QString::fromStdString(name) + ".png");
-            if (auto error = SavePng(worker.Encoder, image, path)) {
+            auto error = SavePng(*worker.Encoder, image, path);
+            // the buffers of a large picture go back rather than wait for the next one
+            if (image.width() * qsizetype(image.height()) > kKeptPixels)
+                worker.Encoder = std::make_unique<mathpic::picture::TPngEncoder>();
+            if (error) {
                 report = "error " + *error;
                 job.Status = exUsage;
             } else {
@@ -294,10 +376,12 @@ void DrawBatchLine(TBatchWorker& worker, const TSettings& s, const QString& dir,
     job.Formula = std::string(); // its memory goes back now, not when the line is printed
 }
 
-// Lines in flight between reading and printing: a few per thread, and at most this many
-// bytes of formulas (at least one line is always let through).
+// Lines in flight between reading and printing: a few per thread, and at most this much
+// memory to draw them (at least one line is always let through); the pictures being drawn at
+// once take at most kPicturesInFlight together (at least one is always drawn).
 constexpr std::size_t kLinesPerThread = 4;
-constexpr std::size_t kBytesInFlight = std::size_t(64) << 20;
+constexpr std::size_t kCostInFlight = std::size_t(256) << 20;
+constexpr std::size_t kPicturesInFlight = std::size_t(32) << 20;
 
 // The batch on jobs threads. The main thread reads the lines and prints the reports in input
 // order; the drawing threads take lines as they come, draw and write their files. Every file
@@ -316,7 +400,7 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
     };
     TBatchLine line;
     if (jobs == 1) {
-        TBatchWorker worker{renderer, {}};
+        TBatchWorker worker{.Renderer = renderer};
         for (line.Number = 1; ReadLine(line.Formula, line.TooLong); ++line.Number) {
             DrawBatchLine(worker, s, dir, line);
             writeReport(line.Report);
@@ -328,28 +412,27 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
         std::deque<TBatchLine> waiting;        // read, not yet taken
         std::map<long long, TBatchLine> drawn; // drawn, not yet printed
         long long nextToPrint = 1, inFlight = 0;
-        std::size_t bytesInFlight = 0;
+        std::size_t costInFlight = 0;
+        TPictureBudget pictures(kPicturesInFlight);
         bool endOfInput = false;
 
         std::vector<std::thread> threads;
         auto work = [&] {
-            TBatchWorker worker{renderer, {}};
+            TBatchWorker worker{.Renderer = renderer, .Budget = &pictures};
             std::unique_lock lock(mutex);
             for (;;) {
                 workToDo.wait(lock, [&] { return !waiting.empty() || endOfInput; });
                 if (waiting.empty()) return;
                 TBatchLine job = std::move(waiting.front());
                 waiting.pop_front();
-                std::size_t bytes = job.Formula.size();
+                const std::size_t cost = LineCost(job.Formula);
                 lock.unlock();
                 DrawBatchLine(worker, s, dir, job);
                 lock.lock();
-                const bool heldByBytes = bytesInFlight >= kBytesInFlight;
-                bytesInFlight -= bytes;
-                long long number = job.Number;
-                drawn.emplace(number, std::move(job));
-                // the reader waits for the next report, or for room the bytes in flight took
-                if (number == nextToPrint || heldByBytes) reportReady.notify_one();
+                costInFlight -= cost;
+                drawn.emplace(job.Number, std::move(job));
+                // the reader waits for the next report, or for room the line took
+                reportReady.notify_one();
             }
         };
         for (int t = 0; t < jobs; ++t) {
@@ -380,7 +463,8 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
         const std::size_t maxLines = kLinesPerThread * threads.size();
         auto room = [&] {
             return inFlight == 0 ||
-                   (std::size_t(inFlight) < maxLines && bytesInFlight < kBytesInFlight);
+                   (std::size_t(inFlight) < maxLines &&
+                    (costInFlight == 0 || costInFlight + LineCost(line.Formula) <= kCostInFlight));
         };
         for (long long number = 1; ReadLine(line.Formula, line.TooLong); ++number) {
             line.Number = number;
@@ -395,7 +479,7 @@ int RunBatch(const TSettings& s, const QString& dir, int jobs) {
                     return room();
                 });
             }
-            bytesInFlight += line.Formula.size();
+            costInFlight += LineCost(line.Formula);
             ++inFlight;
             waiting.push_back(std::move(line));
             line = TBatchLine();
@@ -552,6 +636,9 @@ int Run(QGuiApplication& app) {
 
 int main(int argc, char** argv) {
     mathpic::controls::IgnoreFileSizeSignal();
+    // Large blocks (the pixels of large pictures) are mapped for each picture and given back
+    // when freed; left to itself malloc keeps them in every drawing thread's arena.
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
     qInstallMessageHandler(mathpic::controls::QuietQtMessages);
     // No display is needed: pictures are drawn into images.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
