@@ -5,6 +5,7 @@
 #include "engine/expr_text.h"
 #include "picture/renderer.h"
 #include "surface/canvas.h"
+#include "translator/tex_macros.h"
 #include "translator/unicode_input.h"
 
 #include <QSize>
@@ -31,6 +32,7 @@ struct TSettings {
     bool Strict = false;
     char DecimalPoint = 0;
     translator::TInputLanguage Language = translator::TInputLanguage::Formula;
+    std::shared_ptr<const translator::TTexMacros> Macros; // the style's TeX preamble, read
 };
 
 // The settings of a renderer's style, checked.

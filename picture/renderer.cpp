@@ -93,6 +93,11 @@ TSettings SettingsOf(const TRenderStyle& style) {
     s.Strict = style.Strict;
     s.DecimalPoint = style.DecimalPoint;
     s.Language = style.Language;
+    if (!style.TexMacros.empty())
+        s.Macros =
+            std::make_shared<const translator::TTexMacros>(translator::TTexMacros::FromPreamble(
+                translator::SpellOutSigns(style.TexMacros, translator::TInputLanguage::Tex)
+                    .Text1251));
     return s;
 }
 
@@ -103,7 +108,8 @@ TPicture::TPicture(const TSettings& settings, const std::string& caption,
     std::string caption1251 = TextTo1251(caption, "caption");
     std::string tail1251 = TextTo1251(tail, "tail");
     // Unicode signs are spelled out for the reader; its errors count written characters.
-    PExpr formulaNode = translator::BuildUtf8(formula, settings.Language, settings.Strict);
+    PExpr formulaNode =
+        translator::BuildUtf8(formula, settings.Language, settings.Strict, settings.Macros.get());
 
     // The line opens with an empty italic and an empty upright text. They are zero wide and
     // draw nothing, but an empty text measures a whole cell of its font, centred on the

@@ -60,6 +60,9 @@ struct TRenderStyle {
                                    // engine::TDecimalPointScope); or '.' / ','
     // The notation of the formula: the formula language or TeX (read whole, strict or not).
     translator::TInputLanguage Language = translator::TInputLanguage::Formula;
+    // TeX definitions (\newcommand, \def, ... in UTF-8) every TeX formula may use; a
+    // preamble that holds anything else is refused with EIncorrectExpr at its position.
+    std::string TexMacros;
     // Device pixels per logical pixel of the image Render makes: the layout (and the margin)
     // stays in logical pixels, the same at every ratio, and the image has ratio times as many
     // pixels on a side (rounded up), with its devicePixelRatio set, drawn from that layout

@@ -16,6 +16,7 @@
 #include "picture/renderer.h"
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
+#include "translator/tex_macros.h"
 #include "translator/unicode_input.h"
 
 #include <QColor>
@@ -59,6 +60,7 @@ struct TSettings {
     char DecimalPoint = 0; // 0: the locale's
     bool Lenient = false;  // draw a formula not read to its end as far as it was read
     mathpic::translator::TInputLanguage Language = mathpic::translator::TInputLanguage::Formula;
+    std::string Macros; // the TeX preamble of --macros, UTF-8
 };
 
 // A failure that ends the program with the given status and message.
@@ -199,6 +201,7 @@ mathpic::picture::TRenderer RendererOf(const TSettings& s) {
     style.DecimalPoint = s.DecimalPoint;
     style.Strict = !s.Lenient;
     style.Language = s.Language;
+    style.TexMacros = s.Macros;
     return mathpic::picture::TRenderer(style);
 }
 
@@ -221,7 +224,13 @@ std::optional<std::string> SavePng(mathpic::picture::TPngEncoder& encoder, const
 
 int RunTree(const TSettings& s, const std::string& formula) {
     mathpic::engine::TDecimalPointScope decimalPoint(s.DecimalPoint);
-    mathpic::engine::PExpr root = mathpic::translator::BuildUtf8(formula, s.Language, !s.Lenient);
+    std::optional<mathpic::translator::TTexMacros> macros;
+    if (!s.Macros.empty())
+        macros = mathpic::translator::TTexMacros::FromPreamble(
+            mathpic::translator::SpellOutSigns(s.Macros, mathpic::translator::TInputLanguage::Tex)
+                .Text1251);
+    mathpic::engine::PExpr root = mathpic::translator::BuildUtf8(formula, s.Language, !s.Lenient,
+                                                                 macros ? &*macros : nullptr);
     std::string json = mathpic::engine::DumpJson(root.get()) + "\n";
     if (!mathpic::controls::WriteStandardOutput(json))
         throw EExit{exUsage, "mathpic: " + mathpic::controls::LostOutputText()};
@@ -571,8 +580,12 @@ int Run(QGuiApplication& app) {
         "lenient", "Draw a formula that is not read to its end (at a blank, or at a factor "
                    "written without \"*\") as far as it was read, instead of refusing it.");
     QCommandLineOption tex("tex", "Read every formula as TeX math (\\frac{a}{b}, \\sqrt{x}, ...).");
+    QCommandLineOption macros("macros",
+                              "With --tex, read the TeX definitions of FILE (\\newcommand, \\def, "
+                              "\\DeclareMathOperator) before every formula.",
+                              "FILE");
     parser.addOptions({output, size, color, tailColor, caption, tail, font, dpi, decimalPoint,
-                       batch, jobs, tree, lenient, tex});
+                       batch, jobs, tree, lenient, tex, macros});
 
     if (!parser.parse(app.arguments())) Usage(parser.errorText().toStdString());
     if (parser.isSet("help") || parser.isSet("version")) {
@@ -602,6 +615,23 @@ int Run(QGuiApplication& app) {
     }
     s.Lenient = parser.isSet(lenient);
     if (parser.isSet(tex)) s.Language = mathpic::translator::TInputLanguage::Tex;
+    if (parser.isSet(macros)) {
+        if (!parser.isSet(tex)) Usage("--macros needs --tex");
+        QFile file(parser.value(macros));
+        if (!file.open(QIODevice::ReadOnly))
+            throw EExit{exUsage, "mathpic: cannot read " + parser.value(macros).toStdString() +
+                                     ": " + file.errorString().toStdString()};
+        s.Macros = file.readAll().toStdString();
+        try {
+            mathpic::translator::TTexMacros::FromPreamble(
+                mathpic::translator::SpellOutSigns(s.Macros,
+                                                   mathpic::translator::TInputLanguage::Tex)
+                    .Text1251);
+        } catch (const mathpic::translator::EIncorrectExpr& e) {
+            throw EExit{exUsage,
+                        "mathpic: " + parser.value(macros).toStdString() + ": " + e.what()};
+        }
+    }
 
     const QStringList args = parser.positionalArguments();
     if (parser.isSet(batch)) {

@@ -70,6 +70,32 @@ TEST(MathpicTex, RefusalShowsTheMessageAndACaretUnderTheCommand) {
     EXPECT_EQ(tree.Err.substr(0, tree.Err.find('\n')), "Ожидается аргумент в позиции 9");
 }
 
+// A preamble of definitions serves every formula, drawn and printed as a tree alike; one that
+// holds anything but definitions, or cannot be read, is a usage error.
+TEST(MathpicTex, MacrosFileServesEveryFormula) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("macros.tex");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("% notation\n\\newcommand{\\sq}[1]{#1^2}\n\\DeclareMathOperator{\\tr}{tr}\n");
+    file.close();
+    EXPECT_TRUE(Picture({"--tex", "--macros", path, R"(\sq{x}+\tr A)"}) ==
+                Picture({"--tex", R"(x^2+\operatorname{tr}A)"}));
+    TRun tree = Mathpic({"--tex", "--macros", path, "--tree", R"(\sq y)"});
+    EXPECT_EQ(tree.Status, 0) << tree.Err;
+    EXPECT_EQ(tree.Out, Mathpic({"--tex", "--tree", "y^2"}).Out);
+    EXPECT_EQ(Mathpic({"--tex", "--macros", dir.filePath("none.tex"), "x"}).Status, 2);
+    EXPECT_EQ(Mathpic({"--macros", path, "x"}).Status, 2);
+    QFile bad(dir.filePath("bad.tex"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("\\def\\a{1} x");
+    bad.close();
+    TRun refused = Mathpic({"--tex", "--macros", bad.fileName(), "x"});
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_NE(refused.Err.find("Ожидается определение в позиции 11"), std::string::npos)
+        << refused.Err;
+}
+
 // The formulas of the corpus as people write them, one batch line each: every one is drawn but
 // those the corpus marks with a tab and a message, which are refused with that message.
 TEST(MathpicTex, DrawsTheRealFormulasAndRefusesTheMarkedOnes) {
