@@ -500,6 +500,47 @@ TEST_F(MathpicTest, FilesCutShortAreReportedAndNotLeft) {
     }
 }
 
+// A batch line may hold 1 MiB whether it ends in "\r\n" or "\n"; one byte more is too long.
+TEST_F(MathpicTest, ABatchLineOfOneMebibyteMayEndInCrlf) {
+    const std::string longest = "a" + std::string((std::size_t(1) << 20) - 1, ' ');
+    TRun r = Mathpic(
+        {"--batch", Path("crlf")},
+        QByteArray::fromStdString(longest + "\r\n" + longest + "\n" + longest + " \r\n" + "x\r\n"));
+    EXPECT_EQ(r.Status, 2) << r.Err;
+    std::vector<std::string> lines = Lines(r.Out.toStdString());
+    ASSERT_EQ(lines.size(), 4u) << r.Out.left(300).toStdString();
+    EXPECT_EQ(lines[0].rfind("0001 ok ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], lines[0].replace(0, 4, "0002"));
+    EXPECT_EQ(lines[2], "0003 error the formula is longer than 1048576 bytes");
+    EXPECT_EQ(lines[3].rfind("0004 ok ", 0), 0u) << lines[3];
+}
+
+// A long rejected formula is echoed only around the caret, with "…" where it is cut, so
+// standard error stays a few lines whatever the formula's length.
+TEST_F(MathpicTest, ARejectionEchoesAWindowAroundTheCaret) {
+    std::string before, after;
+    for (int i = 0; i < 50000; ++i)
+        before += "a+", after += "+b";
+    before += "a";
+    TRun r = Mathpic({"-", "-o", Path("w.png")}, QByteArray::fromStdString(before + ")" + after));
+    EXPECT_EQ(r.Status, 1);
+    std::vector<std::string> lines = Lines(r.Err);
+    ASSERT_GE(lines.size(), 3u) << r.Err.substr(0, 500);
+    EXPECT_EQ(lines[0], "Недопустимый символ в позиции 100002");
+    EXPECT_EQ(lines[1], "…" + before.substr(before.size() - 40) + ")" + after.substr(0, 40) + "…");
+    EXPECT_EQ(lines[2], std::string(41, ' ') + "^");
+    EXPECT_LT(r.Err.size(), 1000u);
+
+    // a short formula is echoed whole, and one cut on one side only has "…" on that side
+    r = Mathpic({"a+(b", "-o", Path("w.png")});
+    EXPECT_EQ(Lines(r.Err)[1], "a+(b");
+    r = Mathpic({QString::fromStdString("x)" + after), "-o", Path("w.png")});
+    lines = Lines(r.Err);
+    ASSERT_GE(lines.size(), 3u) << r.Err;
+    EXPECT_EQ(lines[1], "x)" + after.substr(0, 79) + "…");
+    EXPECT_EQ(lines[2], " ^");
+}
+
 TEST_F(MathpicTest, HelpAndVersion) {
     TRun help = Mathpic({"--help"});
     EXPECT_EQ(help.Status, 0);
