@@ -64,6 +64,7 @@ constexpr TTexCommand kCommands[] = {
     {"langle", K::Symbol, 10216, 1}, {"rangle", K::Symbol, 10217, 1},
     {"lfloor", K::Symbol, 8970, 1}, {"rfloor", K::Symbol, 8971, 1},
     {"lceil", K::Symbol, 8968, 1}, {"rceil", K::Symbol, 8969, 1},
+    // characters TeX escapes
     {"%", K::Literal, 0, 0, "%"}, {"$", K::Literal, 0, 0, "$"}, {"#", K::Literal, 0, 0, "#"},
     {"&", K::Literal, 0, 0, "&"}, {"_", K::Literal, 0, 0, "_"},
     // relations
@@ -362,10 +363,10 @@ constexpr TTexCommand kCommands[] = {
     {"Harr", K::Relation, 8660}, {"lrArr", K::Relation, 8660}, {"Lrarr", K::Relation, 8660},
     {"sen", K::Function, 0, 0, "sen"}, {"arccot", K::Function, 0, 0, "arccot"},
     {"arcsec", K::Function, 0, 0, "arcsec"}, {"arccsc", K::Function, 0, 0, "arccsc"},
-    // no node class draws these as they are meant
     // colours and boxes
     {"color", K::ColorSwitch}, {"textcolor", K::TextColor}, {"colorbox", K::ColorBox, 0, 1},
     {"fcolorbox", K::ColorBox, 0, 2}, {"boxed", K::Boxed},
+    // no node class draws these as they are meant
     {"underline", K::Refused},
     {"overbrace", K::Refused}, {"underbrace", K::Refused}, {"overset", K::Refused},
     {"underset", K::Refused}, {"stackrel", K::Refused}, {"xrightarrow", K::Refused},
@@ -672,6 +673,10 @@ std::optional<surface::TColor> TexColor(std::string_view model, std::string_view
 
 std::span<const TTexCommand> TexCommands() {
     return kCommands;
+}
+
+std::span<const TTexEnvironment> TexEnvironments() {
+    return kEnvironments;
 }
 
 const TTexEnvironment* FindTexEnvironment(std::string_view name) {

@@ -114,5 +114,7 @@ struct TTexEnvironment {
 };
 
 const TTexEnvironment* FindTexEnvironment(std::string_view name);
+// Every environment, in the order of the table.
+std::span<const TTexEnvironment> TexEnvironments();
 
 } // namespace mathpic::translator

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -159,6 +160,50 @@ TEST(TexColours, UnknownColourIsRefusedAtItsName) {
     } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_EQ(std::string(e.what()), "Неизвестный цвет Bleu в позиции 10");
     }
+}
+
+// The names in code spans of the reference's list of commands by group: commands without
+// their backslash, and the environments of its last line.
+struct TReferenceList {
+    std::set<std::string> Commands, Environments;
+};
+
+TReferenceList ReadReferenceList() {
+    std::ifstream in(MATHPIC_REFERENCE);
+    EXPECT_TRUE(in) << MATHPIC_REFERENCE;
+    TReferenceList list;
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("#", 0) == 0) inside = line == "### Commands by group";
+        if (!inside || line.rfind("- **", 0) != 0) continue;
+        bool environments = line.rfind("- **Environments**", 0) == 0;
+        for (std::size_t open = line.find('`'); open != std::string::npos;
+             open = line.find('`', open + 1)) {
+            std::size_t close = line.find('`', open + 1);
+            std::string span = line.substr(open + 1, close - open - 1);
+            if (environments)
+                list.Environments.insert(span);
+            else
+                list.Commands.insert(span.substr(1));
+            open = close;
+        }
+    }
+    return list;
+}
+
+TEST(TexCommands, TheReferenceListsEveryCommandOfTheTableAndNoOther) {
+    const TReferenceList listed = ReadReferenceList();
+    std::set<std::string> table, environments;
+    for (const mathpic::translator::TTexCommand& row : mathpic::translator::TexCommands())
+        table.insert(std::string(row.Name));
+    for (const mathpic::translator::TTexEnvironment& e : mathpic::translator::TexEnvironments())
+        environments.insert(std::string(e.Name));
+    for (const std::string& name : table)
+        EXPECT_TRUE(listed.Commands.count(name)) << "\\" << name << " is not in the reference";
+    for (const std::string& name : listed.Commands)
+        EXPECT_TRUE(table.count(name)) << "\\" << name << " is in the reference, not the table";
+    EXPECT_EQ(listed.Environments, environments);
 }
 
 TEST(TexCommands, NoNameIsInTheTableTwice) {
