@@ -9,8 +9,7 @@
 # tree is used. Both modes also check the documentation against its tables:
 #   - every case of pictures.txt renders, and every picture the reference shows is a case;
 #   - a case listed on the "#lenient" line is drawn with --lenient and refused without it;
-#   - every TeX case of tex-pictures.txt renders with --tex, and its formula-language
-#     equivalent renders the very same picture;
+#   - every TeX case of tex-pictures.txt renders with --tex;
 #   - every row of the reference shows, in its text column, exactly the formula of its case;
 #   - every case of errors.txt (and, read as TeX, of tex-errors.txt) is rejected with exactly
 #     the message it lists, and the error tables of the reference list exactly these cases.
@@ -100,17 +99,16 @@ for name in "${names[@]}"; do
     fi
 done
 
-# The TeX cases: NAME, the TeX formula, its formula-language equivalent. The picture is the
-# TeX drawn with --tex, and the equivalent must draw it pixel for pixel.
+# The TeX cases: NAME and the TeX formula, drawn with --tex.
 declare -a tex_names=()
-declare -A tex_formula=() tex_equivalent=()
+declare -A tex_formula=()
 line_no=0
 while IFS= read -r line || [[ -n $line ]]; do
     line_no=$((line_no + 1))
     [[ -z $line || $line == \#* ]] && continue
-    IFS=$'\t' read -r name tex equivalent <<<"$line"
-    if [[ -z ${equivalent-} ]]; then
-        fail "tex-pictures.txt:$line_no: a case needs a name, a TeX formula and its equivalent, split by tabs"
+    IFS=$'\t' read -r name tex <<<"$line"
+    if [[ -z ${tex-} ]]; then
+        fail "tex-pictures.txt:$line_no: a case needs a name and a TeX formula, split by a tab"
         continue
     fi
     if [[ ! $name =~ ^[a-zA-Z0-9_]+$ || -v formula[$name] || -v tex_formula[$name] ]]; then
@@ -119,13 +117,8 @@ while IFS= read -r line || [[ -n $line ]]; do
     fi
     tex_names+=("$name")
     tex_formula[$name]=$tex
-    tex_equivalent[$name]=$equivalent
     if ! message=$("$mathpic" --tex --size "$size" --decimal-point "$point" -o "$out/$name.png" -- "$tex" 2>&1); then
         fail "$name: TeX '$tex' did not render: $message"
-    elif ! message=$("$mathpic" --size "$size" --decimal-point "$point" -o "$scratch/equivalent.png" -- "$equivalent" 2>&1); then
-        fail "$name: the equivalent '$equivalent' did not render: $message"
-    elif ! cmp -s "$out/$name.png" "$scratch/equivalent.png"; then
-        fail "$name: TeX '$tex' and its equivalent '$equivalent' draw different pictures"
     fi
 done <"$docs/tex-pictures.txt"
 
@@ -184,16 +177,13 @@ while IFS= read -r line || [[ -n $line ]]; do
         [[ $line == "| "* ]] || continue
         cell=${line#| }
         cell=${cell%% | ![](pictures/$name.png)*}
-        # A TeX row reads | `TEX` | `EQUIVALENT` | ![](pictures/NAME.png) | notes |.
+        # A TeX row reads | `TEX` | ![](pictures/NAME.png) | notes |.
         if [[ -v tex_formula[$name] ]]; then
-            tex=${cell%%'` | `'*}
-            equivalent=${cell#*'` | `'}
-            tex=${tex#'`'}
-            equivalent=${equivalent%'`'}
+            tex=${cell#'`'}
+            tex=${tex%'`'}
             tex=${tex//'\|'/|}
-            equivalent=${equivalent//'\|'/|}
-            if [[ $tex != "${tex_formula[$name]}" || $equivalent != "${tex_equivalent[$name]}" ]]; then
-                fail "formula-language.md:$line_no: the row of $name shows '$tex' and '$equivalent', the case is '${tex_formula[$name]}' and '${tex_equivalent[$name]}'"
+            if [[ $tex != "${tex_formula[$name]}" ]]; then
+                fail "formula-language.md:$line_no: the row of $name shows '$tex', the case is '${tex_formula[$name]}'"
             fi
             continue
         fi

@@ -467,3 +467,32 @@ int TExprChain::CalcMultFlags() {
 }
 
 } // namespace mathpic::engine
+namespace mathpic::engine {
+
+// ---------------------------------------------------------------------------------------------
+// TExprScaled
+
+namespace {
+// A run is never set below one pixel nor beyond a thousand times its size.
+constexpr long double kMinScale = 1e-3L, kMaxScale = 1e3L;
+} // namespace
+
+TExprScaled::TExprScaled(PExpr son, long double scale)
+    : TExprChain(std::move(son)), FScale(std::clamp(scale, kMinScale, kMaxScale)) {}
+
+void TExprScaled::SonFontNotify() {
+    if (!Son()) return;
+    TFont scaled;
+    scaled.AssignSilently(Font());
+    long double h = FScale * Font().Height();
+    int height = Round(h);
+    if (height == 0) height = h < 0 ? -1 : 1;
+    scaled.SetHeight(height);
+    Son()->SetFont(scaled);
+}
+
+void TExprScaled::SonCanvasNotify() {
+    if (Son()) Son()->SetCanvas(Canvas());
+}
+
+} // namespace mathpic::engine

@@ -234,3 +234,21 @@ class TExprChain : public TExprParent {
 std::size_t ChainLength(const TExprClass* first);
 
 } // namespace mathpic::engine
+namespace mathpic::engine {
+
+// A run set in its own size: the font handed to the run is the node's own scaled by Scale, its
+// units its own (a TeX style or size: \tfrac's numerator, \scriptstyle, \Large).
+class TExprScaled : public TExprChain {
+  public:
+    TExprScaled(PExpr son, long double scale);
+    const char* ClassName() const override { return "TExprScaled"; }
+    long double Scale() const { return FScale; }
+
+    void SonFontNotify() override;
+    void SonCanvasNotify() override;
+
+  private:
+    long double FScale;
+};
+
+} // namespace mathpic::engine

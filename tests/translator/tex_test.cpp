@@ -1,11 +1,18 @@
-// The TeX reader: a TeX formula and its formula-language equivalent give the same tree; every
-// refusal names its fault and the position as written.
+// The TeX reader: a TeX formula is drawn as written, atom after atom; every refusal names its
+// fault and the position as written.
 #include "translate.h"
 
 #include "engine/engine.h"
+#include "support/fixtures.h"
+#include "surface/recorder.h"
+#include "translator/tex_lexer.h"
+#include "translator/tex_mathlist.h"
 #include "translator/tex_reader.h"
 #include "translator/unicode_input.h"
 
+#include <QString>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -25,194 +32,184 @@ std::string TexTree(const std::string& utf8) {
     }
 }
 
-struct TPair {
+// The characters a formula draws, from left to right (a character's left edge decides; the
+// parts of a stack are drawn apart), or "error: <message>".
+std::string Drawn(const std::string& utf8) {
+    mathpic::engine::PExpr root;
+    try {
+        root = mathpic::translator::BuildUtf8(utf8, mathpic::translator::TInputLanguage::Tex);
+    } catch (const mathpic::translator::EIncorrectExpr& e) {
+        return std::string("error: ") + e.what();
+    }
+    testing_support::TBoard board(2000, 400);
+    mathpic::surface::TCanvas& canvas = board.Canvas();
+    testing_support::Attach(*root, canvas, testing_support::MakeFont("DejaVu Sans", -20));
+    mathpic::surface::TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    root->Draw(5, 5, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
+    canvas.SetRecorder(nullptr);
+    // each character with the left edge it is drawn at, from left to right
+    std::vector<std::pair<int, std::string>> drawn;
+    for (const std::string& line : recorder.Lines) {
+        std::istringstream fields(line);
+        std::string kind;
+        int x = 0;
+        fields >> kind >> x;
+        if (kind == "TextOut") {
+            std::size_t a = line.find('"'), b = line.rfind('"');
+            if (a != std::string::npos && b > a)
+                drawn.emplace_back(x, line.substr(a + 1, b - a - 1));
+        } else if (kind == "TextOutW" || kind == "TextOutW180") {
+            std::size_t u = line.rfind("U+");
+            if (u == std::string::npos) continue;
+            char32_t code = char32_t(std::stoul(line.substr(u + 2)));
+            drawn.emplace_back(x, QString::fromUcs4(&code, 1).toStdString());
+        }
+    }
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string ink;
+    for (const auto& d : drawn)
+        ink += d.second;
+    return ink;
+}
+
+struct TDrawnCase {
     const char* Id;
     const char* Tex;
-    const char* Formula; // the same formula in the formula language
+    const char* Ink; // the characters drawn, in order
 };
 
-void PrintTo(const TPair& c, std::ostream* os) {
+void PrintTo(const TDrawnCase& c, std::ostream* os) {
     *os << c.Id << ": " << c.Tex;
 }
 
-std::string PairName(const ::testing::TestParamInfo<TPair>& info) {
+std::string DrawnName(const ::testing::TestParamInfo<TDrawnCase>& info) {
     return info.param.Id;
 }
 
-class TexReads : public ::testing::TestWithParam<TPair> {};
+class TexDraws : public ::testing::TestWithParam<TDrawnCase> {};
 
-TEST_P(TexReads, AsItsFormulaLanguageEquivalent) {
-    std::string expected = Tree(GetParam().Formula);
-    ASSERT_EQ(expected.rfind("error", 0), std::string::npos) << expected;
-    EXPECT_EQ(TexTree(GetParam().Tex), expected);
+TEST_P(TexDraws, EveryCharacterInTheOrderWritten) {
+    EXPECT_EQ(Drawn(GetParam().Tex), GetParam().Ink);
 }
 
-// The examples of the language's own choices that TeX formulas follow.
-const TPair kConstructs[] = {
-    {"Fraction", R"(\frac{a}{b})", "a/b"},
-    {"DisplayFraction", R"(\dfrac{a}{b})", "a/b"},
-    {"TextFraction", R"(\tfrac12)", "1/2"},
-    {"FractionOfSum", R"(\frac{1}{p+2})", "1/(p+2)"},
-    {"FractionNumeratorSum", R"(\frac{a+b}{c})", "(a+b)/c"},
-    {"NestedFraction", R"(\frac{1}{1+\frac{1}{x}})", "1/(1+1/x)"},
-    {"FractionThenFactor", R"(\frac{a}{b}c)", "(a/b)*c"},
-    {"SquareRoot", R"(\sqrt{b^2-4ac})", "SQRT(b^2-4*a*c)"},
-    {"CubeRoot", R"(\sqrt[3]{x})", "ROOT(3,x)"},
-    {"RootLongIndex", R"(\sqrt[n+1]{a+b})", "ROOT(n+1,a+b)"},
-    {"SumWithLimits", R"(\sum_{i=1}^{n} i^2)", "SUMMA(i^2,i=1,n)"},
-    {"SumBare", R"(\sum x)", "SUMMA(x)"},
-    {"SumOfProduct", R"(\sum_k a_k b_k)", "SUMMA(a_k*b_k,k)"},
-    {"SumEndsAtSign", R"(\sum_i x_i + 1)", "SUMMA(x_i,i)+1"},
-    {"Product", R"(\prod_{k=1}^{n} k)", "PROD(k,k=1,n)"},
-    {"Integral", R"(\int_0^1 x\,dx)", "INT(x**SPACE(3)**d*x,0,1)"},
-    {"DoubleIntegral", R"(\iint_S f\,dS)", "INTM(2,f**SPACE(3)**d*S,S)"},
-    {"TripleIntegral", R"(\iiint_V f\,dV)", "INTM(3,f**SPACE(3)**d*V,V)"},
-    {"ContourIntegral", R"(\oint_C E\,dl)", "CIRC(E**SPACE(3)**d*l,C)"},
-    {"Limit", R"(\lim_{x\to 0}\frac{\sin x}{x})", "LIM(x->0,sin(x)/x)"},
-    {"LimitOfPower", R"(\lim_{n\to\infty}\left(1+\frac{1}{n}\right)^n)", "LIM(n->INF,!(1+1/n)^n)"},
-    {"MaxWithSubscript", R"(\max_{i} a_i)", "IND(max(a_i),i)"},
-    {"LeftRightRound", R"(\left(\frac{a}{b}\right))", "!(a/b)"},
-    {"LeftRightSquare", R"(\left[a+b\right]^2)", "[a+b]^2"},
-    {"LeftRightBraces", R"(\left\{\frac{a}{b}\right\})", "{a/b}"},
-    {"LeftRightBars", R"(\left|x\right|)", "|x|"},
-    {"LeftRightMixed", R"(\left[ x \right))", "BRACKETS([),x)"},
-    {"LeftRightOneSide", R"(\left. x \right|)", "BRACKETS(0|,x)"},
-    {"AtValue", R"(\left.\frac{df}{dx}\right|_{x=0})", "AT((d*f)/(d*x),x=0)"},
-    {"DoubleBars", R"(\|x\|)", "||x||"},
-    {"PlainBars", R"(|x|)", "|x|"},
-    {"RoundPower", R"((a+b)^2)", "(a+b)^2"},
-    {"PlainBraces", R"(\{a+b\})", "{a+b}"},
-    {"PMatrix", R"(\begin{pmatrix}a&b\\c&d\end{pmatrix})", "!(MATRIX(2,2,a,b,c,d))"},
-    {"BMatrix", R"(\begin{bmatrix}1&2\\3&4\end{bmatrix})", "[MATRIX(2,2,1,2,3,4)]"},
-    {"VMatrix", R"(\begin{vmatrix}a&b\\c&d\end{vmatrix})", "|MATRIX(2,2,a,b,c,d)|"},
-    {"BraceMatrix", R"(\begin{Bmatrix}a&b\\c&d\end{Bmatrix})", "{MATRIX(2,2,a,b,c,d)}"},
-    {"BareMatrixShortRow", R"(\begin{matrix}a&b\\c\end{matrix})", "MATRIX(2,2,a,b,c,NIL)"},
-    {"MatrixTrailingBreak", R"(\begin{matrix}a\\b\\\end{matrix})", "MATRIX(1,2,a,b)"},
-    {"RowBreakRoomIgnored", R"(\begin{matrix}a\\[2pt]b\end{matrix})", "MATRIX(1,2,a,b)"},
-    {"Cases", R"(\begin{cases} 1 & x>0 \\ 0 & x=0 \\ -1 & x<0\end{cases})",
-     "CASE(1,x>0,0,x=0,-1,x<0)"},
-    {"Binomial", R"(\binom{n}{k})", "!(STANDC(n,k))"},
-    {"FunctionName", R"(\sin x)", "sin(x)"},
-    {"FunctionOfProduct", R"(\sin 2x)", "sin(2*x)"},
-    {"FunctionPower", R"(\cos^2 y)", "cos(y)^2"},
-    {"FunctionBrackets", R"(\sin(x+1))", "sin!(x+1)"},
-    {"FunctionLeftRight", R"(\exp\left(-\frac{x^2}{2}\right))", "exp!(-(x^2/2))"},
-    {"FunctionFraction", R"(\arctan\frac{y}{x})", "arctan(y/x)"},
-    {"FunctionSubscript", R"(\log_2 x)", "log2(x)"},
-    {"FunctionsInProduct", R"(\sin x\sin y)", "sin(x)*sin(y)"},
-    {"VariableBeforeFunction", R"(y\sin x)", "y*sin(x)"},
-    {"PythagoreanIdentity", R"(\sin^2 x+\cos^2 x=1)", "sin(x)^2+cos(x)^2=1"},
-    {"OperatorName", R"(\operatorname{sgn} x)", "sgn(x)"},
-    {"Juxtaposition", R"(2\pi r)", "2*pi*r"},
-    {"NumberMovesFront", R"(x2)", "x*2"},
+// Nothing moved, joined, added or dropped; bracket kinds as written. The rows of a stack (a
+// fraction, limits, a matrix) interleave from left to right.
+const TDrawnCase kAsWritten[] = {
+    {"LetterThenDigit", R"(Q1)", "Q1"},
+    {"DigitsAroundLetter", R"(3x4)", "3x4"},
+    {"DigitAfterPower", R"(n2^n)", "n2n"},
+    {"NumberAfterCall", R"(f(x)2)", "f(x)2"},
+    {"FractionOfJuxtapositions", R"(\frac{Q1-Q2}{Q1})", "Q1Q−1Q2"},
+    {"FunctionsSideBySide", R"(\sin x\sin y)", "sinxsiny"},
+    {"NumberBeforeFunctions", R"(2\sin x\cos x)", "2sinxcosx"},
+    {"FactorialUnderPower", R"(n!^2)", "n!2"},
+    {"FactorialOfGroupUnderPower", R"((p-1)!^n)", "(p−1)!n"},
+    {"BarsKept", R"(|f(x)|^2)", "|f(x)|2"},
+    {"BarsAroundPsi", R"(|\psi(t,n)|^2)", "|ψ(t,n)|2"},
+    {"SquareBracketsKept", R"([a+b]^2)", "[a+b]2"},
+    {"BracesKept", R"(\{a+b\}^2)", "{a+b}2"},
+    {"Kets", R"(|\psi\rangle = a|0\rangle + b|1\rangle)", "|ψ⟩=a|0⟩+b|1⟩"},
+    {"IntervalClosedBySquare", R"([0,1))", "[0,1)"},
+    {"UnclosedRoundBracket", R"((a+b)", "(a+b"},
+    {"DividesBar", R"(P(A|B))", "P(A|B)"},
+    {"DigitsAsWritten", R"(007 + 3.140)", "007+3.140"},
     {"DigitsPartedByBlanks", R"(1 000)", "1000"},
-    {"Prime", R"(x')", "x`"},
-    {"Primes", R"(y'')", "y``"},
-    {"Factorial", R"((n+1)!)", "(n+1)!"},
-    {"GroupExponent", R"(x^{a+b})", "x^(a+b)"},
-    {"SignedExponent", R"(x^{-1})", "x^(-1)"},
-    {"GroupOfOne", R"(x^{2})", "x^2"},
-    {"EmptyGroupBase", R"({}^{14}_6C)", "EMPTY_6^14*C"},
-    {"ProductSubscript", R"(a_{ij})", "a_(i*j)"},
-    {"BothScripts", R"(x_1^2)", "x_1^2"},
-    {"BothScriptsAnyOrder", R"(x^2_1)", "x_1^2"},
-    {"GaussExponent", R"(e^{-x^2})", "e^(-x^2)"},
-    {"VectorWithIndex", R"(\vec{F}_1)", "_F_1"},
-    {"Accents", R"(\hat{x}+\bar{y}+\tilde{z}+\dot{q}+\ddot{q})",
-     "CAP(x)+LINE(y)+TILDE(z)+POINTS(q)+POINTS(q,2)"},
-    {"WideAccents", R"(\overline{AB}+\widehat{xy}+\widetilde{z})", "LINE(A*B)+CAP(x*y)+TILDE(z)"},
-    {"Vector", R"(\vec{E})", "VECT(E)"},
-    {"Greek", R"(\alpha+\beta\le\gamma)", "alpha+beta<=gamma"},
-    {"GreekCapitals", R"(\Gamma+\Omega+\Delta)", "Gamma+Omega+Delta"},
-    {"GreekVariants", R"(\varepsilon+\varphi+\vartheta+\varrho)",
-     "epsilon+phi+SYMBOL(977)+SYMBOL(1009)"},
-    {"Symbols", R"(\infty+\partial+\nabla+\hbar)", "inf+SYMBOL(8706)+nabla+plank"},
-    {"Ellipsis", R"(x_1,\ldots,x_n)", "x_1,...,x_n"},
-    {"Relations", R"(a\le b\ge c\ne d\approx e\equiv f\sim g\simeq h\ll i\gg j\lesssim k\gtrsim l)",
-     "a<=b>=c<>d~~e==f~g=~h<<i>>j<~k>~l"},
-    {"Arrow", R"(x\to 0)", "x->0"},
-    {"RelationChain", R"(0<x\leq 1)", "0<x<=1"},
-    {"Parallel", R"(a\parallel b\perp c)", "a & PARALLEL & b & PERPENDICULAR & c"},
-    {"Angle", R"(\angle A)", "ANGLE & A"},
-    {"SumSigns", R"(a\pm b\mp c)", "a+-b-+c"},
-    {"ProductSigns", R"(a\cdot b\times c\div d/e)", "a*.b*+c/+d//e"},
-    {"Asterisk", R"(a*b)", "a & ASTERIX & b"},
-    {"PrefixMinus", R"(-x)", "-x"},
-    {"Spaces", R"(a\quad b\qquad c\,d\;e\!f~g)",
-     "a**SPACE(18)**b**SPACE(36)**c**SPACE(3)**d**SPACE(5)**e**SPACE(-3)**f**SPACE(6)**g"},
-    {"Text", R"(x\text{ for all } y)", "x*STRING(\" for all \")*y"},
-    {"Roman", R"(\mathrm{d}x)", "STRING(d)*x"},
-    {"RomanGroup", R"({\rm d}x)", "STRING(d)*x"},
-    {"RomanBase", R"(\mathrm{e}^{x})", "STRING(e)^x"},
-    // brackets and bars in a text are characters: they do not change how bars pair
-    {"BarsAroundTextBracket", R"(a|x\text{]}|b)", "a*|x*STRING(])|*b"},
-    {"BarsAroundTextOpening", R"(a|x \text{ (}|)", "a*|x*STRING(\" (\")|"},
-    {"BarsAroundRomanBracket", R"(a|\mathrm{(}x|)", "a*|STRING(()*x|"},
-    {"BarsAroundRomanGroup", R"(a|{\displaystyle\rm (}x|)", "a*|STRING(()*x|"},
-    {"Blackboard", R"(\mathbb{R})", "SYMBOL(8477)"},
-    {"FixedBrackets", R"(\lfloor x\rfloor+\langle a,b\rangle)",
-     "SYMBOL(8970)*x*SYMBOL(8971)+SYMBOL(10216)*a,b*SYMBOL(10217)"},
-    {"List", R"(a, b;c)", "a,b & STRING(;) & SPACE(7) & c"},
     {"CyrillicWord", R"(Т_1)", "Т1"},
-    {"MathDelimiters", R"($x^2$)", "x^2"},
-    {"DisplayDelimiters", R"(\[ a+b \])", "a+b"},
-    {"StyleSwitchesIgnored", R"(\displaystyle\sum\limits_{i} x)", "SUMMA(x,i)"},
+    {"MathDelimiters", R"($x^2$)", "x2"},
     {"Comment", "x+y % the rest is a comment\n", "x+y"},
+    {"GroupShowsNoBrackets", R"({a+b}c)", "a+bc"},
+    {"PrimesThenPower", R"(f'^2)", "f2"}, // primes are strokes, no character
+    {"Text", R"(x\text{ for all } y)", "x for all y"},
+    {"OperatorName", R"(\operatorname{sgn} x)", "sgnx"},
+    {"Greek", R"(\alpha+\beta\le\gamma)", "α+β≤γ"},
+    {"UnicodeInput", "α²+β²≤γ²", "α2+β2≤γ2"},
+    {"Ellipsis", R"(x_1,\ldots,x_n)", "x1,…,xn"},
+    {"SumThenOperand", R"(\sum_{i=1}^{n} i^2)", "i=n1i2"},
+    {"LimitThenOperand", R"(\lim_{x\to 0}\frac{\sin x}{x})", "limx→0sinxx"},
+    {"LeftRightAtValue", R"(\left.\frac{df}{dx}\right|_{x=0})", "ddxfx=0"},
+    {"Binomial", R"(\binom{n}{k})", "nk"},
+    {"Matrix", R"(\begin{pmatrix}a&b\\c&d\end{pmatrix})", "acbd"},
+    {"Cases", R"(\begin{cases} 1 & x>0 \\ 0 & x=0\end{cases})", "10xx>=00"},
+    // operands optional where TeX allows
+    {"StartsWithRelation", R"(=1)", "=1"},
+    {"StartsWithTimes", R"(\times 2)", "×2"},
+    {"StartsWithLess", R"(< x)", "<x"},
+    {"ListOfRelations", R"(\le, \ge, \cong)", "≤,≥,≅"},
+    {"TrailingPlus", R"(a+)", "a+"},
+    {"TrailingArrow", R"(x\to)", "x→"},
+    {"RelationInBrackets", R"((\le))", "(≤)"},
+    {"RelationAsScript", R"(a_{\le})", "a≤"},
+    {"ScriptOnRelation", R"(=_1)", "=1"},
+    {"StarSuperscript", R"(x^*)", "x*"},
+    {"StarSubscript", R"(k_*)", "k*"},
+    {"ScriptsOnEmptyGroup", R"({}^*A{}_nC_k)", "*AnCk"},
+    {"SignAloneInScript", R"(Na^{+})", "Na+"},
+    {"BarsSideBySide", R"(|x||y|)", "|x||y|"},
+    {"AtSign", R"(a@b)", "a@b"},
 };
-INSTANTIATE_TEST_SUITE_P(Constructs, TexReads, ::testing::ValuesIn(kConstructs), PairName);
+INSTANTIATE_TEST_SUITE_P(AsWritten, TexDraws, ::testing::ValuesIn(kAsWritten), DrawnName);
 
-// Unicode signs in TeX input are read as the commands they stand for.
-const TPair kUnicodeInTex[] = {
-    {"Greek", "α+Ω", "alpha+Omega"},
-    {"Superscript", "α²", "alpha^2"},
-    {"Relation", "x≤y≠z", "x<=y<>z"},
-    {"BigOperator", "∑_{i=1}^n i", "SUMMA(i,i=1,n)"},
-    {"IntegralScripts", "∫₀¹ x", "INT(x,0,1)"},
-    {"Operators", "a±b·c×d", "a+-b*.c*+d"},
-    {"NoBreakAndThinSpaces", "a\u00A0b\u2009c", "a*b**SPACE(3)**c"},
-};
-INSTANTIATE_TEST_SUITE_P(Unicode, TexReads, ::testing::ValuesIn(kUnicodeInTex), PairName);
-
-// Where TeX and the formula language differ, the tree follows what TeX shows.
-TEST(TexReader, ShowsWhatTexShows) {
-    // a braced group is no bracket: {a+b}c shows no round brackets
-    EXPECT_EQ(TexTree(R"({a+b}c)"),
-              R"(TExprChain{son=[TExprArgument (0,0){son=[TExprVar "a", TExprSign 43, )"
-              R"(TExprVar "b"]}, TExprVar "c"]})");
-    // (x) keeps the brackets written
-    EXPECT_EQ(TexTree("(x)"), R"(TExprRound (1,1){son=[TExprVar "x"]})");
-    // a signed term after a sum sign is not bracketed: TeX shows a + -b
-    EXPECT_EQ(TexTree("a+-b"),
-              R"(TExprChain{son=[TExprVar "a", TExprSign 43, TExprSign 8722, TExprVar "b"]})");
-    // an interval closes a round bracket with a square one
-    EXPECT_EQ(TexTree("[0,1)"), R"(TExprBracketed (2,1){son=[TExprNumber 0, TExprComma 44, )"
-                                R"(TExprSpace 7, TExprNumber 1]})");
-    // a sign alone in a script is drawn without the room of an operator
-    EXPECT_EQ(TexTree("Na^{+}"), R"(TExprChain{son=[TExprVar "N", TExprIndex{son=[TExprVar "a"] )"
-                                 R"(twin2=[TExprExtSymbol 43]}]})");
-    // P(A|B): a bar without a partner is the relation "divides"
-    EXPECT_EQ(TexTree("(A|B)"), R"(TExprRound (1,1){son=[TExprVar "A", TExprSign 124, )"
-                                R"(TExprVar "B"]})");
-    // |x||y|: bars pair up in order
-    EXPECT_EQ(TexTree("|x||y|"), R"(TExprChain{son=[TExprBracketed (4,4){son=[TExprVar "x"]}, )"
-                                 R"(TExprBracketed (4,4){son=[TExprVar "y"]}]})");
+// TeX's classes decide which node a sign becomes and the room around it.
+TEST(TexReader, BinarySignWithoutLeftOperandIsOrdinary) {
+    // a - b: a binary sign, with the room of an operator
+    EXPECT_EQ(TexTree("a-b"), R"(TExprChain{son=[TExprVar "a", TExprSpace 2, TExprSign 8722, )"
+                              R"(TExprSpace 2, TExprVar "b"]})");
+    // -b, (-b), a=-b, a+-b: the minus stands alone, as an ordinary character
+    EXPECT_EQ(TexTree("-b"), R"(TExprChain{son=[TExprExtSymbol 8722, TExprVar "b"]})");
+    EXPECT_EQ(TexTree("a+-b"), R"(TExprChain{son=[TExprVar "a", TExprSpace 2, TExprSign 43, )"
+                               R"(TExprSpace 2, TExprExtSymbol 8722, TExprVar "b"]})");
+    EXPECT_EQ(TexTree("(-b)"), R"(TExprChain{son=[TExprExtSymbol 40, TExprExtSymbol 8722, )"
+                               R"(TExprVar "b", TExprExtSymbol 41]})");
+    // a sign before a relation or a closing is ordinary too (rule 6)
+    EXPECT_EQ(TexTree("(a+)"), R"(TExprChain{son=[TExprExtSymbol 40, TExprVar "a", )"
+                               R"(TExprExtSymbol 43, TExprExtSymbol 41]})");
+    // a relation keeps a thick space on each side; a script keeps it close to its character
+    EXPECT_EQ(TexTree("a=b"), R"(TExprChain{son=[TExprVar "a", TExprSpace 3, TExprSign 61, )"
+                              R"(TExprSpace 3, TExprVar "b"]})");
+    EXPECT_EQ(TexTree("a=_1b"), R"(TExprChain{son=[TExprVar "a", TExprSpace 5, TExprIndex{son=[)"
+                                R"(TExprExtSymbol 61] twin1=[TExprSimple "1"]}, TExprSpace 5, )"
+                                R"(TExprVar "b"]})");
+    // in a script, signs have no room: x^{a+b}
+    EXPECT_EQ(TexTree("x^{a+b}"), R"(TExprIndex{son=[TExprVar "x"] twin2=[TExprChain{son=[)"
+                                  R"(TExprVar "a", TExprExtSymbol 43, TExprVar "b"]}]})");
+    // an operator name and what follows it: a thin space between
+    EXPECT_EQ(TexTree(R"(\sin x)"),
+              R"(TExprChain{son=[TExprFuncName "sin", TExprSpace 3, TExprVar "x"]})");
 }
 
-// Text arguments the formula language has no spelling for: plain bars around them, after a
-// factor, read as \left| and \right| do.
-TEST(TexReader, TextArgumentsLeaveBarsPaired) {
-    for (const char* inner : {R"(\textit{(}x)", R"(\operatorname*{g(}x)", R"(\text{)}y)"}) {
-        std::string bars = std::string("a|") + inner + "|";
-        std::string grown = std::string(R"(a\left|)") + inner + R"(\right|)";
-        std::string expected = TexTree(grown);
-        EXPECT_EQ(expected.rfind("error", 0), std::string::npos) << grown << ": " << expected;
-        EXPECT_EQ(TexTree(bars), expected) << bars;
+// The table of classes, alone.
+TEST(TexMathList, SpacesBetweenClassesAsTexTable) {
+    using mathpic::translator::InterAtomSpace;
+    using C = mathpic::translator::TAtomClass;
+    using S = mathpic::translator::TTexStyle;
+    EXPECT_EQ(InterAtomSpace(C::Ord, C::Bin, S::Text), 4);
+    EXPECT_EQ(InterAtomSpace(C::Ord, C::Rel, S::Display), 5);
+    EXPECT_EQ(InterAtomSpace(C::Ord, C::Op, S::Script), 3);  // thin space in every style
+    EXPECT_EQ(InterAtomSpace(C::Ord, C::Bin, S::Script), 0); // medium only in display and text
+    EXPECT_EQ(InterAtomSpace(C::Punct, C::Ord, S::Text), 3);
+    EXPECT_EQ(InterAtomSpace(C::Open, C::Ord, S::Text), 0);
+    EXPECT_EQ(InterAtomSpace(C::Inner, C::Op, S::ScriptScript), 3);
+    EXPECT_EQ(InterAtomSpace(C::Close, C::Inner, S::Text), 3);
+}
+
+// The lexer, alone: tokens with their positions as written, math delimiters left out.
+TEST(TexLexer, TokensAndPositions) {
+    const std::string text = R"($ \alpha_1 % note
++ \, x$)";
+    mathpic::translator::TTexLexer lexer(text);
+    std::vector<std::string> seen;
+    for (;;) {
+        mathpic::translator::TTexToken t = lexer.Next();
+        if (t.IsEnd()) break;
+        std::string name = t.Kind == mathpic::translator::TTexTokenKind::Command
+                               ? "\\" + std::string(t.Name)
+                               : std::string(1, char(t.C));
+        seen.push_back(name + "@" + std::to_string(t.Start));
     }
-}
-
-TEST(TexReader, PrimeAndExponentShareTheSuperscript) {
-    EXPECT_EQ(TexTree("f'^2"), R"(TExprIndex{son=[TExprVar "f"] twin2=[TExprChain{son=[)"
-                               R"(TExprStrokes 1, TExprNumber 2]}]})");
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"\\alpha@3", "_@9", "1@10", "+@19", "\\,@21", "x@24"}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -276,11 +273,6 @@ const TTexError kErrors[] = {
     {"DoubleSubscript", R"(x_1_2)", R"(Двойной нижний индекс в позиции 4)", 4},
     {"PrimeAfterExponent", R"(x^2')", R"(Двойной верхний индекс в позиции 4)", 4},
     {"DoubleLimit", R"(\sum_{i}^{n}^2)", R"(Двойной верхний индекс в позиции 13)", 13},
-    {"UnclosedRound", R"((a+b)", R"~(Ожидается ")" в позиции 5)~", 5},
-    {"UnclosedSquare", R"([a)", R"(Ожидается "]" в позиции 3)", 3},
-    {"UnclosedBar", R"(|x)", R"(Ожидается "|" в позиции 3)", 3},
-    {"UnclosedTexBraces", R"(\{a)", R"(Ожидается "\}" в позиции 4)", 4},
-    {"UnclosedDoubleBar", R"(\|a)", R"(Ожидается "\|" в позиции 4)", 4},
     {"UnclosedRootIndex", R"(\sqrt[3{x})", R"(Ожидается "]" в позиции 11)", 11},
     {"UnclosedText", R"(\text{abc)", R"(Ожидается "}" в позиции 10)", 10},
     {"CommandInText", R"(\text{a \sqrt})", R"(Неподдерживаемая команда \sqrt в позиции 9)", 9},
@@ -288,8 +280,7 @@ const TTexError kErrors[] = {
     {"AlignmentOutside", R"(a & b)", R"(Недопустимый символ в позиции 3)", 3},
     {"RowBreakOutside", R"(a \\ b)", R"(Недопустимый символ в позиции 3)", 3},
     {"StrayBrace", R"(x})", R"(Недопустимый символ в позиции 2)", 2},
-    {"MissingTerm", R"(x+)", R"(Недопустимый символ в позиции 3)", 3},
-    {"StrayCharacter", R"(a@b)", R"(Недопустимый символ в позиции 2)", 2},
+    {"StrayCharacter", R"(a#b)", R"(Недопустимый символ в позиции 2)", 2},
     {"Empty", "", R"(Недопустимый символ в позиции 1)", 1},
     {"LoneBackslash", R"(x\)", R"(Недопустимый символ в позиции 2)", 2},
     {"NotBeforeNoRelation", R"(a\not b)", R"(Неподдерживаемая команда \not в позиции 2)", 2},
@@ -336,7 +327,6 @@ TEST(TexReader, DeepNestingIsRefusedWithItsPosition) {
     const int n = 100000;
     for (const auto& [open, close] : std::initializer_list<std::pair<std::string, std::string>>{
              {"{", "}"},
-             {"(", ")"},
              {"\\frac{", "}{1}"},
              {"\\left(", "\\right)"},
              {"\\sqrt{", "}"},

@@ -1,0 +1,214 @@
+// The arguments of TeX commands: groups and single tokens, scripts, optional arguments, texts,
+// names and delimiters.
+#include "engine/engine.h"
+#include "translator/expr_parser.h"
+#include "translator/tex_parser.h"
+
+namespace mathpic::translator {
+
+using namespace engine;
+
+TChain TTexReader::Argument() {
+    TDepthGuard guard(*this);
+    TTexToken t = FLexer.Peek();
+    if (t.Is('{')) {
+        FLexer.Take(t);
+        TChain group = ReadList(TListEnd::Group);
+        TTexToken close = FLexer.Peek();
+        if (!close.Is('}')) Fail(kErrBrace, close.Start);
+        FLexer.Take(close);
+        if (!group.Head) group = TExprRules::Atom<TExprEmpty>();
+        return group;
+    }
+    if (EndsList(t, TListEnd::Group) || t.Is('^') || t.Is('_') || t.Is('\'') || t.Is(']'))
+        FailUtf8(kTexExpectArgument, t.Start);
+    if (t.Kind == TTexTokenKind::Char && IsTexDigit(t.C)) {
+        // \frac12: one digit is one argument
+        FLexer.Take(t);
+        return TExprRules::Atom<TExprSimple>(std::string(1, char(t.C)));
+    }
+    TMathList list(FRules);
+    ReadInto(list, TListEnd::Group);
+    return list.Build(FStyle);
+}
+
+TChain TTexReader::ArgumentIn(TTexStyle s) {
+    long double scale = StyleScale(s) / StyleScale(FStyle);
+    TStyleScope scope(*this, s);
+    return Scaled(Argument(), scale);
+}
+
+// The index node draws its scripts smaller itself: only the style changes.
+TChain TTexReader::Script() {
+    TStyleScope scope(*this, ScriptStyleOf(FStyle));
+    return Argument();
+}
+
+TChain TTexReader::OptionalArgument(bool& present) {
+    present = false;
+    TTexToken t = FLexer.Peek();
+    if (!t.Is('[')) return {};
+    TDepthGuard guard(*this);
+    FLexer.Take(t);
+    present = true;
+    TChain content = ReadList(TListEnd::Bracket);
+    TTexToken close = FLexer.Peek();
+    if (!close.Is(']')) Fail(kErrSquare, close.Start);
+    FLexer.Take(close);
+    return content;
+}
+
+void TTexReader::ReadScripts(TChain& sub, TChain& sup, bool& hasSub, bool& hasSup) {
+    hasSub = hasSup = false;
+    for (;;) {
+        TTexToken t = FLexer.Peek();
+        if (t.Is('_')) {
+            if (hasSub) FailUtf8(kTexDoubleSubscript, t.Start);
+            FLexer.Take(t);
+            sub = Script();
+            hasSub = true;
+        } else if (t.Is('^')) {
+            if (hasSup) FailUtf8(kTexDoubleSuperscript, t.Start);
+            FLexer.Take(t);
+            sup = Script();
+            hasSup = true;
+        } else {
+            return;
+        }
+    }
+}
+
+std::string TTexReader::TextArgument(bool keepBlanks, bool opened) {
+    int& pos = FLexer.Pos;
+    if (!opened) {
+        FLexer.SkipBlanks();
+        unsigned char c = FLexer.Ch(pos);
+        if (c != '{') {
+            // \mathrm d: one character
+            if (IsLetter(c) || IsTexDigit(c)) {
+                ++pos;
+                return std::string(1, char(c));
+            }
+            FailUtf8(kTexExpectOpenBrace, pos);
+        }
+        ++pos;
+    }
+    std::string text;
+    int depth = 1;
+    auto blank = [&] {
+        if (keepBlanks && (text.empty() || text.back() != ' ')) text += ' ';
+    };
+    for (;;) {
+        if (pos > FLexer.Limit()) Fail(kErrBrace, pos);
+        unsigned char c = FLexer.Ch(pos);
+        if (c == '{') {
+            ++depth, ++pos;
+        } else if (c == '}') {
+            ++pos;
+            if (--depth == 0) return text;
+        } else if (c == '\\') {
+            int start = pos;
+            ++pos;
+            unsigned char n = FLexer.Ch(pos);
+            if (IsTexLatin(n)) {
+                int e = pos;
+                while (IsTexLatin(FLexer.Ch(e)))
+                    ++e;
+                std::string_view name = FLexer.Slice(pos, e);
+                pos = e;
+                if (name == "quad" || name == "qquad") {
+                    blank();
+                    continue;
+                }
+                // A sign in a text has no character of the code page, however it was written
+                // (a pasted α arrives as \alpha).
+                const TTexCommand* row = FindTexCommand(name);
+                if (row && row->Kind == TTexKind::Symbol) Fail(kErrChar, start);
+                FailNamed(row ? kTexUnsupportedCommand : kTexUnknownCommand, name, start);
+            }
+            if (n == 0) Fail(kErrChar, start);
+            ++pos;
+            if (n == ' ' || n == ',' || n == ':' || n == ';' || n == '!')
+                blank();
+            else if (std::string_view("{}%$&_#").find(char(n)) != std::string_view::npos)
+                text += char(n);
+            else
+                FailNamed(kTexUnknownCommand, FLexer.Slice(start + 1, start + 2), start);
+        } else if (c == '~' || IsTexBlank(c)) {
+            ++pos;
+            blank();
+        } else if (c == '%') {
+            while (pos <= FLexer.Limit() && FLexer.Ch(pos) != '\n')
+                ++pos;
+        } else if (c < 32 || c == '$') {
+            Fail(kErrChar, pos);
+        } else {
+            text += char(c);
+            ++pos;
+        }
+    }
+}
+
+std::string TTexReader::RawArgument() {
+    int& pos = FLexer.Pos;
+    FLexer.SkipBlanks();
+    if (FLexer.Ch(pos) != '{') FailUtf8(kTexExpectOpenBrace, pos);
+    int start = ++pos;
+    int depth = 1;
+    for (;; ++pos) {
+        if (pos > FLexer.Limit()) Fail(kErrBrace, pos);
+        unsigned char c = FLexer.Ch(pos);
+        if (c == '{') ++depth;
+        if (c == '}' && --depth == 0) break;
+    }
+    std::string raw(FLexer.Slice(start, pos));
+    ++pos;
+    return raw;
+}
+
+TTexReader::TDelimiter TTexReader::Delimiter() {
+    TTexToken t = FLexer.Peek();
+    TDelimiter d;
+    auto is = [&](int kind, bool opening, bool closing) {
+        FLexer.Take(t);
+        d.Kind = kind;
+        d.Opening = opening;
+        d.Closing = closing;
+        return d;
+    };
+    if (t.Kind == TTexTokenKind::Char) {
+        switch (t.C) {
+        case '(':
+            return is(bkRound, true, false);
+        case ')':
+            return is(bkRound, false, true);
+        case '[':
+            return is(bkSquare, true, false);
+        case ']':
+            return is(bkSquare, false, true);
+        case '|':
+            return is(bkBar, true, true);
+        case '.':
+            return is(bkNone, true, true);
+        case '/':
+        case '<':
+        case '>':
+            d.Code = t.C == '/' ? u'/' : t.C == '<' ? u'\u27E8' : u'\u27E9';
+            return is(-1, t.C == '<', t.C == '>');
+        default:
+            break;
+        }
+    } else if (t.Kind == TTexTokenKind::Command && t.Row) {
+        const TTexCommand& row = *t.Row;
+        if (row.Kind == TTexKind::Delimiter) return is(row.Code, row.Count != 2, row.Count != 1);
+        if (row.Kind == TTexKind::Symbol && row.Count) {
+            // \langle and its kin: a character no bracket kind draws
+            d.Code = char32_t(row.Code);
+            return is(-1, t.Name[0] == 'l', t.Name[0] != 'l');
+        }
+        if (row.Kind == TTexKind::Refused) FailNamed(kTexUnsupportedCommand, t.Name, t.Start);
+    }
+    FailUtf8(kTexExpectDelimiter, t.Start);
+}
+
+} // namespace mathpic::translator

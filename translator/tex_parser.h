@@ -1,0 +1,149 @@
+#pragma once
+// The TeX reader's state and the reading its parts share: the math list of a group, the
+// arguments of a command, the environments. A command's row (tex_tables.h) names its kind; the
+// kind names the builder (tex_commands.cpp) that reads the command's arguments through this
+// class and adds its atoms to the list being read. Internal to the translator.
+#include "translator/tex_lexer.h"
+#include "translator/tex_mathlist.h"
+
+#include <string>
+#include <string_view>
+
+namespace mathpic::translator {
+
+// What ends the list being read. Every list also ends at the end of the text, at "}", at "&",
+// "\\", \end, \right and \middle; the reader of the list checks that the right one came.
+enum class TListEnd : std::uint8_t {
+    Text,    // the whole formula
+    Group,   // a braced group: "}"
+    Right,   // between \left and \right (or \middle)
+    Cell,    // a cell of an environment: "&", "\\" or \end
+    Bracket, // an optional argument: "]" as well
+    Dollar,  // math inside a text argument: "$" as well
+};
+
+class TTexReader;
+
+// A builder: reads what follows the command token t (already taken) and adds to the list.
+using TTexBuilder = void (*)(TTexReader& reader, const TTexToken& t, TMathList& list);
+
+// The builder of a command kind.
+TTexBuilder BuilderOf(TTexKind kind);
+
+class TTexReader {
+  public:
+    explicit TTexReader(const std::string& text);
+    TTexReader(const TTexReader&) = delete;
+    TTexReader& operator=(const TTexReader&) = delete;
+
+    // The whole formula.
+    engine::PExpr Build();
+    // Primes beyond kMaxPrimes refused rather than capped.
+    bool Strict = false;
+
+    TTexLexer& Lexer() { return FLexer; }
+    const TExprRules& Rules() const { return FRules; }
+    TTexStyle Style() const { return FStyle; }
+    // What ends the list being read: a switch such as \displaystyle reads the rest of it.
+    TListEnd CurrentEnd() const { return FEnd; }
+
+    // Lists
+    // The atoms up to the end of the list (not taken), built in the current style.
+    TChain ReadList(TListEnd end);
+    // The same in style s, the chain scaled to the size of s against the current style.
+    TChain ReadListIn(TListEnd end, TTexStyle s);
+    // Reads one atom, or a script, prime or space, into the list; false at a token that ends
+    // the list.
+    bool ReadInto(TMathList& list, TListEnd end);
+    // Whether t ends a list of the kind.
+    static bool EndsList(const TTexToken& t, TListEnd end);
+
+    // Arguments
+    // A braced group, or one token (a letter, a digit, a command with its own arguments), as
+    // TeX reads an argument; in the current style, or in s.
+    TChain Argument();
+    TChain ArgumentIn(TTexStyle s);
+    // A script: an argument in the script style of the current one.
+    TChain Script();
+    // An optional argument in square brackets as a list, empty when none is written.
+    TChain OptionalArgument(bool& present);
+    // The text of a braced argument (or one letter or digit): characters as written, blanks
+    // kept (one for a run) when keepBlanks. With opened, the opening brace has been read.
+    std::string TextArgument(bool keepBlanks, bool opened = false);
+    // The raw text between braces (a name, a colour, a column spec), nesting counted.
+    std::string RawArgument();
+    // A delimiter after \left, \right, \middle, \big and their kin: a bracket kind and whether
+    // it is one ("." is none); the character code of one no bracket kind draws.
+    struct TDelimiter {
+        int Kind = 0;      // engine::TBracketKind, kDoubleBar, or -1 for a character
+        char32_t Code = 0; // the character, when Kind is -1
+        bool Opening = false, Closing = false;
+    };
+    TDelimiter Delimiter();
+
+    // Scripts read by a command for its own node (a big operator's limits): both may be empty.
+    void ReadScripts(TChain& sub, TChain& sup, bool& hasSub, bool& hasSup);
+
+    // Errors. A message in UTF-8, converted for the exception.
+    [[noreturn]] void Fail(const char* message1251, int position) const;
+    [[noreturn]] void FailUtf8(const char* utf8, int position) const;
+    // message, \name, " в позиции ".
+    [[noreturn]] void FailNamed(const char* utf8, std::string_view name, int position) const;
+
+    // A scope that sets the style; restored when it ends.
+    struct TStyleScope {
+        TStyleScope(TTexReader& r, TTexStyle s) : R(r), Saved(r.FStyle) { r.FStyle = s; }
+        ~TStyleScope() { R.FStyle = Saved; }
+        TTexReader& R;
+        TTexStyle Saved;
+    };
+    // Every nesting passes through one: a group, an argument, a script.
+    struct TDepthGuard {
+        explicit TDepthGuard(TTexReader& r);
+        ~TDepthGuard() { --R.FDepth; }
+        TTexReader& R;
+    };
+
+    // The chain scaled by a ratio of styles (nothing when the ratio is one).
+    TChain Scaled(TChain chain, long double scale) const;
+
+    // A character atom read from the text.
+    void ReadCharacter(const TTexToken& t, TMathList& list);
+
+  private:
+    void ReadNumber(TMathList& list);
+    void AttachScript(TMathList& list, const TTexToken& t);
+    // \over, \choose, \atop: the list so far over the rest of it.
+    TChain Infix(TMathList& numerator, const TTexToken& t, TListEnd end);
+
+    std::string FText;
+    TTexLexer FLexer;
+    const TExprRules FRules;
+    TTexStyle FStyle = TTexStyle::Display;
+    TListEnd FEnd = TListEnd::Text;
+    int FDepth = 0;
+};
+
+// Messages of the TeX reader, in UTF-8.
+inline constexpr char kTexUnknownCommand[] = "Неизвестная команда ";
+inline constexpr char kTexUnsupportedCommand[] = "Неподдерживаемая команда ";
+inline constexpr char kTexUnknownEnvironment[] = "Неизвестное окружение ";
+inline constexpr char kTexAtPosition[] = " в позиции ";
+inline constexpr char kTexExpectArgument[] = "Ожидается аргумент в позиции ";
+inline constexpr char kTexExpectRight[] = "Ожидается \"\\right\" в позиции ";
+inline constexpr char kTexExpectDelimiter[] = "Ожидается разделитель в позиции ";
+inline constexpr char kTexExpectOpenBrace[] = "Ожидается \"{\" в позиции ";
+inline constexpr char kTexExpectEnd[] = "Ожидается \"\\end{";
+inline constexpr char kTexDoubleSuperscript[] = "Двойной верхний индекс в позиции ";
+inline constexpr char kTexDoubleSubscript[] = "Двойной нижний индекс в позиции ";
+inline constexpr char kTexUnknownColour[] = "Неизвестный цвет ";
+inline constexpr char kTexTooLargeTable[] = "Слишком большая таблица в позиции ";
+
+// content between two delimiters of the kinds (engine::TBracketKind or kDoubleBar), growing with
+// it.
+TChain Bracketed(const TExprRules& rules, TChain content, int left, int right);
+
+// Reads an environment after its \begin (taken).
+void ReadEnvironment(TTexReader& reader, const TTexToken& begin, TMathList& list);
+
+} // namespace mathpic::translator
