@@ -88,9 +88,9 @@ std::string DrawnName(const ::testing::TestParamInfo<TDrawnCase>& info) {
     return info.param.Id;
 }
 
-class TexDraws : public ::testing::TestWithParam<TDrawnCase> {};
+class TexInOrder : public ::testing::TestWithParam<TDrawnCase> {};
 
-TEST_P(TexDraws, EveryCharacterInTheOrderWritten) {
+TEST_P(TexInOrder, EveryCharacterInTheOrderWritten) {
     EXPECT_EQ(Drawn(GetParam().Tex), GetParam().Ink);
 }
 
@@ -149,7 +149,7 @@ const TDrawnCase kAsWritten[] = {
     {"BarsSideBySide", R"(|x||y|)", "|x||y|"},
     {"AtSign", R"(a@b)", "a@b"},
 };
-INSTANTIATE_TEST_SUITE_P(AsWritten, TexDraws, ::testing::ValuesIn(kAsWritten), DrawnName);
+INSTANTIATE_TEST_SUITE_P(AsWritten, TexInOrder, ::testing::ValuesIn(kAsWritten), DrawnName);
 
 // TeX's classes decide which node a sign becomes and the room around it.
 TEST(TexReader, BinarySignWithoutLeftOperandIsOrdinary) {
