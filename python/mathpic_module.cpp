@@ -117,6 +117,11 @@ int IntOf(py::handle value, const char* name, int low, int high) {
     return int(v);
 }
 
+// Raises mathpic.FormulaError for the text the reader refused.
+[[noreturn]] void RaiseFormulaError(const translator::EIncorrectExpr& e, const std::string& text,
+                                    translator::TInputLanguage language,
+                                    const std::string& prefix = {});
+
 // The renderer of the style the package passes: every key is there, checked here.
 picture::TRenderer RendererOf(const py::dict& style) {
     picture::TRenderStyle s;
@@ -139,8 +144,13 @@ picture::TRenderer RendererOf(const py::dict& style) {
     s.Strict = !style["lenient"].cast<bool>();
     s.Language = style["tex"].cast<bool>() ? translator::TInputLanguage::Tex
                                            : translator::TInputLanguage::Formula;
+    s.TexMacros = TextOf(style["macros"], "macros");
+    if (!s.TexMacros.empty() && s.Language != translator::TInputLanguage::Tex)
+        throw py::value_error("macros are TeX definitions and need tex=True");
     try {
         return picture::TRenderer(s);
+    } catch (const translator::EIncorrectExpr& e) { // the preamble is read here
+        RaiseFormulaError(e, s.TexMacros, translator::TInputLanguage::Tex, "macros: ");
     } catch (const std::logic_error& e) { // out_of_range, invalid_argument
         throw py::value_error(e.what());
     }
@@ -161,16 +171,18 @@ template <class TError> py::object CodeOf(const TError& e) {
         return py::none();
 }
 
-[[noreturn]] void RaiseFormulaError(const translator::EIncorrectExpr& e, const std::string& formula,
-                                    translator::TInputLanguage language) {
+[[noreturn]] void RaiseFormulaError(const translator::EIncorrectExpr& e, const std::string& text,
+                                    translator::TInputLanguage language,
+                                    const std::string& prefix) {
     py::object position = py::none();
     if (e.Position() >= 1)
-        position = py::int_(translator::WrittenColumn(formula, language, e.Position()));
-    py::object error = py::reinterpret_borrow<py::object>(FormulaErrorType)(py::str(e.what()));
-    error.attr("message") = py::str(e.what());
+        position = py::int_(translator::WrittenColumn(text, language, e.Position()));
+    py::str message(prefix + e.what());
+    py::object error = py::reinterpret_borrow<py::object>(FormulaErrorType)(message);
+    error.attr("message") = message;
     error.attr("position") = position;
     error.attr("code") = CodeOf(e);
-    error.attr("formula") = py::str(formula);
+    error.attr("formula") = py::str(text);
     PyErr_SetObject(FormulaErrorType, error.ptr());
     throw py::error_already_set();
 }

@@ -21,6 +21,7 @@ Every call takes the same keyword arguments:
     lenient        draw a formula-language text not read to its end as far as it was read,
                    instead of refusing it
     margin         background pixels around the formula on every side, 0 to 1000
+    macros         TeX definitions (\\newcommand, \\def, ...) every TeX formula may use
 
 A refused formula raises FormulaError, a ValueError; a style out of range raises ValueError.
 The calls let go of the GIL while they draw, so threads draw at once. Fonts need a Qt
@@ -44,11 +45,12 @@ margin left out) reaches ascent rows above the baseline and depth rows below it.
 
 def _style(tex=False, size=12, dpi=96, color="black", background="white", caption="",
            tail="", caption_color="black", tail_color="black", font="Comic Sans MS",
-           decimal_point=None, lenient=False, margin=5):
+           decimal_point=None, lenient=False, margin=5, macros=""):
     return {"tex": bool(tex), "size": size, "dpi": dpi, "color": color,
             "background": background, "caption": caption, "tail": tail,
             "caption_color": caption_color, "tail_color": tail_color, "font": font,
-            "decimal_point": decimal_point, "lenient": bool(lenient), "margin": margin}
+            "decimal_point": decimal_point, "lenient": bool(lenient), "margin": margin,
+            "macros": macros}
 
 
 def render(formula, *, format="png", **style):

@@ -170,3 +170,28 @@ def test_formula_is_checked_when_made():
         mathpic.Formula("a+(b")
     with pytest.raises(ValueError):
         mathpic.Formula("a", size=0)
+
+
+MACROS = r"\newcommand{\half}[1]{\frac{#1}{2}} \DeclareMathOperator{\tr}{tr}"
+
+
+def test_tex_macros_as_the_command_line_reads_them(cli, tmp_path):
+    preamble = tmp_path / "macros.tex"
+    preamble.write_text(MACROS, encoding="utf-8")
+    formula = r"\tr A + \half{x}"
+    ours = mathpic.render(formula, tex=True, macros=MACROS)
+    assert ours == cli(["--tex", "--macros", str(preamble), formula], tmp_path / "out.png")
+    assert ours != mathpic.render(r"\operatorname{tr} A + x", tex=True)
+    with pytest.raises(mathpic.FormulaError):
+        mathpic.render(formula, tex=True)
+
+
+def test_refused_macros_name_the_preamble():
+    preamble = r"\newcommand{\a}{x} \hbox"
+    with pytest.raises(mathpic.FormulaError) as caught:
+        mathpic.render("x", tex=True, macros=preamble)
+    error = caught.value
+    assert error.formula == preamble and error.message.startswith("macros: ")
+    assert error.position is None or 0 <= error.position <= len(preamble)
+    with pytest.raises(ValueError, match="tex=True"):
+        mathpic.render("x", macros=MACROS)
