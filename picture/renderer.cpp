@@ -52,7 +52,8 @@ std::string TextTo1251(const std::string& utf8, const char* what) {
     return *text;
 }
 
-surface::TColor OpaqueColor(const QColor& color, const char* what) {
+// With its alpha.
+surface::TColor ColorOf(const QColor& color, const char* what) {
     if (!color.isValid()) throw std::invalid_argument(std::string("picture: invalid ") + what);
     return surface::FromQColor(color);
 }
@@ -81,9 +82,9 @@ TSettings SettingsOf(const TRenderStyle& style) {
     s.Font.SetName(style.Face);
     s.Font.SetPixelsPerInch(style.Resolution);
     s.Font.SetSize(style.Points);
-    s.Font.SetColor(OpaqueColor(style.FormulaColor, "formula colour"));
-    s.CaptionColor = OpaqueColor(style.CaptionColor, "caption colour");
-    s.TailColor = OpaqueColor(style.TailColor, "tail colour");
+    s.Font.SetColor(ColorOf(style.FormulaColor, "formula colour"));
+    s.CaptionColor = ColorOf(style.CaptionColor, "caption colour");
+    s.TailColor = ColorOf(style.TailColor, "tail colour");
     s.Resolution = style.Resolution;
     s.Margin = style.Margin;
     s.Frame = style.Frame;

@@ -1,6 +1,8 @@
 #pragma once
-// Colours as 32-bit values with red in the low byte, green in the next and blue in the third
-// (0x00BBGGRR). clNone is not a colour: it marks a node colour inherited from its container.
+// Colours as 32-bit values with red in the low byte, green in the next and blue in the third,
+// and the transparency (255 - alpha) in the high byte, so the usual values are opaque
+// (0x00BBGGRR). Every fully transparent colour is the one value clTransparent. clNone is not a
+// colour: it marks a node colour inherited from its container.
 #include <cstdint>
 
 class QColor;
@@ -9,7 +11,8 @@ namespace mathpic::surface {
 
 using TColor = std::uint32_t;
 
-inline constexpr TColor clNone = 0x1FFFFFFF;
+inline constexpr TColor clNone = 0xFFFFFFFF;
+inline constexpr TColor clTransparent = 0xFF000000;
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clRed = 0x0000FF;
@@ -30,6 +33,18 @@ constexpr int GreenOf(TColor c) {
 }
 constexpr int BlueOf(TColor c) {
     return int((c >> 16) & 0xFF);
+}
+constexpr int AlphaOf(TColor c) {
+    return 255 - int(c >> 24);
+}
+constexpr bool IsOpaque(TColor c) {
+    return (c >> 24) == 0;
+}
+// A colour of the given alpha, 0 (transparent) .. 255 (opaque).
+constexpr TColor RGBA(int r, int g, int b, int alpha) {
+    alpha &= 0xFF;
+    if (alpha == 0) return clTransparent;
+    return RGB(r, g, b) | (TColor(255 - alpha) << 24);
 }
 
 QColor ToQColor(TColor c);

@@ -9,10 +9,10 @@
 namespace mathpic::surface {
 
 QColor ToQColor(TColor c) {
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c), AlphaOf(c));
 }
 TColor FromQColor(const QColor& c) {
-    return RGB(c.red(), c.green(), c.blue());
+    return RGBA(c.red(), c.green(), c.blue(), c.alpha());
 }
 
 int MulDiv(int a, int b, int c) {

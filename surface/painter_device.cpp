@@ -74,14 +74,22 @@ void TPainterDevice::FillRect(int x1, int y1, int x2, int y2, const TDrawState& 
 void TPainterDevice::Rectangle(int x1, int y1, int x2, int y2, const TDrawState& state) {
     if (x2 <= x1 || y2 <= y1 || Outside(x1, y1, x2, y2)) return;
     ClipBox(x1, y1, x2, y2);
-    if (state.Brush.Style == TBrushStyle::Solid)
-        FillBox(x1, y1, x2 - x1, y2 - y1, state.Brush.Color);
-    if (state.Pen.Style == TPenStyle::Solid) {
-        TColor c = state.Pen.Color;
-        FillBox(x1, y1, x2 - x1, 1, c);
-        FillBox(x1, y2 - 1, x2 - x1, 1, c);
-        FillBox(x1, y1, 1, y2 - y1, c);
-        FillBox(x2 - 1, y1, 1, y2 - y1, c);
+    const bool brush = state.Brush.Style == TBrushStyle::Solid;
+    const bool pen = state.Pen.Style == TPenStyle::Solid;
+    const int w = x2 - x1, h = y2 - y1;
+    // every pixel is painted once, so a translucent pen or brush is not blended twice
+    if (brush && (!pen || state.Pen.Color == state.Brush.Color)) {
+        FillBox(x1, y1, w, h, state.Brush.Color);
+        return;
+    }
+    if (brush && w > 2 && h > 2) FillBox(x1 + 1, y1 + 1, w - 2, h - 2, state.Brush.Color);
+    if (!pen) return;
+    TColor c = state.Pen.Color;
+    FillBox(x1, y1, w, 1, c);
+    if (h > 1) FillBox(x1, y2 - 1, w, 1, c);
+    if (h > 2) {
+        FillBox(x1, y1 + 1, 1, h - 2, c);
+        if (w > 1) FillBox(x2 - 1, y1 + 1, 1, h - 2, c);
     }
 }
 

@@ -71,6 +71,11 @@ quint32* TRasterDevice::Pixels() {
 }
 
 void TRasterDevice::FillBox(int x, int y, int w, int h, TColor color) {
+    if (!IsOpaque(color)) {
+        // blended by the painter; nothing of a transparent colour is seen
+        if (color != clTransparent) TPainterDevice::FillBox(x, y, w, h, color);
+        return;
+    }
     if (!Pixels()) {
         TPainterDevice::FillBox(x, y, w, h, color);
         return;
@@ -146,7 +151,8 @@ QPainter& TRasterDevice::Painter() {
 
 void TRasterDevice::Glyphs(int x, int y, std::u32string_view chars, bool rotated, long long left,
                            const TRealFont& f, TColor color) {
-    bool direct = !rotated && Pixels();
+    if (color == clTransparent) return;
+    bool direct = !rotated && IsOpaque(color) && Pixels();
     if (direct) {
         quint32 pixel = Opaque(color);
         long long pen = 0;
@@ -228,6 +234,7 @@ void TRasterDevice::Ellipse(int x1, int y1, int x2, int y2, const TDrawState& st
         int y = y1 + r;
         if (state.Brush.Style == TBrushStyle::Solid) FillBox(a, y, b - a + 1, 1, brush);
         if (state.Pen.Style == TPenStyle::Clear) continue;
+        if (state.Brush.Style == TBrushStyle::Solid && brush == pen) continue; // painted already
         // the pen covers what the neighbouring rows leave open
         int inA = b + 1, inB = a - 1;
         if (r > 0 && r + 1 < rows) {

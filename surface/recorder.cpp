@@ -9,8 +9,12 @@ namespace mathpic::surface {
 namespace {
 
 std::string Hex(TColor c) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", RedOf(c), GreenOf(c), BlueOf(c));
+    char buf[12];
+    if (IsOpaque(c))
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x", RedOf(c), GreenOf(c), BlueOf(c));
+    else
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", RedOf(c), GreenOf(c), BlueOf(c),
+                      AlphaOf(c));
     return buf;
 }
 

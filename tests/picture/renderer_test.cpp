@@ -234,6 +234,48 @@ TEST(Renderer, TransparentBackgroundKeepsOnlyTheInk) {
         EXPECT_EQ(qAlpha(picture.pixel(x, 0)), 0);
 }
 
+// The alpha of the formula, tail and caption colours is kept: translucent ink on white is
+// lighter than the same ink opaque, and alone on a clear background it is as clear as its
+// colour.
+TEST(Renderer, TranslucentColoursKeepTheirAlpha) {
+    struct TCase {
+        const char* Id;
+        QColor TRenderStyle::*Colour;
+        const char* Formula;
+        const char* Caption;
+        const char* Tail;
+    };
+    const TCase cases[] = {
+        {"formula", &TRenderStyle::FormulaColor, "a/b", "", ""},
+        {"caption", &TRenderStyle::CaptionColor, "x", "ab", ""},
+        {"tail", &TRenderStyle::TailColor, "x", "", "ab"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        TRenderStyle style = Lenient(24);
+        style.FormulaColor = style.CaptionColor = style.TailColor = Qt::transparent;
+        style.*c.Colour = QColor(0, 0, 0, 96);
+        QImage translucent = TRenderer(style).Render(c.Formula, c.Caption, c.Tail);
+        int darkest = 255;
+        for (int y = 0; y < translucent.height(); ++y)
+            for (int x = 0; x < translucent.width(); ++x)
+                darkest = std::min(darkest, qGray(translucent.pixel(x, y)));
+        EXPECT_NEAR(darkest, 255 - 96, 3); // the fullest ink is the colour over white
+        style.Background = Qt::transparent;
+        QImage clear = TRenderer(style).Render(c.Formula, c.Caption, c.Tail);
+        int mostAlpha = 0;
+        for (int y = 0; y < clear.height(); ++y)
+            for (int x = 0; x < clear.width(); ++x)
+                mostAlpha = std::max(mostAlpha, qAlpha(clear.pixel(x, y)));
+        EXPECT_NEAR(mostAlpha, 96, 3);
+        // a fully transparent colour draws nothing
+        style.Background = Qt::white;
+        style.*c.Colour = Qt::transparent;
+        EXPECT_TRUE(testing_support::WhiteBox(TRenderer(style).Render(c.Formula, c.Caption, c.Tail),
+                                              0, 0, translucent.width(), translucent.height()));
+    }
+}
+
 TEST(Renderer, BackgroundColourFillsThePicture) {
     TRenderStyle style = Lenient();
     style.Background = QColor(255, 255, 200);
