@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -70,6 +71,7 @@ struct TThreadFonts {
     std::map<TFontKey, std::unique_ptr<TRealFont>> Realised;
     std::array<TRecent, 8> Recent;
     std::size_t NextRecent = 0;
+    QPointer<QCoreApplication> Application; // the one the realisations were made under
 };
 
 // The coverage of every glyph painted so far, whoever painted it: by face, style, size and
@@ -101,6 +103,23 @@ void RequireGuiApplication() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         throw std::logic_error("mathpic: drawing formulas needs fonts, and fonts need a "
                                "QGuiApplication; create one before the first picture");
+}
+
+// The thread's realisations, which belong to the application they were made under: once it
+// is gone the calls refuse, and under a new one the old realisations are dropped and the
+// cache gets a new number, so no canvas keeps a realisation of the old one.
+TThreadFonts& ApplicationFonts() {
+    TThreadFonts& fonts = ThreadFonts();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && fonts.Application.data() == app) return fonts;
+    RequireGuiApplication();
+    fonts.Resolved.clear();
+    fonts.Realised.clear();
+    fonts.Recent = {};
+    fonts.NextRecent = 0;
+    fonts.Id = gNextThreadCache.fetch_add(1, std::memory_order_relaxed);
+    fonts.Application = app;
+    return fonts;
 }
 
 // Faces asked first for a character the chosen face lacks: the ones the project installs, the
@@ -175,7 +194,7 @@ quint32 GlyphOf(const QRawFont& face, char32_t ch) {
 } // namespace
 
 QString ResolveFace(const std::string& face) {
-    auto& resolved = ThreadFonts().Resolved;
+    auto& resolved = ApplicationFonts().Resolved;
     auto it = resolved.find(face);
     if (it != resolved.end()) return it->second;
     RequireGuiApplication();
@@ -196,11 +215,11 @@ QString ResolveFace(const std::string& face) {
 }
 
 std::uint64_t TRealFont::ThreadCache() {
-    return ThreadFonts().Id;
+    return ApplicationFonts().Id;
 }
 
 const TRealFont& TRealFont::Get(const TFont& font) {
-    TThreadFonts& fonts = ThreadFonts();
+    TThreadFonts& fonts = ApplicationFonts();
     bool bold = font.Style() & fsBold, italic = font.Style() & fsItalic;
     for (const TRecent& r : fonts.Recent)
         if (r.Real && r.Height == font.Height() && r.Bold == bold && r.Italic == italic &&

@@ -2,9 +2,12 @@
 // std::logic_error that says what is missing, instead of bringing the process down. This
 // program has its own entry, without the application object of the other test programs.
 #include "picture/picture.h"
+#include "picture/renderer.h"
 #include "surface/canvas.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -48,6 +51,33 @@ TEST(WithoutGuiApplication, CallsThatNeedFontsThrowALogicError) {
             EXPECT_NE(std::string(e.what()).find("QGuiApplication"), std::string::npos) << e.what();
         }
     }
+}
+
+// Once the application is gone the same calls refuse again, although this thread realised
+// fonts under it; a new application draws the same picture as the first.
+TEST(WithoutGuiApplication, AfterTheApplicationIsGoneCallsThrowALogicError) {
+    const mathpic::picture::TRenderer renderer;
+    QImage first;
+    {
+        int argc = 1;
+        char name[] = "noapp_tests";
+        char* argv[] = {name, nullptr};
+        QGuiApplication app(argc, argv);
+        first = renderer.Render("kmn+wvu");
+        ASSERT_FALSE(first.isNull());
+    }
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_THROW(renderer.Render("kmn+wvu"), std::logic_error);
+    EXPECT_THROW(renderer.Layout("kmn+wvu"), std::logic_error);
+    for (const TNeedsFonts& c : kCalls) {
+        SCOPED_TRACE(c.Id);
+        EXPECT_THROW(c.Call(), std::logic_error);
+    }
+    int argc = 1;
+    char name[] = "noapp_tests";
+    char* argv[] = {name, nullptr};
+    QGuiApplication again(argc, argv);
+    EXPECT_EQ(renderer.Render("kmn+wvu"), first);
 }
 
 // Shapes need no fonts and keep working.
