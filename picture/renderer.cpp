@@ -8,7 +8,9 @@
 #include "translator/unicode_input.h"
 
 #include <QPainter>
+#include <QStringDecoder>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -43,13 +45,63 @@ struct TPainterState {
     TPainterState& operator=(const TPainterState&) = delete;
 };
 
-std::string TextTo1251(const std::string& utf8, const char* what) {
-    std::size_t bad = 0;
-    std::optional<std::string> text = surface::Utf8ToCp1251(utf8, &bad);
-    if (!text)
-        throw ETextEncoding(std::string(what) + ": character " + std::to_string(bad) +
-                            " is not in code page 1251");
-    return *text;
+// A caption or tail with characters beyond code page 1251: italic text like a variable's,
+// each character drawn by the surface from the face that has it, one after the other.
+class TUnicodeText final : public engine::TExprVar {
+  public:
+    explicit TUnicodeText(std::u32string text) : TExprVar(""), FText(std::move(text)) {}
+
+    void Paint(int x, int y) override {
+        surface::TCanvas& c = Surface();
+        long long pen = x;
+        for (char32_t ch : FText) {
+            if (pen > INT_MAX) break;
+            c.TextOutW(int(pen), y, ch);
+            pen += c.TextExtentW(ch).cx;
+        }
+    }
+    int CalcWidth() override {
+        surface::TCanvas& c = Surface();
+        long long width = 0;
+        for (char32_t ch : FText)
+            width = std::min<long long>(width + c.TextExtentW(ch).cx, INT_MAX);
+        return int(width);
+    }
+    int CalcHeight() override { return Surface().TextHeight(""); }
+
+    // The 1-based position of the first character no face of the canvas font has, or 0.
+    std::size_t Missing(surface::TCanvas& canvas) {
+        canvas.Font.Assign(Font());
+        canvas.Font.SetStyle(canvas.Font.Style() | surface::fsItalic);
+        surface::TGlyphMetrics metrics;
+        for (std::size_t i = 0; i < FText.size(); ++i)
+            if (!canvas.GetGlyphMetrics(FText[i], metrics)) return i + 1;
+        return 0;
+    }
+
+  private:
+    std::u32string FText;
+};
+
+// The node of a caption or tail: a variable's text when the code page holds it (so such
+// pictures stay as they were), otherwise the characters themselves.
+PExpr TextNode(const std::string& utf8, const char* what) {
+    if (std::optional<std::string> text = surface::Utf8ToCp1251(utf8))
+        return std::make_unique<engine::TExprVar>(*text);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    if (decoder.hasError()) throw ETextEncoding(std::string(what) + ": not valid UTF-8");
+    QList<uint> chars = text.toUcs4();
+    return std::make_unique<TUnicodeText>(std::u32string(chars.begin(), chars.end()));
+}
+
+// Refuses a caption or tail with a character that no installed face has.
+void CheckDrawable(engine::TExprClass* node, surface::TCanvas& canvas, const char* what) {
+    auto* text = dynamic_cast<TUnicodeText*>(node);
+    if (!text) return;
+    if (std::size_t missing = text->Missing(canvas))
+        throw ETextEncoding(std::string(what) + ": character " + std::to_string(missing) +
+                            " is in no installed face");
 }
 
 // With its alpha.
@@ -106,8 +158,8 @@ TSettings SettingsOf(const TRenderStyle& style) {
 TPicture::TPicture(const TSettings& settings, const std::string& caption,
                    const std::string& formula, const std::string& tail, surface::TCanvas& canvas)
     : FSettings(settings), FCanvas(canvas) {
-    std::string caption1251 = TextTo1251(caption, "caption");
-    std::string tail1251 = TextTo1251(tail, "tail");
+    PExpr captionNode = TextNode(caption, "caption");
+    PExpr tailNode = TextNode(tail, "tail");
     // Unicode signs are spelled out for the reader; its errors count written characters.
     PExpr formulaNode =
         translator::BuildUtf8(formula, settings.Language, settings.Strict, settings.Macros.get());
@@ -123,12 +175,10 @@ TPicture::TPicture(const TSettings& settings, const std::string& caption,
     PExpr chain = std::make_unique<engine::TExprVar>("");
     FLeading = chain.get();
     chain->AddNext(std::make_unique<engine::TExprSimple>(""));
-    auto captionNode = std::make_unique<engine::TExprVar>(caption1251);
     engine::TExprClass* captionAt = captionNode.get();
     chain->AddNext(std::move(captionNode));
     engine::TExprClass* formulaAt = formulaNode.get();
     chain->AddNext(std::move(formulaNode));
-    auto tailNode = std::make_unique<engine::TExprVar>(tail1251);
     engine::TExprClass* tailAt = tailNode.get();
     chain->AddNext(std::move(tailNode));
 
@@ -139,6 +189,8 @@ TPicture::TPicture(const TSettings& settings, const std::string& caption,
     FRoot = std::make_unique<engine::TExprChain>(std::move(chain));
     FRoot->SetCanvas(&canvas);
     FRoot->SetFont(settings.Font);
+    CheckDrawable(captionAt, canvas, "caption");
+    CheckDrawable(tailAt, canvas, "tail");
 }
 
 TPicture::~TPicture() = default;

@@ -17,7 +17,7 @@ class QPainter;
 
 namespace mathpic::picture {
 
-// A caption or tail holding a character the code page lacks, or malformed UTF-8.
+// A caption or tail holding a character no installed face has, or malformed UTF-8.
 class ETextEncoding : public std::invalid_argument {
   public:
     using std::invalid_argument::invalid_argument;
@@ -99,8 +99,10 @@ struct TRenderedPicture {
 
 // Texts are UTF-8 (or UTF-16 through the QStringView overloads, which a QString binds to);
 // the formula may hold the Unicode signs the language spells out (α, ≤, x²).
+// Captions and tails take any Unicode character an installed face has.
 // Failures are exceptions: translator::EIncorrectExpr for a rejected formula (with Strict,
-// also one not read to its end), ETextEncoding for a caption or tail outside code page 1251,
+// also one not read to its end), ETextEncoding for a caption or tail with a character no
+// installed face has (or malformed UTF-8),
 // EPictureTooLarge; a style out of range raises std::out_of_range or std::invalid_argument
 // from the constructor.
 class TRenderer {

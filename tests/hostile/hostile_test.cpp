@@ -401,7 +401,7 @@ TEST(HostileBytes, MalformedCaptionOrTailIsAnEncodingError) {
     mathpic::picture::InitDrawFunc();
     EXPECT_THROW(mathpic::picture::ExprBitmap("\xC0\x80", "x", ""),
                  mathpic::picture::ETextEncoding);
-    EXPECT_THROW(mathpic::picture::ExprBitmap("", "x", "\xE4\xB8\xAD"),
+    EXPECT_THROW(mathpic::picture::ExprBitmap("", "x", "\xED\xA0\x80"), // a lone surrogate
                  mathpic::picture::ETextEncoding);
     EXPECT_THROW(mathpic::picture::ExprBitmap("\xFF", Repeat("(", kDeep), ""),
                  mathpic::picture::ETextEncoding);

@@ -315,8 +315,9 @@ TEST_F(PictureTest, CharacterOutsideTheCodePageIsRejectedWithItsPosition) {
                       "Недопустимый символ в позиции " + std::to_string(c.Position));
         }
     }
-    EXPECT_THROW(ExprBitmap("中", "x", ""), mathpic::picture::ETextEncoding);
-    EXPECT_THROW(ExprBitmap("", "x", "a中"), mathpic::picture::ETextEncoding);
+    // U+0378, which no face has
+    EXPECT_THROW(ExprBitmap("\xCD\xB8", "x", ""), mathpic::picture::ETextEncoding);
+    EXPECT_THROW(ExprBitmap("", "x", "a\xCD\xB8"), mathpic::picture::ETextEncoding);
 }
 
 TEST_F(PictureTest, HugeFormulaIsRefusedInsteadOfAllocated) {

@@ -276,6 +276,39 @@ TEST(Renderer, TranslucentColoursKeepTheirAlpha) {
     }
 }
 
+// Captions and tails take any character an installed face has: beyond the code page they are
+// drawn as text of their own, as wide as their characters; a character no face has and
+// malformed UTF-8 are refused with the piece they are in.
+TEST(Renderer, CaptionsAndTailsInAnyUnicode) {
+    TRenderer renderer(Lenient(20));
+    const QImage plain = renderer.Render("x");
+    for (const char* text : {"✓ ", "→ ", "日本"}) {
+        SCOPED_TRACE(text);
+        QImage captioned = renderer.Render("x", text);
+        QImage tailed = renderer.Render("x", "", text);
+        EXPECT_GT(captioned.width(), plain.width());
+        EXPECT_EQ(captioned.width(), tailed.width());
+        EXPECT_FALSE(testing_support::WhiteBox(captioned, 0, 0, captioned.width() - plain.width(),
+                                               captioned.height()));
+    }
+    // a caption the code page holds is drawn as before, as a variable's text
+    EXPECT_EQ(renderer.Render("x", "ab").width(), TRenderer(Lenient(20)).Render("x", "ab").width());
+    struct TBad {
+        const char* Caption;
+        const char* Tail;
+        const char* Piece;
+    };
+    for (const TBad& bad : {TBad{"\xCD\x78", "", "caption"}, TBad{"", "a\xFF", "tail"},
+                            TBad{"\xCD\xB8", "", "caption"}, TBad{"", "ab\xCD\xB8", "tail"}}) {
+        try {
+            renderer.Render("x", bad.Caption, bad.Tail);
+            ADD_FAILURE() << "accepted " << bad.Piece;
+        } catch (const mathpic::picture::ETextEncoding& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(bad.Piece, 0), 0u) << e.what();
+        }
+    }
+}
+
 TEST(Renderer, BackgroundColourFillsThePicture) {
     TRenderStyle style = Lenient();
     style.Background = QColor(255, 255, 200);
@@ -323,7 +356,7 @@ TEST(Renderer, QStringCallsReadUtf16) {
     TPictureLayout b = renderer.Layout("a/b");
     EXPECT_EQ(a.Width, b.Width);
     EXPECT_EQ(a.Baseline, b.Baseline);
-    EXPECT_THROW(renderer.Render(u"x", u"✓"), mathpic::picture::ETextEncoding);
+    EXPECT_THROW(renderer.Render(u"x", u"\u0378"), mathpic::picture::ETextEncoding); // in no face
 }
 
 TEST(Renderer, PaintsThroughAPainterAtItsCorner) {

@@ -137,7 +137,7 @@ TEST(FormulaView, OtherFailuresAreShownToo) {
     view.SetFormula("a+b+c+d+e+f");
     EXPECT_TRUE(view.Picture().isNull());
     EXPECT_NE(view.Error().indexOf("pixels"), -1) << view.Error().toStdString();
-    view.SetCaption(QStringLiteral("✓")); // outside the code page
+    view.SetCaption(QStringLiteral("\u0378")); // a character no face has
     EXPECT_NE(view.Error().indexOf("caption"), -1) << view.Error().toStdString();
 }
 
