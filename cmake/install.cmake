@@ -39,7 +39,7 @@ set(MATHPIC_PUBLIC_HEADERS
     engine/expr_symbols.h engine/expr_text.h
     translator/expr_builder.h translator/tex_reader.h translator/unicode_input.h
     picture/picture.h picture/renderer.h
-    widgets/formula_view.h)
+    widgets/formula_view.h widgets/formula_text_object.h)
 foreach(header ${MATHPIC_PUBLIC_HEADERS})
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${header})
     message(FATAL_ERROR "public header ${header} is missing")

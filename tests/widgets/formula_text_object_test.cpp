@@ -1,0 +1,146 @@
+// Formulas inside text: the handler sets a formula on the baseline of the text around it, in
+// the text's size, gives the line room above and below for it, draws it at the painter's
+// device pixel ratio, and shows a refused formula as written.
+#include "picture/renderer.h"
+#include "widgets/formula_text_object.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+namespace {
+
+using mathpic::widgets::TFormulaTextObject;
+
+// A document of one line: the text "H", then each formula followed by an "H".
+struct TLine {
+    QTextDocument Document;
+    std::vector<int> FormulaAt;
+
+    explicit TLine(std::initializer_list<QString> formulas) {
+        QFont font("DejaVu Sans");
+        font.setPixelSize(24);
+        Document.setDefaultFont(font);
+        Document.setDocumentMargin(10);
+        TFormulaTextObject::Install(&Document);
+        QTextCursor cursor(&Document);
+        cursor.insertText("H");
+        for (const QString& formula : formulas) {
+            FormulaAt.push_back(cursor.position());
+            TFormulaTextObject::Insert(cursor, formula);
+            cursor.insertText("H");
+        }
+    }
+    QTextLine Line() { return Document.begin().layout()->lineAt(0); }
+    // The text's baseline, in document coordinates.
+    qreal Baseline() {
+        return Document.documentLayout()->blockBoundingRect(Document.begin()).top() + Line().y() +
+               Line().ascent();
+    }
+    // Columns [left, right) of the character at position.
+    std::pair<int, int> Columns(int position) {
+        qreal left = Document.documentLayout()->blockBoundingRect(Document.begin()).left();
+        return {int(std::floor(left + Line().cursorToX(position))),
+                int(std::ceil(left + Line().cursorToX(position + 1)))};
+    }
+    QImage Paint(qreal ratio) {
+        QSizeF size = Document.size();
+        QImage image((size * ratio).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        Document.drawContents(&painter);
+        return image;
+    }
+};
+
+// The last row, in device pixels, holding a pixel darker than half grey within the columns.
+int LastInkRow(const QImage& image, std::pair<int, int> columns, qreal ratio) {
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = int(columns.first * ratio); x < int(columns.second * ratio); ++x)
+            if (x >= 0 && x < image.width() && qGray(image.pixel(x, y)) < 128) last = y;
+    return last;
+}
+
+TEST(FormulaTextObject, FormulaStandsOnTheTextsBaseline) {
+    for (qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        TLine line({"x", "a/b+x"});
+        QImage image = line.Paint(ratio);
+        int baseline = int(std::lround(line.Baseline() * ratio));
+        // the letters of the text and the x of the formula end on the row above the baseline
+        int text = LastInkRow(image, line.Columns(0), ratio);
+        int formula = LastInkRow(image, line.Columns(line.FormulaAt[0]), ratio);
+        EXPECT_NEAR(text + 1, baseline, ratio);
+        EXPECT_EQ(formula, text);
+        // the fraction's denominator hangs below the baseline, within the line
+        int fraction = LastInkRow(image, line.Columns(line.FormulaAt[1]), ratio);
+        EXPECT_GT(fraction, baseline + 2 * ratio);
+        QTextLine textLine = line.Line();
+        EXPECT_LE(fraction, (line.Baseline() + textLine.descent()) * ratio);
+    }
+}
+
+// The line gets the formula's ascent and depth, in the size of the text: 24 pixels are 18 pt.
+TEST(FormulaTextObject, LineHasRoomForTheFormula) {
+    TLine line({"summa(1/k^2,k=1,n)"});
+    mathpic::picture::TRenderStyle style = TFormulaTextObject::InlineStyle();
+    style.Points = 18;
+    mathpic::picture::TPictureLayout layout =
+        mathpic::picture::TRenderer(style).Layout("summa(1/k^2,k=1,n)");
+    QTextLine textLine = line.Line();
+    EXPECT_GE(textLine.ascent(), layout.Ascent);
+    EXPECT_GE(textLine.descent(), layout.Depth);
+    EXPECT_GE(textLine.naturalTextWidth(), layout.Width);
+}
+
+// A formula the renderer refuses is shown as written, in the text's font, in red.
+TEST(FormulaTextObject, RefusedFormulaIsShownAsWritten) {
+    TLine line({"x+)"});
+    QImage image = line.Paint(1);
+    auto [left, right] = line.Columns(line.FormulaAt[0]);
+    EXPECT_NEAR(right - left, QFontMetricsF(line.Document.defaultFont()).horizontalAdvance("x+)"),
+                2);
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = left; x < right; ++x)
+            red += qRed(image.pixel(x, y)) > 120 && qGreen(image.pixel(x, y)) < 60;
+    EXPECT_GT(red, 10);
+}
+
+// HTML images of the "mathpic:" scheme become formulas, in a text edit and in a label.
+TEST(FormulaTextObject, ImagesOfTheSchemeBecomeFormulas) {
+    QTextEdit edit;
+    TFormulaTextObject::Install(edit.document());
+    edit.setHtml("a <img src=\"mathpic:x%5E2\"> b <img src=\"other.png\">");
+    EXPECT_EQ(TFormulaTextObject::Convert(edit.document()), 1);
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(3);
+    EXPECT_EQ(cursor.charFormat().objectType(), TFormulaTextObject::kObjectType);
+    EXPECT_EQ(cursor.charFormat().property(TFormulaTextObject::kFormulaProperty).toString(), "x^2");
+    QLabel plain("x");
+    EXPECT_EQ(TFormulaTextObject::Install(&plain), nullptr);
+    QLabel label("<p>a <img src=\"mathpic:1/2\"> b</p>");
+    label.setTextFormat(Qt::RichText);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    ASSERT_NE(TFormulaTextObject::Install(&label), nullptr);
+    QTextDocument* document = label.findChild<QTextDocument*>();
+    ASSERT_NE(document, nullptr);
+    cursor = QTextCursor(document);
+    cursor.setPosition(3);
+    EXPECT_EQ(cursor.charFormat().property(TFormulaTextObject::kFormulaProperty).toString(), "1/2");
+}
+
+} // namespace

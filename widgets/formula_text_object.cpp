@@ -1,0 +1,247 @@
+#include "formula_text_object.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace mathpic::widgets {
+namespace {
+
+// Formulas laid out and kept at most, before all are forgotten.
+constexpr std::size_t kMaxMeasured = 256;
+
+// The colour of a formula the renderer refuses, shown as written.
+const QColor kRefusedColor(160, 0, 0);
+
+QFont FontOf(const QTextDocument* document, const QTextFormat& format) {
+    QFont font = format.toCharFormat().font();
+    return document ? font.resolve(document->defaultFont()) : font;
+}
+
+// Half the x-height Qt's document layout centres an inline object of this alignment on.
+qreal HalfX(const QTextFormat& format) {
+    return QFontMetrics(format.toCharFormat().font()).xHeight() / 2.;
+}
+
+bool Centred(const QTextFormat& format) {
+    return format.toCharFormat().verticalAlignment() == QTextCharFormat::AlignMiddle;
+}
+
+// The object's height for the rows above and below the baseline it needs. Centred on the
+// line, its ascent is (height + halfX) / 2 and its descent (height - halfX) / 2, so both fit;
+// otherwise its bottom stands on the baseline and the depth hangs below it.
+qreal ObjectHeight(qreal ascent, qreal depth, const QTextFormat& format) {
+    if (!Centred(format)) return ascent + depth;
+    qreal halfX = HalfX(format);
+    return std::max({2 * ascent - halfX, 2 * depth + halfX, qreal(0)});
+}
+
+// The baseline of the line the object at position stands in, in the coordinates of rect.
+qreal BaselineOf(const QRectF& rect, const QTextDocument* document, int position,
+                 const QTextFormat& format) {
+    if (!Centred(format)) return rect.bottom();
+    QTextBlock block = document ? document->findBlock(position) : QTextBlock();
+    QTextLine line;
+    if (block.isValid() && block.layout())
+        line = block.layout()->lineForTextPosition(position - block.position());
+    if (!line.isValid()) return rect.top() + (rect.height() + HalfX(format)) / 2;
+    // the layout centres the object in the line: its top lies half the rest below the line's
+    qreal lineTop = rect.top() - (line.ascent() + line.descent() - rect.height()) / 2;
+    return lineTop + line.ascent();
+}
+
+// Painters of files and printers get outlines and text rather than pixels.
+bool VectorPainter(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine) return false;
+    switch (engine->type()) {
+    case QPaintEngine::Pdf:
+    case QPaintEngine::SVG:
+    case QPaintEngine::Picture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+picture::TRenderStyle TFormulaTextObject::InlineStyle() {
+    picture::TRenderStyle style;
+    style.Background = Qt::transparent;
+    style.Margin = 0;
+    style.Strict = false;
+    return style;
+}
+
+TFormulaTextObject::TFormulaTextObject(const picture::TRenderStyle& style, QObject* parent)
+    : QObject(parent), FStyle(style) {
+    picture::TRenderer check(FStyle); // a style out of range is refused here, not at each paint
+}
+
+TFormulaTextObject* TFormulaTextObject::Install(QTextDocument* document,
+                                                const picture::TRenderStyle& style) {
+    if (!document) return nullptr;
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    if (auto* installed =
+            dynamic_cast<TFormulaTextObject*>(layout->handlerForObject(kObjectType))) {
+        installed->FStyle = style;
+        installed->FMeasured.clear();
+        return installed;
+    }
+    auto* handler = new TFormulaTextObject(style, document);
+    layout->registerHandler(kObjectType, handler);
+    return handler;
+}
+
+TFormulaTextObject* TFormulaTextObject::Install(QLabel* label, const picture::TRenderStyle& style) {
+    // a label showing rich text lays it out in a document of its own, its child
+    QTextDocument* document = label ? label->findChild<QTextDocument*>() : nullptr;
+    if (!document) return nullptr;
+    TFormulaTextObject* handler = Install(document, style);
+    Convert(document);
+    label->updateGeometry();
+    label->update();
+    return handler;
+}
+
+QTextCharFormat TFormulaTextObject::Format(const QString& formula, const QTextCharFormat& text) {
+    QTextCharFormat format = text;
+    for (int image : {QTextFormat::ImageName, QTextFormat::ImageWidth, QTextFormat::ImageHeight})
+        format.clearProperty(image);
+    format.setObjectType(kObjectType);
+    format.setProperty(kFormulaProperty, formula);
+    format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    return format;
+}
+
+void TFormulaTextObject::Insert(QTextCursor& cursor, const QString& formula) {
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                      Format(formula, cursor.charFormat()));
+}
+
+int TFormulaTextObject::Convert(QTextDocument* document) {
+    if (!document) return 0;
+    const QString scheme = QString::fromLatin1(kImageScheme);
+    std::vector<std::pair<int, QTextCharFormat>> images;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (!format.isImageFormat()) continue;
+            QString name = format.toImageFormat().name();
+            if (!name.startsWith(scheme)) continue;
+            QString formula = QUrl::fromPercentEncoding(name.mid(scheme.size()).toUtf8());
+            for (int i = 0; i < fragment.length(); ++i)
+                images.emplace_back(fragment.position() + i, Format(formula, format));
+        }
+    QTextCursor cursor(document);
+    for (const auto& [position, format] : images) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
+    return int(images.size());
+}
+
+picture::TRenderStyle TFormulaTextObject::StyleFor(const QTextDocument* document,
+                                                   const QTextFormat& format) const {
+    picture::TRenderStyle style = FStyle;
+    qreal dpi = 96;
+    if (document && document->documentLayout()->paintDevice())
+        dpi = document->documentLayout()->paintDevice()->logicalDpiY();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        dpi = screen->logicalDotsPerInchY();
+    style.Resolution = int(std::clamp(std::lround(dpi), 24L, 1200L));
+    QFont font = FontOf(document, format);
+    double points =
+        font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / style.Resolution;
+    style.Points = std::clamp(points, 1.0, 1000.0);
+    QTextCharFormat text = format.toCharFormat();
+    if (text.hasProperty(QTextFormat::ForegroundBrush) &&
+        text.foreground().style() == Qt::SolidPattern)
+        style.FormulaColor = text.foreground().color();
+    return style;
+}
+
+const TFormulaTextObject::TInline& TFormulaTextObject::Measure(const QString& formula,
+                                                               const picture::TRenderStyle& style) {
+    auto key = std::make_tuple(formula, style.Points, style.Resolution);
+    auto it = FMeasured.find(key);
+    if (it != FMeasured.end()) return it->second;
+    if (FMeasured.size() >= kMaxMeasured) FMeasured.clear();
+    TInline measured;
+    try {
+        measured.Layout = picture::TRenderer(style).Layout(formula);
+    } catch (const std::exception&) {
+        measured.Refused = true;
+    }
+    return FMeasured.emplace(key, measured).first->second;
+}
+
+QSizeF TFormulaTextObject::intrinsicSize(QTextDocument* document, int, const QTextFormat& format) {
+    try {
+        const QString formula = format.property(kFormulaProperty).toString();
+        const picture::TRenderStyle style = StyleFor(document, format);
+        const TInline& measured = Measure(formula, style);
+        if (measured.Refused) {
+            QFontMetricsF metrics(FontOf(document, format));
+            return QSizeF(metrics.horizontalAdvance(formula),
+                          ObjectHeight(metrics.ascent(), metrics.descent(), format));
+        }
+        const picture::TPictureLayout& layout = measured.Layout;
+        return QSizeF(layout.Width,
+                      ObjectHeight(layout.Baseline, layout.Height - layout.Baseline, format));
+    } catch (...) {
+        return QSizeF(0, 0); // nothing escapes into the document's layout
+    }
+}
+
+void TFormulaTextObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document,
+                                    int position, const QTextFormat& format) {
+    if (!painter) return;
+    try {
+        const QString formula = format.property(kFormulaProperty).toString();
+        picture::TRenderStyle style = StyleFor(document, format);
+        const TInline& measured = Measure(formula, style);
+        const qreal baseline = BaselineOf(rect, document, position, format);
+        if (measured.Refused) {
+            painter->save();
+            painter->setFont(FontOf(document, format));
+            painter->setPen(kRefusedColor);
+            painter->drawText(QPointF(rect.left(), baseline), formula);
+            painter->restore();
+            return;
+        }
+        QPointF topLeft(rect.left(), baseline - measured.Layout.Baseline);
+        if (VectorPainter(*painter)) {
+            picture::TRenderer(style).Paint(*painter, topLeft, formula);
+            return;
+        }
+        qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+        style.DevicePixelRatio = std::clamp(double(ratio), 0.25, 16.0);
+        QImage image = picture::TRenderer(style).Render(formula);
+        // on whole device pixels, so the picture is copied rather than resampled
+        topLeft = QPointF(std::round(topLeft.x() * ratio) / ratio,
+                          std::round(topLeft.y() * ratio) / ratio);
+        painter->drawImage(topLeft, image);
+    } catch (...) {
+        // a picture that cannot be made (too large for the screen's ratio) leaves its room empty
+    }
+}
+
+} // namespace mathpic::widgets

@@ -1,0 +1,79 @@
+#pragma once
+// Formulas inside text: a QTextObjectInterface handler that sets formulas inline in a
+// QTextDocument (and so in a QTextEdit or a QTextBrowser), standing on the text's baseline, in
+// the size of the text around them, drawn at the device pixel ratio of whatever paints the
+// document (as vector outlines on a PDF or SVG painter).
+#include "picture/renderer.h"
+
+#include <QObject>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextObjectInterface>
+#include <map>
+#include <tuple>
+
+class QLabel;
+class QTextCursor;
+class QTextDocument;
+
+namespace mathpic::widgets {
+
+class TFormulaTextObject : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+  public:
+    // The object type of a formula character and the property that holds its formula text.
+    static constexpr int kObjectType = QTextFormat::UserObject + 0x4D50;
+    static constexpr int kFormulaProperty = QTextFormat::UserProperty + 0x4D50;
+    // Images of this scheme ("<img src=\"mathpic:x^2\">" in HTML) become formulas through
+    // Convert.
+    static constexpr const char* kImageScheme = "mathpic:";
+
+    // The style formulas are drawn in, but for the size (the text's font), the resolution
+    // (the document's) and the device pixel ratio (the painter's). The default: a clear
+    // background, no margin, and formulas read leniently.
+    static picture::TRenderStyle InlineStyle();
+    explicit TFormulaTextObject(const picture::TRenderStyle& style = InlineStyle(),
+                                QObject* parent = nullptr);
+
+    // A new handler of formula characters in document, owned by the document.
+    static TFormulaTextObject* Install(QTextDocument* document,
+                                       const picture::TRenderStyle& style = InlineStyle());
+    // The handler installed in a label showing rich text (the label's own document), with
+    // its "mathpic:" images turned into formulas; null when the label shows plain text. Call
+    // it again after each setText.
+    static TFormulaTextObject* Install(QLabel* label,
+                                       const picture::TRenderStyle& style = InlineStyle());
+
+    // The character format of a formula: text (the format of the text around it) with the
+    // object type, the formula and the alignment the handler sets on the baseline with.
+    static QTextCharFormat Format(const QString& formula, const QTextCharFormat& text = {});
+    // Inserts the formula at the cursor, in the cursor's character format.
+    static void Insert(QTextCursor& cursor, const QString& formula);
+    // Turns every image of the "mathpic:" scheme in document into its formula (the rest of
+    // the name, percent-decoded); returns how many.
+    static int Convert(QTextDocument* document);
+
+    // The style a formula of format is drawn in within document.
+    picture::TRenderStyle StyleFor(const QTextDocument* document, const QTextFormat& format) const;
+
+    QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
+                    const QTextFormat& format) override;
+
+  private:
+    // What the layout gives a formula in its style: the picture's layout, or for a formula
+    // the renderer refuses, the text itself shown as written.
+    struct TInline {
+        picture::TPictureLayout Layout;
+        bool Refused = false;
+    };
+    const TInline& Measure(const QString& formula, const picture::TRenderStyle& style);
+
+    picture::TRenderStyle FStyle;
+    // Laid-out formulas by text, size and resolution, forgotten all at once when too many.
+    std::map<std::tuple<QString, double, int>, TInline> FMeasured;
+};
+
+} // namespace mathpic::widgets
