@@ -133,6 +133,18 @@ bool TakesVerbatimArgument(const TTexCommand* row) {
     }
 }
 
+// The macros of the command table, made once.
+const TTexMacro* BuiltIn(std::string_view name) {
+    static const TTexMacros macros = [] {
+        TTexMacros all;
+        for (const TTexCommand& row : TexCommands())
+            if (row.Kind == TTexKind::Macro)
+                all.Define(std::string(row.Name), {row.Code, false, {}, std::string(row.Text)});
+        return all;
+    }();
+    return macros.Find(name);
+}
+
 } // namespace
 
 int TTexExpansion::Written(int position) const {
@@ -296,7 +308,8 @@ std::vector<TToken> TTexExpander::Bracketed() {
 
 const TTexMacro* TTexExpander::FindMacro(std::string_view name) const {
     if (auto it = Local.find(name); it != Local.end()) return it->second.get();
-    return Preamble ? Preamble->Find(name) : nullptr;
+    if (const TTexMacro* m = Preamble ? Preamble->Find(name) : nullptr) return m;
+    return BuiltIn(name);
 }
 
 std::string TTexExpander::ReadName(bool braced) {
@@ -606,6 +619,7 @@ bool NeedsExpansion(const std::string& text, const TTexMacros* preamble) {
         std::string_view name = std::string_view(text).substr(i + 1, n - 1);
         if (DefinitionOf(name) != TDefinition::None) return true;
         if (preamble && preamble->Find(name)) return true;
+        if (BuiltIn(name)) return true;
         const TTexCommand* row = FindTexCommand(name);
         if (row && (row->Kind == TTexKind::TypeStyle || row->Kind == TTexKind::StyleSwitch ||
                     row->Kind == TTexKind::ColorSwitch))

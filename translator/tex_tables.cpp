@@ -366,6 +366,12 @@ constexpr TTexCommand kCommands[] = {
     // colours and boxes
     {"color", K::ColorSwitch}, {"textcolor", K::TextColor}, {"colorbox", K::ColorBox, 0, 1},
     {"fcolorbox", K::ColorBox, 0, 2}, {"boxed", K::Boxed},
+    // macros of LaTeX and amsmath, replaced by their bodies before the formula is read
+    {"pmod", K::Macro, 1, 0, "\\quad(\\operatorname{mod}\\,#1)"},
+    {"pod", K::Macro, 1, 0, "\\quad(#1)"},
+    {"mod", K::Macro, 1, 0, "\\quad\\operatorname{mod}\\,#1"},
+    {"bmod", K::Macro, 0, 0, "\\;\\operatorname{mod}\\;"},
+    {"textnormal", K::Macro, 1, 0, "\\text{#1}"}, {"space", K::Macro, 0, 0, "\\ "},
     // no node class draws these as they are meant
     {"underline", K::Refused},
     {"overbrace", K::Refused}, {"underbrace", K::Refused}, {"overset", K::Refused},

@@ -58,6 +58,9 @@ const TExpansionCase kExpansions[] = {
     {"OnlyLettersAndDigits", R"(\mathbf{x+\frac{1}{2}})",
      R"({\Uchar{119857}+\frac{\Uchar{120783}}{\Uchar{120784}}})"},
     {"TextBoldKeepsBlanks", R"(\textbf{a b})", R"({\Uchar{119834}\ \Uchar{119835}})"},
+    {"Pmod", R"(a\equiv b\pmod{n})", R"(a\equiv b\quad(\operatorname{mod}\,n))"},
+    {"Bmod", R"(a\bmod b)", R"(a\;\operatorname{mod}\;b)"},
+    {"BuiltInRedefined", R"(\renewcommand{\bmod}{m}a\bmod b)", "amb"},
     {"StyleOfAMacro", R"(\def\v{v}\mathbf\v)", R"(\Uchar{119855})"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, TexExpands, ::testing::ValuesIn(kExpansions),
