@@ -429,17 +429,37 @@ int TExprChain::CalcMidLine(bool lowerSide) {
     return lowerSide ? -down : up - 1;
 }
 
+// A negative space moves the next member back, but the run never ends left of a member's
+// right edge nor begins right of a member's left one: no ink falls outside the box.
+void TExprChain::Span(long long& lo, long long& hi) {
+    long long x = 0;
+    bool any = false;
+    lo = 0, hi = 0;
+    for (TExprClass* m = Son(); m && x <= INT_MAX && x >= INT_MIN; m = m->Next()) {
+        int w = m->Width();
+        if (w >= 0) {
+            lo = any ? std::min(lo, x) : x;
+            hi = any ? std::max(hi, x + w) : x + w;
+            any = true;
+        }
+        x += w;
+    }
+    // a run of spaces alone is as wide as they are, never less than nothing
+    if (!any) lo = std::min(0LL, x), hi = std::max(0LL, x);
+}
+
 int TExprChain::CalcWidth() {
-    long long w = 0;
-    for (TExprClass* m = Son(); m && w <= INT_MAX; m = m->Next())
-        w += m->Width();
-    return Saturated(w);
+    long long lo, hi;
+    Span(lo, hi);
+    return Saturated(hi - lo);
 }
 
 // Members that would begin beyond the last representable column are left out.
 void TExprChain::Paint(int x, int y) {
     int axis = Saturated((long long)y + MidLineUp());
-    long long left = x;
+    long long lo, hi;
+    Span(lo, hi);
+    long long left = (long long)x - lo;
     for (TExprClass* m = Son(); m && left <= INT_MAX; m = m->Next()) {
         m->Draw(int(left), axis, alLeftTop, alCentre);
         left += m->Width();

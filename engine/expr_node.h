@@ -228,6 +228,8 @@ class TExprChain : public TExprParent {
 
   private:
     void Extents(int& up, int& down);
+    // The leftmost and rightmost columns the members reach, from the run's start.
+    void Span(long long& lo, long long& hi);
 };
 
 // Number of nodes in a chain.

@@ -271,7 +271,13 @@ TChain TExprRules::AddScript(TChain base, TChain e, int slot) const {
         base.Height = height;
         return std::move(base);
     };
-    if (!base.Several()) {
+    // A base of several nodes (n! is n and the sign) is one run too: the index would draw only
+    // its first node.
+    if (base.Several()) {
+        int h = base.Height + 1;
+        base = Made(std::make_unique<TExprChain>(base.Release()), h);
+    }
+    {
         TExprClass* node = base.Head.get();
         if (auto* f = dynamic_cast<TExprCommonFunc*>(node)) {
             auto* s = dynamic_cast<TExprIndex*>(f->Son());
@@ -312,7 +318,13 @@ TChain TExprRules::AddSubscript(TChain base, TChain e) const {
 TChain TExprRules::AddAccent(TChain base, int kind, int count) const {
     if (!base.Head) return base;
     int h = base.Height + 1;
-    if (!base.Several()) {
+    // A base of several nodes (n! is n and the sign) is one run too: the index would draw only
+    // its first node.
+    if (base.Several()) {
+        int h = base.Height + 1;
+        base = Made(std::make_unique<TExprChain>(base.Release()), h);
+    }
+    {
         TExprClass* node = base.Head.get();
         if (auto* f = dynamic_cast<TExprCommonFunc*>(node)) {
             TChain function = AddAccent(TChain::Of(f->CutOffSon(), base.Height), kind, count);

@@ -1,6 +1,7 @@
 // The node base and the container bases: links, colour, hand-down of canvas and font, units,
 // cached metrics, alignment and the layout of a chain.
 #include "engine/expr_node.h"
+#include "engine/expr_symbols.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -605,6 +606,42 @@ TEST(ExprChainLayout, TwoMembersOnACommonAxis) {
               (std::vector<std::string>{
                   mathpic::surface::TRecorder::RectangleLine(30, 40, 38, 60, clBlack, clBlack),
                   mathpic::surface::TRecorder::RectangleLine(38, 43, 43, 53, clBlack, clBlack)}));
+}
+
+// A negative space moves what follows back, but no member's ink leaves the chain's box: a
+// trailing one does not cut the last member, a leading one does not push the first out.
+TEST(ExprChainLayout, NegativeSpacesKeepEveryMemberInside) {
+    using mathpic::surface::clBlack;
+    using mathpic::surface::TRecorder;
+    TCanvas canvas;
+    TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    // a box, then a space far back
+    auto first = Box(8, 20, 9);
+    first->SetNext(std::make_unique<TExprSpace>(-30));
+    TExprChain trailing(std::move(first));
+    Attach(trailing, canvas, MakeFont("Times New Roman", -16));
+    EXPECT_EQ(trailing.Width(), 8);
+    // a space far back, then a box: the box starts at the chain's left edge
+    PExpr lead = std::make_unique<TExprSpace>(-30);
+    lead->SetNext(Box(8, 20, 9));
+    TExprChain leading(std::move(lead));
+    Attach(leading, canvas, MakeFont("Times New Roman", -16));
+    EXPECT_EQ(leading.Width(), 8);
+    recorder.Lines.clear();
+    leading.Draw(30, 40, alLeftTop, alLeftTop);
+    EXPECT_EQ(recorder.Lines, (std::vector<std::string>{
+                                  TRecorder::RectangleLine(30, 40, 38, 60, clBlack, clBlack)}));
+    // between two members the space still moves the second back
+    auto a = Box(8, 20, 9);
+    auto space = std::make_unique<TExprSpace>(-1);
+    TExprSpace* kern = space.get();
+    a->SetNext(std::move(space));
+    a->Next()->SetNext(Box(5, 10, 6));
+    TExprChain inner(std::move(a));
+    Attach(inner, canvas, MakeFont("Times New Roman", -16));
+    EXPECT_LT(kern->Width(), 0);
+    EXPECT_EQ(inner.Width(), 8 + kern->Width() + 5);
 }
 
 TEST(ExprChainLayout, ExtentsAboveAndBelowTheAxisComeFromDifferentMembers) {

@@ -344,8 +344,10 @@ TEST(PictureLifecycle, UseOutsideInitAndDoneIsAnError) {
 TEST(PictureSize, ABoxNarrowerThanNothingStillGivesAPicture) {
     mathpic::picture::InitDrawFunc();
     auto bmp = mathpic::picture::ExprBitmap("", "SPACE(-50) & x", "");
+    auto alone = mathpic::picture::ExprBitmap("", "x", "");
     mathpic::picture::DoneDrawFunc();
     ASSERT_TRUE(bmp);
-    EXPECT_EQ(bmp->Width(), 1);
+    // the space moves nothing out of the picture: x is drawn whole
+    EXPECT_EQ(bmp->Width(), alone->Width());
     EXPECT_GT(bmp->Height(), 10);
 }

@@ -177,6 +177,9 @@ const TTreeCase kPostfix[] = {
     {"SignedSubscript", "x_-1",
      R"(TExprIndex{son=[TExprVar "x"] twin1=[TExprChain{son=[TExprSign 8722, TExprNumber 1]}]})"},
     {"Factorial", "n!", R"(TExprChain{son=[TExprVar "n", TExprSimple "!"]})"},
+    // the sign stays under a power: the base of several nodes is one run
+    {"FactorialUnderPower", "n!^2",
+     R"(TExprIndex{son=[TExprChain{son=[TExprVar "n", TExprSimple "!"]}] twin2=[TExprNumber 2]})"},
     {"FactorialOfSum", "(a+b)!",
      R"(TExprChain{son=[TExprBracketed (1,1){son=[TExprVar "a", TExprSign 43, )"
      R"(TExprVar "b"]}, TExprSimple "!"]})"},

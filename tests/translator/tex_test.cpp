@@ -179,6 +179,19 @@ TEST(TexReader, BinarySignWithoutLeftOperandIsOrdinary) {
               R"(TExprChain{son=[TExprFuncName "sin", TExprSpace 3, TExprVar "x"]})");
 }
 
+// Spaces never cut ink: a trailing \! leaves the last glyph whole.
+TEST(TexReader, TrailingNegativeSpacesKeepTheInk) {
+    EXPECT_EQ(Drawn(R"(x^2\!\!\!)"), "x2");
+    mathpic::engine::PExpr cut =
+        mathpic::translator::BuildUtf8(R"(x^2\!\!\!)", mathpic::translator::TInputLanguage::Tex);
+    mathpic::engine::PExpr whole =
+        mathpic::translator::BuildUtf8("x^2", mathpic::translator::TInputLanguage::Tex);
+    mathpic::surface::TCanvas canvas;
+    testing_support::Attach(*cut, canvas, testing_support::MakeFont("DejaVu Sans", -20));
+    testing_support::Attach(*whole, canvas, testing_support::MakeFont("DejaVu Sans", -20));
+    EXPECT_EQ(cut->Width(), whole->Width());
+}
+
 // The table of classes, alone.
 TEST(TexMathList, SpacesBetweenClassesAsTexTable) {
     using mathpic::translator::InterAtomSpace;
