@@ -33,6 +33,9 @@ TSession& Current() {
 }
 
 core::TSettings SettingsOf(const TSession& session) {
+    std::string size = session.SizePoints ? core::SizeText(*session.SizePoints, session.Resolution)
+                                          : "the size set";
+    core::CheckEm(-session.DrawFont.Height(), size);
     core::TSettings s;
     s.Font = session.DrawFont;
     s.CaptionColor = session.CaptionColor;

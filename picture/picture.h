@@ -44,7 +44,8 @@ void SetDrawResolution(int dpi);
 // The picture of caption, formula and tail (all UTF-8), the root's box with kMargin white
 // pixels on every side; the caller owns it. Raises
 // translator::EIncorrectExpr for a rejected formula, ETextEncoding for a caption or tail
-// the code page cannot hold, EPictureTooLarge, and std::logic_error outside
+// the code page cannot hold, EPictureTooLarge, std::out_of_range for a size and resolution
+// whose font cannot be drawn (renderer.h, CheckFontSize), and std::logic_error outside
 // InitDrawFunc .. DoneDrawFunc.
 std::unique_ptr<surface::TBitmap> ExprBitmap(const std::string& caption, const std::string& formula,
                                              const std::string& tail);

@@ -40,6 +40,11 @@ TSettings SettingsOf(const TRenderStyle& style);
 
 // std::out_of_range for a size outside 1..1000 points or a resolution outside 24..1200 dpi.
 void CheckPoints(double points);
+// std::out_of_range for a font em, in pixels, the surface would draw at another size; size
+// names the size that gave it ("12 points at 96 dpi").
+void CheckEm(double em, const std::string& size);
+// "12 points at 96 dpi".
+std::string SizeText(double points, int dpi);
 void CheckResolution(int dpi);
 
 // The settings' decimal point for the numbers built and drawn on this thread while it lives;

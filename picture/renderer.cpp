@@ -117,6 +117,28 @@ void CheckPoints(double points) {
         throw std::out_of_range("picture: size outside 1..1000 points");
 }
 
+void CheckEm(double em, const std::string& size) {
+    auto pixels = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3g", v);
+        return std::string(text);
+    };
+    // The em is rounded to whole pixels as the font rounds it.
+    if (std::lround(em) < 1)
+        throw std::out_of_range("picture: " + size + " is a font of " + pixels(em) +
+                                " pixels per em, less than the 1 pixel a font can be drawn at");
+    if (std::lround(em) > surface::kMaxEmPixels)
+        throw std::out_of_range("picture: " + size + " is a font of " +
+                                std::to_string(std::lround(em)) + " pixels per em, more than the " +
+                                std::to_string(surface::kMaxEmPixels) + " a font can be drawn at");
+}
+
+std::string SizeText(double points, int dpi) {
+    char size[64];
+    std::snprintf(size, sizeof size, "%g point%s at %d dpi", points, points == 1 ? "" : "s", dpi);
+    return size;
+}
+
 void CheckResolution(int dpi) {
     if (dpi < 24 || dpi > 1200) throw std::out_of_range("picture: resolution outside 24..1200 dpi");
 }
@@ -130,6 +152,7 @@ TSettings SettingsOf(const TRenderStyle& style) {
         throw std::invalid_argument(
             "picture: the decimal point is '.' or ',' (or 0, the locale's)");
     if (!style.Background.isValid()) throw std::invalid_argument("picture: invalid background");
+    CheckFontSize(style.Points, style.Resolution);
     TSettings s;
     s.Font.SetName(style.Face);
     s.Font.SetPixelsPerInch(style.Resolution);
@@ -323,6 +346,12 @@ std::string Utf8(QStringView text) {
 }
 
 } // namespace
+
+void CheckFontSize(double points, int dpi) {
+    core::CheckPoints(points);
+    core::CheckResolution(dpi);
+    core::CheckEm(points * dpi / 72, core::SizeText(points, dpi));
+}
 
 TRenderer::TRenderer(TRenderStyle style) : FStyle(std::move(style)) {
     core::SettingsOf(FStyle); // refuses a style out of range now rather than at each picture

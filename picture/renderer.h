@@ -48,8 +48,14 @@ inline constexpr int kMargin = 5;
 inline constexpr int kMaxSide = 32000;
 inline constexpr long long kMaxPixels = 16'000'000;
 
+// Refuses, with std::out_of_range and a message that gives the em it would have, a size in
+// points at a resolution whose font the surface cannot draw: an em that rounds to no whole
+// pixel, or one beyond surface::kMaxEmPixels (300 points at 1200 dpi). A renderer of such a
+// style is refused alike; nothing is ever drawn at another size.
+void CheckFontSize(double points, int dpi);
+
 struct TRenderStyle {
-    double Points = 12;  // 1 .. 1000, fractions too (10.5)
+    double Points = 12;  // 1 .. 1000, fractions too (10.5); see CheckFontSize
     int Resolution = 96; // 24 .. 1200 dpi; the size in points keeps its physical size
     std::string Face = "Comic Sans MS";
     QColor FormulaColor = Qt::black, TailColor = Qt::black, CaptionColor = Qt::black;

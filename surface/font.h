@@ -20,6 +20,9 @@ inline constexpr std::uint8_t RUSSIAN_CHARSET = 204;
 // A ratio rounded to the nearest integer, halves away from zero; 0 divisor gives -1.
 int MulDiv(int a, int b, int c);
 
+// The largest em, in whole pixels, a font is realised at; a larger one would be drawn smaller.
+inline constexpr int kMaxEmPixels = 4096;
+
 // A font description. Height is signed: negative is the character (em) height in pixels,
 // positive the cell height (ascent + descent). Size is in points, converted with
 // PixelsPerInch (96 unless set). Assign copies every attribute and calls OnChange only when

@@ -37,7 +37,7 @@ constexpr const char* kDefaultFamily = "DejaVu Sans";
 
 // Faces at any size are realised from a reference size of this many pixels per em.
 constexpr qreal kReferenceEm = 100;
-constexpr qreal kMaxEm = 4096;
+constexpr qreal kMaxEm = kMaxEmPixels;
 
 QFont DescribeFace(const QString& family, bool bold, bool italic) {
     QFont f(family);

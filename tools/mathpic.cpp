@@ -37,6 +37,7 @@
 #include <optional>
 #include <sched.h>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -547,7 +548,11 @@ int Run(QGuiApplication& app) {
                               "Write the picture to FILE: PNG, SVG or PDF as FILE ends in .png, "
                               ".svg or .pdf; - writes a PNG to standard output.",
                               "FILE");
-    QCommandLineOption size("size", "Font size in points, 1 to 1000 (default 12).", "PT", "12");
+    QCommandLineOption size(
+        "size",
+        "Font size in points, 1 to 1000 (default 12), making a font of 1 to 4096 "
+        "pixels per em at the resolution (at most 245 points at 1200 dpi).",
+        "PT", "12");
     QCommandLineOption color(
         "color", "Formula colour, a name such as green or #rrggbb (default black).", "C", "black");
     QCommandLineOption tailColor("tail-color", "Colour of the trailing text (default black).", "C",
@@ -601,6 +606,14 @@ int Run(QGuiApplication& app) {
     TSettings s;
     s.Size = IntOption(parser.value(size), "size", 1, 1000);
     s.Dpi = IntOption(parser.value(dpi), "dpi", 24, 1200);
+    try {
+        // a font the size and resolution make but the surface cannot draw is refused, never
+        // drawn at another size
+        mathpic::picture::CheckFontSize(s.Size, s.Dpi);
+    } catch (const std::out_of_range& e) {
+        throw EExit{exUsage,
+                    "mathpic: " + std::string(e.what()).substr(std::string("picture: ").size())};
+    }
     s.Color = ColorOption(parser.value(color), "color");
     s.TailColor = ColorOption(parser.value(tailColor), "tail-color");
     s.Caption = TextOption(parser.value(caption), "caption");

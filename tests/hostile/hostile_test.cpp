@@ -419,13 +419,18 @@ TEST(HostileSettings, ExtremeSizesAndResolutionsEnd) {
         "STROKES(x,100)*POINTS(y,100)",        "BRACKETS((],STANDL(" + Repeat("1/2,", 300) + "1))",
         "SYMBOL(65535)*SYMBOL(55296)*#9e9999",
     };
-    for (int points : {1, 1000})
-        for (int dpi : {24, 1200})
-            for (const std::string& formula : formulas) {
-                SCOPED_TRACE(testing::Message()
-                             << points << " pt at " << dpi << " dpi: " << formula.substr(0, 40));
-                EXPECT_NO_THROW(Render(formula, points, dpi));
-            }
+    // the smallest and largest fonts drawn: an em of one pixel and of 4083 of the 4096 the
+    // surface draws at
+    const std::pair<int, int> sizes[] = {{1, 36}, {1, 1200}, {1000, 24}, {245, 1200}, {1000, 294}};
+    for (auto [points, dpi] : sizes)
+        for (const std::string& formula : formulas) {
+            SCOPED_TRACE(testing::Message()
+                         << points << " pt at " << dpi << " dpi: " << formula.substr(0, 40));
+            EXPECT_NO_THROW(Render(formula, points, dpi));
+        }
+    // beyond them the font would be drawn at another size: refused
+    for (auto [points, dpi] : {std::pair{1, 24}, std::pair{1000, 1200}, std::pair{246, 1200}})
+        EXPECT_THROW(Render("x", points, dpi), std::out_of_range) << points << " pt at " << dpi;
 }
 
 } // namespace

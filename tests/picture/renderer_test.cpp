@@ -468,10 +468,59 @@ TEST(Renderer, RefusesAStyleOutOfRange) {
 }
 
 TEST(Renderer, TooLargeAPictureIsRefused) {
-    TRenderStyle style = Lenient(1000);
+    TRenderStyle style = Lenient(240);
     style.Resolution = 1200;
     EXPECT_THROW(TRenderer(style).Render("a+b+c+d+e+f"), mathpic::picture::EPictureTooLarge);
     EXPECT_THROW(TRenderer(style).Layout("a+b+c+d+e+f"), mathpic::picture::EPictureTooLarge);
+}
+
+// A size is drawn as given or refused with the em it would have: never at another size.
+TEST(Renderer, RefusesASizeItsFontCannotBeDrawnAt) {
+    struct TCase {
+        double Points;
+        int Dpi;
+        const char* Message; // nullptr: drawn
+    };
+    const TCase cases[] = {
+        {1, 24,
+         "picture: 1 point at 24 dpi is a font of 0.333 pixels per em, less than the 1 "
+         "pixel a font can be drawn at"},
+        {1, 36, nullptr}, // half a pixel rounds to one
+        {1.5, 24, nullptr},
+        {300, 1200,
+         "picture: 300 points at 1200 dpi is a font of 5000 pixels per em, more than "
+         "the 4096 a font can be drawn at"},
+        {1000, 1200,
+         "picture: 1000 points at 1200 dpi is a font of 16667 pixels per em, more "
+         "than the 4096 a font can be drawn at"},
+        {245, 1200, nullptr},
+        {1000, 294, nullptr},
+        {1000, 296,
+         "picture: 1000 points at 296 dpi is a font of 4111 pixels per em, more than "
+         "the 4096 a font can be drawn at"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Points << " pt at " << c.Dpi << " dpi");
+        TRenderStyle style = Lenient();
+        style.Points = c.Points;
+        style.Resolution = c.Dpi;
+        if (!c.Message) {
+            EXPECT_NO_THROW(mathpic::picture::CheckFontSize(c.Points, c.Dpi));
+            EXPECT_GT(TRenderer(style).Layout("x").Height, 0);
+            continue;
+        }
+        try {
+            TRenderer renderer(style);
+            ADD_FAILURE() << "a renderer of the style was made";
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), c.Message);
+        }
+        EXPECT_THROW(mathpic::picture::CheckFontSize(c.Points, c.Dpi), std::out_of_range);
+    }
+    // the two sizes that were drawn alike differ now or are refused
+    TRenderStyle small = Lenient(1), large = Lenient(12);
+    small.Resolution = 36;
+    EXPECT_LT(TRenderer(small).Layout("x").Height, TRenderer(large).Layout("x").Height);
 }
 
 // ---- the module-level calls over the renderer ----
@@ -493,6 +542,24 @@ TEST(Sessions, FacadeDrawsTheRenderersPicture) {
             testing_support::SamePixels(FacadePicture(20, mathpic::surface::clGreen, formula),
                                         TRenderer(style).Render(formula, "", " ")));
     }
+}
+
+TEST(Sessions, RefuseASizeTheirFontCannotBeDrawnAt) {
+    mathpic::picture::TDrawSession session;
+    mathpic::picture::SetDrawSize(1);
+    mathpic::picture::SetDrawResolution(24);
+    try {
+        mathpic::picture::ExprBitmap("", "x", "");
+        ADD_FAILURE() << "drawn";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "picture: 1 point at 24 dpi is a font of 0 pixels per em, less "
+                               "than the 1 pixel a font can be drawn at");
+    }
+    mathpic::picture::SetDrawSize(300);
+    mathpic::picture::SetDrawResolution(1200);
+    EXPECT_THROW(mathpic::picture::ExprPictureSize("", "x", ""), std::out_of_range);
+    mathpic::picture::SetDrawSize(12);
+    EXPECT_NO_THROW(mathpic::picture::ExprBitmap("", "x", ""));
 }
 
 TEST(Sessions, NestedSessionsRestoreTheOuterSettings) {

@@ -307,6 +307,44 @@ TEST_F(MathpicTest, CountsBeyondTheirLimitsAreRefusedUnlessLenient) {
     }
 }
 
+// A size whose font cannot be drawn is a usage error that quotes the em it would have; two
+// sizes are never drawn alike because one of them was changed.
+TEST_F(MathpicTest, SizeItsFontCannotBeDrawnAtExitsWithTwo) {
+    struct TCase {
+        const char* Size;
+        const char* Dpi;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"300", "1200",
+         "mathpic: 300 points at 1200 dpi is a font of 5000 pixels per em, more "
+         "than the 4096 a font can be drawn at"},
+        {"1000", "1200",
+         "mathpic: 1000 points at 1200 dpi is a font of 16667 pixels per em, more "
+         "than the 4096 a font can be drawn at"},
+        {"1", "24",
+         "mathpic: 1 point at 24 dpi is a font of 0.333 pixels per em, less than the "
+         "1 pixel a font can be drawn at"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Size) + " at " + c.Dpi);
+        for (const QStringList& mode :
+             {QStringList{"x", "-o", Path("s.png")}, QStringList{"x", "-o", Path("s.svg")},
+              QStringList{"--batch", Path("out")}}) {
+            TRun r = Mathpic(QStringList{"--size", c.Size, "--dpi", c.Dpi} + mode, "x\n");
+            EXPECT_EQ(r.Status, 2);
+            EXPECT_EQ(r.Err, std::string(c.Message) + "\n");
+            EXPECT_TRUE(r.Out.isEmpty());
+        }
+        EXPECT_FALSE(QFile::exists(Path("s.png")) || QFile::exists(Path("s.svg")) ||
+                     QFile::exists(Path("out/0001.png")));
+    }
+    // the smallest font drawn at 24 dpi is no longer the picture of 12 points at 96 dpi
+    ASSERT_EQ(Mathpic({"--size", "2", "--dpi", "24", "x", "-o", Path("small.png")}).Status, 0);
+    ASSERT_EQ(Mathpic({"--size", "12", "--dpi", "96", "x", "-o", Path("usual.png")}).Status, 0);
+    EXPECT_LT(QImage(Path("small.png")).height(), QImage(Path("usual.png")).height());
+}
+
 TEST_F(MathpicTest, FormulaNotReadToItsEndIsRefusedUnlessLenient) {
     struct TCase {
         const char* Formula;

@@ -131,7 +131,7 @@ TEST(FormulaView, OtherFailuresAreShownToo) {
     EXPECT_FALSE(view.Error().isEmpty());
     EXPECT_EQ(view.ErrorColumn(), -1);
     TRenderStyle huge;
-    huge.Points = 1000;
+    huge.Points = 240; // the largest font drawn at 1200 dpi is 245 points
     huge.Resolution = 1200;
     view.SetStyle(huge);
     view.SetFormula("a+b+c+d+e+f");
