@@ -76,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     } catch (const mathpic::picture::EPictureTooLarge&) {
         return 0;
+    } catch (const mathpic::picture::EMissingCharacter&) {
+        return 0; // SYMBOL of a character no installed face has
     }
     if (image.isNull() || layout.Width != image.width() || layout.Height != image.height())
         Broken("Layout and Render disagree on the side", formula);
