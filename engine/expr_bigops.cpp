@@ -97,8 +97,8 @@ constexpr int kBracketedFlags = mfRoundBracketed | mfBracketed;
 
 // Round((factor * h * dpiX) / dpiY): a width at the canvas's aspect.
 int ScaledWidth(TCanvas& canvas, int h, long double factor) {
-    return Round((long double)h * factor * canvas.GetDeviceCaps(surface::LOGPIXELSX) /
-                 canvas.GetDeviceCaps(surface::LOGPIXELSY));
+    return Round((long double)h * factor * canvas.GetDeviceCaps(surface::dcLogPixelsX) /
+                 canvas.GetDeviceCaps(surface::dcLogPixelsY));
 }
 
 // Points of a table about the centre (cx, ay) of a sign of height h, tx scaled by k.
@@ -180,8 +180,8 @@ int TExprGroupOp::SymbolWidth() {
 }
 
 long double TExprGroupOp::Aspect() {
-    return (long double)Canvas()->GetDeviceCaps(surface::LOGPIXELSX) /
-           Canvas()->GetDeviceCaps(surface::LOGPIXELSY);
+    return (long double)Canvas()->GetDeviceCaps(surface::dcLogPixelsX) /
+           Canvas()->GetDeviceCaps(surface::dcLogPixelsY);
 }
 
 // Nested operators share one sign height: an operator inside an unbracketed operand takes
@@ -413,7 +413,7 @@ void TExprIntegral::PaintRow(int x, int y, bool small) {
     sign(left + s + wx);
     TCanvas& c = *Canvas();
     // The ellipsis takes the canvas font as it stands: the last limit's, or this node's.
-    c.SetBkMode(surface::TRANSPARENT);
+    c.SetBkMode(surface::bkTransparent);
     c.TextOutW(Sat(left + 2 * s + 3 * wx), Sat(top + h - c.TextHeight("A")), u'\u2026');
     sign(left + w - s);
 }

@@ -25,7 +25,7 @@ class TExprGroupOp : public TExprTwinParent {
 
   protected:
     int CalcSymbolHeight();
-    // LOGPIXELSX / LOGPIXELSY of the canvas.
+    // dcLogPixelsX / dcLogPixelsY of the canvas.
     long double Aspect();
 
   private:

@@ -40,7 +40,7 @@ std::size_t ChainLength(const TExprClass* first) {
 
 TExprClass::TExprClass() {
     FFont.SetName("Times New Roman");
-    FFont.SetCharset(surface::RUSSIAN_CHARSET);
+    FFont.SetCharset(surface::RussianCharset);
     FFont.OnChange = [this] { FontChanged(); };
 }
 
@@ -152,7 +152,8 @@ void TExprClass::HandFontToNext() {
 void TExprClass::UpdateUnits() {
     TCanvas& c = Surface();
     FRX = c.TextHeight("+") / 27.6L;
-    int dpiX = c.GetDeviceCaps(surface::LOGPIXELSX), dpiY = c.GetDeviceCaps(surface::LOGPIXELSY);
+    int dpiX = c.GetDeviceCaps(surface::dcLogPixelsX),
+        dpiY = c.GetDeviceCaps(surface::dcLogPixelsY);
     FRY = FRX * dpiY / dpiX;
     surface::TGlyphMetrics gm;
     // A face without an underscore outline still draws strokes one pixel thick.
@@ -182,8 +183,8 @@ void TExprClass::AlignOrigin(int& x, int& y, int horizontal, int vertical) {
 
 void TExprClass::Draw(int x, int y, int horizontal, int vertical) {
     AlignOrigin(x, y, horizontal, vertical);
-    FCanvas->SetBkMode(surface::TRANSPARENT);
-    FCanvas->SetTextAlign(surface::TA_LEFT | surface::TA_TOP);
+    FCanvas->SetBkMode(surface::bkTransparent);
+    FCanvas->SetTextAlign(surface::taLeft | surface::taTop);
     AssignCanvasFont();
     Paint(x, y);
 }

@@ -305,7 +305,7 @@ void TExprCap::Paint(int x, int y) {
     int t = y + rise + InkTop() - WY(); // one stroke above the top of the ink
     SetPenAndBrush();
     TCanvas& c = *Canvas();
-    c.SetBkMode(surface::TRANSPARENT);
+    c.SetBkMode(surface::bkTransparent);
     int x0 = x + std::max(0, sp.L);
     int x1 = x + Width() + std::min(0, sp.R);
     int a = x + sp.Off + sp.C - sp.E;

@@ -269,7 +269,7 @@ TExprNabla::TExprNabla() : TExprExtSymbol(916) {}
 // turned cell covers the node's box.
 void TExprNabla::Paint(int x, int y) {
     TCanvas& c = Surface();
-    c.SetBkMode(surface::TRANSPARENT);
+    c.SetBkMode(surface::bkTransparent);
     c.SetTextColor(GetColor());
     surface::TSize cell = c.TextExtentW(Symbol());
     c.TextOutW180(x + cell.cx, y + cell.cy, Symbol());

@@ -81,8 +81,8 @@ void TCanvas::CheckGlyph(const TRealFont& font, char32_t ch) {
 }
 
 int TCanvas::GetDeviceCaps(int index) const {
-    if (index == LOGPIXELSX) return FDpiX;
-    if (index == LOGPIXELSY) return FDpiY;
+    if (index == dcLogPixelsX) return FDpiX;
+    if (index == dcLogPixelsY) return FDpiY;
     return 0;
 }
 

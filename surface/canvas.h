@@ -31,9 +31,9 @@ struct TTextMetrics {
     int Descent = 0;
 };
 
-inline constexpr int TA_LEFT = 0;
-inline constexpr int TA_TOP = 0;
-enum TDeviceCap : int { LOGPIXELSX = 88, LOGPIXELSY = 90 };
+inline constexpr int taLeft = 0;
+inline constexpr int taTop = 0;
+enum TDeviceCap : int { dcLogPixelsX = 88, dcLogPixelsY = 90 };
 
 class TCanvas {
   public:
@@ -137,7 +137,7 @@ class TCanvas {
     char32_t FMissing = 0;
     std::uint64_t FRealCache = 0; // the thread's realisations FReal belongs to
     TColor FTextColor = clBlack;
-    int FBkMode = OPAQUE;
+    int FBkMode = bkOpaque;
     int FTextAlign = 0;
     TPoint FPenPos;
     bool FVector = false; // painting through a caller's painter

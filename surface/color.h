@@ -22,7 +22,7 @@ inline constexpr TColor clGray = 0x808080;
 inline constexpr TColor clSilver = 0xC0C0C0;
 inline constexpr TColor clBtnFace = 0xF0F0F0;
 
-constexpr TColor RGB(int r, int g, int b) {
+constexpr TColor Rgb(int r, int g, int b) {
     return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
 }
 constexpr int RedOf(TColor c) {
@@ -41,10 +41,10 @@ constexpr bool IsOpaque(TColor c) {
     return (c >> 24) == 0;
 }
 // A colour of the given alpha, 0 (transparent) .. 255 (opaque).
-constexpr TColor RGBA(int r, int g, int b, int alpha) {
+constexpr TColor Rgba(int r, int g, int b, int alpha) {
     alpha &= 0xFF;
     if (alpha == 0) return clTransparent;
-    return RGB(r, g, b) | (TColor(255 - alpha) << 24);
+    return Rgb(r, g, b) | (TColor(255 - alpha) << 24);
 }
 
 QColor ToQColor(TColor c);

@@ -20,7 +20,7 @@ struct TPoint {
     int Y = 0;
 };
 
-enum TBkMode : int { TRANSPARENT = 1, OPAQUE = 2 };
+enum TBkMode : int { bkTransparent = 1, bkOpaque = 2 };
 
 // The canvas state a drawing call is made in.
 struct TDrawState {

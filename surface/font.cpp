@@ -12,7 +12,7 @@ QColor ToQColor(TColor c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c), AlphaOf(c));
 }
 TColor FromQColor(const QColor& c) {
-    return RGBA(c.red(), c.green(), c.blue(), c.alpha());
+    return Rgba(c.red(), c.green(), c.blue(), c.alpha());
 }
 
 int MulDiv(int a, int b, int c) {

@@ -14,8 +14,8 @@ using TFontStyles = std::uint8_t;
 
 enum class TFontPitch : std::uint8_t { Default, Variable, Fixed };
 
-inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
-inline constexpr std::uint8_t RUSSIAN_CHARSET = 204;
+inline constexpr std::uint8_t DefaultCharset = 1;
+inline constexpr std::uint8_t RussianCharset = 204;
 
 // A ratio rounded to the nearest integer, halves away from zero; 0 divisor gives -1.
 int MulDiv(int a, int b, int c);
@@ -76,7 +76,7 @@ class TFont {
     int FHeight = -11;
     int FPixelsPerInch = 96;
     TColor FColor = clBlack;
-    std::uint8_t FCharset = DEFAULT_CHARSET;
+    std::uint8_t FCharset = DefaultCharset;
     TFontStyles FStyle = 0;
     TFontPitch FPitch = TFontPitch::Default;
 };

@@ -59,7 +59,7 @@ void TPainterDevice::Text(int x, int y, std::u32string_view chars, TTextForm for
     int cell = font.CellHeight();
     long long left = rotated ? x - width : x, top = rotated ? y - cell : y;
     if (Outside(left, top, left + width, top + cell)) return;
-    if (state.BkMode == OPAQUE && state.Brush.Style == TBrushStyle::Solid && !rotated)
+    if (state.BkMode == bkOpaque && state.Brush.Style == TBrushStyle::Solid && !rotated)
         FillBox(x, y, int(std::min<long long>(width, FWidth + 1ll - x)), cell, state.Brush.Color);
     Glyphs(x, y, chars, rotated, left, font, state.TextColor);
 }

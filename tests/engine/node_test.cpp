@@ -573,9 +573,9 @@ TEST(ExprDraw, MakesTextTransparentAndSelectsTheNodeFontInItsColour) {
     TBox node(5, 6);
     node.SetColor(mathpic::surface::clRed);
     Attach(node, canvas, MakeFont("Comic Sans MS", -21));
-    canvas.SetBkMode(mathpic::surface::OPAQUE);
+    canvas.SetBkMode(mathpic::surface::bkOpaque);
     node.Draw(10, 20, alRightBottom, alRightBottom);
-    EXPECT_EQ(canvas.BkMode(), mathpic::surface::TRANSPARENT);
+    EXPECT_EQ(canvas.BkMode(), mathpic::surface::bkTransparent);
     EXPECT_EQ(canvas.Font.Name(), "Comic Sans MS");
     EXPECT_EQ(canvas.Font.Height(), -21);
     EXPECT_EQ(canvas.Font.Color(), mathpic::surface::clRed);

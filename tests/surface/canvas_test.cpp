@@ -69,7 +69,7 @@ TEST(Canvas, TextIsGreyAntialiasedAndPlacedByItsCell) {
     auto& c = b.Canvas();
     c.Font.SetName("Times New Roman");
     c.Font.SetHeight(-16);
-    c.SetBkMode(TRANSPARENT);
+    c.SetBkMode(bkTransparent);
     c.TextOut(10, 10, "Wg");
     QRect ink = b.InkBox();
     EXPECT_GE(ink.left(), 9);
@@ -116,10 +116,10 @@ TEST(Canvas, CharacterSpacingCoversSingleByteCodesOnly) {
 
 TEST(Canvas, ResolutionDefaultsTo96AndCanBeUnequal) {
     TBitmap bmp;
-    EXPECT_EQ(bmp.Canvas().GetDeviceCaps(LOGPIXELSX), 96);
-    EXPECT_EQ(bmp.Canvas().GetDeviceCaps(LOGPIXELSY), 96);
+    EXPECT_EQ(bmp.Canvas().GetDeviceCaps(dcLogPixelsX), 96);
+    EXPECT_EQ(bmp.Canvas().GetDeviceCaps(dcLogPixelsY), 96);
     bmp.SetResolution(96, 192);
-    EXPECT_EQ(bmp.Canvas().GetDeviceCaps(LOGPIXELSY), 192);
+    EXPECT_EQ(bmp.Canvas().GetDeviceCaps(dcLogPixelsY), 192);
 }
 
 TEST(Canvas, ResizingKeepsTheTopLeftPart) {

@@ -61,7 +61,7 @@ const TShape kShapes[] = {
     {"k9 opaque text",
      [](TCanvas& c) {
          c.Font.SetHeight(-20);
-         c.SetBkMode(OPAQUE);
+         c.SetBkMode(bkOpaque);
          c.TextOut(-3, 8, "WWWWWW");
      }},
     {"k10 turned glyph",
@@ -84,7 +84,7 @@ void Prepare(TCanvas& c) {
     c.Font.SetColor(clBlack);
     c.Pen.Color = clBlue;
     c.Brush.Color = clGreen;
-    c.SetBkMode(TRANSPARENT);
+    c.SetBkMode(bkTransparent);
 }
 
 std::string FirstDifference(const QImage& small, const QImage& large) {

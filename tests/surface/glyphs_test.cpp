@@ -31,10 +31,10 @@ const TTextCase kCases[] = {
     {"g1 black on white", "Times New Roman", -16, 0, clBlack, clWhite, 4, 6},
     {"g2 red on white, italic", "Comic Sans MS", -13, fsItalic, clRed, clWhite, 3, 3},
     {"g3 white on blue", "Times New Roman", -30, 0, clWhite, clBlue, 2, 1},
-    {"g4 grey on yellow", "Comic Sans MS", -11, 0, RGB(128, 128, 128), RGB(255, 255, 0), 5, 9},
+    {"g4 grey on yellow", "Comic Sans MS", -11, 0, Rgb(128, 128, 128), Rgb(255, 255, 0), 5, 9},
     {"g5 cut left and top", "Times New Roman", -24, fsItalic, clBlack, clWhite, -7, -9},
     {"g6 cut right and bottom", "Comic Sans MS", -24, 0, clGreen, clSilver, 60, 25},
-    {"g7 bold", "Times New Roman", -20, fsBold, RGB(10, 200, 90), clWhite, 1, 4},
+    {"g7 bold", "Times New Roman", -20, fsBold, Rgb(10, 200, 90), clWhite, 1, 4},
     {"g8 outline-drawn face", "Times New Roman", -80, 0, clBlack, clWhite, -20, -30},
 };
 
@@ -83,7 +83,7 @@ TEST(GlyphCoverage, TextGivesThePixelsOfQtsGlyphDrawing) {
         canvas.Font.SetHeight(c.Height);
         canvas.Font.SetStyle(c.Style);
         canvas.Font.SetColor(c.Ink);
-        canvas.SetBkMode(TRANSPARENT);
+        canvas.SetBkMode(bkTransparent);
         // twice: the first paints the glyphs into the cache, the second draws from it
         for (int pass = 0; pass < 2; ++pass) {
             canvas.FillRect(0, 0, 90, 40);
@@ -125,7 +125,7 @@ TEST(GlyphCoverage, EveryFormulaCharacterGivesQtsPixels) {
                 canvas.Font.SetName(face);
                 canvas.Font.SetHeight(height);
                 canvas.Font.SetStyle(style);
-                canvas.SetBkMode(TRANSPARENT);
+                canvas.SetBkMode(bkTransparent);
                 const TRealFont& f = canvas.RealFont();
                 for (char16_t ch : chars) {
                     if (!f.HasGlyph(ch)) continue;
@@ -152,7 +152,7 @@ TEST(GlyphCoverage, EveryFormulaCharacterGivesQtsPixels) {
 
 // A transparent premultiplied picture takes the text as Qt blends it there too.
 TEST(GlyphCoverage, TransparentPictureGetsQtsPixels) {
-    for (TColor ink : {clBlack, clRed, RGB(40, 160, 220)}) {
+    for (TColor ink : {clBlack, clRed, Rgb(40, 160, 220)}) {
         SCOPED_TRACE(ink);
         QImage drawn(90, 40, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::transparent);
@@ -161,7 +161,7 @@ TEST(GlyphCoverage, TransparentPictureGetsQtsPixels) {
             canvas.Font.SetName("Comic Sans MS");
             canvas.Font.SetHeight(-18);
             canvas.Font.SetColor(ink);
-            canvas.SetBkMode(TRANSPARENT);
+            canvas.SetBkMode(bkTransparent);
             canvas.Pen.Color = canvas.Brush.Color = clGreen;
             canvas.FillRect(40, 0, 50, 40); // half the text on an opaque box
             canvas.TextOut(2, 5, kText);
@@ -193,7 +193,7 @@ TEST(GlyphCoverage, ClipCutsBlendedText) {
         TCanvas& c = b->Canvas();
         c.Font.SetName("Times New Roman");
         c.Font.SetHeight(-22);
-        c.SetBkMode(TRANSPARENT);
+        c.SetBkMode(bkTransparent);
         c.TextOut(3, 4, "WWWWW");
     }
     const QImage& a = clipped.Image();

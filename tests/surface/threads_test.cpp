@@ -24,7 +24,7 @@ QImage Scene(int n) {
     TBitmap bitmap;
     bitmap.SetSize(260, 90);
     TCanvas& c = bitmap.Canvas();
-    c.SetBkMode(TRANSPARENT);
+    c.SetBkMode(bkTransparent);
     c.Font.SetName(n % 2 ? "Comic Sans MS" : "Times New Roman");
     c.Font.SetHeight(-(41 + n / 2));
     c.Font.SetStyle(n % 3 == 0 ? fsItalic : 0);
@@ -77,7 +77,7 @@ TEST(CanvasThreads, CanvasMovesBetweenThreads) {
     TCanvas& c = bitmap.Canvas();
     c.Font.SetName("Times New Roman");
     c.Font.SetHeight(-23);
-    c.SetBkMode(TRANSPARENT);
+    c.SetBkMode(bkTransparent);
     c.TextOut(2, 2, "Wy");
     QImage first = bitmap.Image().copy();
     int width = 0;
