@@ -31,7 +31,7 @@ class TMeEdit : public QLineEdit {
     // The standard context menu with its paste entry going through the paste rule.
     QMenu* CreateContextMenu();
 
-  public slots:
+  public Q_SLOTS:
     // Hides QLineEdit::paste so that every call by name or through this class is filtered.
     void paste();
 

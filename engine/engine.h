@@ -1,10 +1,10 @@
 #pragma once
 // Every formula node class.
-#include "expr_bigops.h"
-#include "expr_brackets.h"
-#include "expr_fractions.h"
-#include "expr_node.h"
-#include "expr_scripts.h"
-#include "expr_stacks.h"
-#include "expr_symbols.h"
-#include "expr_text.h"
+#include <mathpic/engine/expr_bigops.h>
+#include <mathpic/engine/expr_brackets.h>
+#include <mathpic/engine/expr_fractions.h>
+#include <mathpic/engine/expr_node.h>
+#include <mathpic/engine/expr_scripts.h>
+#include <mathpic/engine/expr_stacks.h>
+#include <mathpic/engine/expr_symbols.h>
+#include <mathpic/engine/expr_text.h>

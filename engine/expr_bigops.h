@@ -1,8 +1,9 @@
 #pragma once
 // Big operators: sums, products, contour integrals and integrals with their limits, the signs
 // drawn as filled outlines scaled to the operand.
-#include "expr_node.h"
+#include <mathpic/engine/expr_node.h>
 
+#pragma GCC visibility push(default)
 namespace mathpic::engine {
 
 // Operand (Son), lower limit (Twin1) and upper limit (Twin2).
@@ -82,3 +83,4 @@ class TExprIntegral : public TExprGroupOp {
 };
 
 } // namespace mathpic::engine
+#pragma GCC visibility pop

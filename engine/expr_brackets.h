@@ -1,11 +1,12 @@
 #pragma once
 // Brackets of four shapes that grow with their content, and function application.
-#include "expr_node.h"
+#include <mathpic/engine/expr_node.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#pragma GCC visibility push(default)
 namespace mathpic::engine {
 
 // Bracket kinds.
@@ -125,3 +126,4 @@ class TExprFunc : public TExprCommonFunc {
 };
 
 } // namespace mathpic::engine
+#pragma GCC visibility pop

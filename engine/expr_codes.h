@@ -3,6 +3,7 @@
 // flags a node answers from CalcMultFlags and the codes a TExprSign draws.
 #include <cstdint>
 
+#pragma GCC visibility push(default)
 namespace mathpic::engine {
 
 // Multiplication flags: how a node may be joined to neighbouring factors of a product. The
@@ -70,3 +71,4 @@ enum TSymbolCode : char16_t {
 };
 
 } // namespace mathpic::engine
+#pragma GCC visibility pop

@@ -10,13 +10,15 @@
 // integrals "n=SignCount". Child chains son, son2, twin1, twin2 appear only when not empty.
 //
 // Json: one object per node, {"class": "...", attributes..., "son": [...], ...}.
-#include "expr_node.h"
+#include <mathpic/engine/expr_node.h>
 
 #include <string>
 
+#pragma GCC visibility push(default)
 namespace mathpic::engine {
 
 std::string Dump(const TExprClass* first);     // the whole chain starting at first
 std::string DumpJson(const TExprClass* first); // the node itself (not its followers)
 
 } // namespace mathpic::engine
+#pragma GCC visibility pop

@@ -1,7 +1,8 @@
 #pragma once
 // Built-up fractions and radicals.
-#include "expr_node.h"
+#include <mathpic/engine/expr_node.h>
 
+#pragma GCC visibility push(default)
 namespace mathpic::engine {
 
 // Numerator (Son) over a bar over the denominator (Son2).
@@ -31,3 +32,4 @@ class TExprRoot : public TExprBigParent {
 };
 
 } // namespace mathpic::engine
+#pragma GCC visibility pop

@@ -2,13 +2,14 @@
 // The formula node base and the containers: every node of a formula tree, the links that make
 // chains and trees, the hand-down of canvas and font, the cached metrics, and the three
 // container bases with the horizontal run container TExprChain.
-#include "expr_codes.h"
-#include "surface/canvas.h"
+#include <mathpic/engine/expr_codes.h>
+#include <mathpic/surface/canvas.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#pragma GCC visibility push(default)
 namespace mathpic::engine {
 
 using surface::clNone;
@@ -254,3 +255,4 @@ class TExprScaled : public TExprChain {
 };
 
 } // namespace mathpic::engine
+#pragma GCC visibility pop

@@ -1,9 +1,10 @@
 #pragma once
 // Sub- and superscripts, limits, substitution bars and accents.
-#include "expr_node.h"
+#include <mathpic/engine/expr_node.h>
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
 namespace mathpic::engine {
 
 // A base (Son) with a subscript (Twin1) and/or a superscript (Twin2).
@@ -104,3 +105,4 @@ class TExprCap : public TExprParent {
 };
 
 } // namespace mathpic::engine
+#pragma GCC visibility pop

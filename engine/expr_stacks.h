@@ -1,9 +1,10 @@
 #pragma once
 // Stacked lines, matrices on a uniform grid, and case braces.
-#include "expr_node.h"
+#include <mathpic/engine/expr_node.h>
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
 namespace mathpic::engine {
 
 enum TStandAlign : std::uint8_t { saLeft = 0, saCentre = 1, saRight = 2 };
@@ -64,3 +65,4 @@ class TExprCase : public TExprParent {
 };
 
 } // namespace mathpic::engine
+#pragma GCC visibility pop

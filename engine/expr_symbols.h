@@ -1,7 +1,8 @@
 #pragma once
 // Symbols and signs: single characters of Unicode, the engine-drawn signs, commas, spaces, primes.
-#include "expr_text.h"
+#include <mathpic/engine/expr_text.h>
 
+#pragma GCC visibility push(default)
 namespace mathpic::engine {
 
 class TExprExtSymbol : public TExprClass {
@@ -116,3 +117,4 @@ class TExprEmpty : public TExprClass {
 };
 
 } // namespace mathpic::engine
+#pragma GCC visibility pop

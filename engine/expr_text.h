@@ -1,10 +1,11 @@
 #pragma once
 // Text and number atoms: upright and italic text, function names, numbers in plain and
 // scientific notation.
-#include "expr_node.h"
+#include <mathpic/engine/expr_node.h>
 
 #include <string>
 
+#pragma GCC visibility push(default)
 namespace mathpic::engine {
 
 // Upright text (code page 1251).
@@ -129,3 +130,4 @@ std::string FormatGeneral(long double value, int digits = 15);
 std::string FormatScientific(long double value, int digits, int minExpDigits);
 
 } // namespace mathpic::engine
+#pragma GCC visibility pop

@@ -11,9 +11,9 @@
 // A thread keeps at most kMaxSessions open; opening one more forgets the outermost (so a
 // caller that never closes its sessions keeps working). A renderer, and the programs' framed
 // pictures drawn through one, never touch the caller's sessions.
-#include "picture/renderer.h"
-#include "surface/canvas.h"
-#include "translator/unicode_input.h"
+#include <mathpic/picture/renderer.h>
+#include <mathpic/surface/canvas.h>
+#include <mathpic/translator/unicode_input.h>
 
 #include <QSize>
 #include <memory>
@@ -22,6 +22,7 @@
 
 class QPainter;
 
+#pragma GCC visibility push(default)
 namespace mathpic::picture {
 
 inline constexpr int kMaxSessions = 64;
@@ -77,3 +78,4 @@ void DrawFrame(surface::TCanvas& canvas, int width, int height);
 int DpiForRatio(double ratio);
 
 } // namespace mathpic::picture
+#pragma GCC visibility pop

@@ -3,7 +3,7 @@
 // the renderer was made with. A renderer holds nothing but its style, and everything a
 // picture needs is made for the call, so any number of renderers (or the calls of one) may
 // draw at once on different threads.
-#include "translator/unicode_input.h"
+#include <mathpic/translator/unicode_input.h>
 
 #include <QColor>
 #include <QImage>
@@ -15,6 +15,7 @@
 
 class QPainter;
 
+#pragma GCC visibility push(default)
 namespace mathpic::picture {
 
 // A caption or tail holding a character no installed face has, or malformed UTF-8.
@@ -146,3 +147,4 @@ class TRenderer {
 };
 
 } // namespace mathpic::picture
+#pragma GCC visibility pop

@@ -2,9 +2,9 @@
 // The drawing surface: a canvas with font, pen and brush that hands its drawing calls to a
 // device (raster or vector, see device.h) and to a recorder when one is attached, and a bitmap
 // that owns an image and its canvas.
-#include "device.h"
-#include "font.h"
-#include "metrics.h"
+#include <mathpic/surface/device.h>
+#include <mathpic/surface/font.h>
+#include <mathpic/surface/metrics.h>
 
 #include <QImage>
 #include <cstdint>
@@ -15,6 +15,7 @@
 class QPainter;
 class QPaintDevice;
 
+#pragma GCC visibility push(default)
 namespace mathpic::surface {
 
 class TRealFont;
@@ -169,3 +170,4 @@ class TBitmap {
 };
 
 } // namespace mathpic::surface
+#pragma GCC visibility pop

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#pragma GCC visibility push(default)
 namespace mathpic::surface {
 
 // The UTF-16 character of a code page 1251 byte. The one byte the code page leaves
@@ -24,3 +25,4 @@ void AppendUtf8(std::string& out, char32_t c);
 std::optional<std::string> Utf8ToCp1251(std::string_view text, std::size_t* badPos = nullptr);
 
 } // namespace mathpic::surface
+#pragma GCC visibility pop

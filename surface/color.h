@@ -7,6 +7,7 @@
 
 class QColor;
 
+#pragma GCC visibility push(default)
 namespace mathpic::surface {
 
 using TColor = std::uint32_t;
@@ -51,3 +52,4 @@ QColor ToQColor(TColor c);
 TColor FromQColor(const QColor& c);
 
 } // namespace mathpic::surface
+#pragma GCC visibility pop

@@ -3,7 +3,7 @@
 // text colour, pen position) and hands every drawing call, with that state, to the device it
 // paints on and to a recorder when one is attached. One class per device: raster, vector,
 // recorder.
-#include "font.h"
+#include <mathpic/surface/font.h>
 
 #include <cstdint>
 #include <span>
@@ -11,6 +11,7 @@
 
 class QImage;
 
+#pragma GCC visibility push(default)
 namespace mathpic::surface {
 
 class TRealFont;
@@ -70,3 +71,4 @@ class TDevice {
 };
 
 } // namespace mathpic::surface
+#pragma GCC visibility pop

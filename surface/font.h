@@ -1,12 +1,13 @@
 #pragma once
 // Font, pen and brush descriptions of the drawing surface.
-#include "color.h"
+#include <mathpic/surface/color.h>
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#pragma GCC visibility push(default)
 namespace mathpic::surface {
 
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -102,3 +103,4 @@ struct TBrush {
 };
 
 } // namespace mathpic::surface
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 #pragma once
 // Glyph and character metrics as the canvas reports them, in whole device pixels.
 
+#pragma GCC visibility push(default)
 namespace mathpic::surface {
 
 struct TGlyphMetrics {
@@ -18,3 +19,4 @@ struct TABC {
 };
 
 } // namespace mathpic::surface
+#pragma GCC visibility pop

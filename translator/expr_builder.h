@@ -1,11 +1,12 @@
 #pragma once
 // The formula translator: one line of formula text (code page 1251) becomes a node tree.
-#include "engine/expr_node.h"
+#include <mathpic/engine/expr_node.h>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#pragma GCC visibility push(default)
 namespace mathpic::translator {
 
 // A syntax error. The message is a text of the language followed by a position (1-based,
@@ -64,3 +65,4 @@ class TExprBuilder {
 };
 
 } // namespace mathpic::translator
+#pragma GCC visibility pop

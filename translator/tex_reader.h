@@ -2,10 +2,11 @@
 // The TeX reader: a formula written in TeX's math notation (code page 1251) becomes the node
 // tree the formula language builds for the same formula: \frac{a}{b} as a/b, \sqrt[3]{x} as
 // ROOT(3,x), juxtaposed factors through the language's product rules.
-#include "engine/expr_node.h"
+#include <mathpic/engine/expr_node.h>
 
 #include <string>
 
+#pragma GCC visibility push(default)
 namespace mathpic::translator {
 
 class TTexMacros;
@@ -18,3 +19,4 @@ engine::PExpr BuildTexExpr(const std::string& text1251, bool strict = false,
                            const TTexMacros* macros = nullptr);
 
 } // namespace mathpic::translator
+#pragma GCC visibility pop

@@ -2,12 +2,13 @@
 // Formula texts as people paste them: UTF-8 with the mathematical signs of Unicode (α, ≤, ±,
 // x²). The readers take code page 1251, where a sign is spelled out (alpha, <=, +-, x^2);
 // this is the edge that spells them out and counts error positions in characters as written.
-#include "engine/expr_node.h"
+#include <mathpic/engine/expr_node.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#pragma GCC visibility push(default)
 namespace mathpic::translator {
 
 enum class TInputLanguage { Formula, Tex };
@@ -46,3 +47,4 @@ engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool who
 int WrittenColumn(std::string_view utf8, TInputLanguage language, int position);
 
 } // namespace mathpic::translator
+#pragma GCC visibility pop

@@ -143,7 +143,7 @@ void TFormulaView::Redraw() {
     }
     updateGeometry();
     update();
-    emit Changed();
+    Q_EMIT Changed();
 }
 
 const QImage& TFormulaView::Picture() const {

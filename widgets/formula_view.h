@@ -3,7 +3,7 @@
 // its style, drawn at the widget's device pixel ratio so it stays sharp on a dense screen.
 // A text the renderer refuses shows the message, the formula and a caret under the position
 // in place of the picture.
-#include "picture/renderer.h"
+#include <mathpic/picture/renderer.h>
 
 #include <QImage>
 #include <QMetaType>
@@ -13,6 +13,7 @@
 // The style is a property too, so it travels in a QVariant.
 Q_DECLARE_METATYPE(mathpic::picture::TRenderStyle)
 
+#pragma GCC visibility push(default)
 namespace mathpic::widgets {
 
 class TFormulaView : public QWidget {
@@ -62,7 +63,7 @@ class TFormulaView : public QWidget {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-  signals:
+  Q_SIGNALS:
     // The picture or the error changed.
     void Changed();
 
@@ -89,3 +90,4 @@ class TFormulaView : public QWidget {
 };
 
 } // namespace mathpic::widgets
+#pragma GCC visibility pop
