@@ -2,7 +2,7 @@
 // its own, give the pictures one thread draws alone.
 //   threads [THREADS]
 // Exit status: 0 all pictures alike, 1 a picture differs or a formula failed.
-#include <mathpic/picture/renderer.h>
+#include <mathpic/mathpic.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -27,9 +27,9 @@ const std::vector<std::string> kFormulas = {
     "alpha+beta<=gamma",
 };
 
-std::vector<mathpic::picture::TRenderStyle> Styles() {
-    mathpic::picture::TRenderStyle black;
-    mathpic::picture::TRenderStyle green;
+std::vector<mathpic::TRenderStyle> Styles() {
+    mathpic::TRenderStyle black;
+    mathpic::TRenderStyle green;
     green.Points = 20;
     green.FormulaColor = QColor(0, 128, 0);
     green.Background = Qt::transparent;
@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     const int threads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
     try {
         std::vector<std::vector<QImage>> alone;
-        for (const mathpic::picture::TRenderStyle& style : Styles()) {
-            mathpic::picture::TRenderer renderer(style);
+        for (const mathpic::TRenderStyle& style : Styles()) {
+            mathpic::TRenderer renderer(style);
             std::vector<QImage>& pictures = alone.emplace_back();
             for (const std::string& formula : kFormulas)
                 pictures.push_back(renderer.Render(formula));
@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
         for (int t = 0; t < threads; ++t)
             workers.emplace_back([&] {
                 try {
-                    std::vector<mathpic::picture::TRenderer> renderers;
-                    for (const mathpic::picture::TRenderStyle& style : Styles())
+                    std::vector<mathpic::TRenderer> renderers;
+                    for (const mathpic::TRenderStyle& style : Styles())
                         renderers.emplace_back(style);
                     for (int round = 0; round < 10; ++round)
                         for (std::size_t s = 0; s < renderers.size(); ++s)
