@@ -205,7 +205,7 @@ TEST(Canvas, CharacterBeyondTheBmpIsDrawnAndMeasured) {
         }
         c.Font.SetName("DejaVu Math TeX Gyre");
         c.Font.SetHeight(-30);
-        c.SetBkMode(TRANSPARENT);
+        c.SetBkMode(bkTransparent);
         TGlyphMetrics gm;
         ASSERT_TRUE(c.GetGlyphMetrics(kBoldA, gm));
         EXPECT_GT(gm.BlackBoxX, 5);
