@@ -7,6 +7,7 @@
 #pragma GCC visibility push(default)
 namespace mathpic {
 
+using picture::EMissingCharacter;
 using picture::EPictureTooLarge;
 using picture::ETextEncoding;
 using picture::kMargin;
