@@ -242,8 +242,8 @@ void TBitmap::SetResolution(int dpiX, int dpiY) {
 // The image carries the resolution it is drawn at, so a file made of it keeps its physical size.
 void TBitmap::RecordResolution() {
     if (FImage.isNull()) return;
-    FImage.setDotsPerMeterX(int(std::lround(FCanvas->GetDeviceCaps(LOGPIXELSX) / 0.0254)));
-    FImage.setDotsPerMeterY(int(std::lround(FCanvas->GetDeviceCaps(LOGPIXELSY) / 0.0254)));
+    FImage.setDotsPerMeterX(int(std::lround(FCanvas->GetDeviceCaps(dcLogPixelsX) / 0.0254)));
+    FImage.setDotsPerMeterY(int(std::lround(FCanvas->GetDeviceCaps(dcLogPixelsY) / 0.0254)));
 }
 
 const QImage& TBitmap::Image() const {
