@@ -22,11 +22,14 @@ check_program() {  # check_program HOW EXECUTABLE
   shown=$(QT_QPA_PLATFORM=offscreen "$exe" 2>"$work/stderr")
   [ "$shown" = "consumer: ok" ] || fail "the consumer built with $how says: $shown $(cat "$work/stderr")"
   [ "$linkage" = shared ] || return 0
+  # read whole before matching: grep -q leaving early would break the pipe under pipefail
+  local needed loaded
+  needed=$(readelf -d "$exe") loaded=$(ldd "$exe")
   for lib in mathpic mathpic-widgets; do
-    readelf -d "$exe" | grep -q "(NEEDED).*\[lib$lib.so.$soversion\]" ||
+    grep -qF "(NEEDED)             Shared library: [lib$lib.so.$soversion]" <<<"$needed" ||
       fail "the consumer built with $how does not need lib$lib.so.$soversion"
-    ldd "$exe" | grep -q "lib$lib.so.$soversion => $prefix/" ||
-      fail "the consumer built with $how does not load lib$lib.so.$soversion from $prefix: $(ldd "$exe" | grep "lib$lib")"
+    grep -qF "lib$lib.so.$soversion => $prefix/" <<<"$loaded" ||
+      fail "the consumer built with $how does not load lib$lib.so.$soversion from $prefix: $(grep "lib$lib" <<<"$loaded")"
   done
 }
 
