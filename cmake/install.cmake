@@ -22,6 +22,9 @@ if(MATHPIC_SHARED)
   target_link_libraries(mathpic_lib PUBLIC Qt6::Gui)
   add_library(mathpic_widgets_lib SHARED $<TARGET_OBJECTS:mathpic_widgets>)
   target_link_libraries(mathpic_widgets_lib PUBLIC mathpic_lib Qt6::Widgets)
+  # libmathpic beside it is found wherever the prefix is, also by a program whose own search
+  # path (a RUNPATH) does not reach the libraries it loads.
+  set_target_properties(mathpic_widgets_lib PROPERTIES INSTALL_RPATH "\$ORIGIN")
   set_target_properties(mathpic_lib PROPERTIES OUTPUT_NAME mathpic EXPORT_NAME mathpic)
   set_target_properties(mathpic_widgets_lib PROPERTIES OUTPUT_NAME mathpic-widgets EXPORT_NAME widgets)
   foreach(lib mathpic_lib mathpic_widgets_lib)
