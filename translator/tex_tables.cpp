@@ -674,7 +674,7 @@ std::optional<surface::TColor> TexColor(std::string_view model, std::string_view
     }
     if (!c) return std::nullopt;
     auto byte = [](double x) { return int(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
-    return surface::RGB(byte(c->R), byte(c->G), byte(c->B));
+    return surface::Rgb(byte(c->R), byte(c->G), byte(c->B));
 }
 
 std::span<const TTexCommand> TexCommands() {
