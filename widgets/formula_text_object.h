@@ -3,7 +3,7 @@
 // QTextDocument (and so in a QTextEdit or a QTextBrowser), standing on the text's baseline, in
 // the size of the text around them, drawn at the device pixel ratio of whatever paints the
 // document (as vector outlines on a PDF or SVG painter).
-#include "picture/renderer.h"
+#include <mathpic/picture/renderer.h>
 
 #include <QObject>
 #include <QString>
@@ -16,6 +16,7 @@ class QLabel;
 class QTextCursor;
 class QTextDocument;
 
+#pragma GCC visibility push(default)
 namespace mathpic::widgets {
 
 class TFormulaTextObject : public QObject, public QTextObjectInterface {
@@ -77,3 +78,4 @@ class TFormulaTextObject : public QObject, public QTextObjectInterface {
 };
 
 } // namespace mathpic::widgets
+#pragma GCC visibility pop
