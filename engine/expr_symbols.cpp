@@ -310,6 +310,12 @@ void TExprAsterix::Paint(int x, int y) {
     Surface().TextOut(x, y + Round(8 * RY()), "*");
 }
 
+TExprStrut::TExprStrut(long double scale) : FScale(std::clamp(scale, 0.0L, 100.0L)) {}
+
+int TExprStrut::CalcHeight() {
+    return Round(FScale * Surface().TextHeight("A"));
+}
+
 int TExprEmpty::CalcHeight() {
     return Surface().TextHeight("A");
 }

@@ -109,6 +109,20 @@ class TExprAsterix : public TExprSimple {
     void Paint(int x, int y) override;
 };
 
+// Nothing, Scale times a capital letter's height: what a delimiter of a fixed size (TeX's \big
+// and its kin) grows around.
+class TExprStrut : public TExprClass {
+  public:
+    explicit TExprStrut(long double scale);
+    const char* ClassName() const override { return "TExprStrut"; }
+    long double Scale() const { return FScale; }
+    int CalcWidth() override { return 0; }
+    int CalcHeight() override;
+
+  private:
+    long double FScale;
+};
+
 // An empty place that keeps a line's height.
 class TExprEmpty : public TExprClass {
   public:

@@ -402,9 +402,29 @@ void AddDelimiterCharacter(R& r, const TTexToken& t, const TTexReader::TDelimite
     list.Add(cls, TExprRules::Atom<TExprExtSymbol>(code), t.Start);
 }
 
+// \big, \Big, \bigg, \Bigg: the delimiter at 1.2, 1.8, 2.4 and 3 times a letter's height, as
+// LaTeX's 10pt classes set them; the l, r and m forms open, close and relate.
 void Sizing(R& r, const TTexToken& t, TMathList& list) {
+    std::string_view name = t.Name;
+    TAtomClass cls = TAtomClass::Ord;
+    if (name.back() == 'l') cls = TAtomClass::Open;
+    if (name.back() == 'r') cls = TAtomClass::Close;
+    if (name.back() == 'm') cls = TAtomClass::Rel;
+    bool big = name[0] == 'B';
+    bool twice = name.size() >= 4 && name.substr(1, 3) == "igg";
+    long double factor = twice ? (big ? 3.0L : 2.4L) : (big ? 1.8L : 1.2L);
     TTexReader::TDelimiter d = r.Delimiter();
-    AddDelimiterCharacter(r, t, d, list);
+    if (d.Kind == bkNone) return list.AddSpace(0, t.Start);
+    if (d.Kind < 0) {
+        TChain glyph = TExprRules::Atom<TExprExtSymbol>(d.Code);
+        return list.Add(cls, r.Scaled(std::move(glyph), factor), t.Start);
+    }
+    bool closing = cls == TAtomClass::Close || (cls == TAtomClass::Ord && d.Closing && !d.Opening);
+    TChain strut = TExprRules::Atom<TExprStrut>(factor);
+    list.Add(cls,
+             Bracketed(r.Rules(), std::move(strut), closing ? bkNone : d.Kind,
+                       closing ? d.Kind : bkNone),
+             t.Start);
 }
 
 void Delimiter(R& r, const TTexToken& t, TMathList& list) {
@@ -466,6 +486,12 @@ TChain Bracketed(const TExprRules& rules, TChain content, int left, int right) {
     }
     return rules.Node<TExprBracketed>(h, content.Release(), std::uint8_t(left),
                                       std::uint8_t(right));
+}
+
+TTexBuilder UnlistedBuilder(std::string_view name) {
+    if (name == "scriptscriptstyle") return Ignored;
+    if (name == "biggm" || name == "Biggm") return Sizing;
+    return nullptr;
 }
 
 TTexBuilder BuilderOf(TTexKind kind) {

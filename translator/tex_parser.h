@@ -29,6 +29,9 @@ using TTexBuilder = void (*)(TTexReader& reader, const TTexToken& t, TMathList& 
 
 // The builder of a command kind.
 TTexBuilder BuilderOf(TTexKind kind);
+// The builder of a command the table has no row for that the reader draws by its name
+// (\scriptscriptstyle, \biggm), or nothing.
+TTexBuilder UnlistedBuilder(std::string_view name);
 
 class TTexReader {
   public:
@@ -121,6 +124,7 @@ class TTexReader {
     const TExprRules FRules;
     TTexStyle FStyle = TTexStyle::Display;
     TListEnd FEnd = TListEnd::Text;
+    long double FSize = 1.0L; // \tiny … \Huge, against \normalsize
     int FDepth = 0;
 };
 

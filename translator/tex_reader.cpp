@@ -40,6 +40,24 @@ constexpr TInfix kInfixes[] = {
     {"brack", false, bkSquare, bkSquare},
 };
 
+// LaTeX's sizes in its 10pt classes, against \normalsize.
+struct TSize {
+    std::string_view Name;
+    long double Scale;
+};
+constexpr TSize kSizes[] = {
+    {"tiny", 0.5L},       {"scriptsize", 0.7L}, {"footnotesize", 0.8L}, {"small", 0.9L},
+    {"normalsize", 1.0L}, {"large", 1.2L},      {"Large", 1.44L},       {"LARGE", 1.728L},
+    {"huge", 2.074L},     {"Huge", 2.488L},
+};
+
+const TSize* FindSize(const TTexToken& t) {
+    if (t.Kind != TTexTokenKind::Command) return nullptr;
+    for (const TSize& z : kSizes)
+        if (z.Name == t.Name) return &z;
+    return nullptr;
+}
+
 const TInfix* FindInfix(const TTexToken& t) {
     if (t.Kind != TTexTokenKind::Command) return nullptr;
     for (const TInfix& i : kInfixes)
@@ -95,6 +113,17 @@ TChain TTexReader::ReadList(TListEnd end) {
     TMathList list(FRules);
     for (;;) {
         TTexToken t = FLexer.Peek();
+        if (const TSize* size = FindSize(t)) {
+            // the rest of the group in the size, against the size it stands in
+            FLexer.Take(t);
+            long double outer = FSize;
+            FSize = size->Scale;
+            TChain rest = Scaled(ReadList(end), size->Scale / outer);
+            FSize = outer;
+            if (rest.Several()) rest = FRules.Node<TExprChain>(rest.Height + 1, rest.Release());
+            if (rest.Head) list.Add(TAtomClass::Ord, std::move(rest), t.Start);
+            continue;
+        }
         if (const TInfix* infix = FindInfix(t)) {
             (void)infix;
             TChain c = Infix(list, t, end);
@@ -161,10 +190,11 @@ bool TTexReader::ReadInto(TMathList& list, TListEnd end) {
         }
         return true;
     }
-    if (!t.Row) FailNamed(kTexUnknownCommand, t.Name, t.Start);
+    TTexBuilder builder = t.Row ? BuilderOf(t.Row->Kind) : UnlistedBuilder(t.Name);
+    if (!builder) FailNamed(kTexUnknownCommand, t.Name, t.Start);
     TDepthGuard guard(*this);
     FLexer.Take(t);
-    BuilderOf(t.Row->Kind)(*this, t, list);
+    builder(*this, t, list);
     return true;
 }
 

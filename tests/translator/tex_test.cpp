@@ -192,6 +192,36 @@ TEST(TexReader, TrailingNegativeSpacesKeepTheInk) {
     EXPECT_EQ(cut->Width(), whole->Width());
 }
 
+// The height of a formula's picture at one size of the face.
+int HeightOf(const std::string& tex) {
+    mathpic::engine::PExpr root =
+        mathpic::translator::BuildUtf8(tex, mathpic::translator::TInputLanguage::Tex);
+    mathpic::surface::TCanvas canvas;
+    testing_support::Attach(*root, canvas, testing_support::MakeFont("DejaVu Sans", -30));
+    return root->Height();
+}
+
+// Sizes grow where TeX's grow: the fixed delimiters, LaTeX's sizes, the styles, \tfrac.
+TEST(TexReader, SizesGrowWhereTexsGrow) {
+    const std::vector<std::vector<std::string>> rising = {
+        {"(", R"(\big()", R"(\Big()", R"(\bigg()", R"(\Bigg()"},
+        {R"(\bigl[)", R"(\Bigl[)", R"(\biggl[)", R"(\Biggl[)"},
+        {R"(\big|)", R"(\Bigm|)", R"(\biggm|)", R"(\Biggm|)"},
+        {R"(\tiny x)", R"(\small x)", "x", R"(\large x)", R"(\Large x)", R"(\LARGE x)",
+         R"(\huge x)", R"(\Huge x)"},
+        {R"(\scriptscriptstyle x)", R"(\scriptstyle x)", R"(\textstyle x)"},
+        {R"(\tfrac{a}{b})", R"(\frac{a}{b})"},
+        {R"(\tbinom{a}{b})", R"(\dbinom{a}{b})"},
+    };
+    for (const auto& row : rising)
+        for (std::size_t i = 1; i < row.size(); ++i)
+            EXPECT_LT(HeightOf(row[i - 1]), HeightOf(row[i])) << row[i - 1] << " < " << row[i];
+    // \normalsize inside \Huge is the normal size again
+    EXPECT_EQ(HeightOf(R"({\Huge\normalsize x})"), HeightOf("x"));
+    // the delimiter of \big is the one written
+    EXPECT_EQ(Drawn(R"(\big\langle x\big\rangle)"), "⟨x⟩");
+}
+
 // The table of classes, alone.
 TEST(TexMathList, SpacesBetweenClassesAsTexTable) {
     using mathpic::translator::InterAtomSpace;
