@@ -51,7 +51,7 @@ enum TExit : int { exOk = 0, exRejected = 1, exUsage = 2 };
 constexpr std::size_t kMaxFormulaBytes = std::size_t(1) << 20;
 
 struct TSettings {
-    int Size = 12;
+    double Size = 12; // points, fractions allowed
     int Dpi = 96;
     QColor Color = Qt::black; // with its alpha: "transparent" and #AARRGGBB are kept
     QColor TailColor = Qt::black;
@@ -88,21 +88,21 @@ int IntOption(const QString& text, const char* name, int low, int high) {
     return value;
 }
 
+double PointsOption(const QString& text) {
+    bool ok = false;
+    double value = text.toDouble(&ok); // always with a decimal point, whatever the locale
+    if (!ok || !(value >= 1 && value <= 1000))
+        Usage("--size must be a number of points from 1 to 1000, such as 12 or 10.5, not '" +
+              text.toStdString() + "'");
+    return value;
+}
+
 QColor ColorOption(const QString& text, const char* name) {
     QColor color(text);
     if (!color.isValid())
         Usage(std::string("--") + name + ": '" + text.toStdString() +
               "' is not a colour (use a name such as green or #rrggbb)");
     return color;
-}
-
-std::string TextOption(const QString& text, const char* name) {
-    std::string utf8 = text.toStdString();
-    std::size_t bad = 0;
-    if (!mathpic::surface::Utf8ToCp1251(utf8, &bad))
-        Usage(std::string("--") + name + ": character " + std::to_string(bad) +
-              " is not in code page 1251");
-    return utf8;
 }
 
 // One line of stdin without its newline (and a carriage return before it). False at the end
@@ -377,6 +377,9 @@ void DrawBatchLine(TBatchWorker& worker, const TSettings& s, const QString& dir,
         } catch (const mathpic::picture::EPictureTooLarge& e) {
             report = std::string("error ") + e.what();
             job.Status = exUsage;
+        } catch (const mathpic::picture::ETextEncoding& e) {
+            report = std::string("error ") + e.what(); // the caption or the tail
+            job.Status = exUsage;
         } catch (const std::exception& e) {
             report = std::string("error ") + e.what();
             job.Status = exRejected;
@@ -604,7 +607,7 @@ int Run(QGuiApplication& app) {
     }
 
     TSettings s;
-    s.Size = IntOption(parser.value(size), "size", 1, 1000);
+    s.Size = PointsOption(parser.value(size));
     s.Dpi = IntOption(parser.value(dpi), "dpi", 24, 1200);
     try {
         // a font the size and resolution make but the surface cannot draw is refused, never
@@ -616,8 +619,8 @@ int Run(QGuiApplication& app) {
     }
     s.Color = ColorOption(parser.value(color), "color");
     s.TailColor = ColorOption(parser.value(tailColor), "tail-color");
-    s.Caption = TextOption(parser.value(caption), "caption");
-    s.Tail = TextOption(parser.value(tail), "tail");
+    s.Caption = parser.value(caption).toStdString();
+    s.Tail = parser.value(tail).toStdString();
     s.Face = parser.value(font).toStdString();
     if (s.Face.empty()) Usage("--font needs a face name");
     if (parser.isSet(decimalPoint)) {
@@ -672,6 +675,8 @@ int Run(QGuiApplication& app) {
         throw EExit{exRejected, RejectionText(e, formula, s.Language)};
     } catch (const mathpic::picture::EPictureTooLarge& e) {
         throw EExit{exUsage, std::string("mathpic: ") + e.what()};
+    } catch (const mathpic::picture::ETextEncoding& e) {
+        throw EExit{exUsage, std::string("mathpic: ") + e.what()}; // the caption or the tail
     }
 }
 

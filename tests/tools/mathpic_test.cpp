@@ -2,6 +2,7 @@
 // statuses and the error report with its caret.
 #include "engine/expr_dump.h"
 #include "engine/expr_text.h"
+#include "picture/renderer.h"
 #include "support/fixtures.h"
 #include "support/pictures.h"
 #include "surface/codec.h"
@@ -154,6 +155,29 @@ TEST_F(MathpicTest, OptionsReachThePicture) {
 
     r = Mathpic({"--font", "Liberation Mono", "x+1", "-o", Path("d.png")});
     ASSERT_EQ(r.Status, 0) << r.Err;
+}
+
+// Captions and tails in any character a face has, and sizes in fractions of a point, give the
+// renderer's picture of the same style.
+TEST_F(MathpicTest, UnicodeCaptionsAndFractionalSizesReachThePicture) {
+    TRun r = Mathpic(
+        {"--size", "10.5", "--caption", "∑ ✓ ", "--tail", " ≠ 中", "x+1", "-o", Path("u.png")});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    mathpic::picture::TRenderStyle style;
+    style.Points = 10.5;
+    QImage expected = mathpic::picture::TRenderer(style).Render("x+1", "∑ ✓ ", " ≠ 中");
+    QImage drawn(Path("u.png"));
+    EXPECT_EQ(drawn.size(), expected.size());
+    EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32),
+              expected.convertToFormat(QImage::Format_RGB32));
+    // between the whole sizes around it
+    for (const char* points : {"10", "11"})
+        ASSERT_EQ(Mathpic({"--size", points, "--caption", "∑ ✓ ", "--tail", " ≠ 中", "x+1", "-o",
+                           Path(QString("u%1.png").arg(points))})
+                      .Status,
+                  0);
+    EXPECT_LE(QImage(Path("u10.png")).width(), drawn.width());
+    EXPECT_LE(drawn.width(), QImage(Path("u11.png")).width());
 }
 
 TEST_F(MathpicTest, StandardInputAndOutput) {
@@ -470,7 +494,8 @@ TEST_F(MathpicTest, UsageErrorsExitWithTwo) {
         {"--dpi", "1201", "x", "-o", out},
         {"--color", "nocolour", "x", "-o", out},
         {"--tail-color", "#12", "x", "-o", out},
-        {"--caption", "中", "x", "-o", out},
+        {"--caption", "\u0378", "x", "-o", out}, // no installed face has it
+        {"--size", "0.5", "x", "-o", out},
         {"--bogus", "x", "-o", out},
         {"x"},
         {"-o", out},
