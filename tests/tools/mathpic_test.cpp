@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -178,6 +179,28 @@ TEST_F(MathpicTest, UnicodeCaptionsAndFractionalSizesReachThePicture) {
                   0);
     EXPECT_LE(QImage(Path("u10.png")).width(), drawn.width());
     EXPECT_LE(drawn.width(), QImage(Path("u11.png")).width());
+}
+
+// A colour's alpha reaches the picture: a transparent formula leaves the background as it is, a
+// half-transparent black one draws grey.
+TEST_F(MathpicTest, TransparentColoursAreDrawnTransparent) {
+    ASSERT_EQ(Mathpic({"sqrt(x)+1/2", "-o", Path("black.png")}).Status, 0);
+    QImage black(Path("black.png"));
+    for (const char* colour : {"transparent", "#00000000", "#80000000"}) {
+        SCOPED_TRACE(colour);
+        TRun r = Mathpic({"--color", colour, "sqrt(x)+1/2", "-o", Path("t.png")});
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        QImage drawn(Path("t.png"));
+        EXPECT_EQ(drawn.size(), black.size());
+        int darkest = 255;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
+        if (colour[1] == '8')
+            EXPECT_TRUE(darkest > 64 && darkest < 192) << darkest;
+        else
+            EXPECT_EQ(darkest, 255);
+    }
 }
 
 TEST_F(MathpicTest, StandardInputAndOutput) {
