@@ -75,7 +75,8 @@ set(MATHPIC_PUBLIC_HEADERS
     engine/engine.h engine/expr_node.h engine/expr_bigops.h engine/expr_brackets.h engine/expr_codes.h
     engine/expr_dump.h engine/expr_fractions.h engine/expr_scripts.h engine/expr_stacks.h
     engine/expr_symbols.h engine/expr_text.h
-    translator/expr_builder.h translator/tex_reader.h translator/unicode_input.h
+    translator/expr_builder.h translator/expr_error.h translator/tex_reader.h
+    translator/unicode_input.h
     picture/picture.h picture/renderer.h
     widgets/formula_view.h widgets/formula_text_object.h)
 foreach(header ${MATHPIC_PUBLIC_HEADERS})

@@ -33,6 +33,7 @@ struct TSettings {
     char DecimalPoint = 0;
     translator::TInputLanguage Language = translator::TInputLanguage::Formula;
     std::shared_ptr<const translator::TTexMacros> Macros; // the style's TeX preamble, read
+    translator::TMessageLanguage Messages = translator::TMessageLanguage::Russian;
 };
 
 // The settings of a renderer's style, checked.

@@ -174,8 +174,24 @@ TSettings SettingsOf(const TRenderStyle& style) {
             std::make_shared<const translator::TTexMacros>(translator::TTexMacros::FromPreamble(
                 translator::SpellOutSigns(style.TexMacros, translator::TInputLanguage::Tex)
                     .Text1251));
+    s.Messages = style.Messages;
     return s;
 }
+
+namespace {
+
+// The formula's tree; a rejection speaks the style's language.
+PExpr BuildFormula(const std::string& formula, const TSettings& settings) {
+    try {
+        return translator::BuildUtf8(formula, settings.Language, settings.Strict,
+                                     settings.Macros.get());
+    } catch (const translator::EIncorrectExpr& e) {
+        if (e.Language() == settings.Messages) throw;
+        throw e.In(settings.Messages);
+    }
+}
+
+} // namespace
 
 // Every text is checked before anything is built, so a bad one costs nothing.
 TPicture::TPicture(const TSettings& settings, const std::string& caption,
@@ -184,8 +200,7 @@ TPicture::TPicture(const TSettings& settings, const std::string& caption,
     PExpr captionNode = TextNode(caption, "caption");
     PExpr tailNode = TextNode(tail, "tail");
     // Unicode signs are spelled out for the reader; its errors count written characters.
-    PExpr formulaNode =
-        translator::BuildUtf8(formula, settings.Language, settings.Strict, settings.Macros.get());
+    PExpr formulaNode = BuildFormula(formula, settings);
 
     // The line opens with an empty italic and an empty upright text. They are zero wide and
     // draw nothing, but an empty text measures a whole cell of its font, centred on the

@@ -75,6 +75,8 @@ struct TRenderStyle {
     // pixels on a side (rounded up), with its devicePixelRatio set, drawn from that layout
     // scaled; 0.25 .. 16. Paint and Layout do not depend on it.
     double DevicePixelRatio = 1;
+    // The language of the message of a rejected formula (EIncorrectExpr::what()).
+    translator::TMessageLanguage Messages = translator::TMessageLanguage::Russian;
     // A one-pixel frame through the picture's edge pixels, drawn after the formula in the pen
     // its painting left (the formula colour once a line such as a fraction bar was drawn,
     // else black), as fractor and mirrix frame their pictures. It changes no side.

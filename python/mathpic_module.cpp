@@ -119,7 +119,6 @@ int IntOf(py::handle value, const char* name, int low, int high) {
 
 // Raises mathpic.FormulaError for the text the reader refused.
 [[noreturn]] void RaiseFormulaError(const translator::EIncorrectExpr& e, const std::string& text,
-                                    translator::TInputLanguage language,
                                     const std::string& prefix = {});
 
 // The renderer of the style the package passes: every key is there, checked here.
@@ -150,7 +149,7 @@ picture::TRenderer RendererOf(const py::dict& style) {
     try {
         return picture::TRenderer(s);
     } catch (const translator::EIncorrectExpr& e) { // the preamble is read here
-        RaiseFormulaError(e, s.TexMacros, translator::TInputLanguage::Tex, "macros: ");
+        RaiseFormulaError(e, s.TexMacros, "macros: ");
     } catch (const std::logic_error& e) { // out_of_range, invalid_argument
         throw py::value_error(e.what());
     }
@@ -172,11 +171,10 @@ template <class TError> py::object CodeOf(const TError& e) {
 }
 
 [[noreturn]] void RaiseFormulaError(const translator::EIncorrectExpr& e, const std::string& text,
-                                    translator::TInputLanguage language,
                                     const std::string& prefix) {
     py::object position = py::none();
-    if (e.Position() >= 1)
-        position = py::int_(translator::WrittenColumn(text, language, e.Position()));
+    // 0-based: the position counts the code points as written from 1
+    if (e.Position() >= 1) position = py::int_(e.Position() - 1);
     py::str message(prefix + e.what());
     py::object error = py::reinterpret_borrow<py::object>(FormulaErrorType)(message);
     error.attr("message") = message;
@@ -188,13 +186,12 @@ template <class TError> py::object CodeOf(const TError& e) {
 }
 
 // Runs draw without the GIL and turns the library's failures into Python's.
-template <class TDraw>
-auto Drawing(const std::string& formula, const picture::TRenderer& renderer, TDraw draw) {
+template <class TDraw> auto Drawing(const std::string& formula, TDraw draw) {
     try {
         py::gil_scoped_release unlocked;
         return draw();
     } catch (const translator::EIncorrectExpr& e) {
-        RaiseFormulaError(e, formula, renderer.Style().Language);
+        RaiseFormulaError(e, formula, "");
     } catch (const picture::EPictureTooLarge& e) {
         throw py::value_error(e.what());
     } catch (const picture::EMissingCharacter& e) { // no installed face draws it
@@ -217,7 +214,7 @@ py::bytes Render(const py::object& text, const py::dict& style, const std::strin
     const picture::TFileFormat fileFormat = FormatOf(format);
     const std::string caption = TextOf(style["caption"], "caption");
     const std::string tail = TextOf(style["tail"], "tail");
-    QByteArray file = Drawing(formula, renderer, [&] {
+    QByteArray file = Drawing(formula, [&] {
         return picture::PictureFileBytes(renderer, fileFormat, formula, caption, tail);
     });
     return py::bytes(file.constData(), std::size_t(file.size()));
@@ -231,7 +228,7 @@ py::tuple Layout(const py::object& text, const py::dict& style) {
     const std::string caption = TextOf(style["caption"], "caption");
     const std::string tail = TextOf(style["tail"], "tail");
     picture::TPictureLayout layout =
-        Drawing(formula, renderer, [&] { return renderer.Layout(formula, caption, tail); });
+        Drawing(formula, [&] { return renderer.Layout(formula, caption, tail); });
     return py::make_tuple(layout.Width, layout.Height, layout.Axis, layout.Baseline, layout.Ascent,
                           layout.Depth);
 }
@@ -243,7 +240,7 @@ py::array_t<std::uint8_t> Array(const py::object& text, const py::dict& style) {
     const picture::TRenderer renderer = RendererOf(style);
     const std::string caption = TextOf(style["caption"], "caption");
     const std::string tail = TextOf(style["tail"], "tail");
-    QImage image = Drawing(formula, renderer, [&] {
+    QImage image = Drawing(formula, [&] {
         QImage rgba =
             renderer.Render(formula, caption, tail).convertToFormat(QImage::Format_RGBA8888);
         if (rgba.isNull()) throw std::bad_alloc();

@@ -62,6 +62,7 @@ struct TSettings {
     bool Lenient = false;  // draw a formula not read to its end as far as it was read
     mathpic::translator::TInputLanguage Language = mathpic::translator::TInputLanguage::Formula;
     std::string Macros; // the TeX preamble of --macros, UTF-8
+    mathpic::translator::TMessageLanguage Messages = mathpic::translator::TMessageLanguage::Russian;
 };
 
 // A failure that ends the program with the given status and message.
@@ -178,11 +179,10 @@ std::string EchoWindow(const std::string& formula, int& column) {
 // The translator's message, the formula (or the part of it around the caret), and a caret
 // under the reported position.
 std::string RejectionText(const mathpic::translator::EIncorrectExpr& e, const std::string& formula,
-                          mathpic::translator::TInputLanguage language) {
-    std::string text = e.what();
-    // the position counts the text with "<=" and the like as one sign each
-    int column =
-        e.Position() >= 1 ? mathpic::translator::WrittenColumn(formula, language, e.Position()) : 0;
+                          mathpic::translator::TMessageLanguage language) {
+    std::string text = e.Message(language);
+    // the position counts code points as written, one column each
+    int column = e.Position() >= 1 ? e.Position() - 1 : 0;
     text += "\n" + EchoWindow(formula, column);
     if (e.Position() >= 1) text += "\n" + std::string(std::size_t(column), ' ') + "^";
     if (e.NotReadToEnd())
@@ -203,6 +203,7 @@ mathpic::picture::TRenderer RendererOf(const TSettings& s) {
     style.Strict = !s.Lenient;
     style.Language = s.Language;
     style.TexMacros = s.Macros;
+    style.Messages = s.Messages;
     return mathpic::picture::TRenderer(style);
 }
 
@@ -592,8 +593,11 @@ int Run(QGuiApplication& app) {
                               "With --tex, read the TeX definitions of FILE (\\newcommand, \\def, "
                               "\\DeclareMathOperator) before every formula.",
                               "FILE");
+    QCommandLineOption messages(
+        "messages", "Language of the messages of a rejected formula, ru or en (default ru).",
+        "LANG", "ru");
     parser.addOptions({output, size, color, tailColor, caption, tail, font, dpi, decimalPoint,
-                       batch, jobs, tree, lenient, tex, macros});
+                       batch, jobs, tree, lenient, tex, macros, messages});
 
     if (!parser.parse(app.arguments())) Usage(parser.errorText().toStdString());
     if (parser.isSet("help") || parser.isSet("version")) {
@@ -648,6 +652,10 @@ int Run(QGuiApplication& app) {
                         "mathpic: " + parser.value(macros).toStdString() + ": " + e.what()};
         }
     }
+    if (QString lang = parser.value(messages); lang == "en")
+        s.Messages = mathpic::translator::TMessageLanguage::English;
+    else if (lang != "ru")
+        Usage("--messages must be ru or en, not '" + lang.toStdString() + "'");
 
     const QStringList args = parser.positionalArguments();
     if (parser.isSet(batch)) {
@@ -672,7 +680,7 @@ int Run(QGuiApplication& app) {
             Usage("no output file given (-o FILE.png, or -o - for standard output)");
         return RunOne(s, formula, parser.value(output));
     } catch (const mathpic::translator::EIncorrectExpr& e) {
-        throw EExit{exRejected, RejectionText(e, formula, s.Language)};
+        throw EExit{exRejected, RejectionText(e, formula, s.Messages)};
     } catch (const mathpic::picture::EPictureTooLarge& e) {
         throw EExit{exUsage, std::string("mathpic: ") + e.what()};
     } catch (const mathpic::picture::ETextEncoding& e) {

@@ -1,5 +1,6 @@
 // The formula translator: normalisation, the precedence levels, names, numbers and scripts.
 // The keyword constructs and function calls are in expr_keywords.cpp.
+#include "translator/expr_builder.h"
 #include "translator/expr_parser.h"
 
 #include "surface/codec.h"
@@ -16,10 +17,6 @@ namespace mathpic::translator {
 using namespace engine;
 
 namespace {
-
-std::string Compose(const std::string& text, int position) {
-    return position >= 0 ? text + std::to_string(position) : text;
-}
 
 // A multi-character operator and the one-character code it is rewritten to.
 struct TRewrite {
@@ -135,15 +132,15 @@ struct TGroup {
     int Mode;
     bool Commas;
     char Closer;
-    const char* Error;
+    TErrorCode Error;
 };
 
 constexpr TGroup kGroups[] = {
-    {opForcedRound, ListRound, true, ')', kErrRound},
-    {'(', ListArgument, false, ')', kErrRound},
-    {'[', ListSquare, true, ']', kErrSquare},
-    {'{', ListBraces, true, '}', kErrBrace},
-    {'|', ListBars, true, '|', kErrBar},
+    {opForcedRound, ListRound, true, ')', TErrorCode::ExpectRound},
+    {'(', ListArgument, false, ')', TErrorCode::ExpectRound},
+    {'[', ListSquare, true, ']', TErrorCode::ExpectSquare},
+    {'{', ListBraces, true, '}', TErrorCode::ExpectBrace},
+    {'|', ListBars, true, '|', TErrorCode::ExpectBar},
 };
 
 bool IsLetter(unsigned char c) {
@@ -158,27 +155,9 @@ std::string UpperLatin(const std::string& s) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Errors
-
-EIncorrectExpr::EIncorrectExpr(const std::string& text1251, int position)
-    : EIncorrectExpr(Compose(text1251, position), position, false) {}
-
-EIncorrectExpr::EIncorrectExpr(const std::string& message1251, int position, bool notReadToEnd)
-    : std::runtime_error(surface::Cp1251ToUtf8(message1251)), FMessage1251(message1251),
-      FPosition(position), FNotReadToEnd(notReadToEnd) {}
-
-EIncorrectExpr EIncorrectExpr::NotReadToEnd(int position, int writtenPosition) {
-    return EIncorrectExpr(Compose(kErrChar, writtenPosition), position, true);
-}
-
-EIncorrectExpr EIncorrectExpr::ControlCharacter(int position, int writtenPosition) {
-    return EIncorrectExpr(Compose(kErrChar, writtenPosition), position, false);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Parser basics
 
-void TParser::Expect(char closer, const char* error) {
+void TParser::Expect(char closer, TErrorCode error) {
     if (Cur() != (unsigned char)closer) Fail(error, Pos);
     ++Pos;
 }
@@ -226,13 +205,13 @@ void TParser::RefuseControlCharacters(const std::string& text) {
     std::vector<int> sources;
     Normalize(text, &sources);
     int position = int(std::find(sources.begin(), sources.end(), written) - sources.begin());
-    throw EIncorrectExpr::ControlCharacter(position + 1, written + 1);
+    throw EIncorrectExpr(TErrorCode::InvalidChar, position + 1); // mapped back as any error
 }
 
 PExpr TParser::Build(const std::string& text, bool strict) {
     // Positions are ints; a text this long is no formula anybody types.
     Stop = 0;
-    if (text.size() > kMaxTextLength) Fail(kErrTooLong, -1);
+    if (text.size() > kMaxTextLength) Fail(TErrorCode::TooLong, -1);
     RefuseControlCharacters(text);
     Text = Normalize(text);
     Text += ' ';
@@ -405,7 +384,7 @@ TItem TParser::ParseFactor() {
         r.Chain = ReadNumber(false);
     } else if (c == '#') {
         ++Pos;
-        if (!IsDigit(Cur())) Fail(kErrDigit, Pos);
+        if (!IsDigit(Cur())) Fail(TErrorCode::ExpectDigit, Pos);
         r.Chain = ReadNumber(true);
     } else if (c == '_') {
         ++Pos;
@@ -415,7 +394,7 @@ TItem TParser::ParseFactor() {
     } else if (IsLetter(c)) {
         r = ParseName();
     } else {
-        Fail(kErrChar, Pos);
+        Fail(TErrorCode::InvalidChar, Pos);
     }
     ParsePostfix(r);
     return r;
@@ -449,7 +428,7 @@ void TParser::ParsePostfix(TItem& r) {
             int n = 1;
             for (; Cur() == kPrime; ++Pos) {
                 if (Strict && n == kMaxStrokes)
-                    Fail(LimitMessage(TLimit::Primes, 0, kMaxStrokes).c_str(), Pos);
+                    throw LimitError(TLimit::Primes, 0, kMaxStrokes, Pos);
                 n = std::min(n + 1, kMaxStrokes);
             }
             Rules.Primes(r, n);
@@ -487,7 +466,7 @@ int TParser::ScanReal(int pos, bool sign, bool& negativeExp) const {
         }
     }
     // the whole number is measured first, so that its digits are never read as two numbers
-    if (length > kMaxNumberLength) Fail(kErrTooBig, pos);
+    if (length > kMaxNumberLength) Fail(TErrorCode::TooBig, pos);
     return length;
 }
 
@@ -497,9 +476,10 @@ long double TParser::ConvertReal(int pos, int length, bool negativeExp) const {
     long double value = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     // below the smallest real a number would be drawn as 0
-    if (ec == std::errc::result_out_of_range) Fail(negativeExp ? kErrTooSmall : kErrTooBig, pos);
+    if (ec == std::errc::result_out_of_range)
+        Fail(negativeExp ? TErrorCode::TooSmall : TErrorCode::TooBig, pos);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
-        Fail(kErrTooBig, pos);
+        Fail(TErrorCode::TooBig, pos);
     return value;
 }
 
@@ -529,7 +509,7 @@ TItem TParser::ParseName() {
         ++Pos;
         TItem r;
         r.Chain = ParseCall(name, r.Shape, next == opForcedRound);
-        Expect(')', kErrRound);
+        Expect(')', TErrorCode::ExpectRound);
         return r;
     }
     std::size_t cut = NameDigitIndex ? DigitTail(name) : name.size();
@@ -538,7 +518,8 @@ TItem TParser::ParseName() {
     std::int64_t k = 0;
     for (std::size_t i = cut; i < name.size(); ++i) {
         k = k * 10 + (name[i] - '0');
-        if (k > std::numeric_limits<std::int32_t>::max()) Fail(kErrTooBig, start + int(cut));
+        if (k > std::numeric_limits<std::int32_t>::max())
+            Fail(TErrorCode::TooBig, start + int(cut));
     }
     TChain atom = MakeNameAtom(name.substr(0, cut));
     int h = atom.Height + 1;
@@ -621,7 +602,7 @@ bool TParser::SkipComma() {
 }
 
 void TParser::RequireComma() {
-    if (!SkipComma()) Fail(kErrComma, Pos);
+    if (!SkipComma()) Fail(TErrorCode::ExpectComma, Pos);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -634,28 +615,40 @@ TExprBuilder::TExprBuilder() : FState(std::make_unique<TState>()) {}
 TExprBuilder::~TExprBuilder() = default;
 
 PExpr TExprBuilder::BuildExpr(const std::string& text1251) {
-    return FState->Build(text1251, false);
+    return Read(text1251, false);
+}
+
+PExpr TExprBuilder::Read(const std::string& text1251, bool strict) {
+    FUnread = 0;
+    try {
+        PExpr root = FState->Build(text1251, strict);
+        FUnread = TParser::WrittenPosition(text1251, FState->Unread());
+        return root;
+    } catch (const EIncorrectExpr& e) {
+        if (e.Position() < 1) throw;
+        throw e.At(TParser::WrittenPosition(text1251, e.Position()));
+    }
 }
 
 int TExprBuilder::UnreadPosition() const {
-    return FState->Unread();
+    return FUnread;
 }
 
 PExpr TExprBuilder::BuildExprStrict(const std::string& text1251) {
-    PExpr root = FState->Build(text1251, true);
-    if (int unread = UnreadPosition(); unread > 0 && !FState->BlanksFrom(unread))
-        throw EIncorrectExpr::NotReadToEnd(unread, InputPosition(text1251, unread));
+    PExpr root = Read(text1251, true);
+    if (int unread = FState->Unread(); unread > 0 && !FState->BlanksFrom(unread))
+        throw EIncorrectExpr::NotReadToEnd(FUnread);
     return root;
 }
 
-int TExprBuilder::InputPosition(const std::string& text1251, int position) {
-    if (position < 1 || text1251.size() > kMaxTextLength) return position;
+int TParser::WrittenPosition(const std::string& text, int position) {
+    if (position < 1 || text.size() > kMaxTextLength) return position;
     std::vector<int> sources;
-    TParser::Normalize(text1251, &sources);
+    Normalize(text, &sources);
     std::size_t k = std::size_t(position - 1);
     if (k < sources.size()) return sources[k] + 1;
     // past the end: the blank appended to the text, and beyond
-    return int(text1251.size() + (k - sources.size()) + 1);
+    return int(text.size() + (k - sources.size()) + 1);
 }
 
 } // namespace mathpic::translator

@@ -56,7 +56,7 @@ int TParser::ReadInteger(bool& found) {
     std::int64_t v = 0;
     for (; Ch(i) >= '0' && Ch(i) <= '9'; ++i)
         v = std::min<std::int64_t>(v * 10 + (Ch(i) - '0'), std::int64_t(1) << 32);
-    if (i - Pos > kMaxNumberLength) Fail(kErrTooBig, Pos);
+    if (i - Pos > kMaxNumberLength) Fail(TErrorCode::TooBig, Pos);
     Pos = i;
     if (negative) v = -v;
     return int(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
@@ -67,7 +67,7 @@ int TParser::Bounded(int value, int low, int high, int position) const {
     if (Strict && (value < low || value > high)) {
         // a range open below is no range a reader needs named
         bool open = low == std::numeric_limits<int>::min();
-        Fail(LimitMessage(open ? TLimit::AtMost : TLimit::Range, low, high).c_str(), position);
+        throw LimitError(open ? TLimit::AtMost : TLimit::Range, low, high, position);
     }
     return std::clamp(value, low, high);
 }
@@ -82,7 +82,7 @@ int TParser::RequireInteger(int low, int high) {
     bool found = false;
     int start = Pos;
     int v = ReadInteger(found);
-    if (!found) Fail(kErrNumber, Pos);
+    if (!found) Fail(TErrorCode::ExpectNumber, Pos);
     return Bounded(v, low, high, start);
 }
 
@@ -101,7 +101,7 @@ std::string TParser::ReadText() {
     if (Cur() == '"') {
         ++Pos;
         for (;;) {
-            if (Pos >= Length()) Fail(kErrUnterminated, -1);
+            if (Pos >= Length()) Fail(TErrorCode::Unterminated, -1);
             if (Cur() == '"') {
                 if (Ch(Pos + 1) != '"') {
                     ++Pos;
@@ -114,7 +114,7 @@ std::string TParser::ReadText() {
         }
     }
     for (;;) {
-        if (Pos >= Length()) Fail(kErrUnterminated, -1);
+        if (Pos >= Length()) Fail(TErrorCode::Unterminated, -1);
         if (Cur() == ')') return t;
         t += char(Cur());
         ++Pos;
@@ -124,7 +124,7 @@ std::string TParser::ReadText() {
 TChain TParser::ReadLines(int most, TLimit limit) {
     TChain lines = Arg(ListChain);
     for (int count = 1; SkipComma(); ++count) {
-        if (Strict && most >= 0 && count >= most) Fail(LimitMessage(limit, 0, most).c_str(), Pos);
+        if (Strict && most >= 0 && count >= most) throw LimitError(limit, 0, most, Pos);
         lines.Append(Arg(ListChain));
     }
     return lines;
@@ -145,7 +145,7 @@ TChain TParser::ReadOrderTwice(TChain& second) {
         explicit TReread(TParser& p) : P(p) {
             if (++P.RereadDepth > kMaxReread) {
                 --P.RereadDepth;
-                P.Fail(kErrDepth, P.Pos);
+                P.Fail(TErrorCode::TooDeep, P.Pos);
             }
         }
         ~TReread() { --P.RereadDepth; }
@@ -437,11 +437,11 @@ TChain TParser::BuildComma(TCall& c) {
 
 TChain TParser::BuildBrackets(TCall&) {
     const TBracketChar* left = FindBracket(kLeftBrackets, Cur());
-    if (!left) Fail(kErrOpening, Pos);
+    if (!left) Fail(TErrorCode::ExpectOpening, Pos);
     ++Pos;
-    if (Pos >= Length()) Fail(kErrUnterminated, -1);
+    if (Pos >= Length()) Fail(TErrorCode::Unterminated, -1);
     const TBracketChar* right = FindBracket(kRightBrackets, Cur());
-    if (!right) Fail(kErrClosing, Pos);
+    if (!right) Fail(TErrorCode::ExpectClosing, Pos);
     ++Pos;
     RequireComma();
     TChain x = Arg(ListChain);
@@ -457,7 +457,7 @@ TChain TParser::BuildSystem(TCall&) {
 TChain TParser::BuildNum(TCall&) {
     bool found = false;
     long double value = ReadReal(found);
-    if (!found) Fail(kErrNumber, Pos);
+    if (!found) Fail(TErrorCode::ExpectNumber, Pos);
     int precision = 4, digits = 4, minExp = 2;
     if (SkipComma()) {
         // a lenient reading keeps a precision of 1, which the number draws as 2
@@ -476,7 +476,7 @@ TChain TParser::BuildSymbol(TCall&) {
     int code = ReadInteger(found);
     // A code beyond Unicode's range, or a surrogate, names no character.
     if (!found || code < 1 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        Fail(kErrNumber, start);
+        Fail(TErrorCode::ExpectNumber, start);
     return Atom<TExprExtSymbol>(char32_t(code));
 }
 
@@ -502,7 +502,7 @@ TChain TParser::ParseFunctionCall(const std::string& name, bool forced) {
     if (cut < name.size()) {
         std::string_view digits = std::string_view(name).substr(cut);
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
-        if (ec != std::errc() || !std::isfinite(k)) Fail(kErrTooBig, namePos + int(cut));
+        if (ec != std::errc() || !std::isfinite(k)) Fail(TErrorCode::TooBig, namePos + int(cut));
     }
 
     PExpr application;

@@ -67,7 +67,7 @@ class TParser {
 
     // strict: a count beyond what the language draws is refused, not clamped.
     engine::PExpr Build(const std::string& text, bool strict);
-    // Where the last Build stopped reading: see TExprBuilder::UnreadPosition.
+    // Where the last Build stopped reading, in the normalised text; 0 when it read all.
     int Unread() const { return Stop; }
     // Whether Text holds only blanks from pos on.
     bool BlanksFrom(int pos) const;
@@ -77,6 +77,9 @@ class TParser {
     static std::string Normalize(const std::string& s, std::vector<int>* sources = nullptr);
     // Raises "Недопустимый символ в позиции N" for the first control character of a text.
     static void RefuseControlCharacters(const std::string& text);
+    // The 1-based position in text as written of a position in its normalised form; past the
+    // end it counts on from the end.
+    static int WrittenPosition(const std::string& text, int position);
     // The code point of the Greek letter a name stands for, one of the two below, or 0.
     static int GreekCode(const std::string& name);
     static constexpr int kGreekBarredLambda = 1; // PLAMBDA: a TExprLambda
@@ -98,7 +101,7 @@ class TParser {
         explicit TDepthGuard(TParser& p) : P(p) {
             if (++P.Depth > kMaxDepth) {
                 --P.Depth;
-                P.Fail(kErrDepth, P.Pos);
+                P.Fail(TErrorCode::TooDeep, P.Pos);
             }
         }
         ~TDepthGuard() { --P.Depth; }
@@ -114,13 +117,11 @@ class TParser {
     // The product, script and bracket rules, reporting their errors at Pos.
     const TExprRules Rules{Pos};
 
-    [[noreturn]] void Fail(const char* message, int position) const {
-        Rules.Fail(message, position);
-    }
+    [[noreturn]] void Fail(TErrorCode code, int position) const { Rules.Fail(code, position); }
     TChain Made(engine::PExpr node, int height) const {
         return Rules.Made(std::move(node), height);
     }
-    void Expect(char closer, const char* error);
+    void Expect(char closer, TErrorCode error);
 
     TChain ParseList(int mode, bool commas);
     TChain Wrap(int mode, TChain chain, int shape);

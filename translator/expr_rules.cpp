@@ -45,38 +45,31 @@ PExpr TChain::Release() {
 // ---------------------------------------------------------------------------------------------
 // Basics
 
-std::string LimitMessage(TLimit limit, long long low, long long high) {
-    // clang-format off
-    // "Ожидается число от ", " до ", "Ожидается число не больше ", "Ожидается не больше ",
-    // " штрихов", " клеток матрицы", " в позиции "
-    static constexpr char kNumberFrom[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xF7\xE8\xF1\xEB\xEE \xEE\xF2 ";
-    static constexpr char kTo[] = " \xE4\xEE ";
-    static constexpr char kNumberAtMost[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xF7\xE8\xF1\xEB\xEE \xED\xE5 \xE1\xEE\xEB\xFC\xF8\xE5 ";
-    static constexpr char kAtMost[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xED\xE5 \xE1\xEE\xEB\xFC\xF8\xE5 ";
-    static constexpr char kPrimes[] = " \xF8\xF2\xF0\xE8\xF5\xEE\xE2";
-    static constexpr char kCells[] = " \xEA\xEB\xE5\xF2\xEE\xEA \xEC\xE0\xF2\xF0\xE8\xF6\xFB";
-    static constexpr char kAt[] = " \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-    // clang-format on
-    std::string most = std::to_string(high);
+EIncorrectExpr LimitError(TLimit limit, long long low, long long high, int position) {
+    TErrorCode code = TErrorCode::NumberInRange;
     switch (limit) {
     case TLimit::Range:
-        return kNumberFrom + std::to_string(low) + kTo + most + kAt;
+        code = TErrorCode::NumberInRange;
+        break;
     case TLimit::AtMost:
-        return kNumberAtMost + most + kAt;
+        code = TErrorCode::NumberAtMost;
+        break;
     case TLimit::Primes:
-        return kAtMost + most + kPrimes + kAt;
+        code = TErrorCode::PrimesAtMost;
+        break;
     case TLimit::Cells:
-        return kAtMost + most + kCells + kAt;
+        code = TErrorCode::CellsAtMost;
+        break;
     }
-    return {};
+    return EIncorrectExpr::Limit(code, position, low, high);
 }
 
-[[noreturn]] void TExprRules::Fail(const char* message, int position) const {
-    throw EIncorrectExpr(message, position);
+[[noreturn]] void TExprRules::Fail(TErrorCode code, int position) const {
+    throw EIncorrectExpr(code, position);
 }
 
 TChain TExprRules::Made(PExpr node, int height) const {
-    if (height > kMaxHeight) Fail(kErrDepth, FPosition);
+    if (height > kMaxHeight) Fail(TErrorCode::TooDeep, FPosition);
     return TChain::Of(std::move(node), height);
 }
 
@@ -142,10 +135,10 @@ void TExprRules::MultiplyInto(TProduct& p, TChain x) const {
     auto* lastNumber = dynamic_cast<TExprNumber*>(xn);
     if (firstNumber && lastNumber) {
         long double value = lastNumber->Value() * firstNumber->Value();
-        if (!std::isfinite(value)) Fail(kErrTooBig, FPosition);
+        if (!std::isfinite(value)) Fail(TErrorCode::TooBig, FPosition);
         // a product below the smallest real would be drawn as 0
         if (value == 0 && lastNumber->Value() != 0 && firstNumber->Value() != 0)
-            Fail(kErrTooSmall, FPosition);
+            Fail(TErrorCode::TooSmall, FPosition);
         lastNumber->SetValue(value);
         p.Flags.erase(xn); // the sign of the value decides its flags
         p.Flags.erase(first);
@@ -267,7 +260,7 @@ TChain TExprRules::AddScript(TChain base, TChain e, int slot) const {
     }
     // The script sits one level below an index, two below a function application.
     auto placed = [&](int height) {
-        if (height > kMaxHeight) Fail(kErrDepth, FPosition);
+        if (height > kMaxHeight) Fail(TErrorCode::TooDeep, FPosition);
         base.Height = height;
         return std::move(base);
     };
@@ -335,7 +328,7 @@ TChain TExprRules::AddAccent(TChain base, int kind, int count) const {
         if (auto* i = dynamic_cast<TExprIndex*>(node); i && !i->Twin2()) {
             i->SetSon(std::make_unique<TExprCap>(i->CutOffSon(), kind, count));
             base.Height = h;
-            if (h > kMaxHeight) Fail(kErrDepth, FPosition);
+            if (h > kMaxHeight) Fail(TErrorCode::TooDeep, FPosition);
             return base;
         }
     }

@@ -5,7 +5,7 @@
 // roots, big operators, limits, values at a point and bracketed groups. The formula-language parser
 // reads text and calls these; another reader building the same node trees from the same node
 // classes calls them as well, so that equal formulas give equal trees. Internal to the translator.
-#include "translator/expr_builder.h"
+#include "translator/expr_error.h"
 
 #include "engine/engine.h"
 
@@ -15,49 +15,14 @@
 
 namespace mathpic::translator {
 
-// Messages in code page 1251; each is shown in UTF-8 in the comment above it.
-// clang-format off
-// "Ожидается цифра в позиции "
-inline constexpr char kErrDigit[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xF6\xE8\xF4\xF0\xE0 \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается \")\" в позиции "
-inline constexpr char kErrRound[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \")\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается \"]\" в позиции "
-inline constexpr char kErrSquare[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \"]\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается \"}\" в позиции "
-inline constexpr char kErrBrace[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \"}\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается \"|\" в позиции "
-inline constexpr char kErrBar[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \"|\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Недопустимый символ в позиции "
-inline constexpr char kErrChar[] = "\xCD\xE5\xE4\xEE\xEF\xF3\xF1\xF2\xE8\xEC\xFB\xE9 \xF1\xE8\xEC\xE2\xEE\xEB \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается \",\" в позиции "
-inline constexpr char kErrComma[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \",\" \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается знак открывающей скобки в позиции "
-inline constexpr char kErrOpening[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xE7\xED\xE0\xEA \xEE\xF2\xEA\xF0\xFB\xE2\xE0\xFE\xF9\xE5\xE9 \xF1\xEA\xEE\xE1\xEA\xE8 \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Ожидается знак закрывающей скобки в позиции "
-inline constexpr char kErrClosing[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xE7\xED\xE0\xEA \xE7\xE0\xEA\xF0\xFB\xE2\xE0\xFE\xF9\xE5\xE9 \xF1\xEA\xEE\xE1\xEA\xE8 \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Незавершённая строка"
-inline constexpr char kErrUnterminated[] = "\xCD\xE5\xE7\xE0\xE2\xE5\xF0\xF8\xB8\xED\xED\xE0\xFF \xF1\xF2\xF0\xEE\xEA\xE0";
-// "Ожидается число в позиции "
-inline constexpr char kErrNumber[] = "\xCE\xE6\xE8\xE4\xE0\xE5\xF2\xF1\xFF \xF7\xE8\xF1\xEB\xEE \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Слишком глубокая вложенность в позиции "
-inline constexpr char kErrDepth[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE3\xEB\xF3\xE1\xEE\xEA\xE0\xFF \xE2\xEB\xEE\xE6\xE5\xED\xED\xEE\xF1\xF2\xFC \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Слишком большое число в позиции "
-inline constexpr char kErrTooBig[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE1\xEE\xEB\xFC\xF8\xEE\xE5 \xF7\xE8\xF1\xEB\xEE \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Слишком малое число в позиции "
-inline constexpr char kErrTooSmall[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xEC\xE0\xEB\xEE\xE5 \xF7\xE8\xF1\xEB\xEE \xE2 \xEF\xEE\xE7\xE8\xF6\xE8\xE8 ";
-// "Слишком длинная формула"
-inline constexpr char kErrTooLong[] = "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE4\xEB\xE8\xED\xED\xE0\xFF \xF4\xEE\xF0\xEC\xF3\xEB\xE0";
-// clang-format on
-
 // Characters of a written number, sign, point and exponent included; a longer one is refused.
 inline constexpr int kMaxNumberLength = 255;
 
 // A count beyond what the language draws, refused by a strict reading (a lenient one clamps
 // it): out of a range, beyond a most, primes beyond their most, cells beyond a matrix's.
 enum class TLimit { Range, AtMost, Primes, Cells };
-// Its message in code page 1251 with the limits written in, followed by the position as the
-// other messages are; low is read by Range alone.
-std::string LimitMessage(TLimit limit, long long low, long long high);
+// Its error, the limits written into the message; low is read by Range alone.
+EIncorrectExpr LimitError(TLimit limit, long long low, long long high, int position);
 
 // Nesting of factors (brackets, prefix signs, exponents, calls, arguments) that is read.
 inline constexpr int kMaxDepth = 256;
@@ -127,7 +92,7 @@ class TExprRules {
   public:
     explicit TExprRules(const int& position) : FPosition(position) {}
 
-    [[noreturn]] void Fail(const char* message, int position) const;
+    [[noreturn]] void Fail(TErrorCode code, int position) const;
     // A chain of one new node of the given container levels, refused when too deep.
     TChain Made(engine::PExpr node, int height) const;
 

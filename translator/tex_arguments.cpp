@@ -15,13 +15,13 @@ TChain TTexReader::Argument() {
         FLexer.Take(t);
         TChain group = ReadList(TListEnd::Group);
         TTexToken close = FLexer.Peek();
-        if (!close.Is('}')) Fail(kErrBrace, close.Start);
+        if (!close.Is('}')) Fail(TErrorCode::ExpectBrace, close.Start);
         FLexer.Take(close);
         if (!group.Head) group = TExprRules::Atom<TExprEmpty>();
         return group;
     }
     if (EndsList(t, TListEnd::Group) || t.Is('^') || t.Is('_') || t.Is('\'') || t.Is(']'))
-        FailUtf8(kTexExpectArgument, t.Start);
+        Fail(TErrorCode::ExpectArgument, t.Start);
     if (t.Kind == TTexTokenKind::Char && IsTexDigit(t.C)) {
         // \frac12: one digit is one argument
         FLexer.Take(t);
@@ -53,7 +53,7 @@ TChain TTexReader::OptionalArgument(bool& present) {
     present = true;
     TChain content = ReadList(TListEnd::Bracket);
     TTexToken close = FLexer.Peek();
-    if (!close.Is(']')) Fail(kErrSquare, close.Start);
+    if (!close.Is(']')) Fail(TErrorCode::ExpectSquare, close.Start);
     FLexer.Take(close);
     return content;
 }
@@ -63,12 +63,12 @@ void TTexReader::ReadScripts(TChain& sub, TChain& sup, bool& hasSub, bool& hasSu
     for (;;) {
         TTexToken t = FLexer.Peek();
         if (t.Is('_')) {
-            if (hasSub) FailUtf8(kTexDoubleSubscript, t.Start);
+            if (hasSub) Fail(TErrorCode::DoubleSubscript, t.Start);
             FLexer.Take(t);
             sub = Script();
             hasSub = true;
         } else if (t.Is('^')) {
-            if (hasSup) FailUtf8(kTexDoubleSuperscript, t.Start);
+            if (hasSup) Fail(TErrorCode::DoubleSuperscript, t.Start);
             FLexer.Take(t);
             sup = Script();
             hasSup = true;
@@ -89,7 +89,7 @@ std::string TTexReader::TextArgument(bool keepBlanks, bool opened) {
                 ++pos;
                 return std::string(1, char(c));
             }
-            FailUtf8(kTexExpectOpenBrace, pos);
+            Fail(TErrorCode::ExpectOpenBrace, pos);
         }
         ++pos;
     }
@@ -99,7 +99,7 @@ std::string TTexReader::TextArgument(bool keepBlanks, bool opened) {
         if (keepBlanks && (text.empty() || text.back() != ' ')) text += ' ';
     };
     for (;;) {
-        if (pos > FLexer.Limit()) Fail(kErrBrace, pos);
+        if (pos > FLexer.Limit()) Fail(TErrorCode::ExpectBrace, pos);
         unsigned char c = FLexer.Ch(pos);
         if (c == '{') {
             ++depth, ++pos;
@@ -123,17 +123,18 @@ std::string TTexReader::TextArgument(bool keepBlanks, bool opened) {
                 // A sign in a text has no character of the code page, however it was written
                 // (a pasted α arrives as \alpha).
                 const TTexCommand* row = FindTexCommand(name);
-                if (row && row->Kind == TTexKind::Symbol) Fail(kErrChar, start);
-                FailNamed(row ? kTexUnsupportedCommand : kTexUnknownCommand, name, start);
+                if (row && row->Kind == TTexKind::Symbol) Fail(TErrorCode::InvalidChar, start);
+                FailNamed(row ? TErrorCode::UnsupportedCommand : TErrorCode::UnknownCommand, name,
+                          start);
             }
-            if (n == 0) Fail(kErrChar, start);
+            if (n == 0) Fail(TErrorCode::InvalidChar, start);
             ++pos;
             if (n == ' ' || n == ',' || n == ':' || n == ';' || n == '!')
                 blank();
             else if (std::string_view("{}%$&_#").find(char(n)) != std::string_view::npos)
                 text += char(n);
             else
-                FailNamed(kTexUnknownCommand, FLexer.Slice(start + 1, start + 2), start);
+                FailNamed(TErrorCode::UnknownCommand, FLexer.Slice(start + 1, start + 2), start);
         } else if (c == '~' || IsTexBlank(c)) {
             ++pos;
             blank();
@@ -141,7 +142,7 @@ std::string TTexReader::TextArgument(bool keepBlanks, bool opened) {
             while (pos <= FLexer.Limit() && FLexer.Ch(pos) != '\n')
                 ++pos;
         } else if (c < 32 || c == '$') {
-            Fail(kErrChar, pos);
+            Fail(TErrorCode::InvalidChar, pos);
         } else {
             text += char(c);
             ++pos;
@@ -152,11 +153,11 @@ std::string TTexReader::TextArgument(bool keepBlanks, bool opened) {
 std::string TTexReader::RawArgument() {
     int& pos = FLexer.Pos;
     FLexer.SkipBlanks();
-    if (FLexer.Ch(pos) != '{') FailUtf8(kTexExpectOpenBrace, pos);
+    if (FLexer.Ch(pos) != '{') Fail(TErrorCode::ExpectOpenBrace, pos);
     int start = ++pos;
     int depth = 1;
     for (;; ++pos) {
-        if (pos > FLexer.Limit()) Fail(kErrBrace, pos);
+        if (pos > FLexer.Limit()) Fail(TErrorCode::ExpectBrace, pos);
         unsigned char c = FLexer.Ch(pos);
         if (c == '{') ++depth;
         if (c == '}' && --depth == 0) break;
@@ -206,9 +207,10 @@ TTexReader::TDelimiter TTexReader::Delimiter() {
             d.Code = char32_t(row.Code);
             return is(-1, t.Name[0] == 'l', t.Name[0] != 'l');
         }
-        if (row.Kind == TTexKind::Refused) FailNamed(kTexUnsupportedCommand, t.Name, t.Start);
+        if (row.Kind == TTexKind::Refused)
+            FailNamed(TErrorCode::UnsupportedCommand, t.Name, t.Start);
     }
-    FailUtf8(kTexExpectDelimiter, t.Start);
+    Fail(TErrorCode::ExpectDelimiter, t.Start);
 }
 
 } // namespace mathpic::translator

@@ -14,10 +14,6 @@ namespace {
 
 using R = TTexReader;
 
-std::string Msg(const char* utf8) {
-    return surface::Utf8ToCp1251(utf8).value_or(std::string());
-}
-
 // A chain of several nodes as one node, for a slot that holds one.
 TChain One(const TExprRules& rules, TChain c) {
     if (!c.Head) return TExprRules::Atom<TExprEmpty>();
@@ -77,7 +73,7 @@ void Not(R& r, const TTexToken& t, TMathList& list) {
                        : code == 8834        ? 8836
                        : code == scIdentical ? 8802
                                              : 0;
-    if (!crossed) r.FailNamed(kTexUnsupportedCommand, "not", t.Start);
+    if (!crossed) r.FailNamed(TErrorCode::UnsupportedCommand, "not", t.Start);
     r.Lexer().Take(n);
     list.AddSign(TAtomClass::Rel, crossed, t.Start);
 }
@@ -95,7 +91,7 @@ void NamedOperator(R& r, const TTexToken& t, TMathList& list, std::string name, 
             list.Add(TAtomClass::Op, std::move(lim), t.Start);
             // a script written after the condition is a second one
             TTexToken n = r.Lexer().Peek();
-            if (n.Is('_')) r.FailUtf8(kTexDoubleSubscript, n.Start);
+            if (n.Is('_')) r.Fail(TErrorCode::DoubleSubscript, n.Start);
             return;
         }
     }
@@ -125,7 +121,7 @@ void OperatorName(R& r, const TTexToken& t, TMathList& list) {
     TTexLexer& lexer = r.Lexer();
     if (lexer.Ch(lexer.Pos) == '*') ++lexer.Pos, star = true;
     std::string name = r.TextArgument(false);
-    if (name.empty()) r.FailUtf8(kTexExpectArgument, lexer.Pos);
+    if (name.empty()) r.Fail(TErrorCode::ExpectArgument, lexer.Pos);
     NamedOperator(r, t, list, std::move(name), star);
 }
 
@@ -186,8 +182,8 @@ void BigOperator(R& r, const TTexToken& t, TMathList& list) {
     list.Add(std::move(a));
     // a script after the limits is a second one
     TTexToken n = r.Lexer().Peek();
-    if (limits && hasSup && n.Is('^')) r.FailUtf8(kTexDoubleSuperscript, n.Start);
-    if (limits && hasSub && n.Is('_')) r.FailUtf8(kTexDoubleSubscript, n.Start);
+    if (limits && hasSup && n.Is('^')) r.Fail(TErrorCode::DoubleSuperscript, n.Start);
+    if (limits && hasSub && n.Is('_')) r.Fail(TErrorCode::DoubleSubscript, n.Start);
 }
 
 void SymbolOperator(R&, const TTexToken& t, TMathList& list) {
@@ -259,14 +255,14 @@ void CharCode(R& r, const TTexToken& t, TMathList& list) {
     TTexLexer& lexer = r.Lexer();
     int& pos = lexer.Pos;
     lexer.SkipBlanks();
-    if (lexer.Ch(pos) != '{') r.FailUtf8(kTexExpectOpenBrace, pos);
+    if (lexer.Ch(pos) != '{') r.Fail(TErrorCode::ExpectOpenBrace, pos);
     int start = ++pos;
     long code = 0;
     while (IsTexDigit(lexer.Ch(pos)) && code <= 0x10FFFF)
         code = code * 10 + (lexer.Ch(pos++) - '0');
     if (pos == start || code < 1 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        r.Fail(kErrNumber, start);
-    if (lexer.Ch(pos) != '}') r.Fail(kErrBrace, pos);
+        r.Fail(TErrorCode::ExpectNumber, start);
+    if (lexer.Ch(pos) != '}') r.Fail(TErrorCode::ExpectBrace, pos);
     ++pos;
     list.Add(TAtomClass::Ord, TExprRules::Atom<TExprExtSymbol>(char32_t(code)), t.Start);
 }
@@ -281,23 +277,21 @@ surface::TColor ReadColor(R& r) {
         int start = ++pos;
         while (lexer.Ch(pos) && lexer.Ch(pos) != ']')
             ++pos;
-        if (!lexer.Ch(pos)) r.Fail(kErrSquare, pos);
+        if (!lexer.Ch(pos)) r.Fail(TErrorCode::ExpectSquare, pos);
         model = std::string(lexer.Slice(start, pos));
         ++pos;
         lexer.SkipBlanks();
     }
-    if (lexer.Ch(pos) != '{') r.FailUtf8(kTexExpectOpenBrace, pos);
+    if (lexer.Ch(pos) != '{') r.Fail(TErrorCode::ExpectOpenBrace, pos);
     int start = ++pos;
     while (lexer.Ch(pos) && lexer.Ch(pos) != '}')
         ++pos;
-    if (!lexer.Ch(pos)) r.Fail(kErrBrace, pos);
+    if (!lexer.Ch(pos)) r.Fail(TErrorCode::ExpectBrace, pos);
     std::string spec(lexer.Slice(start, pos));
     ++pos;
     std::optional<surface::TColor> colour = TexColor(model, spec);
     if (!colour) {
-        std::string shown = spec.substr(0, 40);
-        if (spec.size() > 40) shown += "...";
-        throw EIncorrectExpr(Msg(kTexUnknownColour) + shown + Msg(kTexAtPosition), start);
+        throw EIncorrectExpr(TErrorCode::UnknownColour, start, spec);
     }
     return *colour;
 }
@@ -326,9 +320,9 @@ void Boxed(R& r, const TTexToken& t, TMathList& list) {
         (void)dollar;
         x = r.ReadList(TListEnd::Dollar);
         TTexToken close = lexer.Peek();
-        if (!close.Is('$')) r.FailUtf8(kTexExpectArgument, close.Start);
+        if (!close.Is('$')) r.Fail(TErrorCode::ExpectArgument, close.Start);
         lexer.Take(close);
-        if (lexer.Ch(pos) != '}') r.Fail(kErrBrace, pos);
+        if (lexer.Ch(pos) != '}') r.Fail(TErrorCode::ExpectBrace, pos);
         ++pos;
     } else {
         x = r.Argument();
@@ -346,7 +340,8 @@ void Boxed(R& r, const TTexToken& t, TMathList& list) {
 
 // {\rm d}: the rest of the group upright.
 void RomanSwitch(R& r, const TTexToken& t, TMathList& list) {
-    if (r.CurrentEnd() != TListEnd::Group) r.FailNamed(kTexUnsupportedCommand, t.Name, t.Start);
+    if (r.CurrentEnd() != TListEnd::Group)
+        r.FailNamed(TErrorCode::UnsupportedCommand, t.Name, t.Start);
     TTexLexer& lexer = r.Lexer();
     std::string text = r.TextArgument(false, true);
     --lexer.Pos; // the group's own brace closes it
@@ -441,14 +436,14 @@ void Left(R& r, const TTexToken& t, TMathList& list) {
     auto growing = [&r] {
         TTexToken d = r.Lexer().Peek();
         TTexReader::TDelimiter kind = r.Delimiter();
-        if (kind.Kind < 0) r.FailNamed(kTexUnsupportedCommand, d.Name, d.Start);
+        if (kind.Kind < 0) r.FailNamed(TErrorCode::UnsupportedCommand, d.Name, d.Start);
         return kind;
     };
     TTexReader::TDelimiter l = growing();
     TChain content = r.ReadList(TListEnd::Right);
     TTexToken e = r.Lexer().Peek();
-    if (e.IsCommand(TTexKind::Middle)) r.FailNamed(kTexUnsupportedCommand, e.Name, e.Start);
-    if (!e.IsCommand(TTexKind::Right)) r.FailUtf8(kTexExpectRight, e.Start);
+    if (e.IsCommand(TTexKind::Middle)) r.FailNamed(TErrorCode::UnsupportedCommand, e.Name, e.Start);
+    if (!e.IsCommand(TTexKind::Right)) r.Fail(TErrorCode::ExpectRight, e.Start);
     r.Lexer().Take(e);
     TTexReader::TDelimiter d = growing();
     list.Add(TAtomClass::Inner,
@@ -460,12 +455,12 @@ void Begin(R& r, const TTexToken& t, TMathList& list) {
 }
 
 void Unsupported(R& r, const TTexToken& t, TMathList&) {
-    r.FailNamed(kTexUnsupportedCommand, t.Name, t.Start);
+    r.FailNamed(TErrorCode::UnsupportedCommand, t.Name, t.Start);
 }
 
 // \right, \middle and \end outside their construct.
 void Stray(R& r, const TTexToken& t, TMathList&) {
-    r.Fail(kErrChar, t.Start);
+    r.Fail(TErrorCode::InvalidChar, t.Start);
 }
 
 } // namespace

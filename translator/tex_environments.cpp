@@ -16,21 +16,17 @@ namespace {
 // Cells of one matrix or case list, the padding of short rows included.
 constexpr long long kMaxGridCells = 10000;
 
-std::string Msg(const char* utf8) {
-    return surface::Utf8ToCp1251(utf8).value_or(std::string());
-}
-
 std::string ReadEnvironmentName(TTexReader& r) {
     TTexLexer& lexer = r.Lexer();
     int& pos = lexer.Pos;
     lexer.SkipBlanks();
-    if (lexer.Ch(pos) != '{') r.FailUtf8(kTexExpectOpenBrace, pos);
+    if (lexer.Ch(pos) != '{') r.Fail(TErrorCode::ExpectOpenBrace, pos);
     ++pos;
     int start = pos;
     while (IsTexLatin(lexer.Ch(pos)) || lexer.Ch(pos) == '*')
         ++pos;
     std::string name(lexer.Slice(start, pos));
-    if (lexer.Ch(pos) != '}') r.Fail(kErrBrace, pos);
+    if (lexer.Ch(pos) != '}') r.Fail(TErrorCode::ExpectBrace, pos);
     ++pos;
     return name;
 }
@@ -42,13 +38,9 @@ void ReadEnvironment(TTexReader& r, const TTexToken& begin, TMathList& list) {
     std::string name = ReadEnvironmentName(r);
     const TTexEnvironment* env = FindTexEnvironment(name);
     if (!env) {
-        std::string shown = name.substr(0, 40);
-        throw EIncorrectExpr(Msg(kTexUnknownEnvironment) + shown + Msg(kTexAtPosition),
-                             begin.Start);
+        throw EIncorrectExpr(TErrorCode::UnknownEnvironment, begin.Start, name);
     }
-    auto expectEnd = [&](int at) -> void {
-        throw EIncorrectExpr(Msg(kTexExpectEnd) + name + "}\"" + Msg(kTexAtPosition), at);
-    };
+    auto expectEnd = [&](int at) -> void { throw EIncorrectExpr(TErrorCode::ExpectEnd, at, name); };
     TTexReader::TStyleScope style(r, TTexStyle::Text);
     std::vector<std::vector<TChain>> rows(1);
     for (;;) {
@@ -58,7 +50,7 @@ void ReadEnvironment(TTexReader& r, const TTexToken& begin, TMathList& list) {
         rows.back().push_back(std::move(cell));
         TTexToken t = lexer.Peek();
         if (t.Is('&')) {
-            if (env->Cases && rows.back().size() >= 2) r.Fail(kErrChar, t.Start);
+            if (env->Cases && rows.back().size() >= 2) r.Fail(TErrorCode::InvalidChar, t.Start);
             lexer.Take(t);
         } else if (t.IsRowBreak()) {
             lexer.Take(t);
@@ -68,7 +60,7 @@ void ReadEnvironment(TTexReader& r, const TTexToken& begin, TMathList& list) {
                 pos = lexer.Peek().Start + 1;
                 while (pos <= lexer.Limit() && lexer.Ch(pos) != ']')
                     ++pos;
-                if (pos > lexer.Limit()) r.Fail(kErrSquare, pos);
+                if (pos > lexer.Limit()) r.Fail(TErrorCode::ExpectSquare, pos);
                 ++pos;
             }
             rows.emplace_back();
@@ -91,7 +83,7 @@ void ReadEnvironment(TTexReader& r, const TTexToken& begin, TMathList& list) {
         columns = std::max(columns, row.size());
     if (env->Cases) columns = 2;
     if ((long long)columns * (long long)rows.size() > kMaxGridCells)
-        r.FailUtf8(kTexTooLargeTable, begin.Start);
+        r.Fail(TErrorCode::TooLargeTable, begin.Start);
     TChain cells;
     for (auto& row : rows) {
         for (TChain& c : row)

@@ -13,22 +13,6 @@ namespace mathpic::translator {
 
 namespace {
 
-std::string Msg(const char* utf8) {
-    return surface::Utf8ToCp1251(utf8).value_or(std::string());
-}
-
-constexpr char kRunaway[] = "Слишком много подстановок макросов в позиции ";
-constexpr char kDefinedAlready[] = "Команда уже определена: \\";
-constexpr char kNotDefined[] = "Команда не определена: \\";
-constexpr char kAtPosition[] = " в позиции ";
-constexpr char kExpectName[] = "Ожидается имя команды в позиции ";
-constexpr char kExpectArgument[] = "Ожидается аргумент в позиции ";
-constexpr char kBadParameter[] = "Недопустимый параметр в позиции ";
-constexpr char kNotDefinition[] = "Ожидается определение в позиции ";
-
-// A command name shown in a message is cut: a name of a million letters is no command.
-constexpr std::size_t kShownName = 40;
-
 bool IsLatin(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -211,13 +195,11 @@ class TTexExpander {
     bool InOption = false; // within the [model] of a colour, passed on as written
     TGroup PendingGroup;
 
-    [[noreturn]] static void Fail(const char* utf8, int position) {
-        throw EIncorrectExpr(Msg(utf8), position);
+    [[noreturn]] static void Fail(TErrorCode code, int position) {
+        throw EIncorrectExpr(code, position);
     }
-    [[noreturn]] static void FailNamed(const char* utf8, std::string_view name, int position) {
-        std::string shown(name.substr(0, kShownName));
-        if (name.size() > kShownName) shown += "...";
-        throw EIncorrectExpr(Msg(utf8) + shown + Msg(kAtPosition), position);
+    [[noreturn]] static void FailNamed(TErrorCode code, std::string_view name, int position) {
+        throw EIncorrectExpr(code, position, name);
     }
 
     int InputEnd() const { return int(Input.size()) + 1; }
@@ -277,7 +259,7 @@ std::vector<TToken> TTexExpander::Group() {
     int depth = 1;
     for (;;) {
         TToken t = Next();
-        if (t.End()) throw EIncorrectExpr(kErrBrace, t.Pos);
+        if (t.End()) throw EIncorrectExpr(TErrorCode::ExpectBrace, t.Pos);
         if (t.Is('{')) ++depth;
         if (t.Is('}') && --depth == 0) return tokens;
         tokens.push_back(t);
@@ -287,7 +269,7 @@ std::vector<TToken> TTexExpander::Group() {
 // A macro's argument: a braced group or one token.
 std::vector<TToken> TTexExpander::Argument() {
     TToken t = NextNonBlank();
-    if (t.End() || t.Is('}')) Fail(kExpectArgument, t.Pos);
+    if (t.End() || t.Is('}')) Fail(TErrorCode::ExpectArgument, t.Pos);
     if (t.Is('{')) return Group();
     return {t};
 }
@@ -298,7 +280,7 @@ std::vector<TToken> TTexExpander::Bracketed() {
     int depth = 0;
     for (;;) {
         TToken t = Next();
-        if (t.End()) throw EIncorrectExpr(kErrSquare, t.Pos);
+        if (t.End()) throw EIncorrectExpr(TErrorCode::ExpectSquare, t.Pos);
         if (t.Is('{')) ++depth;
         if (t.Is('}')) --depth;
         if (depth == 0 && t.Is(']')) return tokens;
@@ -316,10 +298,10 @@ std::string TTexExpander::ReadName(bool braced) {
     TToken t = NextNonBlank();
     bool brace = braced && t.Is('{');
     if (brace) t = NextNonBlank();
-    if (!t.IsCommand()) Fail(kExpectName, t.Pos);
+    if (!t.IsCommand()) Fail(TErrorCode::ExpectCommandName, t.Pos);
     if (brace) {
         TToken close = NextNonBlank();
-        if (!close.Is('}')) throw EIncorrectExpr(kErrBrace, close.Pos);
+        if (!close.Is('}')) throw EIncorrectExpr(TErrorCode::ExpectBrace, close.Pos);
     }
     PutBack({t.Text, t.Pos}); // kept for its position
     return std::string(t.Name());
@@ -339,7 +321,7 @@ void TTexExpander::Define(TDefinition kind, const TToken& at) {
     } else if (kind == TDefinition::Def) {
         // the parameter text: #1#2… in order, up to the body's brace
         for (TToken t = Next();; t = Next()) {
-            if (t.End()) Fail(kExpectArgument, t.Pos);
+            if (t.End()) Fail(TErrorCode::ExpectArgument, t.Pos);
             if (t.Is('{')) {
                 PutBack(t);
                 break;
@@ -347,7 +329,7 @@ void TTexExpander::Define(TDefinition kind, const TToken& at) {
             TToken digit = Next();
             if (!t.Is('#') || digit.Text.size() != 1 ||
                 digit.Text[0] != char('1' + macro->Params) || macro->Params == 9)
-                Fail(kBadParameter, t.Pos);
+                Fail(TErrorCode::BadParameter, t.Pos);
             ++macro->Params;
         }
         AppendTokens(macro->Body, Argument());
@@ -357,11 +339,11 @@ void TTexExpander::Define(TDefinition kind, const TToken& at) {
             std::vector<TToken> count = Bracketed();
             if (count.size() != 1 || count[0].Text.size() != 1 || count[0].Text[0] < '0' ||
                 count[0].Text[0] > '9')
-                throw EIncorrectExpr(kErrNumber, t.Pos + 1);
+                throw EIncorrectExpr(TErrorCode::ExpectNumber, t.Pos + 1);
             macro->Params = count[0].Text[0] - '0';
             t = NextNonBlank();
             if (t.Is('[')) {
-                if (macro->Params == 0) Fail(kBadParameter, t.Pos);
+                if (macro->Params == 0) Fail(TErrorCode::BadParameter, t.Pos);
                 macro->Optional = true;
                 AppendTokens(macro->Default, Bracketed());
             } else {
@@ -377,20 +359,23 @@ void TTexExpander::Define(TDefinition kind, const TToken& at) {
     for (std::size_t i = 0; i < body.size(); ++i) {
         if (!body[i].Is('#')) continue;
         char d = i + 1 < body.size() && body[i + 1].Text.size() == 1 ? body[i + 1].Text[0] : 0;
-        if (d != '#' && (d < '1' || d > char('0' + macro->Params))) Fail(kBadParameter, at.Pos);
+        if (d != '#' && (d < '1' || d > char('0' + macro->Params)))
+            Fail(TErrorCode::BadParameter, at.Pos);
         ++i;
     }
     bool defined =
         FindMacro(name) || FindTexCommand(name) || DefinitionOf(name) != TDefinition::None;
-    if (kind == TDefinition::NewCommand && defined) FailNamed(kDefinedAlready, name, nameToken.Pos);
-    if (kind == TDefinition::RenewCommand && !defined) FailNamed(kNotDefined, name, nameToken.Pos);
+    if (kind == TDefinition::NewCommand && defined)
+        FailNamed(TErrorCode::DefinedAlready, name, nameToken.Pos);
+    if (kind == TDefinition::RenewCommand && !defined)
+        FailNamed(TErrorCode::NotDefined, name, nameToken.Pos);
     if (kind == TDefinition::ProvideCommand && defined) return;
     Kept.push_back(macro);
     Local[name] = std::move(macro);
 }
 
 void TTexExpander::Expand(const TToken& call, const TTexMacro& macro) {
-    if (++Expansions > kMaxMacroExpansions) Fail(kRunaway, call.Pos);
+    if (++Expansions > kMaxMacroExpansions) Fail(TErrorCode::MacroRunaway, call.Pos);
     std::vector<std::vector<TToken>> args;
     if (macro.Optional) {
         TToken t = NextNonBlank();
@@ -423,7 +408,7 @@ void TTexExpander::Expand(const TToken& call, const TTexMacro& macro) {
         added += body[i].Text.size();
     }
     Growth += added;
-    if (Growth > kMaxExpandedGrowth) Fail(kRunaway, call.Pos);
+    if (Growth > kMaxExpandedGrowth) Fail(TErrorCode::MacroRunaway, call.Pos);
     Frames.push_back(std::move(frame));
 }
 
@@ -479,15 +464,15 @@ void TTexExpander::Colour(const TToken& t) {
         EmitStyled(next, TGroup{});
         for (next = Next(); !next.End() && !next.Is(']'); next = Next())
             EmitStyled(next, TGroup{});
-        if (next.End()) throw EIncorrectExpr(kErrSquare, next.Pos);
+        if (next.End()) throw EIncorrectExpr(TErrorCode::ExpectSquare, next.Pos);
         EmitStyled(next, TGroup{});
         next = NextNonBlank();
     }
-    if (!next.Is('{')) Fail(kExpectArgument, next.Pos);
+    if (!next.Is('{')) Fail(TErrorCode::ExpectArgument, next.Pos);
     EmitStyled(next, TGroup{});
     for (next = Next(); !next.End() && !next.Is('}'); next = Next())
         EmitStyled(next, TGroup{});
-    if (next.End()) throw EIncorrectExpr(kErrBrace, next.Pos);
+    if (next.End()) throw EIncorrectExpr(TErrorCode::ExpectBrace, next.Pos);
     EmitStyled(next, TGroup{});
     Write("{", next.Pos, false);
     TGroup colour = Groups.back();
@@ -502,7 +487,7 @@ void TTexExpander::Emit(const TToken& t) {
         return;
     }
     if (t.End()) {
-        if (Pending != TPending::None) Fail(kExpectArgument, t.Pos);
+        if (Pending != TPending::None) Fail(TErrorCode::ExpectArgument, t.Pos);
         CloseColours();
         return;
     }
@@ -513,7 +498,7 @@ void TTexExpander::Emit(const TToken& t) {
             EmitStyled(t, TGroup{});
             return;
         }
-        if (t.End() || t.Is('}')) Fail(kExpectArgument, t.Pos);
+        if (t.End() || t.Is('}')) Fail(TErrorCode::ExpectArgument, t.Pos);
         if (Pending == TPending::Verbatim && t.Is('*')) {
             EmitStyled(t, TGroup{});
             return;
@@ -595,7 +580,7 @@ TTexExpansion TTexExpander::Run() {
         }
         if (PreambleOnly) {
             if (t.IsBlank()) continue;
-            Fail(kNotDefinition, t.Pos);
+            Fail(TErrorCode::ExpectDefinition, t.Pos);
         }
         Emit(t);
     }

@@ -87,11 +87,10 @@ class TTexReader {
     // Scripts read by a command for its own node (a big operator's limits): both may be empty.
     void ReadScripts(TChain& sub, TChain& sup, bool& hasSub, bool& hasSup);
 
-    // Errors. A message in UTF-8, converted for the exception.
-    [[noreturn]] void Fail(const char* message1251, int position) const;
-    [[noreturn]] void FailUtf8(const char* utf8, int position) const;
-    // message, \name, " в позиции ".
-    [[noreturn]] void FailNamed(const char* utf8, std::string_view name, int position) const;
+    // Errors, at a position of the text read.
+    [[noreturn]] void Fail(TErrorCode code, int position) const;
+    // An error whose message shows a name: a command's, an environment's.
+    [[noreturn]] void FailNamed(TErrorCode code, std::string_view name, int position) const;
 
     // A scope that sets the style; restored when it ends.
     struct TStyleScope {
@@ -127,21 +126,6 @@ class TTexReader {
     long double FSize = 1.0L; // \tiny … \Huge, against \normalsize
     int FDepth = 0;
 };
-
-// Messages of the TeX reader, in UTF-8.
-inline constexpr char kTexUnknownCommand[] = "Неизвестная команда ";
-inline constexpr char kTexUnsupportedCommand[] = "Неподдерживаемая команда ";
-inline constexpr char kTexUnknownEnvironment[] = "Неизвестное окружение ";
-inline constexpr char kTexAtPosition[] = " в позиции ";
-inline constexpr char kTexExpectArgument[] = "Ожидается аргумент в позиции ";
-inline constexpr char kTexExpectRight[] = "Ожидается \"\\right\" в позиции ";
-inline constexpr char kTexExpectDelimiter[] = "Ожидается разделитель в позиции ";
-inline constexpr char kTexExpectOpenBrace[] = "Ожидается \"{\" в позиции ";
-inline constexpr char kTexExpectEnd[] = "Ожидается \"\\end{";
-inline constexpr char kTexDoubleSuperscript[] = "Двойной верхний индекс в позиции ";
-inline constexpr char kTexDoubleSubscript[] = "Двойной нижний индекс в позиции ";
-inline constexpr char kTexUnknownColour[] = "Неизвестный цвет ";
-inline constexpr char kTexTooLargeTable[] = "Слишком большая таблица в позиции ";
 
 // content between two delimiters of the kinds (engine::TBracketKind or kDoubleBar), growing with
 // it.

@@ -16,16 +16,10 @@ using namespace engine;
 
 namespace {
 
-// A command name shown in a message is cut: a name of a million letters is no command.
-constexpr std::size_t kShownName = 40;
 // Digits of one number, as in the formula language.
 constexpr int kMaxNumber = 255;
 // Primes on one base, as the formula language caps them.
 constexpr int kMaxPrimes = 100;
-
-std::string Msg(const char* utf8) {
-    return surface::Utf8ToCp1251(utf8).value_or(std::string());
-}
 
 // The infix fractions: \over draws a bar; \choose, \brace and \brack are \atop between
 // brackets.
@@ -70,25 +64,19 @@ const TInfix* FindInfix(const TTexToken& t) {
 TTexReader::TDepthGuard::TDepthGuard(TTexReader& r) : R(r) {
     if (++R.FDepth > kMaxDepth) {
         --R.FDepth;
-        R.Fail(kErrDepth, R.FLexer.Pos);
+        R.Fail(TErrorCode::TooDeep, R.FLexer.Pos);
     }
 }
 
 TTexReader::TTexReader(const std::string& text) : FText(text), FLexer(FText), FRules(FLexer.Pos) {}
 
-[[noreturn]] void TTexReader::Fail(const char* message1251, int position) const {
-    FRules.Fail(message1251, position);
+[[noreturn]] void TTexReader::Fail(TErrorCode code, int position) const {
+    FRules.Fail(code, position);
 }
 
-[[noreturn]] void TTexReader::FailUtf8(const char* utf8, int position) const {
-    throw EIncorrectExpr(Msg(utf8), position);
-}
-
-[[noreturn]] void TTexReader::FailNamed(const char* utf8, std::string_view name,
+[[noreturn]] void TTexReader::FailNamed(TErrorCode code, std::string_view name,
                                         int position) const {
-    std::string shown(name.substr(0, kShownName));
-    if (name.size() > kShownName) shown += "...";
-    throw EIncorrectExpr(Msg(utf8) + "\\" + shown + Msg(kTexAtPosition), position);
+    throw EIncorrectExpr(code, position, name);
 }
 
 TChain TTexReader::Scaled(TChain chain, long double scale) const {
@@ -149,7 +137,8 @@ TChain TTexReader::Infix(TMathList& numerator, const TTexToken& t, TListEnd end)
     long double scale = StyleScale(s) / StyleScale(FStyle);
     TChain n = Scaled(numerator.Build(FStyle), scale);
     TChain d = ReadListIn(end, s);
-    if (FindInfix(FLexer.Peek())) Fail(kErrChar, FLexer.Peek().Start); // TeX's ambiguous fraction
+    if (FindInfix(FLexer.Peek()))
+        Fail(TErrorCode::InvalidChar, FLexer.Peek().Start); // TeX's ambiguous fraction
     if (!n.Head) n = TExprRules::Atom<TExprEmpty>();
     if (!d.Head) d = TExprRules::Atom<TExprEmpty>();
     if (n.Several()) n = FRules.Node<TExprChain>(n.Height + 1, n.Release());
@@ -176,7 +165,7 @@ bool TTexReader::ReadInto(TMathList& list, TListEnd end) {
             FLexer.Take(t);
             TChain group = ReadList(TListEnd::Group);
             TTexToken close = FLexer.Peek();
-            if (!close.Is('}')) Fail(kErrBrace, close.Start);
+            if (!close.Is('}')) Fail(TErrorCode::ExpectBrace, close.Start);
             FLexer.Take(close);
             // {}: nothing, but of a letter's height, so that {}^{14}C raises its script as a
             // letter would
@@ -191,7 +180,7 @@ bool TTexReader::ReadInto(TMathList& list, TListEnd end) {
         return true;
     }
     TTexBuilder builder = t.Row ? BuilderOf(t.Row->Kind) : UnlistedBuilder(t.Name);
-    if (!builder) FailNamed(kTexUnknownCommand, t.Name, t.Start);
+    if (!builder) FailNamed(TErrorCode::UnknownCommand, t.Name, t.Start);
     TDepthGuard guard(*this);
     FLexer.Take(t);
     builder(*this, t, list);
@@ -208,18 +197,18 @@ void TTexReader::AttachScript(TMathList& list, const TTexToken& t) {
         atom = &list.Atoms().back();
     }
     if (t.Is('\'')) {
-        if (atom->HasSup) FailUtf8(kTexDoubleSuperscript, t.Start);
+        if (atom->HasSup) Fail(TErrorCode::DoubleSuperscript, t.Start);
         if (Strict && atom->Primes == kMaxPrimes)
-            Fail(LimitMessage(TLimit::Primes, 0, kMaxPrimes).c_str(), t.Start);
+            throw LimitError(TLimit::Primes, 0, kMaxPrimes, t.Start);
         atom->Primes = std::min(atom->Primes + 1, kMaxPrimes);
     } else if (t.Is('^')) {
-        if (atom->HasSup) FailUtf8(kTexDoubleSuperscript, t.Start);
+        if (atom->HasSup) Fail(TErrorCode::DoubleSuperscript, t.Start);
         TChain script = Script();
         atom = &list.Atoms().back(); // the script may not touch the list, but stay safe
         atom->Sup = std::move(script);
         atom->HasSup = true;
     } else {
-        if (atom->HasSub) FailUtf8(kTexDoubleSubscript, t.Start);
+        if (atom->HasSub) Fail(TErrorCode::DoubleSubscript, t.Start);
         TChain script = Script();
         atom = &list.Atoms().back();
         atom->Sub = std::move(script);
@@ -295,7 +284,7 @@ void TTexReader::ReadCharacter(const TTexToken& t, TMathList& list) {
     case '"':
         return symbol(TAtomClass::Ord, c);
     default:
-        Fail(kErrChar, t.Start);
+        Fail(TErrorCode::InvalidChar, t.Start);
     }
 }
 
@@ -319,7 +308,7 @@ void TTexReader::ReadNumber(TMathList& list) {
         digits += char(FLexer.Ch(pos++));
         scanDigits();
     }
-    if (int(digits.size()) > kMaxNumber) Fail(kErrTooBig, start);
+    if (int(digits.size()) > kMaxNumber) Fail(TErrorCode::TooBig, start);
     list.Add(TAtomClass::Ord, TExprRules::Atom<TExprSimple>(digits), start);
 }
 
@@ -327,11 +316,11 @@ void TTexReader::ReadNumber(TMathList& list) {
 // The formula
 
 engine::PExpr TTexReader::Build() {
-    if (FText.size() > kMaxTextLength) Fail(kErrTooLong, -1);
+    if (FText.size() > kMaxTextLength) Fail(TErrorCode::TooLong, -1);
     TChain chain = ReadList(TListEnd::Text);
     TTexToken t = FLexer.Peek();
-    if (!t.IsEnd()) Fail(kErrChar, t.Start);
-    if (!chain.Head) Fail(kErrChar, t.Start);
+    if (!t.IsEnd()) Fail(TErrorCode::InvalidChar, t.Start);
+    if (!chain.Head) Fail(TErrorCode::InvalidChar, t.Start);
     if (chain.Several()) chain = FRules.Node<TExprChain>(chain.Height + 1, chain.Release());
     return chain.Release();
 }
@@ -344,11 +333,7 @@ PExpr BuildTexExpr(const std::string& text1251, bool strict, const TTexMacros* m
         return reader.Build();
     } catch (const EIncorrectExpr& e) {
         if (e.Position() < 1 || expanded.Written(e.Position()) == e.Position()) throw;
-        // the message ends in the position in the expanded text: the one as written replaces it
-        std::string message = e.Message1251();
-        while (!message.empty() && message.back() >= '0' && message.back() <= '9')
-            message.pop_back();
-        throw EIncorrectExpr(message, expanded.Written(e.Position()));
+        throw e.At(expanded.Written(e.Position()));
     }
 }
 

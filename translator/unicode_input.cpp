@@ -2,6 +2,7 @@
 #include "translator/unicode_input.h"
 
 #include "surface/codec.h"
+#include "translator/expr_builder.h"
 #include "translator/expr_parser.h"
 #include "translator/tex_reader.h"
 #include "translator/tex_tables.h"
@@ -222,7 +223,7 @@ struct TTextState {
 };
 
 [[noreturn]] void Refuse(int written) {
-    throw EIncorrectExpr(kErrChar, written + 1);
+    throw EIncorrectExpr(TErrorCode::InvalidChar, written + 1);
 }
 
 struct TReader {
@@ -242,7 +243,7 @@ struct TReader {
 } // namespace
 
 TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language) {
-    if (utf8.size() > kMaxTextLength) throw EIncorrectExpr(kErrTooLong, -1);
+    if (utf8.size() > kMaxTextLength) throw EIncorrectExpr(TErrorCode::TooLong);
     TReader r{utf8, language, {}};
     r.Out.Text1251.reserve(utf8.size());
     r.Out.Written.reserve(utf8.size());
@@ -340,50 +341,14 @@ TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language) {
 
 namespace {
 
-// The error position of a reader mapped to the text as written. The formula language counts
-// its normalised text, where "<=" is one character: written characters are counted the same
-// way, each group of normalised characters coming from one written character counting once.
-struct TPositionMap {
-    std::vector<int> Columns; // per reader position (1-based, index 0 unused): written column
-    std::vector<int> Counts;  // per reader position: the position as written
-
-    TPositionMap(const TInputText& in, TInputLanguage language) {
-        std::vector<int> sources;
-        if (language == TInputLanguage::Formula) {
-            TParser::Normalize(in.Text1251, &sources);
-        } else {
-            sources.resize(in.Text1251.size());
-            for (std::size_t k = 0; k < sources.size(); ++k)
-                sources[k] = int(k);
-        }
-        Columns.assign(1, 0);
-        Counts.assign(1, 0);
-        int count = 0, last = -1;
-        for (int s : sources) {
-            int column = in.Written[std::size_t(s)];
-            if (language == TInputLanguage::Tex || column != last) ++count;
-            last = column;
-            Columns.push_back(column);
-            Counts.push_back(language == TInputLanguage::Tex ? column + 1 : count);
-        }
-        End = int(sources.size());
-        EndCount = language == TInputLanguage::Tex ? in.WrittenCount : count;
-        WrittenCount = in.WrittenCount;
-    }
-    int End = 0, EndCount = 0, WrittenCount = 0;
-
-    int Count(int position) const {
-        if (position < 1) return position;
-        if (position <= End) return Counts[std::size_t(position)];
-        return EndCount + (position - End);
-    }
-    int Column(int count) const {
-        if (count < 1) return 0;
-        for (int p = 1; p <= End; ++p)
-            if (Counts[std::size_t(p)] >= count) return Columns[std::size_t(p)];
-        return WrittenCount + (count - EndCount) - 1;
-    }
-};
+// The position as written of a reader's position in the spelled-out text: a character
+// spelled out as several counts once, where it stands.
+int WrittenPosition(const TInputText& in, int position) {
+    if (position < 1) return position;
+    std::size_t k = std::size_t(position - 1);
+    if (k < in.Written.size()) return in.Written[k] + 1;
+    return in.WrittenCount + int(k - in.Written.size()) + 1;
+}
 
 engine::PExpr Read(const std::string& text1251, TInputLanguage language, bool whole,
                    const TTexMacros* macros) {
@@ -402,26 +367,7 @@ engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool who
         return Read(in.Text1251, language, whole, macros);
     } catch (const EIncorrectExpr& e) {
         if (e.Position() < 1) throw;
-        TPositionMap map(in, language);
-        int position = map.Count(e.Position());
-        if (e.NotReadToEnd())
-            throw EIncorrectExpr::NotReadToEnd(position, map.Column(position) + 1);
-        // the message ends in the reader's position: it is replaced by the one as written
-        std::string message = e.Message1251();
-        while (!message.empty() && message.back() >= '0' && message.back() <= '9')
-            message.pop_back();
-        throw EIncorrectExpr(message, position);
-    }
-}
-
-int WrittenColumn(std::string_view utf8, TInputLanguage language, int position) {
-    if (position < 1) return -1;
-    try {
-        TInputText in = SpellOutSigns(utf8, language);
-        return TPositionMap(in, language).Column(position);
-    } catch (const EIncorrectExpr&) {
-        // the error came from the spelling itself, which counts written characters
-        return std::max(0, position - 1);
+        throw e.At(WrittenPosition(in, e.Position()));
     }
 }
 

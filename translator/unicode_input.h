@@ -3,6 +3,7 @@
 // x²). The readers take code page 1251, where a sign is spelled out (alpha, <=, +-, x^2);
 // this is the edge that spells them out and counts error positions in characters as written.
 #include <mathpic/engine/expr_node.h>
+#include <mathpic/translator/expr_error.h>
 
 #include <string>
 #include <string_view>
@@ -32,19 +33,13 @@ struct TInputText {
 TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language);
 
 // The tree of a UTF-8 formula in the given language: SpellOutSigns, then the reader. The
-// position of an error counts the characters as written, each sign one character; in the
-// formula language a rewritten operator such as "<=" still counts as one. With whole, the
-// text is read strictly as TExprBuilder::BuildExprStrict reads it: a formula-language text
-// not read to its end is refused (a TeX text is always read whole), and so is a count beyond
-// what the language draws. A TeX text has the definitions of macros, when given, expanded in
-// it.
+// position of an error counts the code points as written, 1-based, each sign one character
+// ("≤" one, "<=" two); the end of the text is its length + 1. With whole, the text is read
+// strictly as TExprBuilder::BuildExprStrict reads it: a formula-language text not read to its
+// end is refused (a TeX text is always read whole), and so is a count beyond what the
+// language draws. A TeX text has the definitions of macros, when given, expanded in it.
 engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool whole = false,
                         const TTexMacros* macros = nullptr);
-
-// The 0-based column of the written character that an error position of BuildUtf8 points
-// at, for a caret under the text as written; past the end it counts on from the end. A
-// position below 1 (a message that names none) gives -1: no caret.
-int WrittenColumn(std::string_view utf8, TInputLanguage language, int position);
 
 } // namespace mathpic::translator
 #pragma GCC visibility pop

@@ -125,9 +125,7 @@ void TFormulaView::Redraw() {
         }
     } catch (const translator::EIncorrectExpr& e) {
         FError = QString::fromUtf8(e.what());
-        if (e.Position() >= 1)
-            FErrorColumn =
-                translator::WrittenColumn(FFormula.toStdString(), FStyle.Language, e.Position());
+        if (e.Position() >= 1) FErrorColumn = e.Position() - 1; // code points of the formula
     } catch (const std::exception& e) {
         FError = QString::fromUtf8(e.what());
     } catch (...) {

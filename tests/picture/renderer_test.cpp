@@ -318,6 +318,24 @@ TEST(Renderer, BackgroundColourFillsThePicture) {
     EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), qRgb(255, 255, 200));
 }
 
+TEST(Renderer, RefusalSpeaksTheStylesLanguage) {
+    mathpic::picture::TRenderStyle style;
+    for (auto [language, message] : {std::pair{mathpic::translator::TMessageLanguage::Russian,
+                                               "Недопустимый символ в позиции 6"},
+                                     std::pair{mathpic::translator::TMessageLanguage::English,
+                                               "Invalid character at position 6"}}) {
+        style.Messages = language;
+        try {
+            mathpic::picture::TRenderer(style).Render("a<=b+)");
+            ADD_FAILURE() << "rendered";
+        } catch (const mathpic::translator::EIncorrectExpr& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+            EXPECT_EQ(e.Code(), mathpic::translator::TErrorCode::InvalidChar);
+            EXPECT_EQ(e.Position(), 6);
+        }
+    }
+}
+
 TEST(Renderer, StrictRefusesWhatIsNotReadToItsEnd) {
     TRenderStyle strict;
     TRenderer lenient(Lenient());

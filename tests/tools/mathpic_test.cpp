@@ -228,7 +228,11 @@ TEST_F(MathpicTest, RejectedFormulaReportsMessageFormulaAndCaret) {
         int Position;
         int Column; // of the caret, counted in the formula as written (0: from the message)
     };
-    const TCase cases[] = {{"a+(b", -1, 0}, {"a<=b+)", 5, 6}, {"ab中+1", 3, 3}, {"sqrt(x", -1, 0}};
+    const TCase cases[] = {{"a+(b", -1, 0},
+                           {"a<=b+)", -1, 0},
+                           {"a<=b+(c", -1, 0},
+                           {"ab中+1", 3, 3},
+                           {"sqrt(x", -1, 0}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Formula);
         std::string message;
@@ -390,6 +394,38 @@ TEST_F(MathpicTest, SizeItsFontCannotBeDrawnAtExitsWithTwo) {
     ASSERT_EQ(Mathpic({"--size", "2", "--dpi", "24", "x", "-o", Path("small.png")}).Status, 0);
     ASSERT_EQ(Mathpic({"--size", "12", "--dpi", "96", "x", "-o", Path("usual.png")}).Status, 0);
     EXPECT_LT(QImage(Path("small.png")).height(), QImage(Path("usual.png")).height());
+}
+
+TEST_F(MathpicTest, MessagesInEnglishKeepThePositionAndCaret) {
+    struct TCase {
+        QStringList Args;
+        const char* First;
+        int Column; // 1-based, of the caret
+    };
+    const TCase cases[] = {
+        {{"a≤b+)"}, "Invalid character at position 5", 5},
+        {{"a<=b+(c"}, "\")\" expected at position 8", 8},
+        {{"--tex", "α+\\foo"}, "Unknown command \\foo at position 3", 3},
+        {{"f(x) = 1"}, "Invalid character at position 5", 5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.First);
+        TRun r = Mathpic(c.Args + QStringList{"--messages", "en", "-o", Path("e.png")});
+        EXPECT_EQ(r.Status, 1);
+        std::vector<std::string> lines = Lines(r.Err);
+        ASSERT_GE(lines.size(), 3u) << r.Err;
+        EXPECT_EQ(lines[0], c.First);
+        EXPECT_EQ(lines[2], std::string(std::size_t(c.Column - 1), ' ') + "^");
+        // Russian is the default, and ru says so too
+        TRun ru = Mathpic(c.Args + QStringList{"--messages", "ru", "-o", Path("e.png")});
+        EXPECT_EQ(Lines(ru.Err), Lines(Mathpic(c.Args + QStringList{"-o", Path("e.png")}).Err));
+        EXPECT_NE(Lines(ru.Err).at(0), c.First);
+    }
+    TRun batch = Mathpic({"--messages", "en", "--batch", Path("b")}, "x+)\n");
+    EXPECT_EQ(batch.Out.toStdString(), "0001 error Invalid character at position 3\n");
+    TRun bad = Mathpic({"--messages", "de", "x", "-o", Path("e.png")});
+    EXPECT_EQ(bad.Status, 2);
+    EXPECT_NE(bad.Err.find("--messages"), std::string::npos) << bad.Err;
 }
 
 TEST_F(MathpicTest, FormulaNotReadToItsEndIsRefusedUnlessLenient) {

@@ -360,7 +360,11 @@ std::string ErrorName(const ::testing::TestParamInfo<TErrorCase>& info) {
 const TErrorCase kErrors[] = {
     {"EmptyText", "", "Недопустимый символ в позиции 1", 1},
     {"OnlyBlank", " ", "Недопустимый символ в позиции 1", 1},
-    {"PositionAfterRewrite", "a<=b+)", "Недопустимый символ в позиции 5", 5},
+    // positions count the text as written, "<=" two characters
+    {"PositionAfterRewrite", "a<=b+)", "Недопустимый символ в позиции 6", 6},
+    {"EndAfterRewrite", "a<=b+(c", "Ожидается \")\" в позиции 8", 8},
+    {"AfterEllipsis", "a,...,)", "Недопустимый символ в позиции 7", 7},
+    {"AfterJoin", "a & )", "Недопустимый символ в позиции 5", 5},
     {"SumWithoutTerm", "a+", "Недопустимый символ в позиции 3", 3},
     {"LeadingStar", "*a", "Недопустимый символ в позиции 1", 1},
     {"LeadingComma", ",a", "Недопустимый символ в позиции 1", 1},
@@ -368,18 +372,18 @@ const TErrorCase kErrors[] = {
     {"BlankAfterComma", "a, ", "Недопустимый символ в позиции 3", 3},
     {"CodeZero", std::string("a+\0", 3), "Недопустимый символ в позиции 3", 3},
     // a control character is refused at its place as written, before any operator is rewritten
-    {"TabAfterRewrite", "a<=b\tc", "Недопустимый символ в позиции 5", 4},
+    {"TabAfterRewrite", "a<=b\tc", "Недопустимый символ в позиции 5", 5},
     {"ControlInText",
      "STRING(a\x03"
      "b)",
      "Недопустимый символ в позиции 9", 9},
     {"ControlAfterError", "a+)\x01", "Недопустимый символ в позиции 4", 4},
     {"HighByteNoLetter", "a+\xC2\xA7", "Недопустимый символ в позиции 3", 3},
-    {"RelationRewrittenFirst", "a<<=b", "Недопустимый символ в позиции 3", 3},
+    {"RelationRewrittenFirst", "a<<=b", "Недопустимый символ в позиции 4", 4},
     {"HashWithoutDigit", "#x", "Ожидается цифра в позиции 2", 2},
     {"CommaInRoundGroup", "(a,b)", "Ожидается \")\" в позиции 3", 3},
     {"UnclosedRound", "(a+b", "Ожидается \")\" в позиции 5", 5},
-    {"UnclosedForcedRound", "!(a", "Ожидается \")\" в позиции 3", 3},
+    {"UnclosedForcedRound", "!(a", "Ожидается \")\" в позиции 4", 4},
     {"UnclosedSquare", "[a", "Ожидается \"]\" в позиции 3", 3},
     {"UnclosedBrace", "{a", "Ожидается \"}\" в позиции 3", 3},
     {"UnclosedBar", "|a", "Ожидается \"|\" в позиции 3", 3},
@@ -516,30 +520,12 @@ TEST(TranslatorObject, TranslatesAgainAfterAnError) {
 }
 
 TEST(TranslatorObject, ErrorWithoutPositionHasThePlainText) {
-    mathpic::translator::EIncorrectExpr e(To1251("Незавершённая строка"), -1);
+    mathpic::translator::EIncorrectExpr e(mathpic::translator::TErrorCode::Unterminated);
     EXPECT_EQ(std::string(e.what()), "Незавершённая строка");
     EXPECT_EQ(e.Position(), -1);
-    mathpic::translator::EIncorrectExpr p(To1251("Ожидается цифра в позиции "), 12);
+    mathpic::translator::EIncorrectExpr p(mathpic::translator::TErrorCode::ExpectDigit, 12);
     EXPECT_EQ(std::string(p.what()), "Ожидается цифра в позиции 12");
     EXPECT_EQ(p.Message1251(), To1251("Ожидается цифра в позиции 12"));
 }
 
 } // namespace
-
-TEST(InputPosition, MapsPositionsOfTheRewrittenTextBackToTheWrittenOne) {
-    struct Case {
-        const char* Text;
-        int Position, Written;
-    } cases[] = {
-        {"a<=b+)", 5, 6}, // "<=" is one sign: the ")" is the sixth character written
-        {"a+b", 2, 2},    // nothing rewritten
-        {"x...y", 3, 5},  // "..." is one sign
-        {"a & b", 3, 5},  // " & " is one join
-        {"a<<=b", 3, 4},  // "<<" then "="
-        {"ab", 3, 3},     // the blank after the text
-        {"a<=b", 5, 6},   // beyond it
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(mathpic::translator::TExprBuilder::InputPosition(c.Text, c.Position), c.Written)
-            << c.Text << " at " << c.Position;
-}

@@ -309,8 +309,9 @@ const TErrorCase kBeyondLimits[] = {
     {"StrokesBeyond", "STROKES(x,1000)", "Ожидается число от 0 до 100 в позиции 11", 11},
     {"StrokesNegative", "STROKES(x,-1)", "Ожидается число от 0 до 100 в позиции 11", 11},
     {"PrimesBeyond", "x" + kPrimes, "Ожидается не больше 100 штрихов в позиции 102", 102},
-    {"PrimesBeyondAfterRewrite", "a<=x" + kPrimes, "Ожидается не больше 100 штрихов в позиции 104",
-     104},
+    // "<=" counts as the two characters written
+    {"PrimesBeyondAfterRewrite", "a<=x" + kPrimes, "Ожидается не больше 100 штрихов в позиции 105",
+     105},
     {"PointsBeyond", "POINTS(x,101)", "Ожидается число от 0 до 100 в позиции 10", 10},
     {"SpaceBeyond", "SPACE(100000)", "Ожидается число от -1000 до 1000 в позиции 7", 7},
     {"SpaceBelow", "SPACE(-1001)", "Ожидается число от -1000 до 1000 в позиции 7", 7},
@@ -330,7 +331,7 @@ const TErrorCase kBeyondLimits[] = {
     {"MatrixCellBeyond", "MATRIX(2,2,a,b,c,d,e)",
      "Ожидается не больше 4 клеток матрицы в позиции 20", 20},
     {"MatrixCellBeyondAfterRewrite", "MATRIX(1,1,a<=b, c)",
-     "Ожидается не больше 1 клеток матрицы в позиции 17", 17},
+     "Ожидается не больше 1 клеток матрицы в позиции 18", 18},
 };
 
 class StrictRefuses : public ::testing::TestWithParam<TErrorCase> {};

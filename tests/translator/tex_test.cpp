@@ -340,9 +340,9 @@ TEST(TexReader, PositionsCountCharactersAsWritten) {
         FAIL();
     } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_EQ(std::string(e.what()), R"(Неизвестная команда \foo в позиции 5)");
-        EXPECT_EQ(mathpic::translator::WrittenColumn(
-                      R"(α+β+\foo)", mathpic::translator::TInputLanguage::Tex, e.Position()),
-                  4);
+        EXPECT_EQ(e.Position(), 5);
+        EXPECT_EQ(e.Code(), mathpic::translator::TErrorCode::UnknownCommand);
+        EXPECT_EQ(e.Detail1251(), "foo");
     }
 }
 

@@ -79,7 +79,7 @@ struct TWrittenError {
     const char* Id;
     std::string Written;
     const char* Message;
-    int Column; // where a caret under the text as written stands
+    int Position; // code points as written, 1-based
 };
 
 void PrintTo(const TWrittenError& c, std::ostream* os) {
@@ -96,42 +96,44 @@ TEST_P(SignErrors, CountCharactersAsWritten) {
         ADD_FAILURE() << "accepted: " << mathpic::engine::Dump(root.get());
     } catch (const mathpic::translator::EIncorrectExpr& e) {
         EXPECT_EQ(std::string(e.what()), c.Message);
-        EXPECT_EQ(
-            mathpic::translator::WrittenColumn(c.Written, TInputLanguage::Formula, e.Position()),
-            c.Column);
+        EXPECT_EQ(e.Position(), c.Position);
     }
 }
 
 const TWrittenError kErrors[] = {
     // a spelled-out name is one character of the text as written
-    {"AfterGreek", "α+β+)", "Недопустимый символ в позиции 5", 4},
-    // "<=" counts as one, as it does when written so
-    {"AfterRelation", "a≤b+)", "Недопустимый символ в позиции 5", 4},
-    {"AfterRewrittenOperator", "a<=α+)", "Недопустимый символ в позиции 5", 5},
-    {"GreekBeforeLetter", "αx", "Недопустимый символ в позиции 2", 1},
-    {"GreekAfterLetter", "xα", "Недопустимый символ в позиции 2", 1},
-    {"GreekAfterDigit", "2α", "Недопустимый символ в позиции 2", 1},
-    {"ScriptWithoutBase", "+²", "Недопустимый символ в позиции 2", 1},
-    {"NoSpelling", "a∈b", "Недопустимый символ в позиции 2", 1},
+    {"AfterGreek", "α+β+)", "Недопустимый символ в позиции 5", 5},
+    // "≤" is one character and "<=" two, as written
+    {"AfterRelation", "a≤b+)", "Недопустимый символ в позиции 5", 5},
+    {"AfterRewrittenOperator", "a<=α+)", "Недопустимый символ в позиции 6", 6},
+    {"GreekBeforeLetter", "αx", "Недопустимый символ в позиции 2", 2},
+    {"GreekAfterLetter", "xα", "Недопустимый символ в позиции 2", 2},
+    {"GreekAfterDigit", "2α", "Недопустимый символ в позиции 2", 2},
+    {"ScriptWithoutBase", "+²", "Недопустимый символ в позиции 2", 2},
+    {"NoSpelling", "a∈b", "Недопустимый символ в позиции 2", 2},
     {"MalformedUtf8",
      "a\xFF"
      "b",
-     "Недопустимый символ в позиции 2", 1},
-    {"SignInQuotedText", "STRING(\"∞\")", "Недопустимый символ в позиции 9", 8},
-    {"GreekInForcedText", "STRING!(α)", "Недопустимый символ в позиции 9", 8},
-    {"GreekInAngleText", "ANGLE(α)", "Недопустимый символ в позиции 7", 6},
-    {"UnclosedAfterSigns", "(α·β", "Ожидается \")\" в позиции 5", 4},
+     "Недопустимый символ в позиции 2", 2},
+    {"SignInQuotedText", "STRING(\"∞\")", "Недопустимый символ в позиции 9", 9},
+    {"GreekInForcedText", "STRING!(α)", "Недопустимый символ в позиции 9", 9},
+    {"GreekInAngleText", "ANGLE(α)", "Недопустимый символ в позиции 7", 7},
+    {"UnclosedAfterSigns", "(α·β", "Ожидается \")\" в позиции 5", 5},
+    // the end of the text is its length + 1, the operators spelled as written
+    {"UnclosedAfterOperator", "a<=b+(c", "Ожидается \")\" в позиции 8", 8},
+    {"UnclosedAfterSignsAndOperator", "α<=β+(c", "Ожидается \")\" в позиции 8", 8},
+    {"BadAfterSpelledSignAndOperator", "α·β<=)", "Недопустимый символ в позиции 6", 6},
     // a control character is refused at its place as written, "<=" counting two
-    {"TabAfterSigns", "α≤β<=x\ty", "Недопустимый символ в позиции 7", 6},
-    {"NulInText", std::string("STRING(ж\0)", 11), "Недопустимый символ в позиции 9", 8},
-    {"NewlineAfterLine", "a+b\nc+d", "Недопустимый символ в позиции 4", 3},
+    {"TabAfterSigns", "α≤β<=x\ty", "Недопустимый символ в позиции 7", 7},
+    {"NulInText", std::string("STRING(ж\0)", 11), "Недопустимый символ в позиции 9", 9},
+    {"NewlineAfterLine", "a+b\nc+d", "Недопустимый символ в позиции 4", 4},
 };
 INSTANTIATE_TEST_SUITE_P(Table, SignErrors, ::testing::ValuesIn(kErrors),
                          [](const ::testing::TestParamInfo<TWrittenError>& info) {
                              return std::string(info.param.Id);
                          });
 
-// A text of code page 1251 characters keeps the language's own positions.
+// A text of code page 1251 characters has the same positions read as UTF-8 or as code page 1251.
 TEST(SignsRead, PlainTextsKeepTheirPositions) {
     for (const char* text : {"a<=b+)", "sin(x", "(a,b)", "x+"}) {
         mathpic::translator::TExprBuilder builder;
@@ -146,20 +148,8 @@ TEST(SignsRead, PlainTextsKeepTheirPositions) {
             ADD_FAILURE() << text;
         } catch (const mathpic::translator::EIncorrectExpr& e) {
             EXPECT_EQ(e.Position(), own) << text;
-            EXPECT_EQ(
-                mathpic::translator::WrittenColumn(text, TInputLanguage::Formula, e.Position()),
-                mathpic::translator::TExprBuilder::InputPosition(To1251(text), own) - 1)
-                << text;
         }
     }
 }
 
 } // namespace
-
-// A message that names no position (-1) or a position before the text gives no caret column.
-TEST(SignsRead, NoPositionGivesNoColumn) {
-    for (int position : {-1, 0})
-        for (TInputLanguage language : {TInputLanguage::Formula, TInputLanguage::Tex})
-            EXPECT_EQ(mathpic::translator::WrittenColumn("α+x", language, position), -1)
-                << position;
-}

@@ -9,7 +9,7 @@ namespace {
 struct TUnreadCase {
     const char* Id;
     const char* Text;
-    int Unread;  // UnreadPosition after BuildExpr: normalised text, 0 when all was read
+    int Unread;  // UnreadPosition after BuildExpr, as written; 0 when all was read
     int Written; // the position BuildExprStrict reports, as written; 0 when it accepts
 };
 
@@ -35,7 +35,7 @@ TEST_P(Unread, IsReportedAndRefusedWhereReadingStopped) {
         EXPECT_EQ(std::string(e.what()),
                   "Недопустимый символ в позиции " + std::to_string(c.Written));
         EXPECT_TRUE(e.NotReadToEnd());
-        EXPECT_EQ(e.Position(), c.Unread);
+        EXPECT_EQ(e.Position(), c.Written);
     }
 }
 
@@ -47,8 +47,8 @@ const TUnreadCase kUnread[] = {
     {"GroupThenLetter", "(a)b", 4, 4},
     {"ClosingBracketLeftOver", "a+b)", 4, 4},
     {"ProductThenBlank", "2*x y", 4, 4},
-    {"CountedAsWrittenAfterRewrite", "a<=b c", 4, 5},
-    {"CountedAsWrittenAfterEllipsis", "a,...,z b", 6, 8},
+    {"CountedAsWrittenAfterRewrite", "a<=b c", 5, 5},
+    {"CountedAsWrittenAfterEllipsis", "a,...,z b", 8, 8},
     {"BlankAfterCommaIsRead", "a, b", 0, 0},
     {"BlanksAfterCommaAreRead", "a,   b", 0, 0},
     {"BlanksAfterArgumentCommasAreRead", "SUMMA(a_i, i=1, n)", 0, 0},

@@ -90,11 +90,15 @@ TEST(FormulaView, RefusedTextShowsTheMessageAndACaret) {
     };
     TRenderStyle lenient;
     lenient.Strict = false;
+    TRenderStyle english = lenient;
+    english.Messages = mathpic::translator::TMessageLanguage::English;
     const TCase cases[] = {
         {"e1 unclosed", "a+(b", lenient, "Ожидается \")\" в позиции 5", 4},
         {"e2 stray bracket", "x+)", lenient, "Недопустимый символ в позиции 3", 2},
         {"e3 not read to its end", "2x+1", TRenderStyle{}, "Недопустимый символ в позиции 2", 1},
         {"e4 after a Greek sign", "α+)", lenient, "Недопустимый символ в позиции 3", 2},
+        {"e5 after an operator", "a<=b+)", lenient, "Недопустимый символ в позиции 6", 5},
+        {"e6 in English", "α<=β+(c", english, "\")\" expected at position 8", 7},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
