@@ -118,6 +118,9 @@ TThreadFonts& ApplicationFonts() {
     fonts.Recent = {};
     fonts.NextRecent = 0;
     fonts.Id = gNextThreadCache.fetch_add(1, std::memory_order_relaxed);
+    // Qt makes the application's weak-reference block on the first QPointer to it; threads
+    // that start together make their first one in turn, so each sees the block whole
+    std::lock_guard<std::mutex> lock(gRealising);
     fonts.Application = app;
     return fonts;
 }
