@@ -125,6 +125,13 @@ void OperatorName(R& r, const TTexToken& t, TMathList& list) {
     NamedOperator(r, t, list, std::move(name), star);
 }
 
+// \mathord{…} to \mathinner{…}: the argument as one atom of the row's class; an operator's
+// scripts go beside it, as \nolimits sets them.
+void ClassAtom(R& r, const TTexToken& t, TMathList& list) {
+    TChain nucleus = One(r.Rules(), r.Argument());
+    list.Add(TAtomClass(t.Row->Code), std::move(nucleus), t.Start);
+}
+
 // \limits and \nolimits right after a big operator choose where its scripts go.
 bool LimitsWanted(R& r, bool byDefault) {
     bool limits = byDefault;
@@ -544,6 +551,8 @@ TTexBuilder BuilderOf(TTexKind kind) {
     case TTexKind::ColorBox:
     case TTexKind::Boxed:
         return Boxed;
+    case TTexKind::ClassAtom:
+        return ClassAtom;
     case TTexKind::TypeStyle:
     case TTexKind::StyleSwitch:
     case TTexKind::ColorSwitch:

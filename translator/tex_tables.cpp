@@ -126,6 +126,7 @@ constexpr TTexCommand kCommands[] = {
     {"oint", K::BigOperator, boCirc}, {"int", K::BigOperator, boIntegral, 1},
     {"iint", K::BigOperator, boIntegral, 2}, {"iiint", K::BigOperator, boIntegral, 3},
     {"iiiint", K::BigOperator, boIntegral, 4}, {"idotsint", K::BigOperator, boIntegral, 0},
+    {"intop", K::BigOperator, boIntegral, 1}, {"ointop", K::BigOperator, boCirc},
     {"coprod", K::SymbolOp, 8720}, {"bigcup", K::SymbolOp, 8899}, {"bigcap", K::SymbolOp, 8898},
     {"bigoplus", K::SymbolOp, 10753}, {"bigotimes", K::SymbolOp, 10754},
     // constructs with arguments
@@ -366,6 +367,10 @@ constexpr TTexCommand kCommands[] = {
     // colours and boxes
     {"color", K::ColorSwitch}, {"textcolor", K::TextColor}, {"colorbox", K::ColorBox, 0, 1},
     {"fcolorbox", K::ColorBox, 0, 2}, {"boxed", K::Boxed},
+    // the argument as one atom of the class (Code: the class in TeX's order, ord to inner)
+    {"mathord", K::ClassAtom, 0}, {"mathop", K::ClassAtom, 1}, {"mathbin", K::ClassAtom, 2},
+    {"mathrel", K::ClassAtom, 3}, {"mathopen", K::ClassAtom, 4}, {"mathclose", K::ClassAtom, 5},
+    {"mathpunct", K::ClassAtom, 6}, {"mathinner", K::ClassAtom, 7},
     // macros of LaTeX and amsmath, replaced by their bodies before the formula is read
     {"pmod", K::Macro, 1, 0, "\\quad(\\operatorname{mod}\\,#1)"},
     {"pod", K::Macro, 1, 0, "\\quad(#1)"},

@@ -237,6 +237,19 @@ TEST(TexMathList, SpacesBetweenClassesAsTexTable) {
     EXPECT_EQ(InterAtomSpace(C::Close, C::Inner, S::Text), 3);
 }
 
+// \mathbin, \mathrel and their kin make their argument one atom of the class: the room around
+// it is the class's, the argument drawn as written.
+TEST(TexReader, ClassCommandsSetTheAtomsClass) {
+    // a relation: a thick space on each side (5 mu); a binary atom: a medium one (4 mu)
+    EXPECT_EQ(TexTree(R"(a\mathrel{x}b)"), R"(TExprChain{son=[TExprVar "a", TExprSpace 5, )"
+                                           R"(TExprVar "x", TExprSpace 5, TExprVar "b"]})");
+    EXPECT_EQ(TexTree(R"(a\mathbin{\#}b)"), R"(TExprChain{son=[TExprVar "a", TExprSpace 4, )"
+                                            R"(TExprSimple "#", TExprSpace 4, TExprVar "b"]})");
+    // an ordinary atom has no room; an operator a thin space before an ordinary one
+    EXPECT_EQ(TexTree(R"(\mathord{+}b)"), R"(TExprChain{son=[TExprExtSymbol 43, TExprVar "b"]})");
+    EXPECT_EQ(Drawn(R"(\mathop{X}_a^b x \mathopen{<} y \mathclose{>})"), "Xabx<y>");
+}
+
 // The lexer, alone: tokens with their positions as written, math delimiters left out.
 TEST(TexLexer, TokensAndPositions) {
     const std::string text = R"($ \alpha_1 % note
