@@ -222,6 +222,63 @@ void Binomial(R& r, const TTexToken& t, TMathList& list) {
     list.Add(TAtomClass::Inner, Bracketed(r.Rules(), std::move(stand), bkRound, bkRound), t.Start);
 }
 
+// \genfrac{left}{right}{rule}{style}{numerator}{denominator}: amsmath's general fraction. An
+// empty rule is the usual bar, a zero one none (the parts stacked as \binom stacks them); the
+// style, 0 to 3 (display to scriptscript), is the fraction's own, empty for the current one.
+void GeneralFraction(R& r, const TTexToken& t, TMathList& list) {
+    TTexLexer& lexer = r.Lexer();
+    auto delimiter = [&] {
+        lexer.SkipBlanks();
+        if (lexer.Ch(lexer.Pos) != '{') r.Fail(TErrorCode::ExpectOpenBrace, lexer.Pos);
+        ++lexer.Pos;
+        TTexToken n = lexer.Peek();
+        int kind = bkNone;
+        if (!n.Is('}')) {
+            TTexReader::TDelimiter d = r.Delimiter();
+            if (d.Kind < 0) r.FailNamed(TErrorCode::UnsupportedCommand, n.Name, n.Start);
+            kind = d.Kind;
+        }
+        TTexToken close = lexer.Peek();
+        if (!close.Is('}')) r.Fail(TErrorCode::ExpectBrace, close.Start);
+        lexer.Take(close);
+        return kind;
+    };
+    int left = delimiter();
+    int right = delimiter();
+    int rulePosition = lexer.Pos;
+    std::string rule = r.RawArgument();
+    bool bar = true;
+    if (rule.find_first_not_of(" ") != std::string::npos) {
+        std::size_t digits = rule.find_first_not_of(" ");
+        std::size_t end = rule.find_first_not_of("0123456789.", digits);
+        if (end == digits) r.Fail(TErrorCode::ExpectNumber, rulePosition + 1);
+        bar = rule.substr(digits, end - digits).find_first_not_of("0.") != std::string::npos;
+    }
+    int stylePosition = lexer.Pos;
+    std::string style = r.RawArgument();
+    TTexStyle own = r.Style();
+    if (style.find_first_not_of(" ") != std::string::npos) {
+        std::size_t at = style.find_first_not_of(" ");
+        char c = style[at];
+        if (c < '0' || c > '3' || style.find_first_not_of(" ", at + 1) != std::string::npos)
+            r.Fail(TErrorCode::ExpectNumber, stylePosition + 1);
+        own = TTexStyle(c - '0');
+    }
+    TTexStyle s = FractionStyleOf(own);
+    TChain n = One(r.Rules(), r.ArgumentIn(s));
+    TChain d = One(r.Rules(), r.ArgumentIn(s));
+    int h = std::max(n.Height, d.Height) + 1;
+    TChain f;
+    if (bar) {
+        f = r.Rules().Node<TExprRatio>(h, n.Release(), d.Release());
+    } else {
+        n.Append(std::move(d));
+        f = r.Rules().Node<TExprStand>(n.Height + 1, n.Release(), saCentre);
+    }
+    if (left != bkNone || right != bkNone) f = Bracketed(r.Rules(), std::move(f), left, right);
+    list.Add(TAtomClass::Inner, std::move(f), t.Start);
+}
+
 void Root(R& r, const TTexToken& t, TMathList& list) {
     TChain index;
     bool present = false;
@@ -345,14 +402,14 @@ void Boxed(R& r, const TTexToken& t, TMathList& list) {
              t.Start);
 }
 
-// {\rm d}: the rest of the group upright.
+// {\rm d}, \rm x: the rest of the group, or of the formula, with its letters upright.
 void RomanSwitch(R& r, const TTexToken& t, TMathList& list) {
-    if (r.CurrentEnd() != TListEnd::Group)
-        r.FailNamed(TErrorCode::UnsupportedCommand, t.Name, t.Start);
-    TTexLexer& lexer = r.Lexer();
-    std::string text = r.TextArgument(false, true);
-    --lexer.Pos; // the group's own brace closes it
-    list.Add(TAtomClass::Ord, TExprRules::Atom<TExprSimple>(std::move(text)), t.Start);
+    TChain rest;
+    {
+        TTexReader::TUprightScope upright(r);
+        rest = r.ReadList(r.CurrentEnd());
+    }
+    if (rest.Head) list.Add(TAtomClass::Ord, One(r.Rules(), std::move(rest)), t.Start);
 }
 
 // \displaystyle and its kin: the rest of the list in that style; \limits alone does nothing.
@@ -535,6 +592,8 @@ TTexBuilder BuilderOf(TTexKind kind) {
         return Root;
     case TTexKind::Binomial:
         return Binomial;
+    case TTexKind::GeneralFraction:
+        return GeneralFraction;
     case TTexKind::Accent:
         return Accent;
     case TTexKind::Space:

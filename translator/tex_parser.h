@@ -99,6 +99,13 @@ class TTexReader {
         TTexReader& R;
         TTexStyle Saved;
     };
+    // A scope in which Latin letters are upright, as after \rm; restored when it ends.
+    struct TUprightScope {
+        explicit TUprightScope(TTexReader& r) : R(r), Saved(r.FUpright) { r.FUpright = true; }
+        ~TUprightScope() { R.FUpright = Saved; }
+        TTexReader& R;
+        bool Saved;
+    };
     // Every nesting passes through one: a group, an argument, a script.
     struct TDepthGuard {
         explicit TDepthGuard(TTexReader& r);
@@ -125,6 +132,7 @@ class TTexReader {
     TListEnd FEnd = TListEnd::Text;
     long double FSize = 1.0L; // \tiny … \Huge, against \normalsize
     int FDepth = 0;
+    bool FUpright = false; // \rm: Latin letters upright, a run of them one name
 };
 
 // content between two delimiters of the kinds (engine::TBracketKind or kDoubleBar), growing with

@@ -221,6 +221,16 @@ void TTexReader::AttachScript(TMathList& list, const TTexToken& t) {
 
 void TTexReader::ReadCharacter(const TTexToken& t, TMathList& list) {
     unsigned char c = t.C;
+    if (IsTexLatin(c) && FUpright) {
+        // After \rm a run of letters is one upright name, as {\rm sin} is written.
+        FLexer.Take(t);
+        int& pos = FLexer.Pos;
+        while (IsTexLatin(FLexer.Ch(pos)))
+            ++pos;
+        list.Add(TAtomClass::Ord,
+                 TExprRules::Atom<TExprSimple>(std::string(FLexer.Slice(t.Start, pos))), t.Start);
+        return;
+    }
     if (IsTexLatin(c)) {
         FLexer.Take(t);
         list.Add(TAtomClass::Ord, TExprRules::Atom<TExprVar>(std::string(1, char(c))), t.Start);

@@ -132,6 +132,7 @@ constexpr TTexCommand kCommands[] = {
     // constructs with arguments
     {"frac", K::Fraction}, {"dfrac", K::Fraction}, {"tfrac", K::Fraction}, {"cfrac", K::Fraction},
     {"sqrt", K::Root}, {"binom", K::Binomial}, {"dbinom", K::Binomial}, {"tbinom", K::Binomial},
+    {"genfrac", K::GeneralFraction},
     {"vec", K::Accent, ckVector}, {"overrightarrow", K::Accent, ckVector},
     {"hat", K::Accent, ckHat}, {"widehat", K::Accent, ckHat},
     {"tilde", K::Accent, ckTilde}, {"widetilde", K::Accent, ckTilde},

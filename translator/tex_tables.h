@@ -11,51 +11,52 @@
 namespace mathpic::translator {
 
 enum class TTexKind : std::uint8_t {
-    Symbol,       // a TExprExtSymbol of Code; Count 1: a bracket no node grows
-    SignAtom,     // a TExprSign of Code standing as a factor (the angle)
-    Nabla,        // TExprNabla
-    Plank,        // TExprPlank
-    Prime,        // one prime
-    Literal,      // upright Text
-    Relation,     // TExprSign of Code between two sums
-    SumSign,      // TExprSign of Code between two terms, or before one
-    ProductSign,  // TExprSign of Code written between two factors, no product rules
-    Asterisk,     // TExprAsterix written between two factors
-    Not,          // \not before a relation
-    Function,     // upright name Text applied to the factors that follow
-    Operator,     // upright name Text with a subscript beside, applied to the rest of the term
-    Limit,        // lim with the condition below, applied to the rest of the term
-    BigOperator,  // Code: a TBigOperator; limits and the rest of the term as operand
-    SymbolOp,     // a TExprExtSymbol of Code with limits as scripts (no node class of its own)
-    Fraction,     // \frac and its kin
-    Root,         // \sqrt
-    Binomial,     // \binom: the two arguments stacked in round brackets
-    Accent,       // Code: the engine::TCapKind, Count: dots
-    Space,        // a TExprSpace of Code
-    Text,         // upright text from a braced argument, blanks kept when Code is 1
-    ItalicText,   // italic text from a braced argument
-    OperatorName, // \operatorname{name}
-    TypeStyle,    // Code: a TMathStyle for the letters and digits of the argument; Count 1:
-                  // text, its blanks kept
-    StyleSwitch,  // Code: a TMathStyle for the rest of the group
-    CharCode,     // \Uchar{N}: the character of code N
-    ColorSwitch,  // \color{c}: the rest of the group in the colour
-    TextColor,    // \textcolor{c}{…}
-    ColorBox,     // Count 1: \colorbox{c}{…} on a background; 2: \fcolorbox{frame}{c}{…}
-    Boxed,        // \boxed{…}: a frame around the argument
-    ClassAtom,    // \mathord, \mathop, \mathbin …: the argument as one atom; Code: its class
-    Macro,        // a macro of LaTeX's own: Text is its body, Code its number of arguments
-    RomanSwitch,  // {\rm ...}: the rest of the group upright
-    Ignored,      // a style or limits switch with no picture of its own
-    Sizing,       // \big and its kin before a delimiter: the delimiter is read as written
-    Left,         // \left
-    Right,        // \right
-    Middle,       // \middle
-    Begin,        // \begin{environment}
-    End,          // \end{environment}
-    Delimiter,    // a delimiter command: Code is the bracket kind, Count 1 opening, 2 closing,
-                  // 3 either; Code 5 is the double bar
-    Refused,      // known, but no node class draws it honestly
+    Symbol,          // a TExprExtSymbol of Code; Count 1: a bracket no node grows
+    SignAtom,        // a TExprSign of Code standing as a factor (the angle)
+    Nabla,           // TExprNabla
+    Plank,           // TExprPlank
+    Prime,           // one prime
+    Literal,         // upright Text
+    Relation,        // TExprSign of Code between two sums
+    SumSign,         // TExprSign of Code between two terms, or before one
+    ProductSign,     // TExprSign of Code written between two factors, no product rules
+    Asterisk,        // TExprAsterix written between two factors
+    Not,             // \not before a relation
+    Function,        // upright name Text applied to the factors that follow
+    Operator,        // upright name Text with a subscript beside, applied to the rest of the term
+    Limit,           // lim with the condition below, applied to the rest of the term
+    BigOperator,     // Code: a TBigOperator; limits and the rest of the term as operand
+    SymbolOp,        // a TExprExtSymbol of Code with limits as scripts (no node class of its own)
+    Fraction,        // \frac and its kin
+    Root,            // \sqrt
+    Binomial,        // \binom: the two arguments stacked in round brackets
+    GeneralFraction, // \genfrac: delimiters, rule, style, then the two parts
+    Accent,          // Code: the engine::TCapKind, Count: dots
+    Space,           // a TExprSpace of Code
+    Text,            // upright text from a braced argument, blanks kept when Code is 1
+    ItalicText,      // italic text from a braced argument
+    OperatorName,    // \operatorname{name}
+    TypeStyle,       // Code: a TMathStyle for the letters and digits of the argument; Count 1:
+                     // text, its blanks kept
+    StyleSwitch,     // Code: a TMathStyle for the rest of the group
+    CharCode,        // \Uchar{N}: the character of code N
+    ColorSwitch,     // \color{c}: the rest of the group in the colour
+    TextColor,       // \textcolor{c}{…}
+    ColorBox,        // Count 1: \colorbox{c}{…} on a background; 2: \fcolorbox{frame}{c}{…}
+    Boxed,           // \boxed{…}: a frame around the argument
+    ClassAtom,       // \mathord, \mathop, \mathbin …: the argument as one atom; Code: its class
+    Macro,           // a macro of LaTeX's own: Text is its body, Code its number of arguments
+    RomanSwitch,     // \rm: the rest of the group upright
+    Ignored,         // a style or limits switch with no picture of its own
+    Sizing,          // \big and its kin before a delimiter: the delimiter is read as written
+    Left,            // \left
+    Right,           // \right
+    Middle,          // \middle
+    Begin,           // \begin{environment}
+    End,             // \end{environment}
+    Delimiter,       // a delimiter command: Code is the bracket kind, Count 1 opening, 2 closing,
+                     // 3 either; Code 5 is the double bar
+    Refused,         // known, but no node class draws it honestly
 };
 
 // Unicode's mathematical alphanumeric styles. BoldSymbol is \boldsymbol's: bold italic, with

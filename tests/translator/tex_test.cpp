@@ -130,6 +130,9 @@ const TDrawnCase kAsWritten[] = {
     {"LimitThenOperand", R"(\lim_{x\to 0}\frac{\sin x}{x})", "limx→0sinxx"},
     {"LeftRightAtValue", R"(\left.\frac{df}{dx}\right|_{x=0})", "ddxfx=0"},
     {"Binomial", R"(\binom{n}{k})", "nk"},
+    {"GeneralFraction", R"(\genfrac{[}{]}{0pt}{}{n}{k})", "nk"},
+    {"RomanSwitchToTheEnd", R"(x \rm dx + y)", "xdx+y"},
+    {"RomanSwitchInBraces", R"(\{ \rm braces \})", "{braces}"},
     {"Matrix", R"(\begin{pmatrix}a&b\\c&d\end{pmatrix})", "acbd"},
     {"Cases", R"(\begin{cases} 1 & x>0 \\ 0 & x=0\end{cases})", "10xx>=00"},
     // operands optional where TeX allows
@@ -247,6 +250,10 @@ TEST(TexReader, ClassCommandsSetTheAtomsClass) {
                                             R"(TExprSimple "#", TExprSpace 4, TExprVar "b"]})");
     // an ordinary atom has no room; an operator a thin space before an ordinary one
     EXPECT_EQ(TexTree(R"(\mathord{+}b)"), R"(TExprChain{son=[TExprExtSymbol 43, TExprVar "b"]})");
+    // \rm: letters upright, a run of them one name; the rest stays math
+    EXPECT_EQ(TexTree(R"(\rm dx+\alpha)"),
+              R"(TExprChain{son=[TExprSimple "dx", TExprSpace 2, TExprSign 43, TExprSpace 2, )"
+              R"(TExprExtSymbol 945]})");
     EXPECT_EQ(Drawn(R"(\mathop{X}_a^b x \mathopen{<} y \mathclose{>})"), "Xabx<y>");
 }
 
