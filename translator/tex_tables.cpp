@@ -120,7 +120,8 @@ constexpr TTexCommand kCommands[] = {
     {"min", K::Operator, 0, 0, "min"}, {"sup", K::Operator, 0, 0, "sup"},
     {"inf", K::Operator, 0, 0, "inf"}, {"det", K::Operator, 0, 0, "det"},
     {"Pr", K::Operator, 0, 0, "Pr"}, {"argmax", K::Operator, 0, 0, "arg max"},
-    {"argmin", K::Operator, 0, 0, "arg min"},
+    {"argmin", K::Operator, 0, 0, "arg min"}, {"injlim", K::Operator, 0, 0, "inj lim"},
+    {"projlim", K::Operator, 0, 0, "proj lim"},
     // big operators
     {"sum", K::BigOperator, boSumma}, {"prod", K::BigOperator, boProd},
     {"oint", K::BigOperator, boCirc}, {"int", K::BigOperator, boIntegral, 1},
