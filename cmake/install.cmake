@@ -40,10 +40,14 @@ if(MATHPIC_SHARED)
   set(MATHPIC_WIDGETS_TARGETS mathpic_widgets_lib)
   set(MATHPIC_PC_LIBS "-lmathpic")
   set(MATHPIC_PC_WIDGETS_LIBS "-lmathpic-widgets")
+  # the shared objects name what they need themselves
+  set(MATHPIC_PC_LIBS_PRIVATE "")
 else()
   # The static layer libraries, with mathpic::mathpic over the picture layer.
   add_library(mathpic_lib INTERFACE)
   target_link_libraries(mathpic_lib INTERFACE mathpic_picture)
+  target_include_directories(mathpic_lib INTERFACE $<BUILD_INTERFACE:${MATHPIC_INCLUDE_ROOT}>
+                                                   ${MATHPIC_INSTALL_INCLUDE})
   target_compile_features(mathpic_lib INTERFACE cxx_std_20)
   set_target_properties(mathpic_lib PROPERTIES EXPORT_NAME mathpic)
   foreach(lib ${MATHPIC_LAYERS} mathpic_widgets)
@@ -55,6 +59,9 @@ else()
   set(MATHPIC_WIDGETS_TARGETS mathpic_widgets)
   set(MATHPIC_PC_LIBS "-lmathpic_picture -lmathpic_translator -lmathpic_engine -lmathpic_surface")
   set(MATHPIC_PC_WIDGETS_LIBS "-lmathpic_widgets")
+  # What the archives take from the system beyond Qt, for pkg-config --static and linkers of C.
+  # Qt Gui and Widgets stay in Requires: the headers include theirs.
+  set(MATHPIC_PC_LIBS_PRIVATE "Libs.private: -lm -pthread")
 endif()
 add_library(mathpic::mathpic ALIAS mathpic_lib)
 

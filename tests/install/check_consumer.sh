@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the default consumer (consumer/ beside this script) against an installed mathpic twice,
 # with find_package and with pkg-config, runs each build, and checks that a shared build links
-# libmathpic and libmathpic-widgets from the prefix.
+# libmathpic and libmathpic-widgets from the prefix, a static one neither.
 #   check_consumer.sh PREFIX [shared|static]      (CXX names the compiler, c++ by default)
 set -uo pipefail
 prefix=$(cd "$1" && pwd) linkage=${2:-shared} cxx=${CXX:-c++}
@@ -21,10 +21,14 @@ check_program() {  # check_program HOW EXECUTABLE
   local how=$1 exe=$2 shown lib
   shown=$(QT_QPA_PLATFORM=offscreen "$exe" 2>"$work/stderr")
   [ "$shown" = "consumer: ok" ] || fail "the consumer built with $how says: $shown $(cat "$work/stderr")"
-  [ "$linkage" = shared ] || return 0
   # read whole before matching: grep -q leaving early would break the pipe under pipefail
   local needed loaded
   needed=$(readelf -d "$exe") loaded=$(ldd "$exe")
+  if [ "$linkage" = static ]; then
+    ! grep -q 'libmathpic' <<<"$needed" ||
+      fail "the consumer built with $how needs a shared mathpic library beside a static package"
+    return 0
+  fi
   for lib in mathpic mathpic-widgets; do
     grep -qF "(NEEDED)             Shared library: [lib$lib.so.$soversion]" <<<"$needed" ||
       fail "the consumer built with $how does not need lib$lib.so.$soversion"
