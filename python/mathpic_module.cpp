@@ -107,6 +107,19 @@ template <class TPoints> TPoints PointsOf(py::handle value) {
     }
 }
 
+// A number, int or float (not a bool), from low to high.
+double NumberOf(py::handle value, const char* name, double low, double high) {
+    if (py::isinstance<py::bool_>(value) ||
+        !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)))
+        throw py::type_error(std::string(name) + " must be a number");
+    double number = value.cast<double>();
+    if (!(number >= low && number <= high)) // NaN too
+        throw py::value_error(
+            std::string(name) + " must be from " + std::string(py::str(py::float_(low))) + " to " +
+            std::string(py::str(py::float_(high))) + ", not " + std::string(py::str(value)));
+    return number;
+}
+
 int IntOf(py::handle value, const char* name, int low, int high) {
     if (py::isinstance<py::bool_>(value) || !py::isinstance<py::int_>(value))
         throw py::type_error(std::string(name) + " must be an int");
@@ -144,6 +157,12 @@ picture::TRenderer RendererOf(const py::dict& style) {
     s.Language = style["tex"].cast<bool>() ? translator::TInputLanguage::Tex
                                            : translator::TInputLanguage::Formula;
     s.TexMacros = TextOf(style["macros"], "macros");
+    const std::string messages = TextOf(style["messages"], "messages");
+    if (messages == "en")
+        s.Messages = translator::TMessageLanguage::English;
+    else if (messages != "ru")
+        throw py::value_error("messages must be \"ru\" or \"en\", not \"" + messages + "\"");
+    s.DevicePixelRatio = NumberOf(style["device_pixel_ratio"], "device_pixel_ratio", 0.25, 16);
     if (!s.TexMacros.empty() && s.Language != translator::TInputLanguage::Tex)
         throw py::value_error("macros are TeX definitions and need tex=True");
     try {

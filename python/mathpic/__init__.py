@@ -22,6 +22,10 @@ Every call takes the same keyword arguments:
                    instead of refusing it
     margin         background pixels around the formula on every side, 0 to 1000
     macros         TeX definitions (\\newcommand, \\def, ...) every TeX formula may use
+    messages       the language of a refused formula's message: "ru" (Russian) or "en"
+    device_pixel_ratio
+                   pixels of the picture (render's PNG, array) per pixel of its layout, for
+                   dense screens: 2 gives twice the pixels on a side; 0.25 to 16
 
 A refused formula raises FormulaError, a ValueError; a style out of range raises ValueError.
 The calls let go of the GIL while they draw, so threads draw at once. Fonts need a Qt
@@ -40,17 +44,19 @@ __version__ = "@PROJECT_VERSION@"
 Layout = namedtuple("Layout", "width height axis baseline ascent depth")
 Layout.__doc__ = """The side of a picture and two of its rows, in pixels from its top: the axis
 of fraction bars and signs, and the baseline its letters stand on. The formula's box (the
-margin left out) reaches ascent rows above the baseline and depth rows below it."""
+margin left out) reaches ascent rows above the baseline and depth rows below it. These are
+logical pixels, the same at every device_pixel_ratio."""
 
 
 def _style(tex=False, size=12, dpi=96, color="black", background="white", caption="",
            tail="", caption_color="black", tail_color="black", font="Comic Sans MS",
-           decimal_point=None, lenient=False, margin=5, macros=""):
+           decimal_point=None, lenient=False, margin=5, macros="", messages="ru",
+           device_pixel_ratio=1):
     return {"tex": bool(tex), "size": size, "dpi": dpi, "color": color,
             "background": background, "caption": caption, "tail": tail,
             "caption_color": caption_color, "tail_color": tail_color, "font": font,
             "decimal_point": decimal_point, "lenient": bool(lenient), "margin": margin,
-            "macros": macros}
+            "macros": macros, "messages": messages, "device_pixel_ratio": device_pixel_ratio}
 
 
 def render(formula, *, format="png", **style):

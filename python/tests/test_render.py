@@ -1,4 +1,7 @@
+import math
+import os
 import re
+import subprocess
 import struct
 
 import pytest
@@ -71,6 +74,30 @@ def test_layout_grows_with_the_resolution():
     assert high.width > low.width and high.height > low.height
 
 
+@pytest.mark.parametrize("ratio", [2, 1.5, 3])
+def test_a_device_pixel_ratio_gives_dense_pixels_of_the_same_layout(ratio):
+    formula = "x=(-b+-SQRT(b^2-4*a*c))/(2*a)"
+    box = mathpic.layout(formula, size=14)
+    assert mathpic.layout(formula, size=14, device_pixel_ratio=ratio) == box
+    side = (math.ceil(box.width * ratio), math.ceil(box.height * ratio))
+    assert png_side(mathpic.render(formula, size=14, device_pixel_ratio=ratio)) == side
+    pixels = mathpic.array(formula, size=14, device_pixel_ratio=ratio)
+    assert pixels.shape == (side[1], side[0], 4)
+    # the same drawing scaled: the ink spans ratio times the rows and columns it spans at 1,
+    # the margin included, within a dense pixel's rounding at each end
+    def ink_box(picture):
+        ink = picture[:, :, 0] < 250
+        rows, cols = ink.any(1).nonzero()[0], ink.any(0).nonzero()[0]
+        return rows[0], rows[-1] + 1, cols[0], cols[-1] + 1
+
+    dense, plain = ink_box(pixels), ink_box(mathpic.array(formula, size=14))
+    for got, edge in zip(dense, plain):
+        assert abs(got - edge * ratio) <= ratio + 1, (dense, plain)
+    # an outline drawing has no pixels to multiply
+    assert (mathpic.render(formula, format="svg", device_pixel_ratio=ratio)
+            == mathpic.render(formula, format="svg"))
+
+
 def test_array_is_rgba_from_the_top():
     pixels = mathpic.array("a/b", color="red", background="transparent", margin=0)
     assert pixels.dtype.name == "uint8" and pixels.ndim == 3 and pixels.shape[2] == 4
@@ -114,7 +141,33 @@ def test_a_refused_formula_raises_formula_error(formula, tex, char):
         assert error.position is None or error.position == len(formula)
     else:
         assert formula[error.position] == char
-    assert error.code is None or isinstance(error.code, int)
+    assert isinstance(error.code, int) and not isinstance(error.code, bool)
+
+
+def test_the_code_names_the_kind_of_error():
+    def code(formula):
+        with pytest.raises(mathpic.FormulaError) as caught:
+            mathpic.layout(formula)
+        return caught.value.code
+
+    assert code("x+)") == code("a*b+)")
+    assert code("x+)") != code("(a+b")
+
+
+def test_messages_in_either_language_as_the_command_line_gives_them(tmp_path):
+    messages = {}
+    for language in ("ru", "en"):
+        with pytest.raises(mathpic.FormulaError) as caught:
+            mathpic.render("x+)", messages=language)
+        messages[language] = caught.value
+        done = subprocess.run([os.environ["MATHPIC_EXE"], "--messages", language, "x+)",
+                               "-o", str(tmp_path / "x.png")],
+                              env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), capture_output=True)
+        assert done.returncode == 1
+        assert done.stderr.decode().splitlines()[0] == caught.value.message
+    assert messages["ru"].message != messages["en"].message
+    assert messages["ru"].code == messages["en"].code
+    assert messages["ru"].position == messages["en"].position == 2
 
 
 def test_lenient_draws_what_strict_refuses():
@@ -127,7 +180,8 @@ def test_lenient_draws_what_strict_refuses():
     {"size": 0}, {"size": 1001}, {"size": float("nan")}, {"dpi": 23}, {"dpi": 1201},
     {"color": "no such colour"}, {"color": (0, 0, 256)}, {"color": (1, 2)},
     {"background": ""}, {"decimal_point": ";"}, {"font": ""}, {"margin": -1},
-    {"format": "gif"},
+    {"format": "gif"}, {"messages": "de"}, {"device_pixel_ratio": 0.2},
+    {"device_pixel_ratio": 17}, {"device_pixel_ratio": float("nan")},
 ])
 def test_a_style_out_of_range_raises_value_error(style):
     with pytest.raises(ValueError) as caught:
@@ -138,7 +192,8 @@ def test_a_style_out_of_range_raises_value_error(style):
 @pytest.mark.parametrize("call", [
     lambda: mathpic.render(b"x"), lambda: mathpic.render("x", size="12"),
     lambda: mathpic.render("x", dpi=96.0), lambda: mathpic.render("x", caption=1),
-    lambda: mathpic.render("x", colour="red"),
+    lambda: mathpic.render("x", colour="red"), lambda: mathpic.render("x", messages=None),
+    lambda: mathpic.render("x", device_pixel_ratio="2"),
 ])
 def test_wrong_types_raise_type_error(call):
     with pytest.raises(TypeError):
