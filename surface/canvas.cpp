@@ -1,6 +1,7 @@
 #include "canvas.h"
 
 #include "codec.h"
+#include "math_table.h"
 #include "raster_device.h"
 #include "realfont.h"
 #include "recorder.h"
@@ -159,6 +160,40 @@ void TCanvas::TextOutW(int x, int y, char32_t ch) {
 void TCanvas::TextOutW180(int x, int y, char32_t ch) {
     const TRealFont& f = RealFont();
     Send([&](TDevice& d) { d.Text(x, y, {&ch, 1}, TTextForm::Turned, f, State()); });
+}
+
+quint32 TCanvas::GlyphIndex(char32_t ch) {
+    const TRealFont& f = RealFont();
+    return f.OwnGlyph(ch) ? f.Glyph(ch) : 0;
+}
+
+TGlyphMetrics TCanvas::GlyphIndexMetrics(quint32 glyph) {
+    return RealFont().GlyphIndexMetrics(glyph);
+}
+
+double TCanvas::PixelsPerUnit() {
+    const QRawFont& raw = RealFont().Raw();
+    return raw.unitsPerEm() > 0 ? raw.pixelSize() / raw.unitsPerEm() : 0;
+}
+
+void TCanvas::GlyphOut(int x, int y, quint32 glyph) {
+    const TRealFont& f = RealFont();
+    Send([&](TDevice& d) { d.Glyph(x, y, glyph, f, State()); });
+}
+
+void TCanvas::AssemblyOut(int x, int y, const TAssembled& assembly, bool vertical) {
+    const TRealFont& f = RealFont();
+    const double scale = PixelsPerUnit();
+    for (const TPlacedPart& part : assembly.Parts) {
+        double along = part.Offset * scale;
+        if (vertical) {
+            // the piece's ink bottom, below its baseline, sits at its offset above y
+            double bottom = f.Raw().boundingRect(part.Glyph).bottom();
+            GlyphOut(x, int(std::lround(y - along - bottom)), part.Glyph);
+        } else {
+            GlyphOut(int(std::lround(x + along)), y, part.Glyph);
+        }
+    }
 }
 
 void TCanvas::FillRect(int x1, int y1, int x2, int y2) {

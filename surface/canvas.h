@@ -20,6 +20,7 @@ namespace mathpic::surface {
 
 class TRealFont;
 class TRecorder;
+struct TAssembled;
 
 struct TSize {
     int cx = 0;
@@ -65,6 +66,22 @@ class TCanvas {
     // One character turned by 180 degrees about (x, y): its cell then covers the box
     // from (x - cx, y - cy) to (x, y).
     void TextOutW180(int x, int y, char32_t ch);
+
+    // Glyphs of the realised font's own face by their index: the larger forms and the pieces
+    // of a math face's growing glyphs, which have no character of their own. GlyphIndex is
+    // the glyph of a character in that face, 0 when the face lacks it (no other face is
+    // asked). A glyph's metrics are in pixels from its pen position, all 0 for an unknown one.
+    quint32 GlyphIndex(char32_t ch);
+    TGlyphMetrics GlyphIndexMetrics(quint32 glyph);
+    // Pixels per design unit of the face, for lengths a math table gives.
+    double PixelsPerUnit();
+    // The glyph with its pen position at x on the baseline y.
+    void GlyphOut(int x, int y, quint32 glyph);
+    // The pieces of an assembly (in design units, as TMathTable::Assemble places them): a
+    // vertical one stacked upward from the bottom row edge y, each piece's ink bottom at its
+    // offset and its pen at x; a horizontal one rightward from the pen position x on the
+    // baseline y.
+    void AssemblyOut(int x, int y, const TAssembled& assembly, bool vertical);
 
     // Rectangle and Ellipse take a box whose right and bottom edges are exclusive.
     void Rectangle(int x1, int y1, int x2, int y2);

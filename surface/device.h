@@ -44,6 +44,10 @@ class TDevice {
     // turned character's cell covers the box from (x - cx, y - cy) to (x, y).
     virtual void Text(int x, int y, std::u32string_view chars, TTextForm form,
                       const TRealFont& font, const TDrawState& state) = 0;
+    // A glyph of the realised font's own face by its index, its pen position at (x, y) on the
+    // baseline, in the text colour.
+    virtual void Glyph(int x, int y, quint32 glyph, const TRealFont& font,
+                       const TDrawState& state) = 0;
     // Boxes take exclusive right and bottom edges.
     virtual void FillRect(int x1, int y1, int x2, int y2, const TDrawState& state) = 0;
     virtual void Rectangle(int x1, int y1, int x2, int y2, const TDrawState& state) = 0;

@@ -2,9 +2,11 @@
 
 #include "realfont.h"
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace mathpic::surface {
 
@@ -62,6 +64,23 @@ void TPainterDevice::Text(int x, int y, std::u32string_view chars, TTextForm for
     if (state.BkMode == bkOpaque && state.Brush.Style == TBrushStyle::Solid && !rotated)
         FillBox(x, y, int(std::min<long long>(width, FWidth + 1ll - x)), cell, state.Brush.Color);
     Glyphs(x, y, chars, rotated, left, font, state.TextColor);
+}
+
+void TPainterDevice::Glyph(int x, int y, quint32 glyph, const TRealFont& font,
+                           const TDrawState& state) {
+    if (state.TextColor == clTransparent) return;
+    QRectF ink = font.Raw().boundingRect(glyph);
+    auto edge = [](double v) { return static_cast<long long>(std::floor(v)); };
+    if (ink.isEmpty() || Outside(edge(x + ink.left()), edge(y + ink.top()),
+                                 edge(x + ink.right()) + 1, edge(y + ink.bottom()) + 1))
+        return;
+    QPainter& p = Painter();
+    TextPen(p, state.TextColor);
+    QGlyphRun run;
+    run.setRawFont(font.Raw());
+    run.setGlyphIndexes({glyph});
+    run.setPositions({QPointF(0, 0)});
+    p.drawGlyphRun(QPointF(x, y), run);
 }
 
 void TPainterDevice::FillRect(int x1, int y1, int x2, int y2, const TDrawState& state) {

@@ -14,6 +14,11 @@ class TPainterDevice : public TDevice {
   public:
     void Text(int x, int y, std::u32string_view chars, TTextForm form, const TRealFont& font,
               const TDrawState& state) override;
+    // Drawn as a glyph run of the face on both devices: a vector file keeps it as a glyph of
+    // the embedded face where it can (PDF) and as its outline where it holds text by
+    // character alone (SVG, for a glyph without a character of its own).
+    void Glyph(int x, int y, quint32 glyph, const TRealFont& font,
+               const TDrawState& state) override;
     void FillRect(int x1, int y1, int x2, int y2, const TDrawState& state) override;
     void Rectangle(int x1, int y1, int x2, int y2, const TDrawState& state) override;
     void Line(TPoint from, TPoint to, const TDrawState& state) override;

@@ -213,6 +213,19 @@ void TRasterDevice::Glyphs(int x, int y, std::u32string_view chars, bool rotated
     }
 }
 
+// Blended from the kept coverage as characters are, so a glyph by its index has the pixels of
+// the same glyph drawn as a character.
+void TRasterDevice::Glyph(int x, int y, quint32 glyph, const TRealFont& f,
+                          const TDrawState& state) {
+    if (IsOpaque(state.TextColor) && Pixels()) {
+        if (const TRealFont::TCoverage* ink = f.GlyphIndexCoverage(glyph)) {
+            BlendCoverage(*ink, x, y, Opaque(state.TextColor));
+            return;
+        }
+    }
+    TPainterDevice::Glyph(x, y, glyph, f, state);
+}
+
 // Rows of the ellipse inscribed in the box: the pixels whose centres lie inside it, with the
 // pen on each row's end pixels and on the pixels that the rows above or below do not cover.
 void TRasterDevice::Ellipse(int x1, int y1, int x2, int y2, const TDrawState& state) {

@@ -22,6 +22,8 @@ class TRasterDevice final : public TPainterDevice {
     TRasterDevice(const TRasterDevice&) = delete;
     TRasterDevice& operator=(const TRasterDevice&) = delete;
 
+    void Glyph(int x, int y, quint32 glyph, const TRealFont& font,
+               const TDrawState& state) override;
     void Ellipse(int x1, int y1, int x2, int y2, const TDrawState& state) override;
     void Polygon(std::span<const TPoint> points, const TDrawState& state) override;
     void BeginPath() override;

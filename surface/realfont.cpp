@@ -194,6 +194,20 @@ quint32 GlyphOf(const QRawFont& face, char32_t ch) {
     return glyphs[0];
 }
 
+// The ink's origin is its outline's top-left rounded to a pixel edge; its extent is the
+// outline's own, rounded and never less than one pixel for a glyph that has any outline.
+// The extent is not the difference of two rounded edges: where the outline falls on the
+// pixel grid changes with the size, and an underscore (the stroke unit) would then be two
+// pixels thick at one size and one at the next larger.
+void MeasureInk(const QRawFont& face, quint32 glyph, TGlyphMetrics& box) {
+    QRectF r = face.pathForGlyph(glyph).boundingRect();
+    if (r.isNull() && r.width() == 0 && r.height() == 0) return;
+    box.OriginX = RoundPixel(r.left());
+    box.OriginY = RoundPixel(-r.top());
+    box.BlackBoxX = std::max(1, RoundPixel(r.width()));
+    box.BlackBoxY = std::max(1, RoundPixel(r.height()));
+}
+
 } // namespace
 
 QString ResolveFace(const std::string& face) {
@@ -316,18 +330,20 @@ const TGlyphMetrics& TRealFont::Metrics(char32_t ch) const {
     e.HasMetrics = true;
     e.Box.CellIncX = e.Advance;
     if (e.Glyph == 0) return e.Box;
-    // The ink's origin is its outline's top-left rounded to a pixel edge; its extent is the
-    // outline's own, rounded and never less than one pixel for a glyph that has any outline.
-    // The extent is not the difference of two rounded edges: where the outline falls on the
-    // pixel grid changes with the size, and an underscore (the stroke unit) would then be two
-    // pixels thick at one size and one at the next larger.
-    QRectF r = FFaces[e.Face]->pathForGlyph(e.Glyph).boundingRect();
-    if (r.isNull() && r.width() == 0 && r.height() == 0) return e.Box;
-    e.Box.OriginX = RoundPixel(r.left());
-    e.Box.OriginY = RoundPixel(-r.top());
-    e.Box.BlackBoxX = std::max(1, RoundPixel(r.width()));
-    e.Box.BlackBoxY = std::max(1, RoundPixel(r.height()));
+    MeasureInk(*FFaces[e.Face], e.Glyph, e.Box);
     return e.Box;
+}
+
+const TGlyphMetrics& TRealFont::GlyphIndexMetrics(quint32 glyph) const {
+    auto it = FGlyphBoxes.find(glyph);
+    if (it != FGlyphBoxes.end()) return it->second;
+    TGlyphMetrics& box = FGlyphBoxes[glyph];
+    if (glyph == 0) return box;
+    QPointF advance;
+    FRaw.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
+    box.CellIncX = RoundPixel(advance.x());
+    MeasureInk(FRaw, glyph, box);
+    return box;
 }
 
 // Qt keeps the glyphs of faces up to this size as images and draws larger ones as outlines;
@@ -338,18 +354,30 @@ const TRealFont::TCoverage* TRealFont::Coverage(char32_t ch) const {
     TCharEntry& e = Entry(ch);
     if (e.HasCoverage) return e.Ink;
     e.HasCoverage = true;
-    if (e.Glyph == 0 || FRaw.pixelSize() > kMaxCoveredEm) return nullptr;
-    const QRawFont& face = *FFaces[e.Face];
+    if (e.Glyph == 0) return nullptr;
+    return e.Ink = PaintedCoverage(*FFaces[e.Face], e.Glyph);
+}
+
+const TRealFont::TCoverage* TRealFont::GlyphIndexCoverage(quint32 glyph) const {
+    auto it = FGlyphInk.find(glyph);
+    if (it != FGlyphInk.end()) return it->second;
+    const TCoverage* ink = glyph == 0 ? nullptr : PaintedCoverage(FRaw, glyph);
+    FGlyphInk.emplace(glyph, ink);
+    return ink;
+}
+
+const TRealFont::TCoverage* TRealFont::PaintedCoverage(const QRawFont& face, quint32 glyph) const {
+    if (FRaw.pixelSize() > kMaxCoveredEm) return nullptr;
     TSharedCoverage& shared = SharedCoverage();
-    const TCoverageKey key = CoverageKey(face, e.Glyph);
+    const TCoverageKey key = CoverageKey(face, glyph);
     {
         std::lock_guard<std::mutex> lock(shared.Lock);
         auto kept = shared.Kept.find(key);
-        if (kept != shared.Kept.end()) return e.Ink = kept->second.get();
+        if (kept != shared.Kept.end()) return kept->second.get();
         if (shared.Bytes >= kCoverageBudget) return nullptr;
     }
     // painted once in black on white, in the way the raster device paints text, and read back
-    QRectF box = face.boundingRect(e.Glyph);
+    QRectF box = face.boundingRect(glyph);
     constexpr int kMargin = 4;
     int left = int(std::floor(box.left())) - kMargin, top = int(std::floor(box.top())) - kMargin;
     int width = int(std::ceil(box.right())) + kMargin - left;
@@ -366,7 +394,7 @@ const TRealFont::TCoverage* TRealFont::Coverage(char32_t ch) const {
             p.setPen(QColor(Qt::black));
             QGlyphRun run;
             run.setRawFont(face);
-            run.setGlyphIndexes({e.Glyph});
+            run.setGlyphIndexes({glyph});
             run.setPositions({QPointF(0, FAscent)});
             p.drawGlyphRun(QPointF(-left, -top - FAscent), run);
         }
@@ -393,13 +421,13 @@ const TRealFont::TCoverage* TRealFont::Coverage(char32_t ch) const {
     }
     std::lock_guard<std::mutex> lock(shared.Lock);
     auto kept = shared.Kept.find(key); // another thread may have painted it meanwhile
-    if (kept != shared.Kept.end()) return e.Ink = kept->second.get();
+    if (kept != shared.Kept.end()) return kept->second.get();
     const std::size_t bytes = sizeof(TCoverage) + ink->Alpha.size();
     if (shared.Bytes + bytes > kCoverageBudget) return nullptr;
     shared.Bytes += bytes;
-    e.Ink = ink.get();
+    const TCoverage* result = ink.get();
     shared.Kept.emplace(key, std::move(ink));
-    return e.Ink;
+    return result;
 }
 
 } // namespace mathpic::surface

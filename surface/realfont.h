@@ -44,9 +44,14 @@ class TRealFont {
     int Advance(char32_t ch) const { return Entry(ch).Advance; }
     bool HasGlyph(char32_t ch) const { return Entry(ch).Glyph != 0; }
     const TGlyphMetrics& Metrics(char32_t ch) const;
+    // The metrics of a glyph of this font's own face by its index, measured as Metrics
+    // measures a character's; all 0 for a glyph the face does not have.
+    const TGlyphMetrics& GlyphIndexMetrics(quint32 glyph) const;
     // The face that draws the character: this font's own, or the installed face it falls back
     // to for a character it lacks (its own when none has it).
     const QRawFont& Face(char32_t ch) const { return *FFaces[Entry(ch).Face]; }
+    // Whether this font's own face has a glyph of the character.
+    bool OwnGlyph(char32_t ch) const { return HasGlyph(ch) && Entry(ch).Face == 0; }
 
     // The grey coverage Qt's raster engine paints for a glyph standing upright at a whole
     // pixel, kept once painted: rows of Width bytes (255 full ink), whose top-left lies at
@@ -61,6 +66,8 @@ class TRealFont {
     // Null for faces too large to keep their glyphs, and once the process keeps
     // kCoverageBudget bytes of coverage; such glyphs are painted by Qt each time.
     const TCoverage* Coverage(char32_t ch) const;
+    // The coverage of a glyph of this font's own face by its index, kept as a character's is.
+    const TCoverage* GlyphIndexCoverage(quint32 glyph) const;
     // Bytes of glyph coverage the process keeps at most, for all its threads together.
     static constexpr std::size_t kCoverageBudget = std::size_t(32) << 20;
 
@@ -76,6 +83,8 @@ class TRealFont {
     };
     TRealFont(QRawFont raw, bool bold, bool italic);
     TCharEntry& Entry(char32_t ch) const;
+    // The coverage of a glyph of one of the faces, from the process's store or painted now.
+    const TCoverage* PaintedCoverage(const QRawFont& face, quint32 glyph) const;
 
     // The index in FFaces of the family's face in this font's style and size, added when new.
     std::uint8_t FallbackIndex(const QString& family) const;
@@ -88,6 +97,8 @@ class TRealFont {
     int FDescent = 0;
     mutable std::array<std::unique_ptr<TCharEntry>, 256> FLatin; // by code below 256
     mutable std::unordered_map<char32_t, TCharEntry> FOthers;
+    mutable std::unordered_map<quint32, TGlyphMetrics> FGlyphBoxes;  // by glyph index
+    mutable std::unordered_map<quint32, const TCoverage*> FGlyphInk; // by glyph index
     bool FBold = false, FItalic = false;
 };
 

@@ -66,6 +66,11 @@ std::string TRecorder::TextOutW180Line(int x, int y, TColor color, char32_t ch) 
     return At("TextOutW180", x, y) + " " + Hex(color) + " U+" + std::to_string(unsigned(ch));
 }
 
+std::string TRecorder::GlyphOutLine(int x, int y, int height, TColor color, quint32 glyph) {
+    return At("GlyphOut", x, y) + FontOf(height, false) + " " + Hex(color) +
+           " glyph=" + std::to_string(glyph);
+}
+
 std::string TRecorder::FillRectLine(int x1, int y1, int x2, int y2, TColor brush) {
     return Box("FillRect", x1, y1, x2, y2) + " " + Hex(brush);
 }
@@ -116,6 +121,10 @@ void TRecorder::Text(int x, int y, std::u32string_view chars, TTextForm form, co
         Lines.push_back(TextOutW180Line(x, y, state.TextColor, chars[0]));
         break;
     }
+}
+
+void TRecorder::Glyph(int x, int y, quint32 glyph, const TRealFont&, const TDrawState& state) {
+    Lines.push_back(GlyphOutLine(x, y, state.Font.Height(), state.TextColor, glyph));
 }
 
 void TRecorder::FillRect(int x1, int y1, int x2, int y2, const TDrawState& state) {

@@ -20,6 +20,8 @@ class TRecorder final : public TDevice {
 
     void Text(int x, int y, std::u32string_view chars, TTextForm form, const TRealFont& font,
               const TDrawState& state) override;
+    void Glyph(int x, int y, quint32 glyph, const TRealFont& font,
+               const TDrawState& state) override;
     void FillRect(int x1, int y1, int x2, int y2, const TDrawState& state) override;
     void Rectangle(int x1, int y1, int x2, int y2, const TDrawState& state) override;
     void Ellipse(int x1, int y1, int x2, int y2, const TDrawState& state) override;
@@ -41,6 +43,9 @@ class TRecorder final : public TDevice {
     static std::string TextOutWLine(int x, int y, int height, bool italic, TColor color,
                                     char32_t ch);
     static std::string TextOutW180Line(int x, int y, TColor color, char32_t ch);
+    // "GlyphOut x y h=H #rrggbb glyph=N": a glyph by its index, (x, y) its pen position on the
+    // baseline.
+    static std::string GlyphOutLine(int x, int y, int height, TColor color, quint32 glyph);
     static std::string FillRectLine(int x1, int y1, int x2, int y2, TColor brush);
     static std::string RectangleLine(int x1, int y1, int x2, int y2, TColor pen, TColor brush);
     // No brush colour: a clear brush.
