@@ -615,6 +615,7 @@ TTexBuilder BuilderOf(TTexKind kind) {
     case TTexKind::TypeStyle:
     case TTexKind::StyleSwitch:
     case TTexKind::ColorSwitch:
+    case TTexKind::Chemistry:
     case TTexKind::Macro:
         // expanded before the reader (tex_macros.h): a row reaching it draws nothing honestly
         return Unsupported;

@@ -4,6 +4,7 @@
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
 #include "translator/expr_rules.h"
+#include "translator/tex_chemistry.h"
 #include "translator/tex_tables.h"
 
 #include <algorithm>
@@ -219,6 +220,9 @@ class TTexExpander {
     void Define(TDefinition kind, const TToken& at);
     std::string ReadName(bool braced);
     void Expand(const TToken& call, const TTexMacro& macro);
+    void Chemistry(const TToken& call);
+    // the texts made by Chemistry, kept while their tokens are read
+    std::vector<std::unique_ptr<std::string>> Made;
 
     void Emit(const TToken& t);
     void CloseColours();
@@ -412,6 +416,17 @@ void TTexExpander::Expand(const TToken& call, const TTexMacro& macro) {
     Frames.push_back(std::move(frame));
 }
 
+// \ce{…}: the chemistry's TeX in a group, every token of it at the position of \ce.
+void TTexExpander::Chemistry(const TToken& call) {
+    if (++Expansions > kMaxMacroExpansions) Fail(TErrorCode::MacroRunaway, call.Pos);
+    std::string written;
+    AppendTokens(written, Argument());
+    Made.push_back(std::make_unique<std::string>("{" + ChemistryTex(written) + "}"));
+    Growth += Made.back()->size();
+    if (Growth > kMaxExpandedGrowth) Fail(TErrorCode::MacroRunaway, call.Pos);
+    Frames.push_back({Lex(*Made.back(), call.Pos)});
+}
+
 void TTexExpander::Write(std::string_view text, int pos, bool copied) {
     if (text.empty()) return;
     if (LastWord && IsLatin((unsigned char)text[0])) Write(" ", pos, false);
@@ -577,6 +592,11 @@ TTexExpansion TTexExpander::Run() {
                 Expand(t, *m);
                 continue;
             }
+            if (const TTexCommand* row = FindTexCommand(t.Name());
+                row && row->Kind == TTexKind::Chemistry) {
+                Chemistry(t);
+                continue;
+            }
         }
         if (PreambleOnly) {
             if (t.IsBlank()) continue;
@@ -607,7 +627,7 @@ bool NeedsExpansion(const std::string& text, const TTexMacros* preamble) {
         if (BuiltIn(name)) return true;
         const TTexCommand* row = FindTexCommand(name);
         if (row && (row->Kind == TTexKind::TypeStyle || row->Kind == TTexKind::StyleSwitch ||
-                    row->Kind == TTexKind::ColorSwitch))
+                    row->Kind == TTexKind::ColorSwitch || row->Kind == TTexKind::Chemistry))
             return true;
         i += n - 1;
     }

@@ -374,6 +374,7 @@ constexpr TTexCommand kCommands[] = {
     {"mathrel", K::ClassAtom, 3}, {"mathopen", K::ClassAtom, 4}, {"mathclose", K::ClassAtom, 5},
     {"mathpunct", K::ClassAtom, 6}, {"mathinner", K::ClassAtom, 7},
     // macros of LaTeX and amsmath, replaced by their bodies before the formula is read
+    {"ce", K::Chemistry},
     {"pmod", K::Macro, 1, 0, "\\quad(\\operatorname{mod}\\,#1)"},
     {"pod", K::Macro, 1, 0, "\\quad(#1)"},
     {"mod", K::Macro, 1, 0, "\\quad\\operatorname{mod}\\,#1"},

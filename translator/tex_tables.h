@@ -45,6 +45,7 @@ enum class TTexKind : std::uint8_t {
     ColorBox,        // Count 1: \colorbox{c}{…} on a background; 2: \fcolorbox{frame}{c}{…}
     Boxed,           // \boxed{…}: a frame around the argument
     ClassAtom,       // \mathord, \mathop, \mathbin …: the argument as one atom; Code: its class
+    Chemistry,       // \ce{…}: a chemical formula or equation, turned into TeX before reading
     Macro,           // a macro of LaTeX's own: Text is its body, Code its number of arguments
     RomanSwitch,     // \rm: the rest of the group upright
     Ignored,         // a style or limits switch with no picture of its own

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "support/fixtures.h"
 #include "surface/recorder.h"
+#include "translator/tex_chemistry.h"
 #include "translator/tex_lexer.h"
 #include "translator/tex_mathlist.h"
 #include "translator/tex_reader.h"
@@ -151,6 +152,10 @@ const TDrawnCase kAsWritten[] = {
     {"SignAloneInScript", R"(Na^{+})", "Na+"},
     {"BarsSideBySide", R"(|x||y|)", "|x||y|"},
     {"AtSign", R"(a@b)", "a@b"},
+    // chemistry, as mhchem writes it
+    {"Water", R"(\ce{H2O})", "H2O"},
+    {"Reaction", R"(\ce{2H2 + O2 -> 2H2O})", "2H2+O2→2H2O"},
+    {"Ions", R"(\ce{Na+ + Cl- <=> NaCl})", "Na++Cl−⇌NaCl"},
 };
 INSTANTIATE_TEST_SUITE_P(AsWritten, TexInOrder, ::testing::ValuesIn(kAsWritten), DrawnName);
 
@@ -255,6 +260,36 @@ TEST(TexReader, ClassCommandsSetTheAtomsClass) {
               R"(TExprChain{son=[TExprSimple "dx", TExprSpace 2, TExprSign 43, TExprSpace 2, )"
               R"(TExprExtSymbol 945]})");
     EXPECT_EQ(Drawn(R"(\mathop{X}_a^b x \mathopen{<} y \mathclose{>})"), "Xabx<y>");
+}
+
+// \ce turns mhchem's notation into TeX: symbols upright, counts after a symbol lowered, a
+// leading count kept, charges raised, reaction signs as arrows.
+TEST(TexChemistry, NotationBecomesTex) {
+    using mathpic::translator::ChemistryTex;
+    const std::pair<const char*, const char*> cases[] = {
+        {"H2O", R"(\mathrm{H}_{2}\mathrm{O})"},
+        {"2H2", R"(2\mathrm{H}_{2})"},
+        {"SO4^2-", R"(\mathrm{S}\mathrm{O}_{4}^{2-})"},
+        {"Fe^{3+}", R"(\mathrm{Fe}^{3+})"},
+        {"Cl-", R"(\mathrm{Cl}^{-})"},
+        {"A + B", R"(\mathrm{A} + \mathrm{B})"},
+        {"A -> B", R"(\mathrm{A}  \rightarrow  \mathrm{B})"},
+        {"A ->[heat] B", R"(\mathrm{A}  \xrightarrow{\text{heat}}  \mathrm{B})"},
+        {"CO2 ^", R"(\mathrm{C}\mathrm{O}_{2} \uparrow )"},
+        {"AgCl v", R"(\mathrm{Ag}\mathrm{Cl} \downarrow )"},
+        {"CuSO4*5H2O", R"(\mathrm{Cu}\mathrm{S}\mathrm{O}_{4}\cdot 5\mathrm{H}_{2}\mathrm{O})"},
+        {"(NH4)2S", R"((\mathrm{N}\mathrm{H}_{4})_{2}\mathrm{S})"},
+        {"H2O(l)", R"(\mathrm{H}_{2}\mathrm{O}(\mathrm{l}))"},
+    };
+    for (const auto& [ce, tex] : cases)
+        EXPECT_EQ(ChemistryTex(ce), tex) << ce;
+}
+
+TEST(TexChemistry, AFaultInsideIsReportedAtTheCommand) {
+    // the TeX made from the argument has no written place but the command's
+    EXPECT_EQ(TexTree(R"(x+\ce{A \frac{1}})"), "error: Ожидается аргумент в позиции 3");
+    // an unclosed argument is found where the text ends
+    EXPECT_EQ(TexTree(R"(\ce{H2O)"), "error: Ожидается \"}\" в позиции 8");
 }
 
 // The lexer, alone: tokens with their positions as written, math delimiters left out.
