@@ -539,6 +539,18 @@ int DefaultJobs() {
     return cores >= 4 ? cores - 1 : cores;
 }
 
+// The drawing threads of --jobs N: N, but no more than the cores this process may run on, and
+// then with a word on standard error. Each drawing thread keeps fonts of its own, and threads
+// beyond the cores draw no faster but hold more memory.
+int DrawingThreads(int jobs) {
+    const int cores = AvailableCores();
+    if (jobs <= cores) return jobs;
+    PrintErr("mathpic: --jobs " + std::to_string(jobs) + ": drawing on " + std::to_string(cores) +
+             (cores == 1 ? " thread" : " threads") + ", as many as the cores this process may " +
+             "run on");
+    return cores;
+}
+
 int Run(QGuiApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -579,9 +591,10 @@ int Run(QGuiApplication& app) {
         "DIR");
     QCommandLineOption jobs(
         "jobs",
-        "With --batch, draw on N threads, 1 to 256 (default: one fewer than the "
-        "cores, with four or more, the main thread reading and reporting); "
-        "the files and the report are the same whatever N.",
+        "With --batch, draw on N threads, 1 to 256, at most one for each core this "
+        "process may run on (a larger N draws on that many, said on standard error; "
+        "default: one fewer than the cores, with four or more, the main thread reading "
+        "and reporting); the files and the report are the same whatever N.",
         "N");
     QCommandLineOption tree("tree",
                             "Print the node tree of the formula as JSON instead of drawing it.");
@@ -665,7 +678,7 @@ int Run(QGuiApplication& app) {
             Usage("--batch cannot be combined with -o or --tree");
         int threads =
             parser.isSet(jobs) ? IntOption(parser.value(jobs), "jobs", 1, 256) : DefaultJobs();
-        return RunBatch(s, parser.value(batch), threads);
+        return RunBatch(s, parser.value(batch), DrawingThreads(threads));
     }
     if (parser.isSet(jobs)) Usage("--jobs goes with --batch");
     if (args.size() != 1)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,7 +61,7 @@ TEST(MathpicThreads, JobsWriteTheFilesAndReportOfOneThread) {
     EXPECT_GE(files.size(), 3 * corpus::TypicalCases().size());
     EXPECT_TRUE(one.Out.startsWith("0001 ok ")) << one.Out.left(200).toStdString();
 
-    for (const char* jobs : {"2", "8", ""}) {
+    for (const char* jobs : {"2", "8", "256", ""}) {
         SCOPED_TRACE(jobs);
         QString out = dir.filePath(QString("jobs") + jobs);
         QStringList args = style + QStringList{"--batch", out};
@@ -127,6 +128,29 @@ TEST(MathpicThreads, NewFilesTakeTheModeOfTheUmask) {
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u);
     }
+}
+
+// More threads than cores draw no faster but each keeps fonts of its own: --jobs beyond the
+// cores this process may run on draws on one thread a core, and says so.
+TEST(MathpicThreads, JobsBeyondTheCoresDrawOnOneThreadACore) {
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    const int cores = CPU_COUNT(&set);
+    if (cores >= 256) GTEST_SKIP() << "every --jobs fits the cores";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TRun r = testing_support::RunProgram(
+        MATHPIC_EXE, {"--batch", dir.filePath("out"), "--jobs", "256"}, "a\nb\n");
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Err, "mathpic: --jobs 256: drawing on " + std::to_string(cores) +
+                         (cores == 1 ? " thread" : " threads") +
+                         ", as many as the cores this process may run on\n");
+    EXPECT_EQ(r.Out.count(" ok "), 2) << r.Out.toStdString();
+
+    TRun fits = testing_support::RunProgram(
+        MATHPIC_EXE, {"--batch", dir.filePath("fits"), "--jobs", QString::number(cores)}, "a\n");
+    EXPECT_EQ(fits.Status, 0);
+    EXPECT_EQ(fits.Err, "");
 }
 
 TEST(MathpicThreads, JobsOutOfRangeAreUsageErrors) {
