@@ -141,6 +141,8 @@ constexpr TTexCommand kCommands[] = {
     {"dot", K::Accent, ckDots, 1}, {"ddot", K::Accent, ckDots, 2}, {"dddot", K::Accent, ckDots, 3},
     {"text", K::Text, 1}, {"textrm", K::Text, 1}, {"mbox", K::Text, 1}, {"textup", K::Text, 1},
     {"mathrm", K::Text, 0}, {"mathup", K::Text, 0}, {"textit", K::ItalicText},
+    {"hbox", K::Text, 1}, {"textmd", K::Text, 1},
+    {"emph", K::ItalicText}, {"textsl", K::ItalicText},
     {"operatorname", K::OperatorName}, {"rm", K::RomanSwitch}, {"Uchar", K::CharCode},
     // type styles: the letters as Unicode's mathematical alphanumerics
     {"mathbf", K::TypeStyle, int(S::Bold)}, {"bold", K::TypeStyle, int(S::Bold)},
@@ -165,6 +167,7 @@ constexpr TTexCommand kCommands[] = {
     {"medspace", K::Space, 4}, {";", K::Space, 5}, {"thickspace", K::Space, 5},
     {" ", K::Space, 6}, {"enspace", K::Space, 9}, {"quad", K::Space, 18},
     {"qquad", K::Space, 36}, {"!", K::Space, -3}, {"negthinspace", K::Space, -3},
+    {"negmedspace", K::Space, -4}, {"negthickspace", K::Space, -5}, {"nobreakspace", K::Space, 6},
     // switches without a picture of their own
     {"displaystyle", K::Ignored}, {"textstyle", K::Ignored}, {"scriptstyle", K::Ignored},
     {"limits", K::Ignored}, {"nolimits", K::Ignored},
