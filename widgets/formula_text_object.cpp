@@ -105,17 +105,42 @@ TFormulaTextObject* TFormulaTextObject::Install(QTextDocument* document,
     }
     auto* handler = new TFormulaTextObject(style, document);
     layout->registerHandler(kObjectType, handler);
+    handler->Watch(document);
+    Convert(document);
     return handler;
+}
+
+void TFormulaTextObject::Watch(QTextDocument* document) {
+    // The document is edited again only once the change that brought the images is complete
+    // (contentsChanged), never while it tells of it (contentsChange).
+    connect(document, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        const int to = from + std::max(added, 0);
+        FChangedFrom = FChangedFrom < 0 ? from : std::min(FChangedFrom, from);
+        FChangedTo = std::max(FChangedTo, to);
+    });
+    connect(document, &QTextDocument::contentsChanged, this, [this, document] {
+        if (FChangedFrom < 0) return;
+        const int from = FChangedFrom, to = FChangedTo;
+        FChangedFrom = FChangedTo = -1;
+        try {
+            ConvertRange(document, from, to);
+        } catch (...) {
+            // nothing escapes into the document's signal; an image left unconverted shows as one
+        }
+    });
 }
 
 TFormulaTextObject* TFormulaTextObject::Install(QLabel* label, const picture::TRenderStyle& style) {
     // a label showing rich text lays it out in a document of its own, its child
     QTextDocument* document = label ? label->findChild<QTextDocument*>() : nullptr;
     if (!document) return nullptr;
-    TFormulaTextObject* handler = Install(document, style);
-    Convert(document);
-    label->updateGeometry();
-    label->update();
+    TFormulaTextObject* handler = Install(document, style); // converts what it holds
+    // The label fills its document from its text when it is next measured or painted, and
+    // the handler converts the images as they arrive; measuring it now does that at once.
+    label->sizeHint();
+    // A label keeps the size it measured before: setting its indent again makes it measure
+    // anew (and update), without filling the document again.
+    label->setIndent(label->indent());
     return handler;
 }
 
@@ -135,12 +160,19 @@ void TFormulaTextObject::Insert(QTextCursor& cursor, const QString& formula) {
 }
 
 int TFormulaTextObject::Convert(QTextDocument* document) {
-    if (!document) return 0;
+    return document ? ConvertRange(document, 0, document->characterCount()) : 0;
+}
+
+int TFormulaTextObject::ConvertRange(QTextDocument* document, int from, int to) {
+    if (!document || from >= to) return 0;
     const QString scheme = QString::fromLatin1(kImageScheme);
     std::vector<std::pair<int, QTextCharFormat>> images;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             QTextFragment fragment = it.fragment();
+            if (fragment.position() >= to || fragment.position() + fragment.length() <= from)
+                continue;
             QTextCharFormat format = fragment.charFormat();
             if (!format.isImageFormat()) continue;
             QString name = format.toImageFormat().name();
@@ -149,12 +181,17 @@ int TFormulaTextObject::Convert(QTextDocument* document) {
             for (int i = 0; i < fragment.length(); ++i)
                 images.emplace_back(fragment.position() + i, Format(formula, format));
         }
+    if (images.empty()) return 0;
+    // One step with the edit that brought the images, so an undo takes both back together
+    // rather than bringing back images that would be converted again.
     QTextCursor cursor(document);
+    cursor.joinPreviousEditBlock();
     for (const auto& [position, format] : images) {
         cursor.setPosition(position);
         cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
         cursor.setCharFormat(format);
     }
+    cursor.endEditBlock();
     return int(images.size());
 }
 

@@ -38,12 +38,15 @@ class TFormulaTextObject : public QObject, public QTextObjectInterface {
     explicit TFormulaTextObject(const picture::TRenderStyle& style = InlineStyle(),
                                 QObject* parent = nullptr);
 
-    // A new handler of formula characters in document, owned by the document.
+    // A new handler of formula characters in document, owned by the document (or the one
+    // installed, given the style). From then on every "mathpic:" image the document receives
+    // (setHtml, insertHtml, an edit) becomes its formula as it arrives.
     static TFormulaTextObject* Install(QTextDocument* document,
                                        const picture::TRenderStyle& style = InlineStyle());
     // The handler installed in a label showing rich text (the label's own document), with
-    // its "mathpic:" images turned into formulas; null when the label shows plain text. Call
-    // it again after each setText.
+    // its "mathpic:" images turned into formulas, also those of each later setText; null
+    // when the label shows plain text. A label that shows plain text in between makes a new
+    // document for its next rich text: install again then.
     static TFormulaTextObject* Install(QLabel* label,
                                        const picture::TRenderStyle& style = InlineStyle());
 
@@ -71,10 +74,16 @@ class TFormulaTextObject : public QObject, public QTextObjectInterface {
         bool Refused = false;
     };
     const TInline& Measure(const QString& formula, const picture::TRenderStyle& style);
+    // Turns the "mathpic:" images among the characters [from, to) of document into formulas.
+    static int ConvertRange(QTextDocument* document, int from, int to);
+    // Converts what the document received once its change is complete.
+    void Watch(QTextDocument* document);
 
     picture::TRenderStyle FStyle;
     // Laid-out formulas by text, size and resolution, forgotten all at once when too many.
     std::map<std::tuple<QString, double, int>, TInline> FMeasured;
+    // The characters changed since the document last finished a change: [from, to), or none.
+    int FChangedFrom = -1, FChangedTo = -1;
 };
 
 } // namespace mathpic::widgets

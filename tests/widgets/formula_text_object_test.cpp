@@ -122,9 +122,12 @@ TEST(FormulaTextObject, RefusedFormulaIsShownAsWritten) {
 // HTML images of the "mathpic:" scheme become formulas, in a text edit and in a label.
 TEST(FormulaTextObject, ImagesOfTheSchemeBecomeFormulas) {
     QTextEdit edit;
-    TFormulaTextObject::Install(edit.document());
     edit.setHtml("a <img src=\"mathpic:x%5E2\"> b <img src=\"other.png\">");
-    EXPECT_EQ(TFormulaTextObject::Convert(edit.document()), 1);
+    QTextDocument copy;
+    copy.setHtml(edit.toHtml());
+    EXPECT_EQ(TFormulaTextObject::Convert(&copy), 1);
+    TFormulaTextObject::Install(edit.document()); // converts what the document holds
+    EXPECT_EQ(TFormulaTextObject::Convert(edit.document()), 0);
     QTextCursor cursor(edit.document());
     cursor.setPosition(3);
     EXPECT_EQ(cursor.charFormat().objectType(), TFormulaTextObject::kObjectType);
@@ -141,6 +144,54 @@ TEST(FormulaTextObject, ImagesOfTheSchemeBecomeFormulas) {
     cursor = QTextCursor(document);
     cursor.setPosition(3);
     EXPECT_EQ(cursor.charFormat().property(TFormulaTextObject::kFormulaProperty).toString(), "1/2");
+}
+
+// The formula at a character of document, empty when it holds none.
+QString FormulaAt(QTextDocument* document, int position) {
+    QTextCursor cursor(document);
+    cursor.setPosition(position + 1);
+    QTextCharFormat format = cursor.charFormat();
+    if (format.objectType() != TFormulaTextObject::kObjectType) return {};
+    return format.property(TFormulaTextObject::kFormulaProperty).toString();
+}
+
+// Images the document receives after the handler is installed become formulas as they
+// arrive, and an undo takes an image and its conversion back as one step.
+TEST(FormulaTextObject, ImagesArrivingLaterBecomeFormulas) {
+    QTextEdit edit;
+    TFormulaTextObject::Install(edit.document());
+    edit.setHtml("a <img src=\"mathpic:x%5E2\"> b");
+    EXPECT_EQ(FormulaAt(edit.document(), 2), "x^2");
+    QTextCursor cursor(edit.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertHtml(" c <img src=\"mathpic:1/2\">");
+    const int half = edit.document()->characterCount() - 2;
+    EXPECT_EQ(FormulaAt(edit.document(), half), "1/2");
+    edit.document()->undo();
+    EXPECT_EQ(edit.document()->toPlainText(),
+              QString("a ") + QChar(QChar::ObjectReplacementCharacter) + " b");
+    edit.document()->redo();
+    EXPECT_EQ(FormulaAt(edit.document(), half), "1/2");
+    EXPECT_EQ(TFormulaTextObject::Convert(edit.document()), 0); // nothing was left as an image
+}
+
+// A label takes the formulas of its text, with room for them in its height, and those of
+// each later setText.
+TEST(FormulaTextObject, LabelFollowsItsText) {
+    QLabel label("<p>a <img src=\"mathpic:SUM(k=1,n,1/k%5E2)\"> c</p>");
+    label.setTextFormat(Qt::RichText);
+    const int imageHeight = label.sizeHint().height(); // measured with the image, not shown
+    ASSERT_NE(TFormulaTextObject::Install(&label), nullptr);
+    QTextDocument* document = label.findChild<QTextDocument*>();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(FormulaAt(document, 2), "SUM(k=1,n,1/k^2)");
+    const int formulaHeight = label.sizeHint().height();
+    EXPECT_GT(formulaHeight, imageHeight + 10);
+    label.setText("<p>a <img src=\"mathpic:x\"> c</p>");
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    EXPECT_EQ(FormulaAt(label.findChild<QTextDocument*>(), 2), "x");
+    EXPECT_LT(label.sizeHint().height(), formulaHeight - 10);
 }
 
 } // namespace
