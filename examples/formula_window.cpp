@@ -4,6 +4,7 @@
 //   formula_window --check TEXT    types TEXT into the window, shows whether it was drawn and
 //                                  ends (exit status 0 drawn, 1 refused), for a run without a
 //                                  person at the screen
+#include <mathpic/mathpic.h>
 #include <mathpic/widgets/formula_view.h>
 
 #include <QApplication>
@@ -24,7 +25,7 @@ class TWindow : public QWidget {
         setWindowTitle("Formula");
         auto* layout = new QVBoxLayout(this);
         Edit = new QLineEdit("x=(-b+-sqrt(b^2-4*a*c))/(2*a)");
-        mathpic::picture::TRenderStyle style;
+        mathpic::TRenderStyle style;
         style.Points = 20;
         View = new mathpic::widgets::TFormulaView(style);
         Status = new QLabel;

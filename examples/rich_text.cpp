@@ -28,11 +28,11 @@ int main(int argc, char** argv) {
     cursor.insertText(", and the series ");
     mathpic::widgets::TFormulaTextObject::Insert(cursor, "summa(1/k^2,k=1,inf)");
     cursor.insertText(" converges.");
-    // or written in HTML as images of the "mathpic:" scheme, turned into formulas
+    // or written in HTML as images of the "mathpic:" scheme, which become formulas as they
+    // arrive
     cursor.insertBlock();
     cursor.insertHtml("Written as an image, <img src=\"mathpic:sqrt(x%5E2+1)\"> stands on the "
                       "line too.");
-    mathpic::widgets::TFormulaTextObject::Convert(edit.document());
 
     if (argc > 1) {
         edit.resize(520, 200);

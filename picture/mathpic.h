@@ -18,6 +18,7 @@ using picture::TRenderer;
 using picture::TRenderStyle;
 using translator::EIncorrectExpr;
 using translator::TInputLanguage;
+using translator::TMessageLanguage;
 
 } // namespace mathpic
 #pragma GCC visibility pop
