@@ -16,6 +16,8 @@ using surface::clNone;
 using surface::TCanvas;
 using surface::TColor;
 using surface::TFont;
+using surface::TLook;
+using surface::TMathStyle;
 
 class TExprClass;
 using PExpr = std::unique_ptr<TExprClass>;
@@ -71,6 +73,9 @@ class TExprClass {
 
     // Canvas and font, handed down the tree.
     TCanvas* Canvas() const { return FCanvas; }
+    // The look the tree is laid out in, set on its canvas; classic without one.
+    TLook Look() const { return FCanvas ? FCanvas->Look() : TLook::Classic; }
+    bool TexLook() const { return FCanvas && FCanvas->Look() == TLook::Tex; }
     TFont& Font() { return FFont; }
     const TFont& Font() const { return FFont; }
     void SetCanvas(TCanvas* canvas);

@@ -34,7 +34,15 @@ struct TSettings {
     translator::TInputLanguage Language = translator::TInputLanguage::Formula;
     std::shared_ptr<const translator::TTexMacros> Macros; // the style's TeX preamble, read
     translator::TMessageLanguage Messages = translator::TMessageLanguage::Russian;
+    surface::TLook Look = surface::TLook::Classic;
+    bool Inline = false;
 };
+
+// The look a formula of the notation is drawn in unless a style chooses one.
+surface::TLook DefaultLook(translator::TInputLanguage language);
+// The face the TeX look sets a formula in unless the face asked for is installed and has a
+// MATH table.
+inline constexpr const char* kTexLookFace = "Latin Modern Math";
 
 // The settings of a renderer's style, checked.
 TSettings SettingsOf(const TRenderStyle& style);
@@ -83,6 +91,7 @@ class TPicture {
   private:
     const TSettings& FSettings;
     surface::TCanvas& FCanvas;
+    surface::TFont FFont; // the formula's font: the settings' in the look's face and style
     std::unique_ptr<engine::TExprChain> FRoot;
     engine::TExprClass* FLeading = nullptr; // the empty variable the chain's line starts with
 };

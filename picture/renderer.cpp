@@ -143,6 +143,10 @@ void CheckResolution(int dpi) {
     if (dpi < 24 || dpi > 1200) throw std::out_of_range("picture: resolution outside 24..1200 dpi");
 }
 
+surface::TLook DefaultLook(translator::TInputLanguage) {
+    return surface::TLook::Classic;
+}
+
 TSettings SettingsOf(const TRenderStyle& style) {
     CheckPoints(style.Points);
     CheckResolution(style.Resolution);
@@ -175,6 +179,8 @@ TSettings SettingsOf(const TRenderStyle& style) {
                 translator::SpellOutSigns(style.TexMacros, translator::TInputLanguage::Tex)
                     .Text1251));
     s.Messages = style.Messages;
+    s.Look = style.Look.value_or(DefaultLook(style.Language));
+    s.Inline = style.Inline;
     return s;
 }
 
@@ -184,7 +190,7 @@ namespace {
 PExpr BuildFormula(const std::string& formula, const TSettings& settings) {
     try {
         return translator::BuildUtf8(formula, settings.Language, settings.Strict,
-                                     settings.Macros.get());
+                                     settings.Macros.get(), settings.Inline);
     } catch (const translator::EIncorrectExpr& e) {
         if (e.Language() == settings.Messages) throw;
         throw e.In(settings.Messages);
@@ -196,7 +202,17 @@ PExpr BuildFormula(const std::string& formula, const TSettings& settings) {
 // Every text is checked before anything is built, so a bad one costs nothing.
 TPicture::TPicture(const TSettings& settings, const std::string& caption,
                    const std::string& formula, const std::string& tail, surface::TCanvas& canvas)
-    : FSettings(settings), FCanvas(canvas) {
+    : FSettings(settings), FCanvas(canvas), FFont(settings.Font) {
+    canvas.SetLook(settings.Look);
+    if (settings.Look == surface::TLook::Tex) {
+        // a face asked for by a name that is not installed is substituted, and the
+        // substitutes are text faces
+        canvas.Font.Assign(FFont);
+        if (surface::ResolveFace(FFont.Name()) != QString::fromStdString(FFont.Name()) ||
+            !canvas.MathTable())
+            FFont.SetName(kTexLookFace);
+    }
+    FFont.SetMathStyle(settings.Inline ? surface::TMathStyle::Text : surface::TMathStyle::Display);
     PExpr captionNode = TextNode(caption, "caption");
     PExpr tailNode = TextNode(tail, "tail");
     // Unicode signs are spelled out for the reader; its errors count written characters.
@@ -222,11 +238,11 @@ TPicture::TPicture(const TSettings& settings, const std::string& caption,
 
     // Each SetColor runs on along the chain, so the later pieces are coloured last.
     captionAt->SetColor(settings.CaptionColor);
-    formulaAt->SetColor(settings.Font.Color());
+    formulaAt->SetColor(FFont.Color());
     tailAt->SetColor(settings.TailColor);
     FRoot = std::make_unique<engine::TExprChain>(std::move(chain));
     FRoot->SetCanvas(&canvas);
-    FRoot->SetFont(settings.Font);
+    FRoot->SetFont(FFont);
     CheckDrawable(captionAt, canvas, "caption");
     CheckDrawable(tailAt, canvas, "tail");
 }
@@ -252,7 +268,7 @@ QSize TPicture::Size() {
 TPictureLayout TPicture::Layout() {
     QSize size = Size();
     int axis = FSettings.Margin + FRoot->MidLineUp();
-    surface::TFont letters = FSettings.Font;
+    surface::TFont letters = FFont;
     letters.SetStyle(letters.Style() | surface::fsItalic);
     FCanvas.Font.Assign(letters);
     int ascent = FCanvas.GetTextMetrics().Ascent;

@@ -3,6 +3,7 @@
 // the renderer was made with. A renderer holds nothing but its style, and everything a
 // picture needs is made for the call, so any number of renderers (or the calls of one) may
 // draw at once on different threads.
+#include <mathpic/surface/font.h>
 #include <mathpic/translator/unicode_input.h>
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringView>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +19,8 @@ class QPainter;
 
 #pragma GCC visibility push(default)
 namespace mathpic::picture {
+
+using surface::TLook;
 
 // A caption or tail holding a character no installed face has, or malformed UTF-8.
 class ETextEncoding : public std::invalid_argument {
@@ -67,6 +71,13 @@ struct TRenderStyle {
                                    // engine::TDecimalPointScope); or '.' / ','
     // The notation of the formula: the formula language or TeX (read whole, strict or not).
     translator::TInputLanguage Language = translator::TInputLanguage::Formula;
+    // The look the formula is laid out in; unset, the notation's own: classic for both for
+    // now. The TeX look sets the formula in Face when it is installed and has an OpenType
+    // MATH table, otherwise in Latin Modern Math.
+    std::optional<TLook> Look;
+    // The formula set in a line of text: it starts in TeX's text style rather than display
+    // style (limits beside big operators, smaller fractions in the TeX look).
+    bool Inline = false;
     // TeX definitions (\newcommand, \def, ... in UTF-8) every TeX formula may use; a
     // preamble that holds anything else is refused with EIncorrectExpr at its position.
     std::string TexMacros;

@@ -76,6 +76,20 @@ const TRealFont& TCanvas::RealFont() {
     return *FReal;
 }
 
+const TMathTable* TCanvas::MathTable() {
+    return RealFont().MathTable();
+}
+
+double TCanvas::MathScale() {
+    const TRealFont& f = RealFont();
+    const TMathTable* table = f.MathTable();
+    return table && table->UnitsPerEm() > 0 ? f.Em() / table->UnitsPerEm() : 0;
+}
+
+double TCanvas::Em() {
+    return RealFont().Em();
+}
+
 void TCanvas::CheckGlyph(const TRealFont& font, char32_t ch) {
     if (FMissing || ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || font.HasGlyph(ch)) return;
     FMissing = ch;

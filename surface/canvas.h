@@ -18,6 +18,7 @@ class QPaintDevice;
 #pragma GCC visibility push(default)
 namespace mathpic::surface {
 
+class TMathTable;
 class TRealFont;
 class TRecorder;
 struct TAssembled;
@@ -49,6 +50,19 @@ class TCanvas {
     TFont Font;
     TPen Pen;
     TBrush Brush;
+
+    // The look the formula drawn here is laid out in; every node of its tree reads it here.
+    TLook Look() const { return FLook; }
+    void SetLook(TLook look) { FLook = look; }
+
+    // The OpenType MATH table of the canvas font's face, or null for a face without one; its
+    // design units times MathScale() are pixels at the font's size.
+    const TMathTable* MathTable();
+    double MathScale();
+    // A MATH table value in design units as pixels at the canvas font's size.
+    double MathPixels(int designUnits) { return designUnits * MathScale(); }
+    // The canvas font's em in pixels.
+    double Em();
 
     // Every drawing call is also handed to the recorder while one is attached.
     void SetRecorder(TRecorder* recorder) { FRecorder = recorder; }
@@ -159,6 +173,7 @@ class TCanvas {
     int FTextAlign = 0;
     TPoint FPenPos;
     bool FVector = false; // painting through a caller's painter
+    TLook FLook = TLook::Classic;
 };
 
 class TBitmap {

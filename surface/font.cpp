@@ -89,7 +89,14 @@ void TFont::SetPixelsPerInch(int ppi) {
 bool TFont::SameAttributes(const TFont& o) const {
     return FHeight == o.FHeight && FColor == o.FColor && FStyle == o.FStyle &&
            FCharset == o.FCharset && FPitch == o.FPitch && FPixelsPerInch == o.FPixelsPerInch &&
-           FName == o.FName;
+           FName == o.FName && FMathStyle == o.FMathStyle && FCramped == o.FCramped;
+}
+
+void TFont::SetMathStyle(TMathStyle style, bool cramped) {
+    if (style == FMathStyle && cramped == FCramped) return;
+    FMathStyle = style;
+    FCramped = cramped;
+    Changed();
 }
 
 void TFont::CopyAttributes(const TFont& s) {
@@ -100,6 +107,8 @@ void TFont::CopyAttributes(const TFont& s) {
     FCharset = s.FCharset;
     FStyle = s.FStyle;
     FPitch = s.FPitch;
+    FMathStyle = s.FMathStyle;
+    FCramped = s.FCramped;
 }
 
 void TFont::Assign(const TFont& source) {

@@ -15,6 +15,14 @@ using TFontStyles = std::uint8_t;
 
 enum class TFontPitch : std::uint8_t { Default, Variable, Fixed };
 
+// How a formula is laid out: by its own classic rules, or by TeX's from the OpenType MATH
+// table of a math face.
+enum class TLook : std::uint8_t { Classic, Tex };
+
+// TeX's four styles, largest first. A font carries the style its text is set in, so that the
+// style travels down a formula's tree with the font; it does not change the face drawn.
+enum class TMathStyle : std::uint8_t { Display, Text, Script, ScriptScript };
+
 inline constexpr std::uint8_t DefaultCharset = 1;
 inline constexpr std::uint8_t RussianCharset = 204;
 
@@ -56,6 +64,10 @@ class TFont {
     void SetColor(TColor color);
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int ppi);
+    TMathStyle MathStyle() const { return FMathStyle; }
+    // Cramped: superscripts are raised less (TeX's C' styles under a bar or in a denominator).
+    bool Cramped() const { return FCramped; }
+    void SetMathStyle(TMathStyle style, bool cramped = false);
 
     void Assign(const TFont& source);
     // Copies every attribute without notifying; for owners that handle the change themselves.
@@ -80,6 +92,8 @@ class TFont {
     std::uint8_t FCharset = DefaultCharset;
     TFontStyles FStyle = 0;
     TFontPitch FPitch = TFontPitch::Default;
+    TMathStyle FMathStyle = TMathStyle::Display;
+    bool FCramped = false;
 };
 
 // The installed family used for a face name: the face itself when installed, otherwise the

@@ -1,5 +1,7 @@
 #include "realfont.h"
 
+#include "math_table.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -229,6 +231,26 @@ QString ResolveFace(const std::string& face) {
     }
     resolved.emplace(face, family);
     return family;
+}
+
+// Tables are kept for the process: a face's table is the same at every size and on every
+// thread, and reading it costs more than a realisation.
+const TMathTable* TRealFont::MathTable() const {
+    if (FMathRead) return FMath;
+    static std::mutex lock;
+    static std::map<std::tuple<QString, int, int>, std::unique_ptr<const TMathTable>> kept;
+    std::lock_guard<std::mutex> guard(lock);
+    auto key = std::make_tuple(FRaw.familyName(), FRaw.weight(), int(FRaw.style()));
+    auto it = kept.find(key);
+    if (it == kept.end()) {
+        std::optional<TMathTable> table = TMathTable::Of(FRaw);
+        it = kept.emplace(key,
+                          table ? std::make_unique<const TMathTable>(std::move(*table)) : nullptr)
+                 .first;
+    }
+    FMath = it->second.get();
+    FMathRead = true;
+    return FMath;
 }
 
 std::uint64_t TRealFont::ThreadCache() {

@@ -18,6 +18,8 @@
 
 namespace mathpic::surface {
 
+class TMathTable;
+
 // Realisations belong to the thread that made them: Qt's font engines and the caches filled
 // here while measuring are not shared between threads, so every thread realises its own and
 // no lock is taken on the way to a glyph. A realisation lives as long as its thread. Glyph
@@ -33,6 +35,11 @@ class TRealFont {
     static std::uint64_t ThreadCache();
 
     const QRawFont& Raw() const { return FRaw; }
+    // The pixels of the em the face is drawn at.
+    qreal Em() const { return FRaw.pixelSize(); }
+    // The face's OpenType MATH table, read once for the process per face and style; null for a
+    // face without one (or with a damaged one).
+    const TMathTable* MathTable() const;
     QString Family() const { return FRaw.familyName(); }
     int Ascent() const { return FAscent; }
     int Descent() const { return FDescent; }
@@ -100,6 +107,8 @@ class TRealFont {
     mutable std::unordered_map<quint32, TGlyphMetrics> FGlyphBoxes;  // by glyph index
     mutable std::unordered_map<quint32, const TCoverage*> FGlyphInk; // by glyph index
     bool FBold = false, FItalic = false;
+    mutable const TMathTable* FMath = nullptr;
+    mutable bool FMathRead = false;
 };
 
 } // namespace mathpic::surface

@@ -63,6 +63,8 @@ struct TSettings {
     mathpic::translator::TInputLanguage Language = mathpic::translator::TInputLanguage::Formula;
     std::string Macros; // the TeX preamble of --macros, UTF-8
     mathpic::translator::TMessageLanguage Messages = mathpic::translator::TMessageLanguage::Russian;
+    std::optional<mathpic::picture::TLook> Look; // unset: the notation's own
+    bool Inline = false;
 };
 
 // A failure that ends the program with the given status and message.
@@ -204,6 +206,8 @@ mathpic::picture::TRenderer RendererOf(const TSettings& s) {
     style.Language = s.Language;
     style.TexMacros = s.Macros;
     style.Messages = s.Messages;
+    style.Look = s.Look;
+    style.Inline = s.Inline;
     return mathpic::picture::TRenderer(style);
 }
 
@@ -231,8 +235,8 @@ int RunTree(const TSettings& s, const std::string& formula) {
         macros = mathpic::translator::TTexMacros::FromPreamble(
             mathpic::translator::SpellOutSigns(s.Macros, mathpic::translator::TInputLanguage::Tex)
                 .Text1251);
-    mathpic::engine::PExpr root = mathpic::translator::BuildUtf8(formula, s.Language, !s.Lenient,
-                                                                 macros ? &*macros : nullptr);
+    mathpic::engine::PExpr root = mathpic::translator::BuildUtf8(
+        formula, s.Language, !s.Lenient, macros ? &*macros : nullptr, s.Inline);
     std::string json = mathpic::engine::DumpJson(root.get()) + "\n";
     if (!mathpic::controls::WriteStandardOutput(json))
         throw EExit{exUsage, "mathpic: " + mathpic::controls::LostOutputText()};
@@ -577,8 +581,17 @@ int Run(QGuiApplication& app) {
                                "TEXT");
     QCommandLineOption tail("tail", "Text set in italics after the formula (default none).",
                             "TEXT");
-    QCommandLineOption font("font", "Font face (default \"Comic Sans MS\").", "FACE",
-                            "Comic Sans MS");
+    QCommandLineOption font("font",
+                            "Font face (default \"Comic Sans MS\"); in the TeX look a face "
+                            "with an OpenType MATH table, else Latin Modern Math.",
+                            "FACE", "Comic Sans MS");
+    QCommandLineOption look("look",
+                            "Lay the formula out by its own classic rules or by TeX's from a "
+                            "math font: classic or tex (default classic).",
+                            "LOOK");
+    QCommandLineOption inlineStyle(
+        "inline", "Set the formula as in a line of text: TeX's text style rather than display "
+                  "style (limits beside big operators, smaller fractions).");
     QCommandLineOption decimalPoint(
         "decimal-point", "Decimal separator of the numbers drawn, . or , (default the locale's).",
         "C");
@@ -610,7 +623,7 @@ int Run(QGuiApplication& app) {
         "messages", "Language of the messages of a rejected formula, ru or en (default ru).",
         "LANG", "ru");
     parser.addOptions({output, size, color, tailColor, caption, tail, font, dpi, decimalPoint,
-                       batch, jobs, tree, lenient, tex, macros, messages});
+                       batch, jobs, tree, lenient, tex, macros, messages, look, inlineStyle});
 
     if (!parser.parse(app.arguments())) Usage(parser.errorText().toStdString());
     if (parser.isSet("help") || parser.isSet("version")) {
@@ -669,6 +682,17 @@ int Run(QGuiApplication& app) {
         s.Messages = mathpic::translator::TMessageLanguage::English;
     else if (lang != "ru")
         Usage("--messages must be ru or en, not '" + lang.toStdString() + "'");
+
+    if (parser.isSet(look)) {
+        QString name = parser.value(look);
+        if (name == "classic")
+            s.Look = mathpic::picture::TLook::Classic;
+        else if (name == "tex")
+            s.Look = mathpic::picture::TLook::Tex;
+        else
+            Usage("--look must be classic or tex, not '" + name.toStdString() + "'");
+    }
+    s.Inline = parser.isSet(inlineStyle);
 
     const QStringList args = parser.positionalArguments();
     if (parser.isSet(batch)) {

@@ -43,6 +43,8 @@ class TTexReader {
     engine::PExpr Build();
     // Primes beyond kMaxPrimes refused rather than capped.
     bool Strict = false;
+    // The formula starts in text style (set in a line of text) rather than display style.
+    void StartInTextStyle() { FStyle = TTexStyle::Text; }
 
     TTexLexer& Lexer() { return FLexer; }
     const TExprRules& Rules() const { return FRules; }

@@ -335,10 +335,12 @@ engine::PExpr TTexReader::Build() {
     return chain.Release();
 }
 
-PExpr BuildTexExpr(const std::string& text1251, bool strict, const TTexMacros* macros) {
+PExpr BuildTexExpr(const std::string& text1251, bool strict, const TTexMacros* macros,
+                   bool textStyle) {
     TTexExpansion expanded = ExpandTex(text1251, macros);
     TTexReader reader(expanded.Text);
     reader.Strict = strict;
+    if (textStyle) reader.StartInTextStyle();
     try {
         return reader.Build();
     } catch (const EIncorrectExpr& e) {

@@ -14,9 +14,10 @@ class TTexMacros;
 // The root of a new tree, owned by the caller, the macros of the preamble (when given) and
 // of the formula expanded first. Raises EIncorrectExpr with a message in the language's style
 // and the 1-based position of the fault in the text as written. strict: primes beyond what
-// the formula language draws are refused, not capped.
+// the formula language draws are refused, not capped. textStyle: the formula starts in text
+// style, as one set in a line of text, rather than display style.
 engine::PExpr BuildTexExpr(const std::string& text1251, bool strict = false,
-                           const TTexMacros* macros = nullptr);
+                           const TTexMacros* macros = nullptr, bool textStyle = false);
 
 } // namespace mathpic::translator
 #pragma GCC visibility pop

@@ -351,9 +351,9 @@ int WrittenPosition(const TInputText& in, int position) {
 }
 
 engine::PExpr Read(const std::string& text1251, TInputLanguage language, bool whole,
-                   const TTexMacros* macros) {
+                   const TTexMacros* macros, bool textStyle) {
     // TeX is read whole; whole also refuses counts the reader would clamp
-    if (language == TInputLanguage::Tex) return BuildTexExpr(text1251, whole, macros);
+    if (language == TInputLanguage::Tex) return BuildTexExpr(text1251, whole, macros, textStyle);
     TExprBuilder builder;
     return whole ? builder.BuildExprStrict(text1251) : builder.BuildExpr(text1251);
 }
@@ -361,10 +361,10 @@ engine::PExpr Read(const std::string& text1251, TInputLanguage language, bool wh
 } // namespace
 
 engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool whole,
-                        const TTexMacros* macros) {
+                        const TTexMacros* macros, bool textStyle) {
     TInputText in = SpellOutSigns(utf8, language);
     try {
-        return Read(in.Text1251, language, whole, macros);
+        return Read(in.Text1251, language, whole, macros, textStyle);
     } catch (const EIncorrectExpr& e) {
         if (e.Position() < 1) throw;
         throw e.At(WrittenPosition(in, e.Position()));

@@ -37,9 +37,10 @@ TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language);
 // ("≤" one, "<=" two); the end of the text is its length + 1. With whole, the text is read
 // strictly as TExprBuilder::BuildExprStrict reads it: a formula-language text not read to its
 // end is refused (a TeX text is always read whole), and so is a count beyond what the
-// language draws. A TeX text has the definitions of macros, when given, expanded in it.
+// language draws. A TeX text has the definitions of macros, when given, expanded in it, and
+// starts in text style with textStyle (a formula set in a line of text).
 engine::PExpr BuildUtf8(std::string_view utf8, TInputLanguage language, bool whole = false,
-                        const TTexMacros* macros = nullptr);
+                        const TTexMacros* macros = nullptr, bool textStyle = false);
 
 } // namespace mathpic::translator
 #pragma GCC visibility pop

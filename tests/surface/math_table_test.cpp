@@ -2,6 +2,8 @@
 // assemblies as the faces define them, and damaged tables refused without a crash.
 #include "surface/math_table.h"
 
+#include "surface/canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <QFont>
@@ -202,6 +204,30 @@ TEST(MathTableDamage, CutOrCorruptedTablesAreReadSafely) {
         looped[i] = 10;
     looped[10] = char(0xFF), looped[11] = char(0xFF);
     (void)TMathTable::Parse(looped, 1000);
+}
+
+} // namespace
+
+namespace {
+
+// The canvas gives the table of its font's face and its design units in pixels at the font's
+// size, the same table at every size.
+TEST(MathTable, CanvasGivesItsFontsTableInPixels) {
+    mathpic::surface::TCanvas canvas;
+    canvas.Font.SetName("Latin Modern Math");
+    canvas.Font.SetHeight(-30);
+    const TMathTable* table = canvas.MathTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->UnitsPerEm(), 1000);
+    EXPECT_DOUBLE_EQ(canvas.MathScale(), 0.03);
+    EXPECT_DOUBLE_EQ(canvas.MathPixels(table->Constant(TMathConstant::AxisHeight)), 250 * 0.03);
+    canvas.Font.SetHeight(-12);
+    EXPECT_EQ(canvas.MathTable(), table);
+    EXPECT_DOUBLE_EQ(canvas.Em(), 12);
+
+    canvas.Font.SetName("Liberation Serif");
+    EXPECT_EQ(canvas.MathTable(), nullptr);
+    EXPECT_EQ(canvas.MathScale(), 0);
 }
 
 } // namespace

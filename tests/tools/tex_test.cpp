@@ -128,3 +128,26 @@ TEST(MathpicTex, DrawsTheRealFormulasAndRefusesTheMarkedOnes) {
 }
 
 } // namespace
+
+namespace {
+
+// --look chooses the look for either notation; --inline sets text style.
+TEST(MathpicTex, LookAndInlineOptions) {
+    const QStringList tex{"--tex", "--size", "20", "--", R"(\sum_{i=1}^n \frac{1}{i})"};
+    QImage classic = Picture(QStringList{"--look", "classic"} + tex);
+    EXPECT_TRUE(classic == Picture(tex));
+    QImage texLook = Picture(QStringList{"--look", "tex"} + tex);
+    EXPECT_FALSE(texLook.isNull());
+    EXPECT_FALSE(texLook == classic);
+    EXPECT_FALSE(Picture(QStringList{"--look", "tex", "--size", "20", "x+1"}) ==
+                 Picture({"--size", "20", "x+1"}));
+    for (const char* look : {"classic", "tex"})
+        EXPECT_LT(Picture(QStringList{"--look", look, "--inline"} + tex).height(),
+                  Picture(QStringList{"--look", look} + tex).height());
+
+    TRun bad = Mathpic({"--look", "latex", "x", "-o", "-"});
+    EXPECT_EQ(bad.Status, 2);
+    EXPECT_NE(bad.Err.find("--look must be classic or tex"), std::string::npos) << bad.Err;
+}
+
+} // namespace
