@@ -170,7 +170,7 @@ std::string TTexReader::RawArgument() {
 TTexReader::TDelimiter TTexReader::Delimiter() {
     TTexToken t = FLexer.Peek();
     TDelimiter d;
-    auto is = [&](int kind, bool opening, bool closing) {
+    auto is = [&](TDelimiterKind kind, bool opening, bool closing) {
         FLexer.Take(t);
         d.Kind = kind;
         d.Opening = opening;
@@ -180,32 +180,35 @@ TTexReader::TDelimiter TTexReader::Delimiter() {
     if (t.Kind == TTexTokenKind::Char) {
         switch (t.C) {
         case '(':
-            return is(bkRound, true, false);
+            return is(TDelimiterKind::Round, true, false);
         case ')':
-            return is(bkRound, false, true);
+            return is(TDelimiterKind::Round, false, true);
         case '[':
-            return is(bkSquare, true, false);
+            return is(TDelimiterKind::Square, true, false);
         case ']':
-            return is(bkSquare, false, true);
+            return is(TDelimiterKind::Square, false, true);
         case '|':
-            return is(bkBar, true, true);
+            return is(TDelimiterKind::Bar, true, true);
         case '.':
-            return is(bkNone, true, true);
+            return is(TDelimiterKind::None, true, true);
         case '/':
         case '<':
         case '>':
             d.Code = t.C == '/' ? u'/' : t.C == '<' ? u'\u27E8' : u'\u27E9';
-            return is(-1, t.C == '<', t.C == '>');
+            return is(TDelimiterKind::None, t.C == '<', t.C == '>');
         default:
             break;
         }
     } else if (t.Kind == TTexTokenKind::Command && t.Row) {
         const TTexCommand& row = *t.Row;
-        if (row.Kind == TTexKind::Delimiter) return is(row.Code, row.Count != 2, row.Count != 1);
-        if (row.Kind == TTexKind::Symbol && row.Count) {
+        if (row.Kind == TTexKind::Delimiter)
+            return is(row.Bracket, row.Side != TDelimiterSide::Closing,
+                      row.Side != TDelimiterSide::Opening);
+        if (row.Kind == TTexKind::Symbol && row.Side != TDelimiterSide::None) {
             // \langle and its kin: a character no bracket kind draws
-            d.Code = char32_t(row.Code);
-            return is(-1, t.Name[0] == 'l', t.Name[0] != 'l');
+            d.Code = row.Code;
+            return is(TDelimiterKind::None, row.Side == TDelimiterSide::Opening,
+                      row.Side == TDelimiterSide::Closing);
         }
         if (row.Kind == TTexKind::Refused)
             FailNamed(TErrorCode::UnsupportedCommand, t.Name, t.Start);

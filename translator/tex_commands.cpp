@@ -13,6 +13,7 @@ using namespace engine;
 namespace {
 
 using R = TTexReader;
+using K = TTexKind;
 
 // A chain of several nodes as one node, for a slot that holds one.
 TChain One(const TExprRules& rules, TChain c) {
@@ -21,16 +22,21 @@ TChain One(const TExprRules& rules, TChain c) {
     return c;
 }
 
-void Symbol(R&, const TTexToken& t, TMathList& list) {
-    TAtomClass cls = TAtomClass::Ord;
+} // namespace
+
+void BuildSymbol(R&, const TTexToken& t, TMathList& list) {
     // the brackets that do not grow: \langle, \lfloor, \lceil open, their partners close
-    if (t.Row->Count) cls = t.Name[0] == 'l' ? TAtomClass::Open : TAtomClass::Close;
+    TAtomClass cls = t.Row->Side == TDelimiterSide::Opening   ? TAtomClass::Open
+                     : t.Row->Side == TDelimiterSide::Closing ? TAtomClass::Close
+                                                              : TAtomClass::Ord;
     list.Add(cls, TExprRules::Atom<TExprExtSymbol>(char32_t(t.Row->Code)), t.Start);
 }
 
-void SignAtom(R&, const TTexToken& t, TMathList& list) {
+void BuildSignAtom(R&, const TTexToken& t, TMathList& list) {
     list.Add(TAtomClass::Ord, TExprRules::Atom<TExprSign>(char32_t(t.Row->Code)), t.Start);
 }
+
+namespace {
 
 void Nabla(R&, const TTexToken& t, TMathList& list) {
     list.Add(TAtomClass::Ord, TExprRules::Atom<TExprNabla>(), t.Start);
@@ -44,17 +50,21 @@ void Prime(R&, const TTexToken& t, TMathList& list) {
     list.Add(TAtomClass::Ord, TExprRules::Atom<TExprStrokes>(1), t.Start);
 }
 
-void Literal(R&, const TTexToken& t, TMathList& list) {
+} // namespace
+
+void BuildLiteral(R&, const TTexToken& t, TMathList& list) {
     list.Add(TAtomClass::Ord, TExprRules::Atom<TExprSimple>(std::string(t.Row->Text)), t.Start);
 }
 
-void Relation(R&, const TTexToken& t, TMathList& list) {
+void BuildRelation(R&, const TTexToken& t, TMathList& list) {
     list.AddSign(TAtomClass::Rel, char32_t(t.Row->Code), t.Start);
 }
 
-void BinarySign(R&, const TTexToken& t, TMathList& list) {
+void BuildBinarySign(R&, const TTexToken& t, TMathList& list) {
     list.AddSign(TAtomClass::Bin, char32_t(t.Row->Code), t.Start);
 }
+
+namespace {
 
 void Asterisk(R&, const TTexToken& t, TMathList& list) {
     list.Add(TAtomClass::Bin, TExprRules::Atom<TExprAsterix>(), t.Start);
@@ -104,13 +114,17 @@ void NamedOperator(R& r, const TTexToken& t, TMathList& list, std::string name, 
     list.Add(std::move(a));
 }
 
-void Function(R& r, const TTexToken& t, TMathList& list) {
+} // namespace
+
+void BuildFunction(R& r, const TTexToken& t, TMathList& list) {
     NamedOperator(r, t, list, std::string(t.Row->Text), false);
 }
 
-void Operator(R& r, const TTexToken& t, TMathList& list) {
+void BuildOperator(R& r, const TTexToken& t, TMathList& list) {
     NamedOperator(r, t, list, std::string(t.Row->Text), true);
 }
+
+namespace {
 
 void Limit(R& r, const TTexToken& t, TMathList& list) {
     NamedOperator(r, t, list, "lim", true);
@@ -129,7 +143,7 @@ void OperatorName(R& r, const TTexToken& t, TMathList& list) {
 // scripts go beside it, as \nolimits sets them.
 void ClassAtom(R& r, const TTexToken& t, TMathList& list) {
     TChain nucleus = One(r.Rules(), r.Argument());
-    list.Add(TAtomClass(t.Row->Code), std::move(nucleus), t.Start);
+    list.Add(t.Row->Class, std::move(nucleus), t.Start);
 }
 
 // \limits and \nolimits right after a big operator choose where its scripts go.
@@ -149,7 +163,9 @@ bool LimitsWanted(R& r, bool byDefault) {
 
 // \sum, \int and their kin: the sign alone, its limits below and above it in display style
 // (beside an integral, as the integral node sets them), as scripts beside in the smaller styles.
-void BigOperator(R& r, const TTexToken& t, TMathList& list) {
+} // namespace
+
+void BuildBigOperator(R& r, const TTexToken& t, TMathList& list) {
     const TExprRules& rules = r.Rules();
     bool limits = LimitsWanted(r, r.Style() == TTexStyle::Display);
     TChain sub, sup;
@@ -163,7 +179,7 @@ void BigOperator(R& r, const TTexToken& t, TMathList& list) {
     int h = std::max(lower.Height, upper.Height) + 1;
     PExpr operand = std::make_unique<TExprClass>();
     TChain sign;
-    switch (t.Row->Code) {
+    switch (t.Row->Operator) {
     case boSumma:
         sign = rules.Node<TExprSumma>(h, std::move(operand), lower.Release(), upper.Release());
         break;
@@ -173,9 +189,9 @@ void BigOperator(R& r, const TTexToken& t, TMathList& list) {
     case boCirc:
         sign = rules.Node<TExprCirc>(h, std::move(operand), lower.Release(), upper.Release());
         break;
-    default:
+    case boIntegral:
         sign = rules.Node<TExprIntegral>(h, std::move(operand), lower.Release(), upper.Release(),
-                                         t.Row->Count);
+                                         t.Row->Signs);
         break;
     }
     TAtom a;
@@ -193,21 +209,28 @@ void BigOperator(R& r, const TTexToken& t, TMathList& list) {
     if (limits && hasSub && n.Is('_')) r.Fail(TErrorCode::DoubleSubscript, n.Start);
 }
 
-void SymbolOperator(R&, const TTexToken& t, TMathList& list) {
+void BuildSymbolOperator(R&, const TTexToken& t, TMathList& list) {
     list.Add(TAtomClass::Op, TExprRules::Atom<TExprExtSymbol>(char32_t(t.Row->Code)), t.Start);
 }
 
+namespace {
+
 // The style of a fraction's parts: \dfrac's are those of a display fraction, \tfrac's those
 // of a text one, \frac's those of the style it stands in.
-TTexStyle PartStyle(R& r, std::string_view name) {
-    if (name.size() > 1 && name[0] == 'd') return TTexStyle::Text;
-    if (name.size() > 1 && name[0] == 'c') return TTexStyle::Text;
-    if (name.size() > 1 && name[0] == 't') return TTexStyle::Script;
+TTexStyle PartStyle(R& r, TFractionParts parts) {
+    switch (parts) {
+    case TFractionParts::AsItStands:
+        return FractionStyleOf(r.Style());
+    case TFractionParts::OfDisplay:
+        return FractionStyleOf(TTexStyle::Display);
+    case TFractionParts::OfText:
+        return FractionStyleOf(TTexStyle::Text);
+    }
     return FractionStyleOf(r.Style());
 }
 
 void Fraction(R& r, const TTexToken& t, TMathList& list) {
-    TTexStyle s = PartStyle(r, t.Name);
+    TTexStyle s = PartStyle(r, t.Row->Parts);
     TChain n = One(r.Rules(), r.ArgumentIn(s));
     TChain d = One(r.Rules(), r.ArgumentIn(s));
     int h = std::max(n.Height, d.Height) + 1;
@@ -215,11 +238,13 @@ void Fraction(R& r, const TTexToken& t, TMathList& list) {
 }
 
 void Binomial(R& r, const TTexToken& t, TMathList& list) {
-    TTexStyle s = PartStyle(r, t.Name);
+    TTexStyle s = PartStyle(r, t.Row->Parts);
     TChain n = One(r.Rules(), r.ArgumentIn(s));
     n.Append(One(r.Rules(), r.ArgumentIn(s)));
     TChain stand = r.Rules().Node<TExprStand>(n.Height + 1, n.Release(), saCentre);
-    list.Add(TAtomClass::Inner, Bracketed(r.Rules(), std::move(stand), bkRound, bkRound), t.Start);
+    list.Add(TAtomClass::Inner,
+             Bracketed(r.Rules(), std::move(stand), TDelimiterKind::Round, TDelimiterKind::Round),
+             t.Start);
 }
 
 // \genfrac{left}{right}{rule}{style}{numerator}{denominator}: amsmath's general fraction. An
@@ -232,10 +257,10 @@ void GeneralFraction(R& r, const TTexToken& t, TMathList& list) {
         if (lexer.Ch(lexer.Pos) != '{') r.Fail(TErrorCode::ExpectOpenBrace, lexer.Pos);
         ++lexer.Pos;
         TTexToken n = lexer.Peek();
-        int kind = bkNone;
+        TDelimiterKind kind = TDelimiterKind::None;
         if (!n.Is('}')) {
             TTexReader::TDelimiter d = r.Delimiter();
-            if (d.Kind < 0) r.FailNamed(TErrorCode::UnsupportedCommand, n.Name, n.Start);
+            if (d.Code) r.FailNamed(TErrorCode::UnsupportedCommand, n.Name, n.Start);
             kind = d.Kind;
         }
         TTexToken close = lexer.Peek();
@@ -243,8 +268,8 @@ void GeneralFraction(R& r, const TTexToken& t, TMathList& list) {
         lexer.Take(close);
         return kind;
     };
-    int left = delimiter();
-    int right = delimiter();
+    TDelimiterKind left = delimiter();
+    TDelimiterKind right = delimiter();
     int rulePosition = lexer.Pos;
     std::string rule = r.RawArgument();
     bool bar = true;
@@ -275,7 +300,8 @@ void GeneralFraction(R& r, const TTexToken& t, TMathList& list) {
         n.Append(std::move(d));
         f = r.Rules().Node<TExprStand>(n.Height + 1, n.Release(), saCentre);
     }
-    if (left != bkNone || right != bkNone) f = Bracketed(r.Rules(), std::move(f), left, right);
+    if (left != TDelimiterKind::None || right != TDelimiterKind::None)
+        f = Bracketed(r.Rules(), std::move(f), left, right);
     list.Add(TAtomClass::Inner, std::move(f), t.Start);
 }
 
@@ -295,17 +321,20 @@ void Root(R& r, const TTexToken& t, TMathList& list) {
 void Accent(R& r, const TTexToken& t, TMathList& list) {
     TChain x = One(r.Rules(), r.Argument());
     int h = x.Height + 1;
-    list.Add(TAtomClass::Ord,
-             r.Rules().Node<TExprCap>(h, x.Release(), std::uint8_t(t.Row->Code), t.Row->Count),
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprCap>(h, x.Release(), t.Row->Accent, t.Row->Dots),
              t.Start);
 }
 
-void Space(R&, const TTexToken& t, TMathList& list) {
-    list.AddSpace(t.Row->Code, t.Start);
+} // namespace
+
+void BuildSpace(R&, const TTexToken& t, TMathList& list) {
+    list.AddSpace(t.Row->Width, t.Start);
 }
 
+namespace {
+
 void Text(R& r, const TTexToken& t, TMathList& list) {
-    std::string text = r.TextArgument(t.Row->Code == 1);
+    std::string text = r.TextArgument(t.Row->KeepBlanks);
     list.Add(TAtomClass::Ord, TExprRules::Atom<TExprSimple>(std::move(text)), t.Start);
 }
 
@@ -367,7 +396,7 @@ void Boxed(R& r, const TTexToken& t, TMathList& list) {
     const TTexCommand& row = *t.Row;
     TTexLexer& lexer = r.Lexer();
     surface::TColor frame = clNone, fill = clNone, colour = clNone;
-    if (row.Kind == TTexKind::ColorBox && row.Count == 2) frame = ReadColor(r);
+    if (row.Framed) frame = ReadColor(r);
     if (row.Kind != TTexKind::Boxed)
         (row.Kind == TTexKind::TextColor ? colour : fill) = ReadColor(r);
     TChain x;
@@ -412,87 +441,79 @@ void RomanSwitch(R& r, const TTexToken& t, TMathList& list) {
     if (rest.Head) list.Add(TAtomClass::Ord, One(r.Rules(), std::move(rest)), t.Start);
 }
 
-// \displaystyle and its kin: the rest of the list in that style; \limits alone does nothing.
-void Ignored(R& r, const TTexToken& t, TMathList& list) {
-    static constexpr struct {
-        std::string_view Name;
-        TTexStyle Style;
-    } kStyles[] = {{"displaystyle", TTexStyle::Display},
-                   {"textstyle", TTexStyle::Text},
-                   {"scriptstyle", TTexStyle::Script},
-                   {"scriptscriptstyle", TTexStyle::ScriptScript}};
-    for (const auto& s : kStyles)
-        if (t.Name == s.Name) {
-            TChain rest = r.ReadListIn(r.CurrentEnd(), s.Style);
-            if (rest.Head) list.Add(TAtomClass::Ord, One(r.Rules(), std::move(rest)), t.Start);
-            return;
-        }
+// \displaystyle and its kin: the rest of the list in that style.
+void MathStyle(R& r, const TTexToken& t, TMathList& list) {
+    TChain rest = r.ReadListIn(r.CurrentEnd(), t.Row->TexStyle);
+    if (rest.Head) list.Add(TAtomClass::Ord, One(r.Rules(), std::move(rest)), t.Start);
 }
 
+// \tiny … \Huge: the rest of the group in the size.
+void Size(R& r, const TTexToken& t, TMathList& list) {
+    TChain rest = r.ReadListAtSize(t.Row->Scale);
+    if (rest.Head) list.Add(TAtomClass::Ord, One(r.Rules(), std::move(rest)), t.Start);
+}
+
+// \limits and \nolimits where no big operator takes them.
+void Ignored(R&, const TTexToken&, TMathList&) {}
+
 // A delimiter as a character of its own size.
-void AddDelimiterCharacter(R& r, const TTexToken& t, const TTexReader::TDelimiter& d,
-                           TMathList& list) {
-    (void)r;
+void AddDelimiterCharacter(const TTexToken& t, const TTexReader::TDelimiter& d, TMathList& list) {
     TAtomClass cls = d.Opening && !d.Closing   ? TAtomClass::Open
                      : d.Closing && !d.Opening ? TAtomClass::Close
                                                : TAtomClass::Ord;
     char32_t code = d.Code;
-    switch (d.Kind) {
-    case bkNone:
-        return list.AddSpace(0, t.Start);
-    case bkRound:
-        code = d.Opening ? u'(' : u')';
-        break;
-    case bkSquare:
-        code = d.Opening ? u'[' : u']';
-        break;
-    case bkBrace:
-        code = d.Opening ? u'{' : u'}';
-        break;
-    case bkBar:
-        code = u'|';
-        break;
-    case kDoubleBar:
-        code = u'\u2016';
-        break;
-    default:
-        break;
-    }
+    if (!code) switch (d.Kind) {
+        case TDelimiterKind::None:
+            return list.AddSpace(0, t.Start);
+        case TDelimiterKind::Round:
+            code = d.Opening ? u'(' : u')';
+            break;
+        case TDelimiterKind::Square:
+            code = d.Opening ? u'[' : u']';
+            break;
+        case TDelimiterKind::Brace:
+            code = d.Opening ? u'{' : u'}';
+            break;
+        case TDelimiterKind::Bar:
+            code = u'|';
+            break;
+        case TDelimiterKind::DoubleBar:
+            code = u'\u2016';
+            break;
+        }
     list.Add(cls, TExprRules::Atom<TExprExtSymbol>(code), t.Start);
 }
 
-// \big, \Big, \bigg, \Bigg: the delimiter at 1.2, 1.8, 2.4 and 3 times a letter's height, as
-// LaTeX's 10pt classes set them; the l, r and m forms open, close and relate.
+// \big, \Big, \bigg, \Bigg: the delimiter at its row's multiple of a letter's height; the l, r
+// and m forms open, close and relate.
 void Sizing(R& r, const TTexToken& t, TMathList& list) {
-    std::string_view name = t.Name;
-    TAtomClass cls = TAtomClass::Ord;
-    if (name.back() == 'l') cls = TAtomClass::Open;
-    if (name.back() == 'r') cls = TAtomClass::Close;
-    if (name.back() == 'm') cls = TAtomClass::Rel;
-    bool big = name[0] == 'B';
-    bool twice = name.size() >= 4 && name.substr(1, 3) == "igg";
-    long double factor = twice ? (big ? 3.0L : 2.4L) : (big ? 1.8L : 1.2L);
+    TAtomClass cls = t.Row->Class;
+    long double factor = t.Row->Scale;
     TTexReader::TDelimiter d = r.Delimiter();
-    if (d.Kind == bkNone) return list.AddSpace(0, t.Start);
-    if (d.Kind < 0) {
+    if (d.Code) {
         TChain glyph = TExprRules::Atom<TExprExtSymbol>(d.Code);
         return list.Add(cls, r.Scaled(std::move(glyph), factor), t.Start);
     }
+    if (d.Kind == TDelimiterKind::None) return list.AddSpace(0, t.Start);
     bool closing = cls == TAtomClass::Close || (cls == TAtomClass::Ord && d.Closing && !d.Opening);
     TChain strut = TExprRules::Atom<TExprStrut>(factor);
     list.Add(cls,
-             Bracketed(r.Rules(), std::move(strut), closing ? bkNone : d.Kind,
-                       closing ? d.Kind : bkNone),
+             Bracketed(r.Rules(), std::move(strut), closing ? TDelimiterKind::None : d.Kind,
+                       closing ? d.Kind : TDelimiterKind::None),
              t.Start);
 }
 
-void Delimiter(R& r, const TTexToken& t, TMathList& list) {
+} // namespace
+
+void BuildDelimiter(R&, const TTexToken& t, TMathList& list) {
     TTexReader::TDelimiter d;
-    d.Kind = t.Row->Code;
-    d.Opening = t.Row->Count != 2;
-    d.Closing = t.Row->Count != 1;
-    AddDelimiterCharacter(r, t, d, list);
+    d.Kind = t.Row->Bracket;
+    d.Opening = t.Row->Side != TDelimiterSide::Closing;
+    d.Closing = t.Row->Side != TDelimiterSide::Opening;
+    AddDelimiterCharacter(t, d, list);
 }
+
+namespace {
 
 // \left D ... \right D: the content between delimiters that grow with it.
 void Left(R& r, const TTexToken& t, TMathList& list) {
@@ -500,7 +521,7 @@ void Left(R& r, const TTexToken& t, TMathList& list) {
     auto growing = [&r] {
         TTexToken d = r.Lexer().Peek();
         TTexReader::TDelimiter kind = r.Delimiter();
-        if (kind.Kind < 0) r.FailNamed(TErrorCode::UnsupportedCommand, d.Name, d.Start);
+        if (kind.Code) r.FailNamed(TErrorCode::UnsupportedCommand, d.Name, d.Start);
         return kind;
     };
     TTexReader::TDelimiter l = growing();
@@ -518,127 +539,155 @@ void Begin(R& r, const TTexToken& t, TMathList& list) {
     ReadEnvironment(r, t, list);
 }
 
-void Unsupported(R& r, const TTexToken& t, TMathList&) {
-    r.FailNamed(TErrorCode::UnsupportedCommand, t.Name, t.Start);
-}
-
 // \right, \middle and \end outside their construct.
 void Stray(R& r, const TTexToken& t, TMathList&) {
     r.Fail(TErrorCode::InvalidChar, t.Start);
 }
 
+// The rows of the constructs read by the builders above.
+constexpr TTexCommand Row(std::string_view name, TTexBuilder build, K kind = K::Construct) {
+    TTexCommand row;
+    row.Name = name;
+    row.Kind = kind;
+    row.Build = build;
+    return row;
+}
+constexpr TTexCommand Frac(std::string_view name, TTexBuilder build, K kind, TFractionParts parts) {
+    TTexCommand row = Row(name, build, kind);
+    row.Parts = parts;
+    return row;
+}
+constexpr TTexCommand Acc(std::string_view name, TCapKind accent, int dots = 0) {
+    TTexCommand row = Row(name, Accent, K::Accent);
+    row.Accent = accent;
+    row.Dots = dots;
+    return row;
+}
+constexpr TTexCommand Txt(std::string_view name, bool keepBlanks) {
+    TTexCommand row = Row(name, Text, K::Text);
+    row.KeepBlanks = keepBlanks;
+    return row;
+}
+constexpr TTexCommand Styl(std::string_view name, TTexStyle style) {
+    TTexCommand row = Row(name, MathStyle, K::MathStyle);
+    row.TexStyle = style;
+    return row;
+}
+constexpr TTexCommand Sized(std::string_view name, long double scale) {
+    TTexCommand row = Row(name, Size, K::Size);
+    row.Scale = scale;
+    return row;
+}
+// \big, \Big, \bigg, \Bigg at 1.2, 1.8, 2.4 and 3 times a letter's height, as LaTeX's 10pt
+// classes set them.
+constexpr TTexCommand Big(std::string_view name, long double scale, TAtomClass cls) {
+    TTexCommand row = Row(name, Sizing, K::Sizing);
+    row.Scale = scale;
+    row.Class = cls;
+    return row;
+}
+// The infix fractions: \over draws a bar; \choose, \brace and \brack are \atop between
+// brackets.
+constexpr TTexCommand Infix(std::string_view name, bool bar, TDelimiterKind left,
+                            TDelimiterKind right) {
+    TTexCommand row = Row(name, BuildRefused, K::Infix);
+    row.Bar = bar;
+    row.Bracket = left;
+    row.RightBracket = right;
+    return row;
+}
+constexpr TTexCommand ClassOf(std::string_view name, TAtomClass cls) {
+    TTexCommand row = Row(name, ClassAtom);
+    row.Class = cls;
+    return row;
+}
+constexpr TTexCommand ColorBox(std::string_view name, bool framed) {
+    TTexCommand row = Row(name, Boxed, K::ColorBox);
+    row.Framed = framed;
+    return row;
+}
+
+using C = TAtomClass;
+using D = TDelimiterKind;
+using P = TFractionParts;
+using TS = TTexStyle;
+
+// clang-format off
+constexpr TTexCommand kConstructs[] = {
+    Row("nabla", Nabla), Row("hbar", Plank), Row("hslash", Plank), Row("prime", Prime, K::Prime),
+    Row("ast", Asterisk), Row("not", Not), Row("lim", Limit),
+    // fractions, roots, binomials
+    Frac("frac", Fraction, K::Fraction, P::AsItStands), Frac("dfrac", Fraction, K::Fraction, P::OfDisplay),
+    Frac("tfrac", Fraction, K::Fraction, P::OfText), Frac("cfrac", Fraction, K::Fraction, P::OfDisplay),
+    Row("sqrt", Root), Row("genfrac", GeneralFraction), Frac("binom", Binomial, K::Binomial, P::AsItStands),
+    Frac("dbinom", Binomial, K::Binomial, P::OfDisplay), Frac("tbinom", Binomial, K::Binomial, P::OfText),
+    Infix("over", true, D::None, D::None), Infix("atop", false, D::None, D::None),
+    Infix("choose", false, D::Round, D::Round), Infix("brace", false, D::Brace, D::Brace),
+    Infix("brack", false, D::Square, D::Square),
+    // accents
+    Acc("vec", ckVector), Acc("overrightarrow", ckVector), Acc("hat", ckHat), Acc("widehat", ckHat),
+    Acc("tilde", ckTilde), Acc("widetilde", ckTilde), Acc("bar", ckOverline),
+    Acc("overline", ckOverline), Acc("dot", ckDots, 1), Acc("ddot", ckDots, 2),
+    Acc("dddot", ckDots, 3),
+    // text
+    Txt("text", true), Txt("textrm", true), Txt("mbox", true), Txt("textup", true),
+    Txt("mathrm", false), Txt("mathup", false), Row("textit", ItalicText, K::ItalicText),
+    Txt("hbox", true), Txt("textmd", true), Row("emph", ItalicText, K::ItalicText),
+    Row("textsl", ItalicText, K::ItalicText),
+    Row("operatorname", OperatorName, K::OperatorName), Row("rm", RomanSwitch, K::RomanSwitch),
+    Row("Uchar", CharCode, K::CharCode),
+    // colours and boxes
+    // the argument as one atom of the class
+    ClassOf("mathord", C::Ord), ClassOf("mathop", C::Op), ClassOf("mathbin", C::Bin),
+    ClassOf("mathrel", C::Rel), ClassOf("mathopen", C::Open), ClassOf("mathclose", C::Close),
+    ClassOf("mathpunct", C::Punct), ClassOf("mathinner", C::Inner),
+    Row("color", BuildRefused, K::ColorSwitch), Row("textcolor", Boxed, K::TextColor),
+    ColorBox("colorbox", false), ColorBox("fcolorbox", true), Row("boxed", Boxed, K::Boxed),
+    // styles, sizes and switches without a picture of their own
+    Styl("displaystyle", TS::Display), Styl("textstyle", TS::Text), Styl("scriptstyle", TS::Script),
+    Styl("scriptscriptstyle", TS::ScriptScript),
+    Sized("tiny", 0.5L), Sized("scriptsize", 0.7L), Sized("footnotesize", 0.8L), Sized("small", 0.9L),
+    Sized("normalsize", 1.0L), Sized("large", 1.2L), Sized("Large", 1.44L), Sized("LARGE", 1.728L),
+    Sized("huge", 2.074L), Sized("Huge", 2.488L),
+    Row("limits", Ignored, K::Ignored), Row("nolimits", Ignored, K::Ignored),
+    Row("mathnormal", Ignored, K::Ignored),
+    // delimiters that grow, and environments
+    Row("left", Left, K::Left), Row("right", Stray, K::Right), Row("middle", Stray, K::Middle),
+    Row("begin", Begin, K::Begin), Row("end", Stray, K::End),
+    Big("big", 1.2L, C::Ord), Big("Big", 1.8L, C::Ord), Big("bigg", 2.4L, C::Ord), Big("Bigg", 3.0L, C::Ord),
+    Big("bigl", 1.2L, C::Open), Big("bigr", 1.2L, C::Close), Big("Bigl", 1.8L, C::Open),
+    Big("Bigr", 1.8L, C::Close), Big("biggl", 2.4L, C::Open), Big("biggr", 2.4L, C::Close),
+    Big("Biggl", 3.0L, C::Open), Big("Biggr", 3.0L, C::Close), Big("bigm", 1.2L, C::Rel),
+    Big("Bigm", 1.8L, C::Rel), Big("biggm", 2.4L, C::Rel), Big("Biggm", 3.0L, C::Rel),
+};
+// clang-format on
+
 } // namespace
 
-TChain Bracketed(const TExprRules& rules, TChain content, int left, int right) {
+void BuildRefused(R& r, const TTexToken& t, TMathList&) {
+    r.FailNamed(TErrorCode::UnsupportedCommand, t.Name, t.Start);
+}
+
+TChain Bracketed(const TExprRules& rules, TChain content, TDelimiterKind left,
+                 TDelimiterKind right) {
     if (!content.Head) content = TExprRules::Atom<TExprEmpty>();
     if (content.Several()) content = rules.Node<TExprChain>(content.Height + 1, content.Release());
     int h = content.Height + 1;
-    if (left == kDoubleBar || right == kDoubleBar) {
+    bool doubleLeft = left == TDelimiterKind::DoubleBar;
+    bool doubleRight = right == TDelimiterKind::DoubleBar;
+    if (doubleLeft || doubleRight) {
         // No double bar among the bracket kinds: a bar inside a bar on each doubled side.
-        int innerLeft = left == kDoubleBar ? bkBar : left;
-        int innerRight = right == kDoubleBar ? bkBar : right;
-        TChain inner = rules.Node<TExprBracketed>(h, content.Release(), std::uint8_t(innerLeft),
-                                                  std::uint8_t(innerRight));
-        return rules.Node<TExprBracketed>(h + 1, inner.Release(),
-                                          std::uint8_t(left == kDoubleBar ? bkBar : bkNone),
-                                          std::uint8_t(right == kDoubleBar ? bkBar : bkNone));
+        TChain inner = rules.Node<TExprBracketed>(h, content.Release(), BracketNodeKind(left),
+                                                  BracketNodeKind(right));
+        return rules.Node<TExprBracketed>(h + 1, inner.Release(), doubleLeft ? bkBar : bkNone,
+                                          doubleRight ? bkBar : bkNone);
     }
-    return rules.Node<TExprBracketed>(h, content.Release(), std::uint8_t(left),
-                                      std::uint8_t(right));
+    return rules.Node<TExprBracketed>(h, content.Release(), BracketNodeKind(left),
+                                      BracketNodeKind(right));
 }
 
-TTexBuilder UnlistedBuilder(std::string_view name) {
-    if (name == "scriptscriptstyle") return Ignored;
-    if (name == "biggm" || name == "Biggm") return Sizing;
-    return nullptr;
-}
-
-TTexBuilder BuilderOf(TTexKind kind) {
-    switch (kind) {
-    case TTexKind::Symbol:
-        return Symbol;
-    case TTexKind::SignAtom:
-        return SignAtom;
-    case TTexKind::Nabla:
-        return Nabla;
-    case TTexKind::Plank:
-        return Plank;
-    case TTexKind::Prime:
-        return Prime;
-    case TTexKind::Literal:
-        return Literal;
-    case TTexKind::Relation:
-        return Relation;
-    case TTexKind::SumSign:
-    case TTexKind::ProductSign:
-        return BinarySign;
-    case TTexKind::Asterisk:
-        return Asterisk;
-    case TTexKind::Not:
-        return Not;
-    case TTexKind::Function:
-        return Function;
-    case TTexKind::Operator:
-        return Operator;
-    case TTexKind::Limit:
-        return Limit;
-    case TTexKind::BigOperator:
-        return BigOperator;
-    case TTexKind::SymbolOp:
-        return SymbolOperator;
-    case TTexKind::Fraction:
-        return Fraction;
-    case TTexKind::Root:
-        return Root;
-    case TTexKind::Binomial:
-        return Binomial;
-    case TTexKind::GeneralFraction:
-        return GeneralFraction;
-    case TTexKind::Accent:
-        return Accent;
-    case TTexKind::Space:
-        return Space;
-    case TTexKind::Text:
-        return Text;
-    case TTexKind::ItalicText:
-        return ItalicText;
-    case TTexKind::OperatorName:
-        return OperatorName;
-    case TTexKind::CharCode:
-        return CharCode;
-    case TTexKind::TextColor:
-    case TTexKind::ColorBox:
-    case TTexKind::Boxed:
-        return Boxed;
-    case TTexKind::ClassAtom:
-        return ClassAtom;
-    case TTexKind::TypeStyle:
-    case TTexKind::StyleSwitch:
-    case TTexKind::ColorSwitch:
-    case TTexKind::Chemistry:
-    case TTexKind::Macro:
-        // expanded before the reader (tex_macros.h): a row reaching it draws nothing honestly
-        return Unsupported;
-    case TTexKind::RomanSwitch:
-        return RomanSwitch;
-    case TTexKind::Ignored:
-        return Ignored;
-    case TTexKind::Sizing:
-        return Sizing;
-    case TTexKind::Left:
-        return Left;
-    case TTexKind::Right:
-    case TTexKind::Middle:
-    case TTexKind::End:
-        return Stray;
-    case TTexKind::Begin:
-        return Begin;
-    case TTexKind::Delimiter:
-        return Delimiter;
-    case TTexKind::Refused:
-        return Unsupported;
-    }
-    return Unsupported;
+std::span<const TTexCommand> TexConstructs() {
+    return kConstructs;
 }
 
 } // namespace mathpic::translator

@@ -31,15 +31,12 @@ std::string ReadEnvironmentName(TTexReader& r) {
     return name;
 }
 
-} // namespace
-
-void ReadEnvironment(TTexReader& r, const TTexToken& begin, TMathList& list) {
+// A matrix or a list of cases: cells parted by & and \\, in the text style.
+void ReadGrid(TTexReader& r, const TTexToken& begin, const TTexEnvironment& environment,
+              TMathList& list) {
+    const TTexEnvironment* env = &environment;
+    std::string name(env->Name);
     TTexLexer& lexer = r.Lexer();
-    std::string name = ReadEnvironmentName(r);
-    const TTexEnvironment* env = FindTexEnvironment(name);
-    if (!env) {
-        throw EIncorrectExpr(TErrorCode::UnknownEnvironment, begin.Start, name);
-    }
     auto expectEnd = [&](int at) -> void { throw EIncorrectExpr(TErrorCode::ExpectEnd, at, name); };
     TTexReader::TStyleScope style(r, TTexStyle::Text);
     std::vector<std::vector<TChain>> rows(1);
@@ -97,9 +94,40 @@ void ReadEnvironment(TTexReader& r, const TTexToken& begin, TMathList& list) {
         grid = r.Rules().Node<TExprCase>(h, cells.Release());
     else
         grid = r.Rules().Node<TExprMatrix>(h, cells.Release(), int(columns), int(rows.size()));
-    if (env->Left != bkNone || env->Right != bkNone)
+    if (env->Left != TDelimiterKind::None || env->Right != TDelimiterKind::None)
         if (!env->Cases) grid = Bracketed(r.Rules(), std::move(grid), env->Left, env->Right);
     list.Add(TAtomClass::Inner, std::move(grid), begin.Start);
+}
+
+using D = TDelimiterKind;
+
+// clang-format off
+constexpr TTexEnvironment kEnvironments[] = {
+    {"matrix", ReadGrid},                           {"smallmatrix", ReadGrid},
+    {"pmatrix", ReadGrid, false, D::Round, D::Round}, {"bmatrix", ReadGrid, false, D::Square, D::Square},
+    {"Bmatrix", ReadGrid, false, D::Brace, D::Brace}, {"vmatrix", ReadGrid, false, D::Bar, D::Bar},
+    {"Vmatrix", ReadGrid, false, D::DoubleBar, D::DoubleBar},
+    {"cases", ReadGrid, true, D::Brace, D::None},   {"dcases", ReadGrid, true, D::Brace, D::None},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const TTexEnvironment> TexEnvironments() {
+    return kEnvironments;
+}
+
+const TTexEnvironment* FindTexEnvironment(std::string_view name) {
+    for (const TTexEnvironment& e : kEnvironments)
+        if (e.Name == name) return &e;
+    return nullptr;
+}
+
+void ReadEnvironment(TTexReader& r, const TTexToken& begin, TMathList& list) {
+    std::string name = ReadEnvironmentName(r);
+    const TTexEnvironment* env = FindTexEnvironment(name);
+    if (!env) throw EIncorrectExpr(TErrorCode::UnknownEnvironment, begin.Start, name);
+    env->Build(r, begin, *env, list);
 }
 
 } // namespace mathpic::translator

@@ -124,7 +124,8 @@ const TTexMacro* BuiltIn(std::string_view name) {
         TTexMacros all;
         for (const TTexCommand& row : TexCommands())
             if (row.Kind == TTexKind::Macro)
-                all.Define(std::string(row.Name), {row.Code, false, {}, std::string(row.Text)});
+                all.Define(std::string(row.Name),
+                           {row.Arguments, false, {}, std::string(row.Text)});
         return all;
     }();
     return macros.Find(name);
@@ -454,8 +455,8 @@ void TTexExpander::EmitStyled(const TToken& t, const TGroup& group) {
     if (t.Text.size() == 1 && code((unsigned char)t.Text[0])) return;
     if (t.IsCommand()) {
         const TTexCommand* row = FindTexCommand(t.Name());
-        if (row && row->Kind == TTexKind::Symbol && code(char32_t(row->Code))) return;
-        if (row && row->Kind == TTexKind::Nabla && code(0x2207)) return;
+        if (row && row->Kind == TTexKind::Symbol && code(row->Code)) return;
+        if (row && row->Name == "nabla" && code(0x2207)) return;
     }
     bool copied = t.Text.data() >= Input.data() && t.Text.data() < Input.data() + Input.size();
     Write(t.Text, t.Pos, copied);
@@ -560,11 +561,11 @@ void TTexExpander::Emit(const TToken& t) {
     }
     if (row && row->Kind == TTexKind::TypeStyle) {
         Pending = TPending::Style;
-        PendingGroup = {TMathStyle(row->Code), false, row->Count == 1};
+        PendingGroup = {row->Style, false, row->KeepBlanks};
         return;
     }
     if (row && row->Kind == TTexKind::StyleSwitch) {
-        Groups.back().Style = TMathStyle(row->Code);
+        Groups.back().Style = row->Style;
         return;
     }
     if (row && row->Kind == TTexKind::RomanSwitch) Groups.back().Style = TMathStyle::None;

@@ -1,8 +1,8 @@
 #pragma once
 // The TeX reader's state and the reading its parts share: the math list of a group, the
-// arguments of a command, the environments. A command's row (tex_tables.h) names its kind; the
-// kind names the builder (tex_commands.cpp) that reads the command's arguments through this
-// class and adds its atoms to the list being read. Internal to the translator.
+// arguments of a command, the environments. A command's row (tex_tables.h) names its builder,
+// which reads the command's arguments through this class and adds its atoms to the list being
+// read. Internal to the translator.
 #include "translator/tex_lexer.h"
 #include "translator/tex_mathlist.h"
 
@@ -22,16 +22,21 @@ enum class TListEnd : std::uint8_t {
     Dollar,  // math inside a text argument: "$" as well
 };
 
-class TTexReader;
-
-// A builder: reads what follows the command token t (already taken) and adds to the list.
-using TTexBuilder = void (*)(TTexReader& reader, const TTexToken& t, TMathList& list);
-
-// The builder of a command kind.
-TTexBuilder BuilderOf(TTexKind kind);
-// The builder of a command the table has no row for that the reader draws by its name
-// (\scriptscriptstyle, \biggm), or nothing.
-TTexBuilder UnlistedBuilder(std::string_view name);
+// The builders of the table's kinds (tex_commands.cpp), which its rows name; each reads the
+// fields of its kind from t.Row.
+void BuildSymbol(TTexReader& r, const TTexToken& t, TMathList& list);
+void BuildSignAtom(TTexReader& r, const TTexToken& t, TMathList& list);
+void BuildLiteral(TTexReader& r, const TTexToken& t, TMathList& list);
+void BuildRelation(TTexReader& r, const TTexToken& t, TMathList& list);
+void BuildBinarySign(TTexReader& r, const TTexToken& t, TMathList& list);
+void BuildFunction(TTexReader& r, const TTexToken& t, TMathList& list);
+void BuildOperator(TTexReader& r, const TTexToken& t, TMathList& list);
+void BuildBigOperator(TTexReader& r, const TTexToken& t, TMathList& list);
+void BuildSymbolOperator(TTexReader& r, const TTexToken& t, TMathList& list);
+void BuildSpace(TTexReader& r, const TTexToken& t, TMathList& list);
+void BuildDelimiter(TTexReader& r, const TTexToken& t, TMathList& list);
+// A known command no node draws honestly: refused by name.
+void BuildRefused(TTexReader& r, const TTexToken& t, TMathList& list);
 
 class TTexReader {
   public:
@@ -80,8 +85,8 @@ class TTexReader {
     // A delimiter after \left, \right, \middle, \big and their kin: a bracket kind and whether
     // it is one ("." is none); the character code of one no bracket kind draws.
     struct TDelimiter {
-        int Kind = 0;      // engine::TBracketKind, kDoubleBar, or -1 for a character
-        char32_t Code = 0; // the character, when Kind is -1
+        TDelimiterKind Kind = TDelimiterKind::None;
+        char32_t Code = 0; // a character no bracket kind draws (\langle, /), or 0
         bool Opening = false, Closing = false;
     };
     TDelimiter Delimiter();
@@ -117,6 +122,11 @@ class TTexReader {
 
     // The chain scaled by a ratio of styles (nothing when the ratio is one).
     TChain Scaled(TChain chain, long double scale) const;
+    // The rest of the list being read at a size against \normalsize (\tiny … \Huge), scaled
+    // against the size it stands in.
+    TChain ReadListAtSize(long double size);
+    // \over, \choose and their kin (row t.Row): the list so far over the rest of it.
+    TChain Infix(TMathList& numerator, const TTexToken& t, TListEnd end);
 
     // A character atom read from the text.
     void ReadCharacter(const TTexToken& t, TMathList& list);
@@ -124,8 +134,6 @@ class TTexReader {
   private:
     void ReadNumber(TMathList& list);
     void AttachScript(TMathList& list, const TTexToken& t);
-    // \over, \choose, \atop: the list so far over the rest of it.
-    TChain Infix(TMathList& numerator, const TTexToken& t, TListEnd end);
 
     std::string FText;
     TTexLexer FLexer;
@@ -137,11 +145,11 @@ class TTexReader {
     bool FUpright = false; // \rm: Latin letters upright, a run of them one name
 };
 
-// content between two delimiters of the kinds (engine::TBracketKind or kDoubleBar), growing with
-// it.
-TChain Bracketed(const TExprRules& rules, TChain content, int left, int right);
+// content between two delimiters of the kinds, growing with it.
+TChain Bracketed(const TExprRules& rules, TChain content, TDelimiterKind left,
+                 TDelimiterKind right);
 
-// Reads an environment after its \begin (taken).
+// Reads an environment after its \begin (taken): its name, then its row's builder.
 void ReadEnvironment(TTexReader& reader, const TTexToken& begin, TMathList& list);
 
 } // namespace mathpic::translator

@@ -21,44 +21,6 @@ constexpr int kMaxNumber = 255;
 // Primes on one base, as the formula language caps them.
 constexpr int kMaxPrimes = 100;
 
-// The infix fractions: \over draws a bar; \choose, \brace and \brack are \atop between
-// brackets.
-struct TInfix {
-    std::string_view Name;
-    bool Bar;
-    std::uint8_t Left, Right;
-};
-constexpr TInfix kInfixes[] = {
-    {"over", true, bkNone, bkNone},       {"atop", false, bkNone, bkNone},
-    {"choose", false, bkRound, bkRound},  {"brace", false, bkBrace, bkBrace},
-    {"brack", false, bkSquare, bkSquare},
-};
-
-// LaTeX's sizes in its 10pt classes, against \normalsize.
-struct TSize {
-    std::string_view Name;
-    long double Scale;
-};
-constexpr TSize kSizes[] = {
-    {"tiny", 0.5L},       {"scriptsize", 0.7L}, {"footnotesize", 0.8L}, {"small", 0.9L},
-    {"normalsize", 1.0L}, {"large", 1.2L},      {"Large", 1.44L},       {"LARGE", 1.728L},
-    {"huge", 2.074L},     {"Huge", 2.488L},
-};
-
-const TSize* FindSize(const TTexToken& t) {
-    if (t.Kind != TTexTokenKind::Command) return nullptr;
-    for (const TSize& z : kSizes)
-        if (z.Name == t.Name) return &z;
-    return nullptr;
-}
-
-const TInfix* FindInfix(const TTexToken& t) {
-    if (t.Kind != TTexTokenKind::Command) return nullptr;
-    for (const TInfix& i : kInfixes)
-        if (i.Name == t.Name) return &i;
-    return nullptr;
-}
-
 } // namespace
 
 TTexReader::TDepthGuard::TDepthGuard(TTexReader& r) : R(r) {
@@ -101,19 +63,7 @@ TChain TTexReader::ReadList(TListEnd end) {
     TMathList list(FRules);
     for (;;) {
         TTexToken t = FLexer.Peek();
-        if (const TSize* size = FindSize(t)) {
-            // the rest of the group in the size, against the size it stands in
-            FLexer.Take(t);
-            long double outer = FSize;
-            FSize = size->Scale;
-            TChain rest = Scaled(ReadList(end), size->Scale / outer);
-            FSize = outer;
-            if (rest.Several()) rest = FRules.Node<TExprChain>(rest.Height + 1, rest.Release());
-            if (rest.Head) list.Add(TAtomClass::Ord, std::move(rest), t.Start);
-            continue;
-        }
-        if (const TInfix* infix = FindInfix(t)) {
-            (void)infix;
+        if (t.IsCommand(TTexKind::Infix)) {
             TChain c = Infix(list, t, end);
             FEnd = outer;
             return c;
@@ -130,14 +80,22 @@ TChain TTexReader::ReadListIn(TListEnd end, TTexStyle s) {
     return Scaled(ReadList(end), scale);
 }
 
+TChain TTexReader::ReadListAtSize(long double size) {
+    long double outer = FSize;
+    FSize = size;
+    TChain rest = Scaled(ReadList(FEnd), size / outer);
+    FSize = outer;
+    return rest;
+}
+
 TChain TTexReader::Infix(TMathList& numerator, const TTexToken& t, TListEnd end) {
-    const TInfix& infix = *FindInfix(t);
+    const TTexCommand& infix = *t.Row;
     FLexer.Take(t);
     TTexStyle s = FractionStyleOf(FStyle);
     long double scale = StyleScale(s) / StyleScale(FStyle);
     TChain n = Scaled(numerator.Build(FStyle), scale);
     TChain d = ReadListIn(end, s);
-    if (FindInfix(FLexer.Peek()))
+    if (FLexer.Peek().IsCommand(TTexKind::Infix))
         Fail(TErrorCode::InvalidChar, FLexer.Peek().Start); // TeX's ambiguous fraction
     if (!n.Head) n = TExprRules::Atom<TExprEmpty>();
     if (!d.Head) d = TExprRules::Atom<TExprEmpty>();
@@ -150,8 +108,8 @@ TChain TTexReader::Infix(TMathList& numerator, const TTexToken& t, TListEnd end)
         n.Append(std::move(d));
         frac = FRules.Node<TExprStand>(n.Height + 1, n.Release(), saCentre);
     }
-    if (infix.Left == bkNone) return frac;
-    return Bracketed(FRules, std::move(frac), infix.Left, infix.Right);
+    if (infix.Bracket == TDelimiterKind::None) return frac;
+    return Bracketed(FRules, std::move(frac), infix.Bracket, infix.RightBracket);
 }
 
 bool TTexReader::ReadInto(TMathList& list, TListEnd end) {
@@ -179,11 +137,10 @@ bool TTexReader::ReadInto(TMathList& list, TListEnd end) {
         }
         return true;
     }
-    TTexBuilder builder = t.Row ? BuilderOf(t.Row->Kind) : UnlistedBuilder(t.Name);
-    if (!builder) FailNamed(TErrorCode::UnknownCommand, t.Name, t.Start);
+    if (!t.Row) FailNamed(TErrorCode::UnknownCommand, t.Name, t.Start);
     TDepthGuard guard(*this);
     FLexer.Take(t);
-    builder(*this, t, list);
+    t.Row->Build(*this, t, list);
     return true;
 }
 

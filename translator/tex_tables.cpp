@@ -5,11 +5,13 @@
 #include "engine/expr_codes.h"
 #include "engine/expr_scripts.h"
 #include "translator/expr_rules.h"
+#include "translator/tex_parser.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace mathpic::translator {
 
@@ -19,387 +21,442 @@ using K = TTexKind;
 using S = TMathStyle;
 using namespace engine;
 
+// The rows of the kinds that only name what they draw; each reads its fields through the
+// kind's builder (tex_commands.cpp). The constructs with a builder of their own are in
+// TexConstructs().
+constexpr TTexCommand Row(std::string_view name, K kind, TTexBuilder build) {
+    TTexCommand row;
+    row.Name = name;
+    row.Kind = kind;
+    row.Build = build;
+    return row;
+}
+constexpr TTexCommand Sym(std::string_view name, char32_t code,
+                          TDelimiterSide side = TDelimiterSide::None) {
+    TTexCommand row = Row(name, K::Symbol, BuildSymbol);
+    row.Code = code;
+    row.Side = side;
+    return row;
+}
+constexpr TTexCommand Sign(std::string_view name, char32_t code) {
+    TTexCommand row = Row(name, K::SignAtom, BuildSignAtom);
+    row.Code = code;
+    return row;
+}
+constexpr TTexCommand Lit(std::string_view name, std::string_view text) {
+    TTexCommand row = Row(name, K::Literal, BuildLiteral);
+    row.Text = text;
+    return row;
+}
+constexpr TTexCommand Rel(std::string_view name, char32_t code) {
+    TTexCommand row = Row(name, K::Relation, BuildRelation);
+    row.Code = code;
+    return row;
+}
+constexpr TTexCommand Bin(std::string_view name, char32_t code) {
+    TTexCommand row = Row(name, K::BinarySign, BuildBinarySign);
+    row.Code = code;
+    return row;
+}
+constexpr TTexCommand Fn(std::string_view name, std::string_view text) {
+    TTexCommand row = Row(name, K::Function, BuildFunction);
+    row.Text = text;
+    return row;
+}
+constexpr TTexCommand Op(std::string_view name, std::string_view text) {
+    TTexCommand row = Row(name, K::Operator, BuildOperator);
+    row.Text = text;
+    return row;
+}
+constexpr TTexCommand Big(std::string_view name, TBigOperator op, int signs = 1) {
+    TTexCommand row = Row(name, K::BigOperator, BuildBigOperator);
+    row.Operator = op;
+    row.Signs = signs;
+    return row;
+}
+constexpr TTexCommand BigSym(std::string_view name, char32_t code) {
+    TTexCommand row = Row(name, K::SymbolOp, BuildSymbolOperator);
+    row.Code = code;
+    return row;
+}
+constexpr TTexCommand Sp(std::string_view name, int width) {
+    TTexCommand row = Row(name, K::Space, BuildSpace);
+    row.Width = width;
+    return row;
+}
+// The type styles and colour switches are rewritten before the reader; a row reaching it
+// draws nothing honestly.
+constexpr TTexCommand Styled(std::string_view name, S style, bool text = false) {
+    TTexCommand row = Row(name, K::TypeStyle, BuildRefused);
+    row.Style = style;
+    row.KeepBlanks = text;
+    return row;
+}
+constexpr TTexCommand Switch(std::string_view name, S style) {
+    TTexCommand row = Row(name, K::StyleSwitch, BuildRefused);
+    row.Style = style;
+    return row;
+}
+constexpr TTexCommand Mac(std::string_view name, int arguments, std::string_view body) {
+    TTexCommand row = Row(name, K::Macro, BuildRefused);
+    row.Arguments = arguments;
+    row.Text = body;
+    return row;
+}
+constexpr TTexCommand Delim(std::string_view name, TDelimiterKind kind, TDelimiterSide side) {
+    TTexCommand row = Row(name, K::Delimiter, BuildDelimiter);
+    row.Bracket = kind;
+    row.Side = side;
+    return row;
+}
+constexpr TTexCommand Refused(std::string_view name) {
+    return Row(name, K::Refused, BuildRefused);
+}
+
 // clang-format off
 constexpr TTexCommand kCommands[] = {
     // Greek letters, each the character TeX names: \epsilon is the lunate ϵ, \phi the
     // stroked ϕ, the \var… forms their own characters; the capitals TeX leaves to Latin
     // letters are accepted by name as the formula language has them
-    {"alpha", K::Symbol, 945}, {"beta", K::Symbol, 946}, {"gamma", K::Symbol, 947},
-    {"delta", K::Symbol, 948}, {"epsilon", K::Symbol, 1013}, {"varepsilon", K::Symbol, 949},
-    {"zeta", K::Symbol, 950}, {"eta", K::Symbol, 951}, {"theta", K::Symbol, 952},
-    {"vartheta", K::Symbol, 977}, {"iota", K::Symbol, 953}, {"kappa", K::Symbol, 954},
-    {"varkappa", K::Symbol, 1008}, {"lambda", K::Symbol, 955}, {"mu", K::Symbol, 956},
-    {"nu", K::Symbol, 957}, {"xi", K::Symbol, 958}, {"omicron", K::Symbol, 959},
-    {"pi", K::Symbol, 960}, {"varpi", K::Symbol, 982}, {"rho", K::Symbol, 961},
-    {"varrho", K::Symbol, 1009}, {"sigma", K::Symbol, 963}, {"varsigma", K::Symbol, 962},
-    {"tau", K::Symbol, 964}, {"upsilon", K::Symbol, 965}, {"phi", K::Symbol, 981},
-    {"varphi", K::Symbol, 966}, {"chi", K::Symbol, 967}, {"psi", K::Symbol, 968},
-    {"omega", K::Symbol, 969}, {"digamma", K::Symbol, 989}, {"Digamma", K::Symbol, 988},
-    {"Alpha", K::Symbol, 913}, {"Beta", K::Symbol, 914}, {"Gamma", K::Symbol, 915},
-    {"Delta", K::Symbol, 916}, {"Epsilon", K::Symbol, 917}, {"Zeta", K::Symbol, 918},
-    {"Eta", K::Symbol, 919}, {"Theta", K::Symbol, 920}, {"Iota", K::Symbol, 921},
-    {"Kappa", K::Symbol, 922}, {"Lambda", K::Symbol, 923}, {"Mu", K::Symbol, 924},
-    {"Nu", K::Symbol, 925}, {"Xi", K::Symbol, 926}, {"Omicron", K::Symbol, 927},
-    {"Pi", K::Symbol, 928}, {"Rho", K::Symbol, 929}, {"Sigma", K::Symbol, 931},
-    {"Tau", K::Symbol, 932}, {"Upsilon", K::Symbol, 933}, {"Phi", K::Symbol, 934},
-    {"Chi", K::Symbol, 935}, {"Psi", K::Symbol, 936}, {"Omega", K::Symbol, 937},
-    {"varGamma", K::Symbol, 915}, {"varDelta", K::Symbol, 916}, {"varTheta", K::Symbol, 920},
-    {"varLambda", K::Symbol, 923}, {"varXi", K::Symbol, 926}, {"varPi", K::Symbol, 928},
-    {"varSigma", K::Symbol, 931}, {"varUpsilon", K::Symbol, 933}, {"varPhi", K::Symbol, 934},
-    {"varPsi", K::Symbol, 936}, {"varOmega", K::Symbol, 937},
+    Sym("alpha", 945), Sym("beta", 946), Sym("gamma", 947),
+    Sym("delta", 948), Sym("epsilon", 1013), Sym("varepsilon", 949),
+    Sym("zeta", 950), Sym("eta", 951), Sym("theta", 952),
+    Sym("vartheta", 977), Sym("iota", 953), Sym("kappa", 954),
+    Sym("varkappa", 1008), Sym("lambda", 955), Sym("mu", 956),
+    Sym("nu", 957), Sym("xi", 958), Sym("omicron", 959),
+    Sym("pi", 960), Sym("varpi", 982), Sym("rho", 961),
+    Sym("varrho", 1009), Sym("sigma", 963), Sym("varsigma", 962),
+    Sym("tau", 964), Sym("upsilon", 965), Sym("phi", 981),
+    Sym("varphi", 966), Sym("chi", 967), Sym("psi", 968),
+    Sym("omega", 969), Sym("digamma", 989), Sym("Digamma", 988),
+    Sym("Alpha", 913), Sym("Beta", 914), Sym("Gamma", 915),
+    Sym("Delta", 916), Sym("Epsilon", 917), Sym("Zeta", 918),
+    Sym("Eta", 919), Sym("Theta", 920), Sym("Iota", 921),
+    Sym("Kappa", 922), Sym("Lambda", 923), Sym("Mu", 924),
+    Sym("Nu", 925), Sym("Xi", 926), Sym("Omicron", 927),
+    Sym("Pi", 928), Sym("Rho", 929), Sym("Sigma", 931),
+    Sym("Tau", 932), Sym("Upsilon", 933), Sym("Phi", 934),
+    Sym("Chi", 935), Sym("Psi", 936), Sym("Omega", 937),
+    Sym("varGamma", 915), Sym("varDelta", 916), Sym("varTheta", 920),
+    Sym("varLambda", 923), Sym("varXi", 926), Sym("varPi", 928),
+    Sym("varSigma", 931), Sym("varUpsilon", 933), Sym("varPhi", 934),
+    Sym("varPsi", 936), Sym("varOmega", 937),
     // symbols
-    {"infty", K::Symbol, syInfinity}, {"partial", K::Symbol, syPartial},
-    {"nabla", K::Nabla}, {"hbar", K::Plank}, {"hslash", K::Plank},
-    {"ell", K::Symbol, 8467}, {"ldots", K::Symbol, syEllipsis}, {"dots", K::Symbol, syEllipsis},
-    {"dotso", K::Symbol, syEllipsis}, {"dotsc", K::Symbol, syEllipsis},
-    {"cdots", K::Symbol, 8943}, {"dotsb", K::Symbol, 8943}, {"dotsm", K::Symbol, 8943},
-    {"dotsi", K::Symbol, 8943}, {"vdots", K::Symbol, 8942}, {"ddots", K::Symbol, 8945},
-    {"forall", K::Symbol, 8704}, {"exists", K::Symbol, 8707}, {"emptyset", K::Symbol, 8709},
-    {"varnothing", K::Symbol, 8709}, {"aleph", K::Symbol, 8501}, {"Re", K::Symbol, 8476},
-    {"Im", K::Symbol, 8465}, {"wp", K::Symbol, 8472}, {"triangle", K::Symbol, 9651},
-    {"neg", K::Symbol, 172}, {"lnot", K::Symbol, 172}, 
-    {"degree", K::Symbol, 176},
-    {"angle", K::SignAtom, scAngle}, {"prime", K::Prime},
+    Sym("infty", syInfinity), Sym("partial", syPartial),
+    Sym("ell", 8467), Sym("ldots", syEllipsis), Sym("dots", syEllipsis),
+    Sym("dotso", syEllipsis), Sym("dotsc", syEllipsis),
+    Sym("cdots", 8943), Sym("dotsb", 8943), Sym("dotsm", 8943),
+    Sym("dotsi", 8943), Sym("vdots", 8942), Sym("ddots", 8945),
+    Sym("forall", 8704), Sym("exists", 8707), Sym("emptyset", 8709),
+    Sym("varnothing", 8709), Sym("aleph", 8501), Sym("Re", 8476),
+    Sym("Im", 8465), Sym("wp", 8472), Sym("triangle", 9651),
+    Sym("neg", 172), Sym("lnot", 172),
+    Sym("degree", 176),
+    Sign("angle", scAngle),
     // brackets that do not grow: drawn at the size of a letter, refused after \left
-    {"langle", K::Symbol, 10216, 1}, {"rangle", K::Symbol, 10217, 1},
-    {"lfloor", K::Symbol, 8970, 1}, {"rfloor", K::Symbol, 8971, 1},
-    {"lceil", K::Symbol, 8968, 1}, {"rceil", K::Symbol, 8969, 1},
+    Sym("langle", 10216, TDelimiterSide::Opening), Sym("rangle", 10217, TDelimiterSide::Closing),
+    Sym("lfloor", 8970, TDelimiterSide::Opening), Sym("rfloor", 8971, TDelimiterSide::Closing),
+    Sym("lceil", 8968, TDelimiterSide::Opening), Sym("rceil", 8969, TDelimiterSide::Closing),
     // characters TeX escapes
-    {"%", K::Literal, 0, 0, "%"}, {"$", K::Literal, 0, 0, "$"}, {"#", K::Literal, 0, 0, "#"},
-    {"&", K::Literal, 0, 0, "&"}, {"_", K::Literal, 0, 0, "_"},
+    Lit("%", "%"), Lit("$", "$"), Lit("#", "#"),
+    Lit("&", "&"), Lit("_", "_"),
     // relations
-    {"le", K::Relation, scLessEqual}, {"leq", K::Relation, scLessEqual},
-    {"ge", K::Relation, scGreaterEqual}, {"geq", K::Relation, scGreaterEqual},
-    {"leqslant", K::Relation, 0x2A7D}, {"geqslant", K::Relation, 0x2A7E},
-    {"ne", K::Relation, scNotEqual}, {"neq", K::Relation, scNotEqual},
-    {"approx", K::Relation, scAlmostEqual}, {"equiv", K::Relation, scIdentical},
-    {"sim", K::Relation, scTilde}, {"simeq", K::Relation, scAsympEqual},
-    {"cong", K::Relation, 8773}, {"propto", K::Relation, 8733}, {"asymp", K::Relation, 8781},
-    {"doteq", K::Relation, 8784}, {"to", K::Relation, scArrow}, {"rightarrow", K::Relation, scArrow},
-    {"leftarrow", K::Relation, 8592}, {"gets", K::Relation, 8592},
-    {"leftrightarrow", K::Relation, 8596}, {"Rightarrow", K::Relation, 8658},
-    {"implies", K::Relation, 0x27F9}, {"Leftarrow", K::Relation, 8656},
-    {"Leftrightarrow", K::Relation, 8660}, {"iff", K::Relation, 0x27FA},
-    {"mapsto", K::Relation, 8614}, {"longrightarrow", K::Relation, 10230},
-    {"longmapsto", K::Relation, 10236}, {"uparrow", K::Relation, 8593},
-    {"downarrow", K::Relation, 8595},
-    {"ll", K::Relation, scMuchLess}, {"gg", K::Relation, scMuchGreater},
-    {"lesssim", K::Relation, scLessSimilar}, {"gtrsim", K::Relation, scGreaterSimilar},
-    {"parallel", K::Relation, scParallel}, {"perp", K::Relation, scPerpendicular},
-    {"in", K::Relation, 8712}, {"notin", K::Relation, 8713}, {"ni", K::Relation, 8715},
-    {"subset", K::Relation, 8834}, {"supset", K::Relation, 8835},
-    {"subseteq", K::Relation, 8838}, {"supseteq", K::Relation, 8839},
-    {"mid", K::Relation, '|'}, {"lt", K::Relation, scLess}, {"gt", K::Relation, scGreater}, {"colon", K::Relation, ':'}, {"not", K::Not},
+    Rel("le", scLessEqual), Rel("leq", scLessEqual),
+    Rel("ge", scGreaterEqual), Rel("geq", scGreaterEqual),
+    Rel("leqslant", 0x2A7D), Rel("geqslant", 0x2A7E),
+    Rel("ne", scNotEqual), Rel("neq", scNotEqual),
+    Rel("approx", scAlmostEqual), Rel("equiv", scIdentical),
+    Rel("sim", scTilde), Rel("simeq", scAsympEqual),
+    Rel("cong", 8773), Rel("propto", 8733), Rel("asymp", 8781),
+    Rel("doteq", 8784), Rel("to", scArrow), Rel("rightarrow", scArrow),
+    Rel("leftarrow", 8592), Rel("gets", 8592),
+    Rel("leftrightarrow", 8596), Rel("Rightarrow", 8658),
+    Rel("implies", 0x27F9), Rel("Leftarrow", 8656),
+    Rel("Leftrightarrow", 8660), Rel("iff", 0x27FA),
+    Rel("mapsto", 8614), Rel("longrightarrow", 10230),
+    Rel("longmapsto", 10236), Rel("uparrow", 8593),
+    Rel("downarrow", 8595),
+    Rel("ll", scMuchLess), Rel("gg", scMuchGreater),
+    Rel("lesssim", scLessSimilar), Rel("gtrsim", scGreaterSimilar),
+    Rel("parallel", scParallel), Rel("perp", scPerpendicular),
+    Rel("in", 8712), Rel("notin", 8713), Rel("ni", 8715),
+    Rel("subset", 8834), Rel("supset", 8835),
+    Rel("subseteq", 8838), Rel("supseteq", 8839),
+    Rel("mid", '|'), Rel("lt", scLess), Rel("gt", scGreater), Rel("colon", ':'),
     // signs of sums and products
-    {"pm", K::SumSign, scPlusMinus}, {"mp", K::SumSign, scMinusPlus},
-    {"cdot", K::ProductSign, scMiddleDot}, {"times", K::ProductSign, scCross},
-    {"div", K::ProductSign, scDivision}, {"circ", K::ProductSign, 8728},
-    {"bullet", K::ProductSign, 8729}, {"cup", K::ProductSign, 8746},
-    {"cap", K::ProductSign, 8745}, {"wedge", K::ProductSign, 8743},
-    {"land", K::ProductSign, 8743}, {"vee", K::ProductSign, 8744}, {"lor", K::ProductSign, 8744},
-    {"oplus", K::ProductSign, 8853}, {"otimes", K::ProductSign, 8855},
-    {"setminus", K::ProductSign, 8726}, {"ast", K::Asterisk},
+    Bin("pm", scPlusMinus), Bin("mp", scMinusPlus),
+    Bin("cdot", scMiddleDot), Bin("times", scCross),
+    Bin("div", scDivision), Bin("circ", 8728),
+    Bin("bullet", 8729), Bin("cup", 8746),
+    Bin("cap", 8745), Bin("wedge", 8743),
+    Bin("land", 8743), Bin("vee", 8744), Bin("lor", 8744),
+    Bin("oplus", 8853), Bin("otimes", 8855),
+    Bin("setminus", 8726),
     // functions and operators
-    {"sin", K::Function, 0, 0, "sin"}, {"cos", K::Function, 0, 0, "cos"},
-    {"tan", K::Function, 0, 0, "tan"}, {"cot", K::Function, 0, 0, "cot"},
-    {"sec", K::Function, 0, 0, "sec"}, {"csc", K::Function, 0, 0, "csc"},
-    {"arcsin", K::Function, 0, 0, "arcsin"}, {"arccos", K::Function, 0, 0, "arccos"},
-    {"arctan", K::Function, 0, 0, "arctan"}, {"sinh", K::Function, 0, 0, "sinh"},
-    {"cosh", K::Function, 0, 0, "cosh"}, {"tanh", K::Function, 0, 0, "tanh"},
-    {"coth", K::Function, 0, 0, "coth"}, {"ln", K::Function, 0, 0, "ln"},
-    {"log", K::Function, 0, 0, "log"}, {"lg", K::Function, 0, 0, "lg"},
-    {"exp", K::Function, 0, 0, "exp"}, {"arg", K::Function, 0, 0, "arg"},
-    {"deg", K::Function, 0, 0, "deg"}, {"dim", K::Function, 0, 0, "dim"},
-    {"gcd", K::Function, 0, 0, "gcd"}, {"ker", K::Function, 0, 0, "ker"},
-    {"hom", K::Function, 0, 0, "hom"}, {"tg", K::Function, 0, 0, "tg"},
-    {"ctg", K::Function, 0, 0, "ctg"}, {"arctg", K::Function, 0, 0, "arctg"},
-    {"sh", K::Function, 0, 0, "sh"}, {"ch", K::Function, 0, 0, "ch"},
-    {"th", K::Function, 0, 0, "th"}, {"cth", K::Function, 0, 0, "cth"},
-    {"lim", K::Limit}, {"limsup", K::Operator, 0, 0, "lim sup"},
-    {"liminf", K::Operator, 0, 0, "lim inf"}, {"max", K::Operator, 0, 0, "max"},
-    {"min", K::Operator, 0, 0, "min"}, {"sup", K::Operator, 0, 0, "sup"},
-    {"inf", K::Operator, 0, 0, "inf"}, {"det", K::Operator, 0, 0, "det"},
-    {"Pr", K::Operator, 0, 0, "Pr"}, {"argmax", K::Operator, 0, 0, "arg max"},
-    {"argmin", K::Operator, 0, 0, "arg min"}, {"injlim", K::Operator, 0, 0, "inj lim"},
-    {"projlim", K::Operator, 0, 0, "proj lim"},
+    Fn("sin", "sin"), Fn("cos", "cos"),
+    Fn("tan", "tan"), Fn("cot", "cot"),
+    Fn("sec", "sec"), Fn("csc", "csc"),
+    Fn("arcsin", "arcsin"), Fn("arccos", "arccos"),
+    Fn("arctan", "arctan"), Fn("sinh", "sinh"),
+    Fn("cosh", "cosh"), Fn("tanh", "tanh"),
+    Fn("coth", "coth"), Fn("ln", "ln"),
+    Fn("log", "log"), Fn("lg", "lg"),
+    Fn("exp", "exp"), Fn("arg", "arg"),
+    Fn("deg", "deg"), Fn("dim", "dim"),
+    Fn("gcd", "gcd"), Fn("ker", "ker"),
+    Fn("hom", "hom"), Fn("tg", "tg"),
+    Fn("ctg", "ctg"), Fn("arctg", "arctg"),
+    Fn("sh", "sh"), Fn("ch", "ch"),
+    Fn("th", "th"), Fn("cth", "cth"),
+    Op("limsup", "lim sup"),
+    Op("liminf", "lim inf"), Op("max", "max"),
+    Op("min", "min"), Op("sup", "sup"),
+    Op("inf", "inf"), Op("det", "det"),
+    Op("Pr", "Pr"), Op("argmax", "arg max"),
+    Op("argmin", "arg min"), Op("injlim", "inj lim"),
+    Op("projlim", "proj lim"),
     // big operators
-    {"sum", K::BigOperator, boSumma}, {"prod", K::BigOperator, boProd},
-    {"oint", K::BigOperator, boCirc}, {"int", K::BigOperator, boIntegral, 1},
-    {"iint", K::BigOperator, boIntegral, 2}, {"iiint", K::BigOperator, boIntegral, 3},
-    {"iiiint", K::BigOperator, boIntegral, 4}, {"idotsint", K::BigOperator, boIntegral, 0},
-    {"intop", K::BigOperator, boIntegral, 1}, {"ointop", K::BigOperator, boCirc},
-    {"coprod", K::SymbolOp, 8720}, {"bigcup", K::SymbolOp, 8899}, {"bigcap", K::SymbolOp, 8898},
-    {"bigoplus", K::SymbolOp, 10753}, {"bigotimes", K::SymbolOp, 10754},
+    Big("sum", boSumma), Big("prod", boProd),
+    Big("oint", boCirc), Big("int", boIntegral, 1),
+    Big("iint", boIntegral, 2), Big("iiint", boIntegral, 3),
+    Big("iiiint", boIntegral, 4), Big("idotsint", boIntegral, 0),
+    Big("intop", boIntegral, 1), Big("ointop", boCirc),
+    BigSym("coprod", 8720), BigSym("bigcup", 8899), BigSym("bigcap", 8898),
+    BigSym("bigoplus", 10753), BigSym("bigotimes", 10754),
     // constructs with arguments
-    {"frac", K::Fraction}, {"dfrac", K::Fraction}, {"tfrac", K::Fraction}, {"cfrac", K::Fraction},
-    {"sqrt", K::Root}, {"binom", K::Binomial}, {"dbinom", K::Binomial}, {"tbinom", K::Binomial},
-    {"genfrac", K::GeneralFraction},
-    {"vec", K::Accent, ckVector}, {"overrightarrow", K::Accent, ckVector},
-    {"hat", K::Accent, ckHat}, {"widehat", K::Accent, ckHat},
-    {"tilde", K::Accent, ckTilde}, {"widetilde", K::Accent, ckTilde},
-    {"bar", K::Accent, ckOverline}, {"overline", K::Accent, ckOverline},
-    {"dot", K::Accent, ckDots, 1}, {"ddot", K::Accent, ckDots, 2}, {"dddot", K::Accent, ckDots, 3},
-    {"text", K::Text, 1}, {"textrm", K::Text, 1}, {"mbox", K::Text, 1}, {"textup", K::Text, 1},
-    {"mathrm", K::Text, 0}, {"mathup", K::Text, 0}, {"textit", K::ItalicText},
-    {"hbox", K::Text, 1}, {"textmd", K::Text, 1},
-    {"emph", K::ItalicText}, {"textsl", K::ItalicText},
-    {"operatorname", K::OperatorName}, {"rm", K::RomanSwitch}, {"Uchar", K::CharCode},
     // type styles: the letters as Unicode's mathematical alphanumerics
-    {"mathbf", K::TypeStyle, int(S::Bold)}, {"bold", K::TypeStyle, int(S::Bold)},
-    {"mathit", K::TypeStyle, int(S::Italic)}, {"mathbfit", K::TypeStyle, int(S::BoldItalic)},
-    {"boldsymbol", K::TypeStyle, int(S::BoldSymbol)}, {"bm", K::TypeStyle, int(S::BoldSymbol)},
-    {"mathcal", K::TypeStyle, int(S::Script)}, {"mathscr", K::TypeStyle, int(S::Script)},
-    {"mathbfcal", K::TypeStyle, int(S::BoldScript)},
-    {"mathbfscr", K::TypeStyle, int(S::BoldScript)},
-    {"mathfrak", K::TypeStyle, int(S::Fraktur)}, {"mathbffrak", K::TypeStyle, int(S::BoldFraktur)},
-    {"mathbb", K::TypeStyle, int(S::DoubleStruck)}, {"Bbb", K::TypeStyle, int(S::DoubleStruck)},
-    {"mathsf", K::TypeStyle, int(S::SansSerif)}, {"mathbfsf", K::TypeStyle, int(S::SansBold)},
-    {"mathsfit", K::TypeStyle, int(S::SansItalic)},
-    {"mathbfsfit", K::TypeStyle, int(S::SansBoldItalic)},
-    {"mathtt", K::TypeStyle, int(S::Monospace)},
-    {"textbf", K::TypeStyle, int(S::Bold), 1}, {"textsf", K::TypeStyle, int(S::SansSerif), 1},
-    {"texttt", K::TypeStyle, int(S::Monospace), 1},
-    {"bf", K::StyleSwitch, int(S::Bold)}, {"it", K::StyleSwitch, int(S::Italic)},
-    {"cal", K::StyleSwitch, int(S::Script)}, {"sf", K::StyleSwitch, int(S::SansSerif)},
-    {"tt", K::StyleSwitch, int(S::Monospace)}, {"Bbbk", K::Symbol, 0x1D55C},
+    Styled("mathbf", S::Bold), Styled("bold", S::Bold),
+    Styled("mathit", S::Italic), Styled("mathbfit", S::BoldItalic),
+    Styled("boldsymbol", S::BoldSymbol), Styled("bm", S::BoldSymbol),
+    Styled("mathcal", S::Script), Styled("mathscr", S::Script),
+    Styled("mathbfcal", S::BoldScript),
+    Styled("mathbfscr", S::BoldScript),
+    Styled("mathfrak", S::Fraktur), Styled("mathbffrak", S::BoldFraktur),
+    Styled("mathbb", S::DoubleStruck), Styled("Bbb", S::DoubleStruck),
+    Styled("mathsf", S::SansSerif), Styled("mathbfsf", S::SansBold),
+    Styled("mathsfit", S::SansItalic),
+    Styled("mathbfsfit", S::SansBoldItalic),
+    Styled("mathtt", S::Monospace),
+    Styled("textbf", S::Bold, true), Styled("textsf", S::SansSerif, true),
+    Styled("texttt", S::Monospace, true),
+    Switch("bf", S::Bold), Switch("it", S::Italic),
+    Switch("cal", S::Script), Switch("sf", S::SansSerif),
+    Switch("tt", S::Monospace), Sym("Bbbk", 0x1D55C),
     // spacing, in stroke widths (about an eighteenth of the font's size)
-    {",", K::Space, 3}, {"thinspace", K::Space, 3}, {":", K::Space, 4}, {">", K::Space, 4},
-    {"medspace", K::Space, 4}, {";", K::Space, 5}, {"thickspace", K::Space, 5},
-    {" ", K::Space, 6}, {"enspace", K::Space, 9}, {"quad", K::Space, 18},
-    {"qquad", K::Space, 36}, {"!", K::Space, -3}, {"negthinspace", K::Space, -3},
-    {"negmedspace", K::Space, -4}, {"negthickspace", K::Space, -5}, {"nobreakspace", K::Space, 6},
+    Sp(",", 3), Sp("thinspace", 3), Sp(":", 4), Sp(">", 4),
+    Sp("medspace", 4), Sp(";", 5), Sp("thickspace", 5),
+    Sp(" ", 6), Sp("enspace", 9), Sp("quad", 18),
+    Sp("qquad", 36), Sp("!", -3), Sp("negthinspace", -3),
+    Sp("negmedspace", -4), Sp("negthickspace", -5), Sp("nobreakspace", 6),
     // switches without a picture of their own
-    {"displaystyle", K::Ignored}, {"textstyle", K::Ignored}, {"scriptstyle", K::Ignored},
-    {"limits", K::Ignored}, {"nolimits", K::Ignored},
-    {"mathnormal", K::Ignored}, {"left", K::Left}, {"right", K::Right}, {"middle", K::Middle},
-    {"begin", K::Begin}, {"end", K::End},
-    {"big", K::Sizing}, {"Big", K::Sizing}, {"bigg", K::Sizing}, {"Bigg", K::Sizing},
-    {"bigl", K::Sizing}, {"bigr", K::Sizing}, {"Bigl", K::Sizing}, {"Bigr", K::Sizing},
-    {"biggl", K::Sizing}, {"biggr", K::Sizing}, {"Biggl", K::Sizing}, {"Biggr", K::Sizing},
-    {"bigm", K::Sizing}, {"Bigm", K::Sizing},
     // delimiters
-    {"{", K::Delimiter, 3, 1}, {"}", K::Delimiter, 3, 2}, {"lbrace", K::Delimiter, 3, 1},
-    {"rbrace", K::Delimiter, 3, 2}, {"lbrack", K::Delimiter, 2, 1},
-    {"rbrack", K::Delimiter, 2, 2}, {"vert", K::Delimiter, 4, 3}, {"lvert", K::Delimiter, 4, 1},
-    {"rvert", K::Delimiter, 4, 2}, {"|", K::Delimiter, kDoubleBar, 3},
-    {"Vert", K::Delimiter, kDoubleBar, 3}, {"lVert", K::Delimiter, kDoubleBar, 1},
-    {"rVert", K::Delimiter, kDoubleBar, 2},
-
+    Delim("{", TDelimiterKind::Brace, TDelimiterSide::Opening), Delim("}", TDelimiterKind::Brace, TDelimiterSide::Closing), Delim("lbrace", TDelimiterKind::Brace, TDelimiterSide::Opening),
+    Delim("rbrace", TDelimiterKind::Brace, TDelimiterSide::Closing), Delim("lbrack", TDelimiterKind::Square, TDelimiterSide::Opening),
+    Delim("rbrack", TDelimiterKind::Square, TDelimiterSide::Closing), Delim("vert", TDelimiterKind::Bar, TDelimiterSide::Either), Delim("lvert", TDelimiterKind::Bar, TDelimiterSide::Opening),
+    Delim("rvert", TDelimiterKind::Bar, TDelimiterSide::Closing), Delim("|", TDelimiterKind::DoubleBar, TDelimiterSide::Either),
+    Delim("Vert", TDelimiterKind::DoubleBar, TDelimiterSide::Either), Delim("lVert", TDelimiterKind::DoubleBar, TDelimiterSide::Opening),
+    Delim("rVert", TDelimiterKind::DoubleBar, TDelimiterSide::Closing),
     // AMS and LaTeX relations
-    {"prec", K::Relation, 0x227A}, {"succ", K::Relation, 0x227B},
-    {"preceq", K::Relation, 0x2AAF}, {"succeq", K::Relation, 0x2AB0},
-    {"preccurlyeq", K::Relation, 0x227C}, {"succcurlyeq", K::Relation, 0x227D},
-    {"curlyeqprec", K::Relation, 0x22DE}, {"curlyeqsucc", K::Relation, 0x22DF},
-    {"precsim", K::Relation, 0x227E}, {"succsim", K::Relation, 0x227F},
-    {"precapprox", K::Relation, 0x2AB7}, {"succapprox", K::Relation, 0x2AB8},
-    {"nprec", K::Relation, 0x2280}, {"nsucc", K::Relation, 0x2281},
-    {"npreceq", K::Relation, 0x22E0}, {"nsucceq", K::Relation, 0x22E1},
-    {"precneqq", K::Relation, 0x2AB5}, {"succneqq", K::Relation, 0x2AB6},
-    {"precnsim", K::Relation, 0x22E8}, {"succnsim", K::Relation, 0x22E9},
-    {"precnapprox", K::Relation, 0x2AB9}, {"succnapprox", K::Relation, 0x2ABA},
-    {"sqsubset", K::Relation, 0x228F}, {"sqsupset", K::Relation, 0x2290},
-    {"sqsubseteq", K::Relation, 0x2291}, {"sqsupseteq", K::Relation, 0x2292},
-    {"subsetneq", K::Relation, 0x228A}, {"supsetneq", K::Relation, 0x228B},
-    {"varsubsetneq", K::Relation, 0x228A}, {"varsupsetneq", K::Relation, 0x228B},
-    {"subseteqq", K::Relation, 0x2AC5}, {"supseteqq", K::Relation, 0x2AC6},
-    {"subsetneqq", K::Relation, 0x2ACB}, {"supsetneqq", K::Relation, 0x2ACC},
-    {"varsubsetneqq", K::Relation, 0x2ACB}, {"varsupsetneqq", K::Relation, 0x2ACC},
-    {"nsubseteq", K::Relation, 0x2288}, {"nsupseteq", K::Relation, 0x2289},
-    {"nsubseteqq", K::Relation, 0x2288}, {"nsupseteqq", K::Relation, 0x2289},
-    {"Subset", K::Relation, 0x22D0}, {"Supset", K::Relation, 0x22D1},
-    {"owns", K::Relation, 8715}, {"backepsilon", K::Relation, 0x220D},
-    {"leqq", K::Relation, 0x2266}, {"geqq", K::Relation, 0x2267},
-    {"lneq", K::Relation, 0x2A87}, {"gneq", K::Relation, 0x2A88},
-    {"lneqq", K::Relation, 0x2268}, {"gneqq", K::Relation, 0x2269},
-    {"lvertneqq", K::Relation, 0x2268}, {"gvertneqq", K::Relation, 0x2269},
-    {"nless", K::Relation, 0x226E}, {"ngtr", K::Relation, 0x226F},
-    {"nleq", K::Relation, 0x2270}, {"ngeq", K::Relation, 0x2271},
-    {"nleqslant", K::Relation, 0x2270}, {"ngeqslant", K::Relation, 0x2271},
-    {"nleqq", K::Relation, 0x2270}, {"ngeqq", K::Relation, 0x2271},
-    {"lll", K::Relation, 0x22D8}, {"ggg", K::Relation, 0x22D9},
-    {"llless", K::Relation, 0x22D8}, {"gggtr", K::Relation, 0x22D9},
-    {"lessgtr", K::Relation, 0x2276}, {"gtrless", K::Relation, 0x2277},
-    {"lesseqgtr", K::Relation, 0x22DA}, {"gtreqless", K::Relation, 0x22DB},
-    {"lesseqqgtr", K::Relation, 0x2A8B}, {"gtreqqless", K::Relation, 0x2A8C},
-    {"eqslantless", K::Relation, 0x2A95}, {"eqslantgtr", K::Relation, 0x2A96},
-    {"lessapprox", K::Relation, 0x2A85}, {"gtrapprox", K::Relation, 0x2A86},
-    {"lnsim", K::Relation, 0x22E6}, {"gnsim", K::Relation, 0x22E7},
-    {"lnapprox", K::Relation, 0x2A89}, {"gnapprox", K::Relation, 0x2A8A},
-    {"lessdot", K::Relation, 0x22D6}, {"gtrdot", K::Relation, 0x22D7},
-    {"vartriangleleft", K::Relation, 0x22B2}, {"vartriangleright", K::Relation, 0x22B3},
-    {"trianglelefteq", K::Relation, 0x22B4}, {"trianglerighteq", K::Relation, 0x22B5},
-    {"ntriangleleft", K::Relation, 0x22EA}, {"ntriangleright", K::Relation, 0x22EB},
-    {"ntrianglelefteq", K::Relation, 0x22EC}, {"ntrianglerighteq", K::Relation, 0x22ED},
-    {"blacktriangleleft", K::Relation, 0x25C0}, {"blacktriangleright", K::Relation, 0x25B6},
-    {"vdash", K::Relation, 0x22A2}, {"dashv", K::Relation, 0x22A3},
-    {"models", K::Relation, 0x22A7}, {"vDash", K::Relation, 0x22A8},
-    {"Vdash", K::Relation, 0x22A9}, {"Vvdash", K::Relation, 0x22AA},
-    {"nvdash", K::Relation, 0x22AC}, {"nvDash", K::Relation, 0x22AD},
-    {"nVdash", K::Relation, 0x22AE}, {"nVDash", K::Relation, 0x22AF},
-    {"smile", K::Relation, 0x2323}, {"frown", K::Relation, 0x2322},
-    {"smallsmile", K::Relation, 0x2323}, {"smallfrown", K::Relation, 0x2322},
-    {"bowtie", K::Relation, 0x22C8}, {"Join", K::Relation, 0x22C8},
-    {"nmid", K::Relation, 0x2224}, {"nparallel", K::Relation, 0x2226},
-    {"shortmid", K::Relation, 0x2223}, {"shortparallel", K::Relation, 0x2225},
-    {"nshortmid", K::Relation, 0x2224}, {"nshortparallel", K::Relation, 0x2226},
-    {"nsim", K::Relation, 0x2241}, {"ncong", K::Relation, 0x2247},
-    {"thicksim", K::Relation, 0x223C}, {"thickapprox", K::Relation, 0x2248},
-    {"backsim", K::Relation, 0x223D}, {"backsimeq", K::Relation, 0x22CD},
-    {"eqsim", K::Relation, 0x2242}, {"approxeq", K::Relation, 0x224A},
-    {"bumpeq", K::Relation, 0x224F}, {"Bumpeq", K::Relation, 0x224E},
-    {"doteqdot", K::Relation, 0x2251}, {"Doteq", K::Relation, 0x2251},
-    {"risingdotseq", K::Relation, 0x2253}, {"fallingdotseq", K::Relation, 0x2252},
-    {"circeq", K::Relation, 0x2257}, {"eqcirc", K::Relation, 0x2256},
-    {"triangleq", K::Relation, 0x225C}, {"coloneqq", K::Relation, 0x2254},
-    {"eqqcolon", K::Relation, 0x2255}, {"between", K::Relation, 0x226C},
-    {"pitchfork", K::Relation, 0x22D4}, {"varpropto", K::Relation, 8733},
-    {"therefore", K::Relation, 0x2234}, {"because", K::Relation, 0x2235},
-    {"multimap", K::Relation, 0x22B8},
+    Rel("prec", 0x227A), Rel("succ", 0x227B),
+    Rel("preceq", 0x2AAF), Rel("succeq", 0x2AB0),
+    Rel("preccurlyeq", 0x227C), Rel("succcurlyeq", 0x227D),
+    Rel("curlyeqprec", 0x22DE), Rel("curlyeqsucc", 0x22DF),
+    Rel("precsim", 0x227E), Rel("succsim", 0x227F),
+    Rel("precapprox", 0x2AB7), Rel("succapprox", 0x2AB8),
+    Rel("nprec", 0x2280), Rel("nsucc", 0x2281),
+    Rel("npreceq", 0x22E0), Rel("nsucceq", 0x22E1),
+    Rel("precneqq", 0x2AB5), Rel("succneqq", 0x2AB6),
+    Rel("precnsim", 0x22E8), Rel("succnsim", 0x22E9),
+    Rel("precnapprox", 0x2AB9), Rel("succnapprox", 0x2ABA),
+    Rel("sqsubset", 0x228F), Rel("sqsupset", 0x2290),
+    Rel("sqsubseteq", 0x2291), Rel("sqsupseteq", 0x2292),
+    Rel("subsetneq", 0x228A), Rel("supsetneq", 0x228B),
+    Rel("varsubsetneq", 0x228A), Rel("varsupsetneq", 0x228B),
+    Rel("subseteqq", 0x2AC5), Rel("supseteqq", 0x2AC6),
+    Rel("subsetneqq", 0x2ACB), Rel("supsetneqq", 0x2ACC),
+    Rel("varsubsetneqq", 0x2ACB), Rel("varsupsetneqq", 0x2ACC),
+    Rel("nsubseteq", 0x2288), Rel("nsupseteq", 0x2289),
+    Rel("nsubseteqq", 0x2288), Rel("nsupseteqq", 0x2289),
+    Rel("Subset", 0x22D0), Rel("Supset", 0x22D1),
+    Rel("owns", 8715), Rel("backepsilon", 0x220D),
+    Rel("leqq", 0x2266), Rel("geqq", 0x2267),
+    Rel("lneq", 0x2A87), Rel("gneq", 0x2A88),
+    Rel("lneqq", 0x2268), Rel("gneqq", 0x2269),
+    Rel("lvertneqq", 0x2268), Rel("gvertneqq", 0x2269),
+    Rel("nless", 0x226E), Rel("ngtr", 0x226F),
+    Rel("nleq", 0x2270), Rel("ngeq", 0x2271),
+    Rel("nleqslant", 0x2270), Rel("ngeqslant", 0x2271),
+    Rel("nleqq", 0x2270), Rel("ngeqq", 0x2271),
+    Rel("lll", 0x22D8), Rel("ggg", 0x22D9),
+    Rel("llless", 0x22D8), Rel("gggtr", 0x22D9),
+    Rel("lessgtr", 0x2276), Rel("gtrless", 0x2277),
+    Rel("lesseqgtr", 0x22DA), Rel("gtreqless", 0x22DB),
+    Rel("lesseqqgtr", 0x2A8B), Rel("gtreqqless", 0x2A8C),
+    Rel("eqslantless", 0x2A95), Rel("eqslantgtr", 0x2A96),
+    Rel("lessapprox", 0x2A85), Rel("gtrapprox", 0x2A86),
+    Rel("lnsim", 0x22E6), Rel("gnsim", 0x22E7),
+    Rel("lnapprox", 0x2A89), Rel("gnapprox", 0x2A8A),
+    Rel("lessdot", 0x22D6), Rel("gtrdot", 0x22D7),
+    Rel("vartriangleleft", 0x22B2), Rel("vartriangleright", 0x22B3),
+    Rel("trianglelefteq", 0x22B4), Rel("trianglerighteq", 0x22B5),
+    Rel("ntriangleleft", 0x22EA), Rel("ntriangleright", 0x22EB),
+    Rel("ntrianglelefteq", 0x22EC), Rel("ntrianglerighteq", 0x22ED),
+    Rel("blacktriangleleft", 0x25C0), Rel("blacktriangleright", 0x25B6),
+    Rel("vdash", 0x22A2), Rel("dashv", 0x22A3),
+    Rel("models", 0x22A7), Rel("vDash", 0x22A8),
+    Rel("Vdash", 0x22A9), Rel("Vvdash", 0x22AA),
+    Rel("nvdash", 0x22AC), Rel("nvDash", 0x22AD),
+    Rel("nVdash", 0x22AE), Rel("nVDash", 0x22AF),
+    Rel("smile", 0x2323), Rel("frown", 0x2322),
+    Rel("smallsmile", 0x2323), Rel("smallfrown", 0x2322),
+    Rel("bowtie", 0x22C8), Rel("Join", 0x22C8),
+    Rel("nmid", 0x2224), Rel("nparallel", 0x2226),
+    Rel("shortmid", 0x2223), Rel("shortparallel", 0x2225),
+    Rel("nshortmid", 0x2224), Rel("nshortparallel", 0x2226),
+    Rel("nsim", 0x2241), Rel("ncong", 0x2247),
+    Rel("thicksim", 0x223C), Rel("thickapprox", 0x2248),
+    Rel("backsim", 0x223D), Rel("backsimeq", 0x22CD),
+    Rel("eqsim", 0x2242), Rel("approxeq", 0x224A),
+    Rel("bumpeq", 0x224F), Rel("Bumpeq", 0x224E),
+    Rel("doteqdot", 0x2251), Rel("Doteq", 0x2251),
+    Rel("risingdotseq", 0x2253), Rel("fallingdotseq", 0x2252),
+    Rel("circeq", 0x2257), Rel("eqcirc", 0x2256),
+    Rel("triangleq", 0x225C), Rel("coloneqq", 0x2254),
+    Rel("eqqcolon", 0x2255), Rel("between", 0x226C),
+    Rel("pitchfork", 0x22D4), Rel("varpropto", 8733),
+    Rel("therefore", 0x2234), Rel("because", 0x2235),
+    Rel("multimap", 0x22B8),
     // arrows
-    {"longleftarrow", K::Relation, 0x27F5}, {"Longleftarrow", K::Relation, 0x27F8},
-    {"Longrightarrow", K::Relation, 0x27F9}, {"longleftrightarrow", K::Relation, 0x27F7},
-    {"Longleftrightarrow", K::Relation, 0x27FA}, {"impliedby", K::Relation, 0x27F8},
-    {"hookleftarrow", K::Relation, 0x21A9}, {"hookrightarrow", K::Relation, 0x21AA},
-    {"leftharpoonup", K::Relation, 0x21BC}, {"leftharpoondown", K::Relation, 0x21BD},
-    {"rightharpoonup", K::Relation, 0x21C0}, {"rightharpoondown", K::Relation, 0x21C1},
-    {"rightleftharpoons", K::Relation, 0x21CC}, {"leftrightharpoons", K::Relation, 0x21CB},
-    {"upharpoonleft", K::Relation, 0x21BF}, {"upharpoonright", K::Relation, 0x21BE},
-    {"restriction", K::Relation, 0x21BE}, {"downharpoonleft", K::Relation, 0x21C3},
-    {"downharpoonright", K::Relation, 0x21C2},
-    {"Uparrow", K::Relation, 0x21D1}, {"Downarrow", K::Relation, 0x21D3},
-    {"updownarrow", K::Relation, 0x2195}, {"Updownarrow", K::Relation, 0x21D5},
-    {"nearrow", K::Relation, 0x2197}, {"searrow", K::Relation, 0x2198},
-    {"swarrow", K::Relation, 0x2199}, {"nwarrow", K::Relation, 0x2196},
-    {"leadsto", K::Relation, 0x21DD}, {"rightsquigarrow", K::Relation, 0x21DD},
-    {"leftrightsquigarrow", K::Relation, 0x21AD},
-    {"dashrightarrow", K::Relation, 0x21E2}, {"dashleftarrow", K::Relation, 0x21E0},
-    {"leftleftarrows", K::Relation, 0x21C7}, {"rightrightarrows", K::Relation, 0x21C9},
-    {"leftrightarrows", K::Relation, 0x21C6}, {"rightleftarrows", K::Relation, 0x21C4},
-    {"upuparrows", K::Relation, 0x21C8}, {"downdownarrows", K::Relation, 0x21CA},
-    {"Lleftarrow", K::Relation, 0x21DA}, {"Rrightarrow", K::Relation, 0x21DB},
-    {"twoheadleftarrow", K::Relation, 0x219E}, {"twoheadrightarrow", K::Relation, 0x21A0},
-    {"leftarrowtail", K::Relation, 0x21A2}, {"rightarrowtail", K::Relation, 0x21A3},
-    {"looparrowleft", K::Relation, 0x21AB}, {"looparrowright", K::Relation, 0x21AC},
-    {"curvearrowleft", K::Relation, 0x21B6}, {"curvearrowright", K::Relation, 0x21B7},
-    {"circlearrowleft", K::Relation, 0x21BA}, {"circlearrowright", K::Relation, 0x21BB},
-    {"Lsh", K::Relation, 0x21B0}, {"Rsh", K::Relation, 0x21B1},
-    {"nleftarrow", K::Relation, 0x219A}, {"nrightarrow", K::Relation, 0x219B},
-    {"nLeftarrow", K::Relation, 0x21CD}, {"nRightarrow", K::Relation, 0x21CF},
-    {"nleftrightarrow", K::Relation, 0x21AE}, {"nLeftrightarrow", K::Relation, 0x21CE},
+    Rel("longleftarrow", 0x27F5), Rel("Longleftarrow", 0x27F8),
+    Rel("Longrightarrow", 0x27F9), Rel("longleftrightarrow", 0x27F7),
+    Rel("Longleftrightarrow", 0x27FA), Rel("impliedby", 0x27F8),
+    Rel("hookleftarrow", 0x21A9), Rel("hookrightarrow", 0x21AA),
+    Rel("leftharpoonup", 0x21BC), Rel("leftharpoondown", 0x21BD),
+    Rel("rightharpoonup", 0x21C0), Rel("rightharpoondown", 0x21C1),
+    Rel("rightleftharpoons", 0x21CC), Rel("leftrightharpoons", 0x21CB),
+    Rel("upharpoonleft", 0x21BF), Rel("upharpoonright", 0x21BE),
+    Rel("restriction", 0x21BE), Rel("downharpoonleft", 0x21C3),
+    Rel("downharpoonright", 0x21C2),
+    Rel("Uparrow", 0x21D1), Rel("Downarrow", 0x21D3),
+    Rel("updownarrow", 0x2195), Rel("Updownarrow", 0x21D5),
+    Rel("nearrow", 0x2197), Rel("searrow", 0x2198),
+    Rel("swarrow", 0x2199), Rel("nwarrow", 0x2196),
+    Rel("leadsto", 0x21DD), Rel("rightsquigarrow", 0x21DD),
+    Rel("leftrightsquigarrow", 0x21AD),
+    Rel("dashrightarrow", 0x21E2), Rel("dashleftarrow", 0x21E0),
+    Rel("leftleftarrows", 0x21C7), Rel("rightrightarrows", 0x21C9),
+    Rel("leftrightarrows", 0x21C6), Rel("rightleftarrows", 0x21C4),
+    Rel("upuparrows", 0x21C8), Rel("downdownarrows", 0x21CA),
+    Rel("Lleftarrow", 0x21DA), Rel("Rrightarrow", 0x21DB),
+    Rel("twoheadleftarrow", 0x219E), Rel("twoheadrightarrow", 0x21A0),
+    Rel("leftarrowtail", 0x21A2), Rel("rightarrowtail", 0x21A3),
+    Rel("looparrowleft", 0x21AB), Rel("looparrowright", 0x21AC),
+    Rel("curvearrowleft", 0x21B6), Rel("curvearrowright", 0x21B7),
+    Rel("circlearrowleft", 0x21BA), Rel("circlearrowright", 0x21BB),
+    Rel("Lsh", 0x21B0), Rel("Rsh", 0x21B1),
+    Rel("nleftarrow", 0x219A), Rel("nrightarrow", 0x219B),
+    Rel("nLeftarrow", 0x21CD), Rel("nRightarrow", 0x21CF),
+    Rel("nleftrightarrow", 0x21AE), Rel("nLeftrightarrow", 0x21CE),
     // AMS and LaTeX binary signs
-    {"amalg", K::ProductSign, 0x2A3F}, {"bigtriangleup", K::ProductSign, 0x25B3},
-    {"bigtriangledown", K::ProductSign, 0x25BD}, {"bigcirc", K::ProductSign, 0x25EF},
-    {"diamond", K::ProductSign, 0x22C4}, {"star", K::ProductSign, 8902},
-    {"odot", K::ProductSign, 0x2299}, {"ominus", K::ProductSign, 0x2296},
-    {"oslash", K::ProductSign, 0x2298}, {"sqcap", K::ProductSign, 0x2293},
-    {"sqcup", K::ProductSign, 0x2294}, {"uplus", K::ProductSign, 0x228E},
-    {"wr", K::ProductSign, 0x2240}, {"dagger", K::ProductSign, 8224},
-    {"ddagger", K::ProductSign, 0x2021}, {"smallsetminus", K::ProductSign, 0x2216},
-    {"dotplus", K::ProductSign, 0x2214}, {"ltimes", K::ProductSign, 0x22C9},
-    {"rtimes", K::ProductSign, 0x22CA}, {"leftthreetimes", K::ProductSign, 0x22CB},
-    {"rightthreetimes", K::ProductSign, 0x22CC}, {"curlywedge", K::ProductSign, 0x22CF},
-    {"curlyvee", K::ProductSign, 0x22CE}, {"barwedge", K::ProductSign, 0x22BC},
-    {"veebar", K::ProductSign, 0x22BB}, {"doublebarwedge", K::ProductSign, 0x2A5E},
-    {"boxplus", K::ProductSign, 0x229E}, {"boxminus", K::ProductSign, 0x229F},
-    {"boxtimes", K::ProductSign, 0x22A0}, {"boxdot", K::ProductSign, 0x22A1},
-    {"circledast", K::ProductSign, 0x229B}, {"circledcirc", K::ProductSign, 0x229A},
-    {"circleddash", K::ProductSign, 0x229D}, {"centerdot", K::ProductSign, 0x22C5},
-    {"divideontimes", K::ProductSign, 0x22C7}, {"intercal", K::ProductSign, 0x22BA},
-    {"Cap", K::ProductSign, 0x22D2}, {"Cup", K::ProductSign, 0x22D3},
-    {"doublecap", K::ProductSign, 0x22D2}, {"doublecup", K::ProductSign, 0x22D3},
-    {"triangleleft", K::ProductSign, 0x25C3}, {"triangleright", K::ProductSign, 0x25B9},
-    {"lhd", K::ProductSign, 0x22B2}, {"rhd", K::ProductSign, 0x22B3},
-    {"unlhd", K::ProductSign, 0x22B4}, {"unrhd", K::ProductSign, 0x22B5},
-    {"And", K::ProductSign, '&'},
+    Bin("amalg", 0x2A3F), Bin("bigtriangleup", 0x25B3),
+    Bin("bigtriangledown", 0x25BD), Bin("bigcirc", 0x25EF),
+    Bin("diamond", 0x22C4), Bin("star", 8902),
+    Bin("odot", 0x2299), Bin("ominus", 0x2296),
+    Bin("oslash", 0x2298), Bin("sqcap", 0x2293),
+    Bin("sqcup", 0x2294), Bin("uplus", 0x228E),
+    Bin("wr", 0x2240), Bin("dagger", 8224),
+    Bin("ddagger", 0x2021), Bin("smallsetminus", 0x2216),
+    Bin("dotplus", 0x2214), Bin("ltimes", 0x22C9),
+    Bin("rtimes", 0x22CA), Bin("leftthreetimes", 0x22CB),
+    Bin("rightthreetimes", 0x22CC), Bin("curlywedge", 0x22CF),
+    Bin("curlyvee", 0x22CE), Bin("barwedge", 0x22BC),
+    Bin("veebar", 0x22BB), Bin("doublebarwedge", 0x2A5E),
+    Bin("boxplus", 0x229E), Bin("boxminus", 0x229F),
+    Bin("boxtimes", 0x22A0), Bin("boxdot", 0x22A1),
+    Bin("circledast", 0x229B), Bin("circledcirc", 0x229A),
+    Bin("circleddash", 0x229D), Bin("centerdot", 0x22C5),
+    Bin("divideontimes", 0x22C7), Bin("intercal", 0x22BA),
+    Bin("Cap", 0x22D2), Bin("Cup", 0x22D3),
+    Bin("doublecap", 0x22D2), Bin("doublecup", 0x22D3),
+    Bin("triangleleft", 0x25C3), Bin("triangleright", 0x25B9),
+    Bin("lhd", 0x22B2), Bin("rhd", 0x22B3),
+    Bin("unlhd", 0x22B4), Bin("unrhd", 0x22B5),
+    Bin("And", '&'),
     // AMS and LaTeX ordinary symbols
-    {"imath", K::Symbol, 0x131}, {"jmath", K::Symbol, 0x237}, {"nexists", K::Symbol, 0x2204},
-    {"complement", K::Symbol, 0x2201}, {"Box", K::Symbol, 0x25A1}, {"square", K::Symbol, 0x25A1},
-    {"blacksquare", K::Symbol, 0x25A0}, {"Diamond", K::Symbol, 0x25C7},
-    {"lozenge", K::Symbol, 0x25CA}, {"blacklozenge", K::Symbol, 0x29EB},
-    {"bigstar", K::Symbol, 0x2605}, {"beth", K::Symbol, 0x2136}, {"gimel", K::Symbol, 0x2137},
-    {"daleth", K::Symbol, 0x2138}, {"eth", K::Symbol, 0xF0}, {"mho", K::Symbol, 0x2127},
-    {"Finv", K::Symbol, 0x2132}, {"Game", K::Symbol, 0x2141}, {"backprime", K::Symbol, 0x2035},
-    {"measuredangle", K::Symbol, 0x2221}, {"sphericalangle", K::Symbol, 0x2222},
-    {"triangledown", K::Symbol, 0x25BF}, {"vartriangle", K::Symbol, 0x25B5},
-    {"blacktriangle", K::Symbol, 0x25B4}, {"blacktriangledown", K::Symbol, 0x25BE},
-    {"circledS", K::Symbol, 0x24C8}, {"circledR", K::Symbol, 0xAE},
-    {"diagup", K::Symbol, 0x2571}, {"diagdown", K::Symbol, 0x2572},
-    {"surd", K::Symbol, 0x221A}, {"top", K::Symbol, 0x22A4}, {"bot", K::Symbol, 0x22A5},
-    {"flat", K::Symbol, 0x266D}, {"natural", K::Symbol, 0x266E}, {"sharp", K::Symbol, 0x266F},
-    {"clubsuit", K::Symbol, 0x2663}, {"diamondsuit", K::Symbol, 0x2662},
-    {"heartsuit", K::Symbol, 0x2661}, {"spadesuit", K::Symbol, 0x2660},
-    {"checkmark", K::Symbol, 0x2713}, {"maltese", K::Symbol, 0x2720},
-    {"S", K::Symbol, 0xA7}, {"P", K::Symbol, 0xB6}, {"copyright", K::Symbol, 0xA9},
-    {"pounds", K::Symbol, 0xA3}, {"yen", K::Symbol, 0xA5}, {"dag", K::Symbol, 8224},
-    {"ddag", K::Symbol, 0x2021}, {"cdotp", K::Symbol, 0x22C5}, {"ldotp", K::Symbol, '.'},
-    {"backslash", K::Symbol, '\\'}, {"mathellipsis", K::Symbol, syEllipsis},
-    {"ulcorner", K::Symbol, 0x231C, 1}, {"urcorner", K::Symbol, 0x231D, 1},
-    {"llcorner", K::Symbol, 0x231E, 1}, {"lrcorner", K::Symbol, 0x231F, 1},
-    {"lgroup", K::Symbol, 0x27EE, 1}, {"rgroup", K::Symbol, 0x27EF, 1},
+    Sym("imath", 0x131), Sym("jmath", 0x237), Sym("nexists", 0x2204),
+    Sym("complement", 0x2201), Sym("Box", 0x25A1), Sym("square", 0x25A1),
+    Sym("blacksquare", 0x25A0), Sym("Diamond", 0x25C7),
+    Sym("lozenge", 0x25CA), Sym("blacklozenge", 0x29EB),
+    Sym("bigstar", 0x2605), Sym("beth", 0x2136), Sym("gimel", 0x2137),
+    Sym("daleth", 0x2138), Sym("eth", 0xF0), Sym("mho", 0x2127),
+    Sym("Finv", 0x2132), Sym("Game", 0x2141), Sym("backprime", 0x2035),
+    Sym("measuredangle", 0x2221), Sym("sphericalangle", 0x2222),
+    Sym("triangledown", 0x25BF), Sym("vartriangle", 0x25B5),
+    Sym("blacktriangle", 0x25B4), Sym("blacktriangledown", 0x25BE),
+    Sym("circledS", 0x24C8), Sym("circledR", 0xAE),
+    Sym("diagup", 0x2571), Sym("diagdown", 0x2572),
+    Sym("surd", 0x221A), Sym("top", 0x22A4), Sym("bot", 0x22A5),
+    Sym("flat", 0x266D), Sym("natural", 0x266E), Sym("sharp", 0x266F),
+    Sym("clubsuit", 0x2663), Sym("diamondsuit", 0x2662),
+    Sym("heartsuit", 0x2661), Sym("spadesuit", 0x2660),
+    Sym("checkmark", 0x2713), Sym("maltese", 0x2720),
+    Sym("S", 0xA7), Sym("P", 0xB6), Sym("copyright", 0xA9),
+    Sym("pounds", 0xA3), Sym("yen", 0xA5), Sym("dag", 8224),
+    Sym("ddag", 0x2021), Sym("cdotp", 0x22C5), Sym("ldotp", '.'),
+    Sym("backslash", '\\'), Sym("mathellipsis", syEllipsis),
+    Sym("ulcorner", 0x231C, TDelimiterSide::Closing), Sym("urcorner", 0x231D, TDelimiterSide::Closing),
+    Sym("llcorner", 0x231E, TDelimiterSide::Opening), Sym("lrcorner", 0x231F, TDelimiterSide::Opening),
+    Sym("lgroup", 0x27EE, TDelimiterSide::Opening), Sym("rgroup", 0x27EF, TDelimiterSide::Closing),
     // AMS and LaTeX big operators
-    {"bigsqcup", K::SymbolOp, 0x2A06}, {"biguplus", K::SymbolOp, 0x2A04},
-    {"bigodot", K::SymbolOp, 0x2A00}, {"bigvee", K::SymbolOp, 0x22C1},
-    {"bigwedge", K::SymbolOp, 0x22C0}, {"oiint", K::SymbolOp, 0x222F},
-    {"oiiint", K::SymbolOp, 0x2230}, {"intclockwise", K::SymbolOp, 0x2231},
-    {"varointclockwise", K::SymbolOp, 0x2232}, {"ointctrclockwise", K::SymbolOp, 0x2233},
+    BigSym("bigsqcup", 0x2A06), BigSym("biguplus", 0x2A04),
+    BigSym("bigodot", 0x2A00), BigSym("bigvee", 0x22C1),
+    BigSym("bigwedge", 0x22C0), BigSym("oiint", 0x222F),
+    BigSym("oiiint", 0x2230), BigSym("intclockwise", 0x2231),
+    BigSym("varointclockwise", 0x2232), BigSym("ointctrclockwise", 0x2233),
     // Wikipedia's additions to LaTeX
-    {"R", K::Symbol, 0x211D}, {"Reals", K::Symbol, 0x211D}, {"reals", K::Symbol, 0x211D},
-    {"real", K::Symbol, 8476}, {"N", K::Symbol, 0x2115}, {"natnums", K::Symbol, 0x2115},
-    {"Z", K::Symbol, 0x2124}, {"Q", K::Symbol, 0x211A}, {"C", K::Symbol, 0x2102},
-    {"Complex", K::Symbol, 0x2102}, {"cnums", K::Symbol, 0x2102},
-    {"alef", K::Symbol, 8501}, {"alefsym", K::Symbol, 8501}, {"image", K::Symbol, 8465},
-    {"weierp", K::Symbol, 8472}, {"part", K::Symbol, syPartial}, {"infin", K::Symbol, syInfinity},
-    {"empty", K::Symbol, 8709}, {"exist", K::Symbol, 8707}, {"thetasym", K::Symbol, 977},
-    {"clubs", K::Symbol, 0x2663}, {"diamonds", K::Symbol, 0x2662}, {"hearts", K::Symbol, 0x2661},
-    {"spades", K::Symbol, 0x2660}, {"sect", K::Symbol, 0xA7}, {"Dagger", K::Symbol, 0x2021},
-    {"bull", K::Symbol, 0x2022}, {"ang", K::SignAtom, scAngle},
-    {"lang", K::Symbol, 10216, 1}, {"rang", K::Symbol, 10217, 1},
-    {"Koppa", K::Symbol, 0x3DE}, {"koppa", K::Symbol, 0x3DF}, {"Stigma", K::Symbol, 0x3DA},
-    {"stigma", K::Symbol, 0x3DB}, {"Sampi", K::Symbol, 0x3E0}, {"sampi", K::Symbol, 0x3E1},
-    {"Coppa", K::Symbol, 0x3D8}, {"coppa", K::Symbol, 0x3D9}, {"varcoppa", K::Symbol, 0x3D9},
-    {"and", K::ProductSign, 8743}, {"or", K::ProductSign, 8744},
-    {"sdot", K::ProductSign, 0x22C5}, {"plusmn", K::SumSign, scPlusMinus},
-    {"isin", K::Relation, 8712}, {"sub", K::Relation, 8834}, {"sube", K::Relation, 8838},
-    {"supe", K::Relation, 8839},
-    {"larr", K::Relation, 8592}, {"rarr", K::Relation, scArrow}, {"uarr", K::Relation, 8593},
-    {"darr", K::Relation, 8595}, {"harr", K::Relation, 8596}, {"lrarr", K::Relation, 8596},
-    {"lArr", K::Relation, 8656}, {"Larr", K::Relation, 8656}, {"rArr", K::Relation, 8658},
-    {"Rarr", K::Relation, 8658}, {"uArr", K::Relation, 0x21D1}, {"Uarr", K::Relation, 0x21D1},
-    {"dArr", K::Relation, 0x21D3}, {"Darr", K::Relation, 0x21D3}, {"hArr", K::Relation, 8660},
-    {"Harr", K::Relation, 8660}, {"lrArr", K::Relation, 8660}, {"Lrarr", K::Relation, 8660},
-    {"sen", K::Function, 0, 0, "sen"}, {"arccot", K::Function, 0, 0, "arccot"},
-    {"arcsec", K::Function, 0, 0, "arcsec"}, {"arccsc", K::Function, 0, 0, "arccsc"},
+    Sym("R", 0x211D), Sym("Reals", 0x211D), Sym("reals", 0x211D),
+    Sym("real", 8476), Sym("N", 0x2115), Sym("natnums", 0x2115),
+    Sym("Z", 0x2124), Sym("Q", 0x211A), Sym("C", 0x2102),
+    Sym("Complex", 0x2102), Sym("cnums", 0x2102),
+    Sym("alef", 8501), Sym("alefsym", 8501), Sym("image", 8465),
+    Sym("weierp", 8472), Sym("part", syPartial), Sym("infin", syInfinity),
+    Sym("empty", 8709), Sym("exist", 8707), Sym("thetasym", 977),
+    Sym("clubs", 0x2663), Sym("diamonds", 0x2662), Sym("hearts", 0x2661),
+    Sym("spades", 0x2660), Sym("sect", 0xA7), Sym("Dagger", 0x2021),
+    Sym("bull", 0x2022), Sign("ang", scAngle),
+    Sym("lang", 10216, TDelimiterSide::Opening), Sym("rang", 10217, TDelimiterSide::Closing),
+    Sym("Koppa", 0x3DE), Sym("koppa", 0x3DF), Sym("Stigma", 0x3DA),
+    Sym("stigma", 0x3DB), Sym("Sampi", 0x3E0), Sym("sampi", 0x3E1),
+    Sym("Coppa", 0x3D8), Sym("coppa", 0x3D9), Sym("varcoppa", 0x3D9),
+    Bin("and", 8743), Bin("or", 8744),
+    Bin("sdot", 0x22C5), Bin("plusmn", scPlusMinus),
+    Rel("isin", 8712), Rel("sub", 8834), Rel("sube", 8838),
+    Rel("supe", 8839),
+    Rel("larr", 8592), Rel("rarr", scArrow), Rel("uarr", 8593),
+    Rel("darr", 8595), Rel("harr", 8596), Rel("lrarr", 8596),
+    Rel("lArr", 8656), Rel("Larr", 8656), Rel("rArr", 8658),
+    Rel("Rarr", 8658), Rel("uArr", 0x21D1), Rel("Uarr", 0x21D1),
+    Rel("dArr", 0x21D3), Rel("Darr", 0x21D3), Rel("hArr", 8660),
+    Rel("Harr", 8660), Rel("lrArr", 8660), Rel("Lrarr", 8660),
+    Fn("sen", "sen"), Fn("arccot", "arccot"),
+    Fn("arcsec", "arcsec"), Fn("arccsc", "arccsc"),
     // colours and boxes
-    {"color", K::ColorSwitch}, {"textcolor", K::TextColor}, {"colorbox", K::ColorBox, 0, 1},
-    {"fcolorbox", K::ColorBox, 0, 2}, {"boxed", K::Boxed},
-    // the argument as one atom of the class (Code: the class in TeX's order, ord to inner)
-    {"mathord", K::ClassAtom, 0}, {"mathop", K::ClassAtom, 1}, {"mathbin", K::ClassAtom, 2},
-    {"mathrel", K::ClassAtom, 3}, {"mathopen", K::ClassAtom, 4}, {"mathclose", K::ClassAtom, 5},
-    {"mathpunct", K::ClassAtom, 6}, {"mathinner", K::ClassAtom, 7},
     // macros of LaTeX and amsmath, replaced by their bodies before the formula is read
-    {"ce", K::Chemistry},
-    {"pmod", K::Macro, 1, 0, "\\quad(\\operatorname{mod}\\,#1)"},
-    {"pod", K::Macro, 1, 0, "\\quad(#1)"},
-    {"mod", K::Macro, 1, 0, "\\quad\\operatorname{mod}\\,#1"},
-    {"bmod", K::Macro, 0, 0, "\\;\\operatorname{mod}\\;"},
-    {"textnormal", K::Macro, 1, 0, "\\text{#1}"}, {"space", K::Macro, 0, 0, "\\ "},
+    Row("ce", K::Chemistry, BuildRefused),
+    Mac("pmod", 1, "\\quad(\\operatorname{mod}\\,#1)"),
+    Mac("pod", 1, "\\quad(#1)"),
+    Mac("mod", 1, "\\quad\\operatorname{mod}\\,#1"),
+    Mac("bmod", 0, "\\;\\operatorname{mod}\\;"),
+    Mac("textnormal", 1, "\\text{#1}"), Mac("space", 0, "\\ "),
     // no node class draws these as they are meant
-    {"underline", K::Refused},
-    {"overbrace", K::Refused}, {"underbrace", K::Refused}, {"overset", K::Refused},
-    {"underset", K::Refused}, {"stackrel", K::Refused}, {"xrightarrow", K::Refused},
-    {"choose", K::Refused}, {"over", K::Refused},
-    {"hspace", K::Refused}, {"phantom", K::Refused}, {"tag", K::Refused},
-    {"label", K::Refused}, {"substack", K::Refused},
+    Refused("underline"),
+    Refused("overbrace"), Refused("underbrace"), Refused("overset"),
+    Refused("underset"), Refused("stackrel"), Refused("xrightarrow"),
+   
+    Refused("hspace"), Refused("phantom"), Refused("tag"),
+    Refused("label"), Refused("substack"),
 };
 // clang-format on
-
-constexpr TTexEnvironment kEnvironments[] = {
-    {"matrix", false, bkNone, bkNone},          {"smallmatrix", false, bkNone, bkNone},
-    {"pmatrix", false, bkRound, bkRound},       {"bmatrix", false, bkSquare, bkSquare},
-    {"Bmatrix", false, bkBrace, bkBrace},       {"vmatrix", false, bkBar, bkBar},
-    {"Vmatrix", false, kDoubleBar, kDoubleBar}, {"cases", true, bkBrace, bkNone},
-    {"dcases", true, bkBrace, bkNone},
-};
 
 // Where each style's letters begin in the mathematical alphanumerics: capital A, capital
 // Alpha, digit zero; 0 where the style has none of the kind.
@@ -620,26 +677,35 @@ std::optional<TRgb> MixedColor(std::string_view spec) {
     return c;
 }
 
-// The table sorted by name once, for a binary search.
-struct TSorted {
-    std::array<const TTexCommand*, std::size(kCommands)> Rows;
-    TSorted() {
-        for (std::size_t i = 0; i < Rows.size(); ++i)
-            Rows[i] = &kCommands[i];
-        std::stable_sort(Rows.begin(), Rows.end(), [](const TTexCommand* a, const TTexCommand* b) {
-            return a->Name < b->Name;
-        });
+// Every row, the constructs' after the table's, and the rows sorted by name for a binary search.
+struct TAllRows {
+    std::vector<TTexCommand> Rows;
+    std::vector<const TTexCommand*> Sorted;
+    TAllRows() {
+        std::span<const TTexCommand> constructs = TexConstructs();
+        Rows.assign(std::begin(kCommands), std::end(kCommands));
+        Rows.insert(Rows.end(), constructs.begin(), constructs.end());
+        for (const TTexCommand& row : Rows)
+            Sorted.push_back(&row);
+        std::stable_sort(
+            Sorted.begin(), Sorted.end(),
+            [](const TTexCommand* a, const TTexCommand* b) { return a->Name < b->Name; });
     }
 };
+
+const TAllRows& AllRows() {
+    static const TAllRows all;
+    return all;
+}
 
 } // namespace
 
 const TTexCommand* FindTexCommand(std::string_view name) {
-    static const TSorted sorted;
+    const std::vector<const TTexCommand*>& sorted = AllRows().Sorted;
     auto it =
-        std::lower_bound(sorted.Rows.begin(), sorted.Rows.end(), name,
+        std::lower_bound(sorted.begin(), sorted.end(), name,
                          [](const TTexCommand* row, std::string_view n) { return row->Name < n; });
-    if (it == sorted.Rows.end() || (*it)->Name != name) return nullptr;
+    if (it == sorted.end() || (*it)->Name != name) return nullptr;
     return *it;
 }
 
@@ -689,17 +755,24 @@ std::optional<surface::TColor> TexColor(std::string_view model, std::string_view
 }
 
 std::span<const TTexCommand> TexCommands() {
-    return kCommands;
+    return AllRows().Rows;
 }
 
-std::span<const TTexEnvironment> TexEnvironments() {
-    return kEnvironments;
-}
-
-const TTexEnvironment* FindTexEnvironment(std::string_view name) {
-    for (const TTexEnvironment& e : kEnvironments)
-        if (e.Name == name) return &e;
-    return nullptr;
+engine::TBracketKind BracketNodeKind(TDelimiterKind kind) {
+    switch (kind) {
+    case TDelimiterKind::None:
+        return bkNone;
+    case TDelimiterKind::Round:
+        return bkRound;
+    case TDelimiterKind::Square:
+        return bkSquare;
+    case TDelimiterKind::Brace:
+        return bkBrace;
+    case TDelimiterKind::Bar:
+    case TDelimiterKind::DoubleBar: // drawn as two bars by whoever builds it
+        return bkBar;
+    }
+    return bkNone;
 }
 
 } // namespace mathpic::translator

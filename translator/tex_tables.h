@@ -1,7 +1,10 @@
 #pragma once
-// The commands the TeX reader knows, one row each: what the command is and the code or text
-// it builds with. Internal to the translator.
+// The constructs the TeX reader knows, one row each: the command's name, what it is, the builder
+// that makes its nodes and the fields the builder reads. Internal to the translator.
+#include "engine/expr_brackets.h"
+#include "engine/expr_scripts.h"
 #include "surface/color.h"
+#include "translator/tex_mathlist.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,55 +13,76 @@
 
 namespace mathpic::translator {
 
+class TTexReader;
+struct TTexToken;
+struct TTexCommand;
+struct TTexEnvironment;
+
+// A builder: reads what follows the command token t (already taken) through the reader and adds
+// its atoms to the list being read. The row of the command is t.Row.
+using TTexBuilder = void (*)(TTexReader& reader, const TTexToken& t, TMathList& list);
+// An environment's builder: reads its body after \begin{name} (taken) up to its \end.
+using TTexEnvironmentBuilder = void (*)(TTexReader& reader, const TTexToken& begin,
+                                        const TTexEnvironment& environment, TMathList& list);
+
+// What a command is, for the code that asks before its builder runs (the macro expander, the
+// reader of delimiters and of the end of a list). The fields of a row each kind fills are named
+// beside it; a construct nothing asks about is a Construct.
 enum class TTexKind : std::uint8_t {
-    Symbol,          // a TExprExtSymbol of Code; Count 1: a bracket no node grows
-    SignAtom,        // a TExprSign of Code standing as a factor (the angle)
-    Nabla,           // TExprNabla
-    Plank,           // TExprPlank
-    Prime,           // one prime
-    Literal,         // upright Text
-    Relation,        // TExprSign of Code between two sums
-    SumSign,         // TExprSign of Code between two terms, or before one
-    ProductSign,     // TExprSign of Code written between two factors, no product rules
-    Asterisk,        // TExprAsterix written between two factors
-    Not,             // \not before a relation
-    Function,        // upright name Text applied to the factors that follow
-    Operator,        // upright name Text with a subscript beside, applied to the rest of the term
-    Limit,           // lim with the condition below, applied to the rest of the term
-    BigOperator,     // Code: a TBigOperator; limits and the rest of the term as operand
-    SymbolOp,        // a TExprExtSymbol of Code with limits as scripts (no node class of its own)
-    Fraction,        // \frac and its kin
-    Root,            // \sqrt
-    Binomial,        // \binom: the two arguments stacked in round brackets
-    GeneralFraction, // \genfrac: delimiters, rule, style, then the two parts
-    Accent,          // Code: the engine::TCapKind, Count: dots
-    Space,           // a TExprSpace of Code
-    Text,            // upright text from a braced argument, blanks kept when Code is 1
-    ItalicText,      // italic text from a braced argument
-    OperatorName,    // \operatorname{name}
-    TypeStyle,       // Code: a TMathStyle for the letters and digits of the argument; Count 1:
-                     // text, its blanks kept
-    StyleSwitch,     // Code: a TMathStyle for the rest of the group
-    CharCode,        // \Uchar{N}: the character of code N
-    ColorSwitch,     // \color{c}: the rest of the group in the colour
-    TextColor,       // \textcolor{c}{…}
-    ColorBox,        // Count 1: \colorbox{c}{…} on a background; 2: \fcolorbox{frame}{c}{…}
-    Boxed,           // \boxed{…}: a frame around the argument
-    ClassAtom,       // \mathord, \mathop, \mathbin …: the argument as one atom; Code: its class
-    Chemistry,       // \ce{…}: a chemical formula or equation, turned into TeX before reading
-    Macro,           // a macro of LaTeX's own: Text is its body, Code its number of arguments
-    RomanSwitch,     // \rm: the rest of the group upright
-    Ignored,         // a style or limits switch with no picture of its own
-    Sizing,          // \big and its kin before a delimiter: the delimiter is read as written
-    Left,            // \left
-    Right,           // \right
-    Middle,          // \middle
-    Begin,           // \begin{environment}
-    End,             // \end{environment}
-    Delimiter,       // a delimiter command: Code is the bracket kind, Count 1 opening, 2 closing,
-                     // 3 either; Code 5 is the double bar
-    Refused,         // known, but no node class draws it honestly
+    Construct,    // read by its builder alone
+    Symbol,       // Code; Side when it is a bracket no node grows (\langle)
+    SignAtom,     // Code: a TExprSign standing as a factor (the angle)
+    Prime,        // one prime
+    Literal,      // Text, upright
+    Relation,     // Code
+    BinarySign,   // Code
+    Function,     // Text: an upright name with scripts beside
+    Operator,     // Text: an upright name with limits below in display style
+    BigOperator,  // Operator, Signs
+    SymbolOp,     // Code: a big symbol with limits as scripts
+    Fraction,     // Parts
+    Binomial,     // Parts
+    Accent,       // Accent, Dots
+    Space,        // Width, in stroke widths
+    Text,         // KeepBlanks: upright text from a braced argument
+    ItalicText,   // italic text from a braced argument
+    OperatorName, // \operatorname{name}
+    TypeStyle,    // Style for the letters and digits of the argument; KeepBlanks: text
+    StyleSwitch,  // Style for the rest of the group
+    CharCode,     // \Uchar{N}: the character of code N
+    ColorSwitch,  // \color{c}: the rest of the group in the colour
+    TextColor,    // \textcolor{c}{…}
+    ColorBox,     // Framed: \fcolorbox{frame}{c}{…}, else \colorbox{c}{…}
+    Boxed,        // \boxed{…}
+    Chemistry,    // \ce{…}: a chemical formula or equation, turned into TeX before reading
+    Macro,        // a macro of LaTeX's own: Text is its body, Arguments its number of arguments
+    RomanSwitch,  // \rm: the rest of the group with its letters upright
+    MathStyle,    // TexStyle: the rest of the list in one of TeX's four styles
+    Size,         // Scale: the rest of the group at a size against \normalsize
+    Infix,        // Bar, Left, Right: the list so far over the rest of it (\over, \choose)
+    Ignored,      // a limits switch with no picture of its own
+    Sizing,       // Scale, Class: \big and its kin before a delimiter
+    Left,         // \left
+    Right,        // \right
+    Middle,       // \middle
+    Begin,        // \begin{environment}
+    End,          // \end{environment}
+    Delimiter,    // Bracket, Side
+    Refused,      // known, but no node class draws it honestly
 };
+
+// The brackets a delimiter names: the bracket node's own kinds and the double bar, which is
+// drawn as a bar inside a bar.
+enum class TDelimiterKind : std::uint8_t { None, Round, Square, Brace, Bar, DoubleBar };
+// The side a delimiter or bracket stands on; None for a row that is no bracket.
+enum class TDelimiterSide : std::uint8_t { None, Opening, Closing, Either };
+
+// The bracket node's kind for a delimiter kind other than the double bar.
+engine::TBracketKind BracketNodeKind(TDelimiterKind kind);
+
+// The style a fraction's parts are read in: those of a fraction in the style it stands in
+// (\frac), of a display fraction (\dfrac, \cfrac) or of a text one (\tfrac).
+enum class TFractionParts : std::uint8_t { AsItStands, OfDisplay, OfText };
 
 // Unicode's mathematical alphanumeric styles. BoldSymbol is \boldsymbol's: bold italic, with
 // the Greek capitals bold upright as TeX sets them.
@@ -95,28 +119,48 @@ bool IsMathAlphanumeric(char32_t c);
 // anything else.
 std::optional<surface::TColor> TexColor(std::string_view model, std::string_view spec);
 
-// The double bar: two bars on each side.
-inline constexpr int kDoubleBar = 5;
-
+// One command: its name, what it is, the builder that reads it and makes its nodes, and the
+// fields its kind reads (the others keep their defaults).
 struct TTexCommand {
     std::string_view Name; // without the backslash
-    TTexKind Kind;
-    int Code = 0;
-    int Count = 0;
-    std::string_view Text = {};
+    TTexKind Kind = TTexKind::Refused;
+    TTexBuilder Build = nullptr;
+    char32_t Code = 0;                                  // the character drawn
+    TDelimiterKind Bracket = TDelimiterKind::None;      // Delimiter, Infix: the left one
+    TDelimiterKind RightBracket = TDelimiterKind::None; // Infix
+    TDelimiterSide Side = TDelimiterSide::None;         // Delimiter, Symbol
+    engine::TCapKind Accent = engine::ckOverline;       // Accent
+    int Dots = 0;                                       // Accent: dots over the base
+    TBigOperator Operator = boSumma;                    // BigOperator
+    int Signs = 1;                                      // BigOperator: integral signs
+    TFractionParts Parts = TFractionParts::AsItStands;  // Fraction, Binomial
+    int Width = 0;                                      // Space
+    bool KeepBlanks = false;                            // Text, TypeStyle
+    TMathStyle Style = TMathStyle::None;                // TypeStyle, StyleSwitch
+    TTexStyle TexStyle = TTexStyle::Display;            // MathStyle
+    long double Scale = 1.0L;                           // Size, Sizing
+    TAtomClass Class = TAtomClass::Ord;                 // Sizing
+    bool Bar = false;                                   // Infix: a fraction bar
+    bool Framed = false;                                // ColorBox
+    int Arguments = 0;                                  // Macro
+    std::string_view Text = {};                         // Literal, Function, Operator, Macro
 };
 
 // The row of a command, or nothing for an unknown one.
 const TTexCommand* FindTexCommand(std::string_view name);
-// Every row, in the order of the table.
+// Every row: the table's in its order, then the constructs'.
 std::span<const TTexCommand> TexCommands();
+// The rows of the constructs whose builders are their own (tex_commands.cpp).
+std::span<const TTexCommand> TexConstructs();
 
 struct TTexEnvironment {
     std::string_view Name;
-    bool Cases;               // value & condition rows
-    std::uint8_t Left, Right; // bracket kinds around the matrix; kDoubleBar for the double bar
+    TTexEnvironmentBuilder Build;
+    bool Cases = false; // value & condition rows
+    TDelimiterKind Left = TDelimiterKind::None, Right = TDelimiterKind::None; // around a matrix
 };
 
+// The row of an environment (tex_environments.cpp), or nothing for an unknown one.
 const TTexEnvironment* FindTexEnvironment(std::string_view name);
 // Every environment, in the order of the table.
 std::span<const TTexEnvironment> TexEnvironments();
