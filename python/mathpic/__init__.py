@@ -100,7 +100,11 @@ class Formula:
         return _mathpic.array(self.text, self._style)
 
     def _repr_png_(self):
-        return self.render("png")
+        png = self.render("png")
+        if self._style["device_pixel_ratio"] == 1:
+            return png
+        # dense pixels, shown at the formula's logical side
+        return png, {"width": self.layout.width, "height": self.layout.height}
 
     def _repr_svg_(self):
         return self.render("svg").decode("utf-8")

@@ -220,6 +220,13 @@ def test_formula_shows_itself_in_jupyter():
     assert repr(formula) == r"Formula('\\sqrt{x}', tex=True)"
 
 
+def test_a_dense_formula_shows_itself_at_its_logical_side():
+    formula = mathpic.Formula("a/b", device_pixel_ratio=2)
+    png, size = formula._repr_png_()
+    assert png_side(png) == (2 * formula.layout.width, 2 * formula.layout.height)
+    assert size == {"width": formula.layout.width, "height": formula.layout.height}
+
+
 def test_formula_is_checked_when_made():
     with pytest.raises(mathpic.FormulaError):
         mathpic.Formula("a+(b")
