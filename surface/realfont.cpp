@@ -18,6 +18,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <tuple>
+#include <unordered_map>
 
 namespace mathpic::surface {
 namespace {
@@ -300,6 +301,7 @@ TRealFont::TRealFont(QRawFont raw, bool bold, bool italic)
     FAscent = RoundPixel(FRaw.ascent());
     FDescent = RoundPixel(FRaw.descent());
     FFaces.push_back(std::make_unique<QRawFont>(FRaw));
+    FShared = &SharedChars(FRaw, FBold, FItalic);
 }
 
 std::uint8_t TRealFont::FallbackIndex(const QString& family) const {
@@ -317,6 +319,30 @@ std::uint8_t TRealFont::FallbackIndex(const QString& family) const {
     return std::uint8_t(FFaces.size() - 1);
 }
 
+// A character as the first thread to ask measured it. Entries are never changed or removed
+// while the process runs, so a thread reads one it found without the lock.
+struct TRealFont::TSharedChars {
+    struct TChar {
+        quint32 Glyph = 0;
+        int Advance = 0;
+        QString Family; // of the face it falls back to; empty for the font's own
+        TGlyphMetrics Box;
+    };
+    std::mutex Lock;
+    std::unordered_map<char32_t, TChar> Chars;
+};
+
+TRealFont::TSharedChars& TRealFont::SharedChars(const QRawFont& raw, bool bold, bool italic) {
+    using TKey = std::tuple<QString, int, int, qreal, bool, bool>;
+    static std::mutex lock;
+    static std::map<TKey, std::unique_ptr<TSharedChars>> stores;
+    std::lock_guard<std::mutex> hold(lock);
+    std::unique_ptr<TSharedChars>& store =
+        stores[{raw.familyName(), raw.weight(), int(raw.style()), raw.pixelSize(), bold, italic}];
+    if (!store) store = std::make_unique<TSharedChars>();
+    return *store;
+}
+
 TRealFont::TCharEntry& TRealFont::Entry(char32_t ch) const {
     TCharEntry* e;
     if (ch < 256) {
@@ -329,31 +355,50 @@ TRealFont::TCharEntry& TRealFont::Entry(char32_t ch) const {
         if (it != FOthers.end()) return it->second;
         e = &FOthers[ch];
     }
-    quint32 glyph = GlyphOf(FRaw, ch);
-    if (glyph == 0) {
-        QString family = FallbackFamily(ch, FBold, FItalic);
-        if (!family.isEmpty()) {
-            e->Face = FallbackIndex(family);
-            glyph = GlyphOf(*FFaces[e->Face], ch);
-        }
+    const TSharedChars::TChar* kept = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(FShared->Lock);
+        auto found = FShared->Chars.find(ch);
+        if (found != FShared->Chars.end()) kept = &found->second;
     }
-    if (glyph != 0) {
-        e->Glyph = glyph;
-        QPointF advance;
-        FFaces[e->Face]->advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
-        e->Advance = RoundPixel(advance.x());
+    if (kept) {
+        e->Glyph = kept->Glyph, e->Advance = kept->Advance, e->Box = kept->Box;
+        // the face it falls back to is realised on this thread too, for drawing
+        if (!kept->Family.isEmpty() && (e->Face = FallbackIndex(kept->Family)) == 0)
+            e->Glyph = 0, e->Advance = 0, e->Box = TGlyphMetrics();
+        return *e;
     }
+    QString family = Measure(ch, *e);
+    // a font that falls back to too many faces keeps its answer for this thread
+    if (!family.isEmpty() && e->Face == 0) return *e;
+    std::lock_guard<std::mutex> lock(FShared->Lock);
+    FShared->Chars.try_emplace(ch, TSharedChars::TChar{e->Glyph, e->Advance, family, e->Box});
     return *e;
 }
 
-const TGlyphMetrics& TRealFont::Metrics(char32_t ch) const {
-    TCharEntry& e = Entry(ch);
-    if (e.HasMetrics) return e.Box;
-    e.HasMetrics = true;
+QString TRealFont::Measure(char32_t ch, TCharEntry& e) const {
+    QString family;
+    quint32 glyph = GlyphOf(FRaw, ch);
+    if (glyph == 0) {
+        family = FallbackFamily(ch, FBold, FItalic);
+        if (!family.isEmpty()) {
+            e.Face = FallbackIndex(family);
+            glyph = GlyphOf(*FFaces[e.Face], ch);
+        }
+    }
+    if (glyph != 0) {
+        e.Glyph = glyph;
+        QPointF advance;
+        FFaces[e.Face]->advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
+        e.Advance = RoundPixel(advance.x());
+    }
     e.Box.CellIncX = e.Advance;
-    if (e.Glyph == 0) return e.Box;
-    MeasureInk(*FFaces[e.Face], e.Glyph, e.Box);
-    return e.Box;
+    if (e.Glyph != 0) MeasureInk(*FFaces[e.Face], e.Glyph, e.Box);
+    return family;
+}
+
+const TGlyphMetrics& TRealFont::Metrics(char32_t ch) const {
+    return Entry(ch).Box;
 }
 
 const TGlyphMetrics& TRealFont::GlyphIndexMetrics(quint32 glyph) const {

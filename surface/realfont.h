@@ -20,11 +20,12 @@ namespace mathpic::surface {
 
 class TMathTable;
 
-// Realisations belong to the thread that made them: Qt's font engines and the caches filled
-// here while measuring are not shared between threads, so every thread realises its own and
-// no lock is taken on the way to a glyph. A realisation lives as long as its thread. Glyph
-// coverage alone is shared: painted once for the process, it is looked up under a lock the
-// first time a thread draws the glyph, and kept up to one budget for all threads together.
+// Realisations belong to the thread that made them: Qt's font engines are not shared between
+// threads, so every thread realises its own and no lock is taken on the way to a glyph. A
+// realisation lives as long as its thread. What Qt answers for a character (its glyph, advance
+// and ink) and the glyph coverage are kept for the process: looked up under a lock the first
+// time a thread asks, and asked of Qt only by the first thread, so a thread's own engines read
+// little of the font files. Coverage is kept up to one budget for all threads together.
 class TRealFont {
   public:
     // The realisation of a font on the calling thread, created once per face, style and pixel
@@ -83,13 +84,19 @@ class TRealFont {
         quint32 Glyph = 0;
         int Advance = 0;
         std::uint8_t Face = 0; // in FFaces
-        bool HasMetrics = false;
         bool HasCoverage = false;
         TGlyphMetrics Box;
         const TCoverage* Ink = nullptr; // kept for the process, shared by all threads
     };
+    // What the characters of one face, style and size measure, kept for the process.
+    struct TSharedChars;
     TRealFont(QRawFont raw, bool bold, bool italic);
     TCharEntry& Entry(char32_t ch) const;
+    // Fills in a new entry as Qt measures the character on this thread; the family of the
+    // face it falls back to, empty for its own.
+    QString Measure(char32_t ch, TCharEntry& e) const;
+    // The store of the face, style and size of a realisation, made when first asked.
+    static TSharedChars& SharedChars(const QRawFont& raw, bool bold, bool italic);
     // The coverage of a glyph of one of the faces, from the process's store or painted now.
     const TCoverage* PaintedCoverage(const QRawFont& face, quint32 glyph) const;
 
@@ -109,6 +116,7 @@ class TRealFont {
     bool FBold = false, FItalic = false;
     mutable const TMathTable* FMath = nullptr;
     mutable bool FMathRead = false;
+    TSharedChars* FShared = nullptr; // lives as long as the process
 };
 
 } // namespace mathpic::surface

@@ -18,8 +18,9 @@ namespace {
 constexpr int kThreads = 8;
 constexpr int kScenes = 24;
 
-// A picture of text in both faces at sizes no other test uses (so the threads realise them
-// at the same time), upright, italic and turned, with glyph metrics asked and shapes drawn.
+// A picture of text in both faces at sizes no other test uses (so the threads realise and
+// measure them at the same time), upright, italic and turned, a character from the face a font
+// falls back to, with glyph metrics asked and shapes drawn.
 QImage Scene(int n) {
     TBitmap bitmap;
     bitmap.SetSize(260, 90);
@@ -33,6 +34,7 @@ QImage Scene(int n) {
     TGlyphMetrics m;
     c.GetGlyphMetrics(char16_t(0x3B1 + n), m);
     c.TextOutW(3 + m.CellIncX, 45, char16_t(0x3B1 + n));
+    c.TextOutW(100, 45, u'\x2135'); // from another face where the font has none
     TABC abc;
     c.GetCharABCWidths(0xC0 + unsigned(n), abc);
     c.TextOutW180(250, 88, u'\x394');
