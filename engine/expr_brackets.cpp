@@ -3,6 +3,8 @@
 #include "expr_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace mathpic::engine {
 namespace {
@@ -332,6 +334,30 @@ void TExprBox::Paint(int x, int y) {
     }
     // the axis of the box lies PadY below its content's: the content starts PadY down
     TExprChain::Paint(x + PadX(), y);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprCancel
+
+void TExprCancel::Paint(int x, int y) {
+    TExprChain::Paint(x, y);
+    const int w = Width(), h = Height();
+    if (w <= 0 || h <= 0) return;
+    // a stroke one WX thick across the slope: its run along a row grows as the slope flattens
+    const long double run = WX() * std::hypot((long double)w, (long double)h) / h;
+    const int t = std::clamp(Round(run), std::max(1, WX()), std::max(1, w / 2));
+    SetPenAndBrush();
+    auto stroke = [&](bool forward) {
+        // from the bottom row to the top row, inside the box
+        int bottomLeft = forward ? x : x + w - t, topLeft = forward ? x + w - t : x;
+        std::array<surface::TPoint, 4> p = {{{bottomLeft, y + h - 1},
+                                             {bottomLeft + t - 1, y + h - 1},
+                                             {topLeft + t - 1, y},
+                                             {topLeft, y}}};
+        Canvas()->Polygon(p);
+    };
+    if (FStrike != TStrike::Back) stroke(true);
+    if (FStrike != TStrike::Forward) stroke(false);
 }
 
 } // namespace mathpic::engine

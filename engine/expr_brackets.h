@@ -125,5 +125,21 @@ class TExprFunc : public TExprCommonFunc {
     const char* ClassName() const override { return "TExprFunc"; }
 };
 
+// Its content struck through, as the cancel package strikes it: from the lower left to the
+// upper right corner, the other way, or both. The content's box is the node's.
+enum class TStrike : std::uint8_t { Forward, Back, Cross };
+
+class TExprCancel : public TExprChain {
+  public:
+    TExprCancel(PExpr son, TStrike strike) : TExprChain(std::move(son)), FStrike(strike) {}
+    const char* ClassName() const override { return "TExprCancel"; }
+    TStrike Strike() const { return FStrike; }
+
+    void Paint(int x, int y) override;
+
+  private:
+    TStrike FStrike;
+};
+
 } // namespace mathpic::engine
 #pragma GCC visibility pop

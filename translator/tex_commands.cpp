@@ -139,6 +139,13 @@ void OperatorName(R& r, const TTexToken& t, TMathList& list) {
     NamedOperator(r, t, list, std::move(name), star);
 }
 
+// \cancel{…}, \bcancel{…}, \xcancel{…}: the argument struck through.
+template <TStrike Strike> void Cancel(R& r, const TTexToken& t, TMathList& list) {
+    TChain x = One(r.Rules(), r.Argument());
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprCancel>(x.Height + 1, x.Release(), Strike),
+             t.Start);
+}
+
 // \mathord{…} to \mathinner{…}: the argument as one atom of the row's class; an operator's
 // scripts go beside it, as \nolimits sets them.
 void ClassAtom(R& r, const TTexToken& t, TMathList& list) {
@@ -643,6 +650,8 @@ constexpr TTexCommand kConstructs[] = {
     ClassOf("mathpunct", C::Punct), ClassOf("mathinner", C::Inner),
     Row("color", BuildRefused, K::ColorSwitch), Row("textcolor", Boxed, K::TextColor),
     ColorBox("colorbox", false), ColorBox("fcolorbox", true), Row("boxed", Boxed, K::Boxed),
+    Row("cancel", Cancel<TStrike::Forward>), Row("bcancel", Cancel<TStrike::Back>),
+    Row("xcancel", Cancel<TStrike::Cross>),
     // styles, sizes and switches without a picture of their own
     Styl("displaystyle", TS::Display), Styl("textstyle", TS::Text), Styl("scriptstyle", TS::Script),
     Styl("scriptscriptstyle", TS::ScriptScript),

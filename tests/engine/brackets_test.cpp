@@ -460,3 +460,39 @@ TEST(ExprFunc, OneLetterNamesAreItalicLongerOnesUpright) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Struck-through content
+
+// A stroke runs from one corner of the content's box to the other, inside the box.
+TEST(ExprCancel, StrokesJoinTheCornersInsideTheContentsBox) {
+    struct Case {
+        TStrike Strike;
+        bool BottomLeft, TopLeft; // which corners the ink reaches
+    } cases[] = {{TStrike::Forward, true, false},
+                 {TStrike::Back, false, true},
+                 {TStrike::Cross, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Strike));
+        TBoard board(120, 80);
+        auto content = Leaf(30, 20);
+        content->Fill = false;
+        TExprCancel node(std::move(content), c.Strike);
+        Attach(node, board.Canvas(), FontWithWY(1));
+        ASSERT_EQ(node.Width(), 30);
+        ASSERT_EQ(node.Height(), 20);
+        const int X = 40, Y = 30;
+        node.Draw(X, Y, alLeftTop, alLeftTop);
+        board.Canvas().Flush();
+        EXPECT_EQ(board.Ink(X, Y + 19), c.BottomLeft);
+        EXPECT_EQ(board.Ink(X + 29, Y), c.BottomLeft);
+        EXPECT_EQ(board.Ink(X, Y), c.TopLeft);
+        EXPECT_EQ(board.Ink(X + 29, Y + 19), c.TopLeft);
+        EXPECT_FALSE(board.Ink(X + 15, Y + 19)); // well off either diagonal
+        const QRect ink = board.InkBox();
+        EXPECT_GE(ink.left(), X);
+        EXPECT_GE(ink.top(), Y);
+        EXPECT_LE(ink.right(), X + 29);
+        EXPECT_LE(ink.bottom(), Y + 19);
+    }
+}
