@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace mathpic::engine {
 namespace {
@@ -39,11 +40,19 @@ constexpr long long kMaxSpace = 100000;
 
 TExprExtSymbol::TExprExtSymbol(char32_t symbol) : FSymbol(symbol) {}
 
+char32_t TExprExtSymbol::Drawn() const {
+    // the Latin letters of a symbol are set as written
+    return TexLook() && FSymbol >= 0x80 ? MathItalic(FSymbol) : FSymbol;
+}
+
+// In the TeX look a letter is its advance and its italic correction, as TeX sets a character.
 int TExprExtSymbol::CalcWidth() {
     TCanvas& c = Surface();
-    int w = c.TextExtentW(FSymbol).cx;
+    char32_t drawn = Drawn();
+    int w = c.TextExtentW(drawn).cx;
+    if (TexLook()) return w + Round(c.ItalicCorrection(drawn));
     surface::TABC abc;
-    if (c.GetCharABCWidths(FSymbol, abc)) {
+    if (c.GetCharABCWidths(drawn, abc)) {
         if (abc.A < 0) w -= abc.A;
         if (abc.C < 0) w -= abc.C;
     }
@@ -51,17 +60,19 @@ int TExprExtSymbol::CalcWidth() {
 }
 
 int TExprExtSymbol::CalcHeight() {
-    return Surface().TextExtentW(FSymbol).cy;
+    return Surface().TextExtentW(Drawn()).cy;
 }
 
 void TExprExtSymbol::Paint(int x, int y) {
     TCanvas& c = Surface();
+    char32_t drawn = Drawn();
     surface::TABC abc;
-    if (c.GetCharABCWidths(FSymbol, abc) && abc.A < 0) x -= abc.A;
-    c.TextOutW(x, y, FSymbol);
+    if (!TexLook() && c.GetCharABCWidths(drawn, abc) && abc.A < 0) x -= abc.A;
+    c.TextOutW(x, y, drawn);
 }
 
 int TExprExtSymbol::CalcPowerXPos() {
+    if (TexLook()) return Width();
     return Width() + (FSymbol == syPartial ? Round(2 * RX()) : 0);
 }
 
@@ -124,7 +135,29 @@ int TExprSign::CalcCapDY() {
     return kNoInk;
 }
 
+// The character a math face has for a sign the classic look draws itself.
+char32_t TExprSign::TexCharacter() const {
+    static constexpr struct {
+        char32_t Code, Character;
+    } kCharacters[] = {
+        {scMuchLess, 0x226A},       {scMuchGreater, 0x226B}, {scLessSimilar, 0x2272},
+        {scGreaterSimilar, 0x2273}, {scPlusMinus, 0xB1},     {scMinusPlus, 0x2213},
+        {scAsympEqual, 0x2243},     {scParallel, 0x2225},    {scPerpendicular, 0x22A5},
+        {scAngle, 0x2220},
+    };
+    for (const auto& c : kCharacters)
+        if (c.Code == Symbol()) return c.Character;
+    return Drawn();
+}
+
+// The room on each side of the sign in the TeX look: 2 mu (1 mu = 1/18 em), which the TeX
+// reader counts in the space between two atoms.
+int TExprSign::TexSideRoom() {
+    return Round(2 * Surface().Em() / 18);
+}
+
 int TExprSign::CalcWidth() {
+    if (TexLook()) return Surface().TextExtentW(TexCharacter()).cx + 2 * TexSideRoom();
     int side = 4 * WX();
     switch (Symbol()) {
     case scMuchLess:
@@ -154,6 +187,10 @@ int TExprSign::CalcWidth() {
 
 void TExprSign::Paint(int x, int y) {
     TCanvas& c = Surface();
+    if (TexLook()) {
+        c.TextOutW(x + TexSideRoom(), y, TexCharacter());
+        return;
+    }
     int wx = WX(), wy = WY(), w = Width();
     int g = x + 2 * wx;
     surface::TTextMetrics tm = c.GetTextMetrics();
@@ -278,7 +315,12 @@ void TExprNabla::Paint(int x, int y) {
 // ---------------------------------------------------------------------------------------------
 // TExprSpace, TExprStrokes, TExprAsterix, TExprEmpty
 
+// In the TeX look the amount is in mu, 1/18 of the em.
 int TExprSpace::CalcWidth() {
+    if (TexLook()) {
+        long double w = FAmount * Surface().Em() / 18;
+        return int(std::clamp<long double>(std::nearbyint(w), -kMaxSpace, kMaxSpace));
+    }
     long long w = (long long)FAmount * WX();
     return int(std::clamp(w, -kMaxSpace, kMaxSpace));
 }

@@ -18,6 +18,11 @@ class TExprExtSymbol : public TExprClass {
     int CalcCapDY() override;
     void CalcCapDX(int& left, int& right) override;
 
+  protected:
+    // The character drawn: in the TeX look lowercase Greek and its kin from the math italic
+    // alphabet.
+    char32_t Drawn() const;
+
   private:
     char32_t FSymbol;
 };
@@ -48,6 +53,8 @@ class TExprSign : public TExprExtSymbol {
 
   private:
     void PaintPlusMinusBar(int g, int y, bool below);
+    char32_t TexCharacter() const;
+    int TexSideRoom();
 };
 
 class TExprComma : public TExprExtSymbol {

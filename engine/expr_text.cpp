@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -448,22 +450,78 @@ int TExprSimple::CalcCapDY() {
 // ---------------------------------------------------------------------------------------------
 // TExprVar
 
+char32_t MathItalic(char32_t ch) {
+    struct TRun {
+        char32_t From, To, Italic;
+    };
+    // Mathematical Alphanumeric Symbols: the italic Latin and Greek blocks, and the letters
+    // Unicode had before them
+    static constexpr TRun kRuns[] = {
+        {U'A', U'Z', 0x1D434},     {U'a', U'z', 0x1D44E},   {0x3B1, 0x3C9, 0x1D6FC},
+        {0x3F5, 0x3F5, 0x1D716},   {0x3D1, 0x3D1, 0x1D717}, {0x3F0, 0x3F0, 0x1D718},
+        {0x3D5, 0x3D5, 0x1D719},   {0x3F1, 0x3F1, 0x1D71A}, {0x3D6, 0x3D6, 0x1D71B},
+        {0x2202, 0x2202, 0x1D715}, {0x131, 0x131, 0x1D6A4}, {0x237, 0x237, 0x1D6A5},
+    };
+    if (ch == U'h') return 0x210E;
+    for (const TRun& r : kRuns)
+        if (ch >= r.From && ch <= r.To) return r.Italic + (ch - r.From);
+    return ch;
+}
+
+bool TExprVar::MathLetters() const {
+    if (!TexLook() || Content().empty()) return false;
+    for (unsigned char b : Content())
+        if (!std::isalnum(b) || b >= 0x80) return false;
+    return true;
+}
+
 void TExprVar::AssignCanvasFont() {
     TFont& f = Canvas()->Font;
     f.Assign(Font());
-    f.SetStyle(f.Style() | surface::fsItalic);
+    if (!MathLetters()) f.SetStyle(f.Style() | surface::fsItalic);
     f.SetColor(GetColor());
 }
 
+void TExprVar::Paint(int x, int y) {
+    if (!MathLetters()) return TExprSimple::Paint(x, y);
+    TCanvas& c = Surface();
+    long long pen = x;
+    for (unsigned char b : Content()) {
+        if (pen > INT_MAX) break;
+        char32_t ch = MathItalic(b);
+        c.TextOutW(int(pen), y, ch);
+        pen += c.TextExtentW(ch).cx;
+    }
+}
+
+int TExprVar::ItalicCorrection() {
+    return Round(Surface().ItalicCorrection(MathItalic(LastChar(Content()))));
+}
+
+int TExprVar::CalcWidth() {
+    if (!MathLetters()) return TExprSimple::CalcWidth();
+    TCanvas& c = Surface();
+    long long width = 0;
+    for (unsigned char b : Content())
+        width = std::min<long long>(width + c.TextExtentW(MathItalic(b)).cx, INT_MAX);
+    return int(std::min<long long>(width + ItalicCorrection(), INT_MAX));
+}
+
 int TExprVar::CalcPowerXPos() {
+    if (MathLetters()) return Width();
     return Width() + Round(Lookup(kPowerShift, LastChar(Content()), 0) * RX());
 }
 
 int TExprVar::CalcIndexXPos() {
+    if (MathLetters()) return Width() - ItalicCorrection();
     return Width() - Round(Lookup(kIndexShift, LastChar(Content()), 3) * RX());
 }
 
 void TExprVar::CalcCapDX(int& left, int& right) {
+    if (MathLetters()) {
+        left = right = 0;
+        return;
+    }
     left = Round(Lookup(kCapDXLeft, FirstChar(Content()), 0) * RX());
     right = Round(Lookup(kCapDXRight, LastChar(Content()), 0) * RX());
 }

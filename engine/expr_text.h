@@ -28,17 +28,31 @@ class TExprSimple : public TExprClass {
     std::string FContent;
 };
 
-// Italic text: variables and one-letter function names.
+// Italic text: variables and one-letter function names. In the TeX look a name of Latin
+// letters and digits is set in the math face's italic alphabet, the digits upright, with the
+// last letter's italic correction after it (a subscript goes back under it).
 class TExprVar : public TExprSimple {
   public:
     using TExprSimple::TExprSimple;
     const char* ClassName() const override { return "TExprVar"; }
 
     void AssignCanvasFont() override;
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
     int CalcPowerXPos() override;
     int CalcIndexXPos() override;
     void CalcCapDX(int& left, int& right) override;
+
+  private:
+    // Whether the name is set from the math alphabets: TeX look, letters and digits only.
+    bool MathLetters() const;
+    int ItalicCorrection();
 };
+
+// The character unicode-math sets for ch in math italic: Latin letters (h is U+210E),
+// lowercase Greek and its variant forms, the dotless i and j, the partial sign; ch itself
+// for any other.
+char32_t MathItalic(char32_t ch);
 
 // Upright multi-letter function name; its argument is bracketed only when needed.
 class TExprFuncName : public TExprSimple {

@@ -90,6 +90,13 @@ double TCanvas::Em() {
     return RealFont().Em();
 }
 
+double TCanvas::ItalicCorrection(char32_t ch) {
+    const TRealFont& f = RealFont();
+    const TMathTable* table = f.MathTable();
+    if (!table || !f.OwnGlyph(ch)) return 0;
+    return table->ItalicCorrection(f.Glyph(ch)).value_or(0) * MathScale();
+}
+
 void TCanvas::CheckGlyph(const TRealFont& font, char32_t ch) {
     if (FMissing || ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || font.HasGlyph(ch)) return;
     FMissing = ch;

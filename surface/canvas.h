@@ -63,6 +63,9 @@ class TCanvas {
     double MathPixels(int designUnits) { return designUnits * MathScale(); }
     // The canvas font's em in pixels.
     double Em();
+    // The italic correction of a character in pixels at the canvas font's size, from its
+    // face's MATH table; 0 without one, and for a character drawn from another face.
+    double ItalicCorrection(char32_t ch);
 
     // Every drawing call is also handed to the recorder while one is attached.
     void SetRecorder(TRecorder* recorder) { FRecorder = recorder; }
