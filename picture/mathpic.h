@@ -13,6 +13,7 @@ using picture::ETextEncoding;
 using picture::kMargin;
 using picture::kMaxPixels;
 using picture::kMaxSide;
+using picture::TLook;
 using picture::TPictureLayout;
 using picture::TRenderer;
 using picture::TRenderStyle;

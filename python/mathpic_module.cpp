@@ -162,6 +162,19 @@ picture::TRenderer RendererOf(const py::dict& style) {
         s.Messages = translator::TMessageLanguage::English;
     else if (messages != "ru")
         throw py::value_error("messages must be \"ru\" or \"en\", not \"" + messages + "\"");
+    py::handle look = style["look"];
+    if (!look.is_none()) {
+        const std::string name = TextOf(look, "look");
+        if (name == "classic")
+            s.Look = picture::TLook::Classic;
+        else if (name == "tex")
+            s.Look = picture::TLook::Tex;
+        else
+            throw py::value_error("look must be \"classic\" or \"tex\" (or None, the "
+                                  "notation's own), not \"" +
+                                  name + "\"");
+    }
+    s.Inline = style["inline"].cast<bool>();
     s.DevicePixelRatio = NumberOf(style["device_pixel_ratio"], "device_pixel_ratio", 0.25, 16);
     if (!s.TexMacros.empty() && s.Language != translator::TInputLanguage::Tex)
         throw py::value_error("macros are TeX definitions and need tex=True");

@@ -22,6 +22,10 @@ Every call takes the same keyword arguments:
                    instead of refusing it
     margin         background pixels around the formula on every side, 0 to 1000
     macros         TeX definitions (\\newcommand, \\def, ...) every TeX formula may use
+    look           "classic" (the formula's own rules) or "tex" (TeX's, from a math font), or
+                   None for the notation's own, as mathpic --look
+    inline         set the formula as in a line of text (TeX's text style: limits beside big
+                   operators, smaller fractions), as mathpic --inline
     messages       the language of a refused formula's message: "ru" (Russian) or "en"
     device_pixel_ratio
                    pixels of the picture (render's PNG, array) per pixel of its layout, for
@@ -50,13 +54,13 @@ logical pixels, the same at every device_pixel_ratio."""
 
 def _style(tex=False, size=12, dpi=96, color="black", background="white", caption="",
            tail="", caption_color="black", tail_color="black", font="Comic Sans MS",
-           decimal_point=None, lenient=False, margin=5, macros="", messages="ru",
-           device_pixel_ratio=1):
+           decimal_point=None, lenient=False, margin=5, macros="", look=None, inline=False,
+           messages="ru", device_pixel_ratio=1):
     return {"tex": bool(tex), "size": size, "dpi": dpi, "color": color,
             "background": background, "caption": caption, "tail": tail,
             "caption_color": caption_color, "tail_color": tail_color, "font": font,
             "decimal_point": decimal_point, "lenient": bool(lenient), "margin": margin,
-            "macros": macros, "messages": messages, "device_pixel_ratio": device_pixel_ratio}
+            "macros": macros, "look": look, "inline": bool(inline), "messages": messages, "device_pixel_ratio": device_pixel_ratio}
 
 
 def render(formula, *, format="png", **style):

@@ -33,6 +33,10 @@ SAME_AS_CLI = [
     ("lenient", "a+b c", {"lenient": True}, ["--lenient"]),
     ("tex", r"\frac{\alpha}{\sqrt{x^2+1}}", {"tex": True, "size": 16}, ["--tex", "--size", "16"]),
     ("unicode", "α≤β²", {}, []),
+    ("tex look", r"\sum_{k=1}^n \frac{1}{k^2}", {"tex": True, "look": "tex"},
+     ["--tex", "--look", "tex"]),
+    ("inline", r"\sum_{k=1}^n \frac{1}{k^2}", {"tex": True, "inline": True, "look": "classic"},
+     ["--tex", "--inline", "--look", "classic"]),
 ]
 
 
@@ -181,7 +185,7 @@ def test_lenient_draws_what_strict_refuses():
     {"color": "no such colour"}, {"color": (0, 0, 256)}, {"color": (1, 2)},
     {"background": ""}, {"decimal_point": ";"}, {"font": ""}, {"margin": -1},
     {"format": "gif"}, {"messages": "de"}, {"device_pixel_ratio": 0.2},
-    {"device_pixel_ratio": 17}, {"device_pixel_ratio": float("nan")},
+    {"device_pixel_ratio": 17}, {"device_pixel_ratio": float("nan")}, {"look": "latex"},
 ])
 def test_a_style_out_of_range_raises_value_error(style):
     with pytest.raises(ValueError) as caught:
@@ -193,7 +197,7 @@ def test_a_style_out_of_range_raises_value_error(style):
     lambda: mathpic.render(b"x"), lambda: mathpic.render("x", size="12"),
     lambda: mathpic.render("x", dpi=96.0), lambda: mathpic.render("x", caption=1),
     lambda: mathpic.render("x", colour="red"), lambda: mathpic.render("x", messages=None),
-    lambda: mathpic.render("x", device_pixel_ratio="2"),
+    lambda: mathpic.render("x", device_pixel_ratio="2"), lambda: mathpic.render("x", look=1),
 ])
 def test_wrong_types_raise_type_error(call):
     with pytest.raises(TypeError):
