@@ -85,6 +85,7 @@ picture::TRenderStyle TFormulaTextObject::InlineStyle() {
     style.Background = Qt::transparent;
     style.Margin = 0;
     style.Strict = false;
+    style.Inline = true; // as in a line of text: limits beside, smaller fractions
     return style;
 }
 

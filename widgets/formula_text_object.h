@@ -33,7 +33,7 @@ class TFormulaTextObject : public QObject, public QTextObjectInterface {
 
     // The style formulas are drawn in, but for the size (the text's font), the resolution
     // (the document's) and the device pixel ratio (the painter's). The default: a clear
-    // background, no margin, and formulas read leniently.
+    // background, no margin, formulas read leniently and set inline (TeX's text style).
     static picture::TRenderStyle InlineStyle();
     explicit TFormulaTextObject(const picture::TRenderStyle& style = InlineStyle(),
                                 QObject* parent = nullptr);

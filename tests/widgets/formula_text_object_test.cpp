@@ -105,6 +105,34 @@ TEST(FormulaTextObject, LineHasRoomForTheFormula) {
     EXPECT_GE(textLine.naturalTextWidth(), layout.Width);
 }
 
+// Formulas in text are set inline, as TeX sets math in a paragraph: the sum's limits beside
+// it, so the line needs less height than the displayed sum.
+TEST(FormulaTextObject, FormulasAreSetInline) {
+    mathpic::picture::TRenderStyle style = TFormulaTextObject::InlineStyle();
+    style.Language = mathpic::translator::TInputLanguage::Tex;
+    const QString sum = R"(\sum_{k=1}^n \frac{1}{k^2})";
+    QTextDocument document;
+    QFont font("DejaVu Sans");
+    font.setPointSize(12);
+    document.setDefaultFont(font);
+    TFormulaTextObject::Install(&document, style);
+    QTextCursor cursor(&document);
+    TFormulaTextObject::Insert(cursor, sum);
+    document.size(); // laid out
+    QTextLine line = document.begin().layout()->lineAt(0);
+    style.Points = 12;
+    style.Resolution = document.documentLayout()->paintDevice()
+                           ? document.documentLayout()->paintDevice()->logicalDpiY()
+                           : 96;
+    mathpic::picture::TPictureLayout inlined = mathpic::picture::TRenderer(style).Layout(sum);
+    style.Inline = false;
+    mathpic::picture::TPictureLayout displayed = mathpic::picture::TRenderer(style).Layout(sum);
+    ASSERT_LT(inlined.Height, displayed.Height);
+    EXPECT_NEAR(line.naturalTextWidth(), inlined.Width, 1);
+    EXPECT_GE(line.ascent(), inlined.Ascent);
+    EXPECT_LT(line.ascent() + line.descent(), displayed.Ascent + displayed.Depth);
+}
+
 // A formula the renderer refuses is shown as written, in the text's font, in red.
 TEST(FormulaTextObject, RefusedFormulaIsShownAsWritten) {
     TLine line({"x+)"});
