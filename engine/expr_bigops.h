@@ -69,6 +69,7 @@ class TExprIntegral : public TExprGroupOp {
   public:
     TExprIntegral(PExpr operand, PExpr lower, PExpr upper, int signCount);
     const char* ClassName() const override { return "TExprIntegral"; }
+    void Describe(TNodeDescription& d) const override;
     int SignCount() const { return FSignCount; }
 
     int CalcSymbolWidth() override;

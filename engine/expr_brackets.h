@@ -16,6 +16,7 @@ class TExprBracketed : public TExprChain {
   public:
     TExprBracketed(PExpr content, std::uint8_t leftKind, std::uint8_t rightKind);
     const char* ClassName() const override { return "TExprBracketed"; }
+    void Describe(TNodeDescription& d) const override;
 
     std::uint8_t LeftKind() const { return FLeftKind; }
     std::uint8_t RightKind() const { return FRightKind; }
@@ -57,6 +58,7 @@ class TExprArgument : public TExprBracketed {
   public:
     explicit TExprArgument(PExpr content);
     const char* ClassName() const override { return "TExprArgument"; }
+    void Describe(TNodeDescription& d) const override;
     bool BracketsForced() const { return FBracketsForced; }
     void ForceBrackets();
     bool NeedBrackets() override;
@@ -82,6 +84,7 @@ class TExprBox : public TExprChain {
         : TExprChain(std::move(son)), FFill(fill), FFramed(framed), FPadding(padding),
           FFrameColor(frameColor) {}
     const char* ClassName() const override { return "TExprBox"; }
+    void Describe(TNodeDescription& d) const override;
     TColor Fill() const { return FFill; }
     bool Framed() const { return FFramed; }
 

@@ -48,18 +48,6 @@ std::string JsonString(const std::string& utf8) {
     return s + "\"";
 }
 
-struct TChild {
-    const char* Name;
-    const TExprClass* First;
-};
-
-// Attributes as (name, text, json value) and the child chains of one node.
-struct TNodeInfo {
-    std::string Text;                                      // dump attributes
-    std::vector<std::pair<std::string, std::string>> Json; // json attributes
-    std::vector<TChild> Children;
-};
-
 std::string HexColor(TColor c) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string s = "#";
@@ -68,81 +56,16 @@ std::string HexColor(TColor c) {
     return s;
 }
 
-TNodeInfo Describe(const TExprClass* n) {
-    TNodeInfo info;
-    auto json = [&](const char* name, std::string value) { info.Json.emplace_back(name, value); };
-    if (auto s = dynamic_cast<const TExprSimple*>(n)) {
-        info.Text = " " + Quoted(s->Content());
-        json("content", JsonString(surface::Cp1251ToUtf8(s->Content())));
-    }
-    if (auto num = dynamic_cast<const TExprNumber*>(n)) {
-        info.Text = " " + Number(num->Value()) + (num->ExpForm() ? " exp" : "");
-        json("value", JsonNumber(num->Value()));
-        json("mantissa", JsonString(num->Mantissa()));
-        json("exponent", JsonString(num->Exponent()));
-        json("expForm", num->ExpForm() ? "true" : "false");
-    }
-    if (auto e = dynamic_cast<const TExprExpNumber*>(n)) {
-        info.Text += " p=" + std::to_string(e->Precision()) + " d=" + std::to_string(e->Digits()) +
-                     " m=" + std::to_string(e->MinExp());
-        json("precision", std::to_string(e->Precision()));
-        json("digits", std::to_string(e->Digits()));
-        json("minExp", std::to_string(e->MinExp()));
-    }
-    if (auto s = dynamic_cast<const TExprExtSymbol*>(n)) {
-        info.Text = " " + std::to_string(unsigned(s->Symbol()));
-        json("symbol", std::to_string(unsigned(s->Symbol())));
-    }
-    if (auto s = dynamic_cast<const TExprSpace*>(n)) {
-        info.Text = " " + std::to_string(s->Amount());
-        json("amount", std::to_string(s->Amount()));
-    }
-    if (auto s = dynamic_cast<const TExprStrokes*>(n)) {
-        info.Text = " " + std::to_string(s->Count());
-        json("count", std::to_string(s->Count()));
-    }
-    if (auto b = dynamic_cast<const TExprBracketed*>(n)) {
-        info.Text =
-            " (" + std::to_string(b->LeftKind()) + "," + std::to_string(b->RightKind()) + ")";
-        json("leftKind", std::to_string(b->LeftKind()));
-        json("rightKind", std::to_string(b->RightKind()));
-    }
-    if (auto a = dynamic_cast<const TExprArgument*>(n)) {
-        if (a->BracketsForced()) info.Text += " forced";
-        json("bracketsForced", a->BracketsForced() ? "true" : "false");
-    }
-    if (auto c = dynamic_cast<const TExprCap*>(n)) {
-        info.Text =
-            " kind=" + std::to_string(c->CapKind()) + " n=" + std::to_string(c->PointCount());
-        json("capKind", std::to_string(c->CapKind()));
-        json("pointCount", std::to_string(c->PointCount()));
-    }
-    if (auto s = dynamic_cast<const TExprStand*>(n)) {
-        info.Text = " align=" + std::to_string(s->StandAlign());
-        json("align", std::to_string(s->StandAlign()));
-    }
-    if (auto m = dynamic_cast<const TExprMatrix*>(n)) {
-        info.Text = " " + std::to_string(m->ColCount()) + "x" + std::to_string(m->RowCount());
-        json("colCount", std::to_string(m->ColCount()));
-        json("rowCount", std::to_string(m->RowCount()));
-    }
-    if (auto i = dynamic_cast<const TExprIntegral*>(n)) {
-        info.Text = " n=" + std::to_string(i->SignCount());
-        json("signCount", std::to_string(i->SignCount()));
-    }
-    if (auto b = dynamic_cast<const TExprBox*>(n)) {
-        if (b->Fill() != clNone) json("fill", JsonString(HexColor(b->Fill())));
-        if (b->Framed()) json("framed", "true");
-    }
-    if (n->Color() != clNone) json("color", JsonString(HexColor(n->Color())));
-    if (auto p = dynamic_cast<const TExprParent*>(n)) info.Children.push_back({"son", p->Son()});
-    if (auto p = dynamic_cast<const TExprBigParent*>(n))
-        info.Children.push_back({"son2", p->Son2()});
-    if (auto p = dynamic_cast<const TExprTwinParent*>(n)) {
-        info.Children.push_back({"twin1", p->Twin1()});
-        info.Children.push_back({"twin2", p->Twin2()});
-    }
-    return info;
+void Json(TNodeDescription& d, const char* name, std::string value) {
+    d.Json.emplace_back(name, std::move(value));
+}
+
+// The node's own description, then its colour.
+TNodeDescription Described(const TExprClass* n) {
+    TNodeDescription d;
+    n->Describe(d);
+    if (n->Color() != clNone) Json(d, "color", JsonString(HexColor(n->Color())));
+    return d;
 }
 
 void DumpNode(const TExprClass* n, std::string& out);
@@ -155,36 +78,36 @@ void DumpChain(const TExprClass* first, std::string& out) {
 }
 
 void DumpNode(const TExprClass* n, std::string& out) {
-    TNodeInfo info = Describe(n);
+    TNodeDescription info = Described(n);
     out += n->ClassName();
     out += info.Text;
     bool open = false;
-    for (const TChild& c : info.Children) {
-        if (!c.First) continue;
+    for (const auto& [name, first] : info.Children) {
+        if (!first) continue;
         out += open ? " " : "{";
         open = true;
-        out += c.Name;
+        out += name;
         out += "=[";
-        DumpChain(c.First, out);
+        DumpChain(first, out);
         out += "]";
     }
     if (open) out += "}";
 }
 
 void JsonNode(const TExprClass* n, std::string& out) {
-    TNodeInfo info = Describe(n);
+    TNodeDescription info = Described(n);
     out += "{\"class\": \"";
     out += n->ClassName();
     out += "\"";
     for (const auto& [name, value] : info.Json)
         out += ", \"" + name + "\": " + value;
-    for (const TChild& c : info.Children) {
-        if (!c.First) continue;
+    for (const auto& [name, first] : info.Children) {
+        if (!first) continue;
         out += ", \"";
-        out += c.Name;
+        out += name;
         out += "\": [";
-        for (const TExprClass* m = c.First; m; m = m->Next()) {
-            if (m != c.First) out += ", ";
+        for (const TExprClass* m = first; m; m = m->Next()) {
+            if (m != first) out += ", ";
             JsonNode(m, out);
         }
         out += "]";
@@ -193,6 +116,114 @@ void JsonNode(const TExprClass* n, std::string& out) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Each class's description
+
+void TExprClass::Describe(TNodeDescription&) const {}
+
+void TExprParent::Describe(TNodeDescription& d) const {
+    TExprClass::Describe(d);
+    d.Children.emplace_back("son", Son());
+}
+
+void TExprBigParent::Describe(TNodeDescription& d) const {
+    TExprParent::Describe(d);
+    d.Children.emplace_back("son2", Son2());
+}
+
+void TExprTwinParent::Describe(TNodeDescription& d) const {
+    TExprParent::Describe(d);
+    d.Children.emplace_back("twin1", Twin1());
+    d.Children.emplace_back("twin2", Twin2());
+}
+
+void TExprSimple::Describe(TNodeDescription& d) const {
+    TExprClass::Describe(d);
+    d.Text = " " + Quoted(Content());
+    Json(d, "content", JsonString(surface::Cp1251ToUtf8(Content())));
+}
+
+void TExprNumber::Describe(TNodeDescription& d) const {
+    TExprClass::Describe(d);
+    d.Text = " " + Number(Value()) + (ExpForm() ? " exp" : "");
+    Json(d, "value", JsonNumber(Value()));
+    Json(d, "mantissa", JsonString(Mantissa()));
+    Json(d, "exponent", JsonString(Exponent()));
+    Json(d, "expForm", ExpForm() ? "true" : "false");
+}
+
+void TExprExpNumber::Describe(TNodeDescription& d) const {
+    TExprNumber::Describe(d);
+    d.Text += " p=" + std::to_string(Precision()) + " d=" + std::to_string(Digits()) +
+              " m=" + std::to_string(MinExp());
+    Json(d, "precision", std::to_string(Precision()));
+    Json(d, "digits", std::to_string(Digits()));
+    Json(d, "minExp", std::to_string(MinExp()));
+}
+
+void TExprExtSymbol::Describe(TNodeDescription& d) const {
+    TExprClass::Describe(d);
+    d.Text = " " + std::to_string(unsigned(Symbol()));
+    Json(d, "symbol", std::to_string(unsigned(Symbol())));
+}
+
+void TExprSpace::Describe(TNodeDescription& d) const {
+    TExprClass::Describe(d);
+    d.Text = " " + std::to_string(Amount());
+    Json(d, "amount", std::to_string(Amount()));
+}
+
+void TExprStrokes::Describe(TNodeDescription& d) const {
+    TExprClass::Describe(d);
+    d.Text = " " + std::to_string(Count());
+    Json(d, "count", std::to_string(Count()));
+}
+
+void TExprBracketed::Describe(TNodeDescription& d) const {
+    TExprChain::Describe(d);
+    d.Text = " (" + std::to_string(LeftKind()) + "," + std::to_string(RightKind()) + ")";
+    Json(d, "leftKind", std::to_string(LeftKind()));
+    Json(d, "rightKind", std::to_string(RightKind()));
+}
+
+void TExprArgument::Describe(TNodeDescription& d) const {
+    TExprBracketed::Describe(d);
+    if (BracketsForced()) d.Text += " forced";
+    Json(d, "bracketsForced", BracketsForced() ? "true" : "false");
+}
+
+void TExprBox::Describe(TNodeDescription& d) const {
+    TExprChain::Describe(d);
+    if (Fill() != clNone) Json(d, "fill", JsonString(HexColor(Fill())));
+    if (Framed()) Json(d, "framed", "true");
+}
+
+void TExprCap::Describe(TNodeDescription& d) const {
+    TExprParent::Describe(d);
+    d.Text = " kind=" + std::to_string(CapKind()) + " n=" + std::to_string(PointCount());
+    Json(d, "capKind", std::to_string(CapKind()));
+    Json(d, "pointCount", std::to_string(PointCount()));
+}
+
+void TExprStand::Describe(TNodeDescription& d) const {
+    TExprParent::Describe(d);
+    d.Text = " align=" + std::to_string(StandAlign());
+    Json(d, "align", std::to_string(StandAlign()));
+}
+
+void TExprMatrix::Describe(TNodeDescription& d) const {
+    TExprParent::Describe(d);
+    d.Text = " " + std::to_string(ColCount()) + "x" + std::to_string(RowCount());
+    Json(d, "colCount", std::to_string(ColCount()));
+    Json(d, "rowCount", std::to_string(RowCount()));
+}
+
+void TExprIntegral::Describe(TNodeDescription& d) const {
+    TExprGroupOp::Describe(d);
+    d.Text = " n=" + std::to_string(SignCount());
+    Json(d, "signCount", std::to_string(SignCount()));
+}
 
 std::string Dump(const TExprClass* first) {
     std::string out;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #pragma GCC visibility push(default)
 namespace mathpic::engine {
@@ -39,6 +41,14 @@ enum TChangeBit : std::uint32_t {
     tcAll = 0xFFFFFFFFu,
 };
 
+// What a node shows of itself in the tree dump: its attributes as dump text and as JSON
+// values, and its child chains by slot name.
+struct TNodeDescription {
+    std::string Text;
+    std::vector<std::pair<std::string, std::string>> Json;
+    std::vector<std::pair<const char*, const TExprClass*>> Children;
+};
+
 // Accent room of a node without ink that an accent must clear.
 inline constexpr int kNoInk = 2147483647;
 
@@ -56,6 +66,10 @@ class TExprClass {
     TExprClass& operator=(const TExprClass&) = delete;
 
     virtual const char* ClassName() const { return "TExprClass"; }
+    // What the tree dump (expr_dump.h) shows of the node beyond its class name: its attributes
+    // and its child slots. A class with attributes or slots of its own adds them after its
+    // base's.
+    virtual void Describe(TNodeDescription& d) const;
 
     // Links. A node owns the rest of its chain; the parent is a plain reference.
     TExprClass* Next() const { return FNext.get(); }
@@ -166,6 +180,7 @@ class TExprParent : public TExprClass {
     explicit TExprParent(PExpr son);
     ~TExprParent() override;
     const char* ClassName() const override { return "TExprParent"; }
+    void Describe(TNodeDescription& d) const override;
 
     TExprClass* Son() const { return FSon.get(); }
     void SetSon(PExpr node);
@@ -185,6 +200,7 @@ class TExprBigParent : public TExprParent {
     TExprBigParent(PExpr son, PExpr son2);
     ~TExprBigParent() override;
     const char* ClassName() const override { return "TExprBigParent"; }
+    void Describe(TNodeDescription& d) const override;
 
     TExprClass* Son2() const { return FSon2.get(); }
     void SetSon2(PExpr node);
@@ -204,6 +220,7 @@ class TExprTwinParent : public TExprParent {
     TExprTwinParent(PExpr son, PExpr twin1, PExpr twin2);
     ~TExprTwinParent() override;
     const char* ClassName() const override { return "TExprTwinParent"; }
+    void Describe(TNodeDescription& d) const override;
 
     TExprClass* Twin1() const { return FTwin1.get(); }
     TExprClass* Twin2() const { return FTwin2.get(); }

@@ -69,6 +69,7 @@ class TExprCap : public TExprParent {
   public:
     TExprCap(PExpr base, std::uint8_t capKind, int pointCount);
     const char* ClassName() const override { return "TExprCap"; }
+    void Describe(TNodeDescription& d) const override;
 
     std::uint8_t CapKind() const { return FCapKind; }
     int PointCount() const { return FPointCount; }

@@ -14,6 +14,7 @@ class TExprStand : public TExprParent {
   public:
     TExprStand(PExpr lines, std::uint8_t align);
     const char* ClassName() const override { return "TExprStand"; }
+    void Describe(TNodeDescription& d) const override;
     std::uint8_t StandAlign() const { return FStandAlign; }
 
     void Paint(int x, int y) override;
@@ -29,6 +30,7 @@ class TExprMatrix : public TExprParent {
   public:
     TExprMatrix(PExpr cells, int colCount, int rowCount);
     const char* ClassName() const override { return "TExprMatrix"; }
+    void Describe(TNodeDescription& d) const override;
     int ColCount() const { return FColCount; }
     int RowCount() const { return FRowCount; }
     int CellWidth();

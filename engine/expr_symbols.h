@@ -9,6 +9,7 @@ class TExprExtSymbol : public TExprClass {
   public:
     explicit TExprExtSymbol(char32_t symbol);
     const char* ClassName() const override { return "TExprExtSymbol"; }
+    void Describe(TNodeDescription& d) const override;
     char32_t Symbol() const { return FSymbol; }
 
     void Paint(int x, int y) override;
@@ -86,6 +87,7 @@ class TExprSpace : public TExprClass {
   public:
     explicit TExprSpace(int amount) : FAmount(amount) {}
     const char* ClassName() const override { return "TExprSpace"; }
+    void Describe(TNodeDescription& d) const override;
     int Amount() const { return FAmount; }
     int CalcWidth() override;
 
@@ -98,6 +100,7 @@ class TExprStrokes : public TExprClass {
   public:
     explicit TExprStrokes(int count) : FCount(count) {}
     const char* ClassName() const override { return "TExprStrokes"; }
+    void Describe(TNodeDescription& d) const override;
     int Count() const { return FCount; }
 
     void Paint(int x, int y) override;

@@ -13,6 +13,7 @@ class TExprSimple : public TExprClass {
   public:
     explicit TExprSimple(std::string content);
     const char* ClassName() const override { return "TExprSimple"; }
+    void Describe(TNodeDescription& d) const override;
     const std::string& Content() const { return FContent; }
 
     void Paint(int x, int y) override;
@@ -67,6 +68,7 @@ class TExprNumber : public TExprClass {
   public:
     TExprNumber(long double value, bool expForm);
     const char* ClassName() const override { return "TExprNumber"; }
+    void Describe(TNodeDescription& d) const override;
 
     long double Value() const { return FValue; }
     void SetValue(long double value);
@@ -104,6 +106,7 @@ class TExprExpNumber : public TExprNumber {
   public:
     TExprExpNumber(long double value, int precision, int digits, int minExp);
     const char* ClassName() const override { return "TExprExpNumber"; }
+    void Describe(TNodeDescription& d) const override;
 
     int Precision() const { return FPrecision; }
     int Digits() const { return FDigits; }
