@@ -1,8 +1,10 @@
 #pragma once
 // Every formula node class.
 #include <mathpic/engine/expr_bigops.h>
+#include <mathpic/engine/expr_boxes.h>
 #include <mathpic/engine/expr_brackets.h>
 #include <mathpic/engine/expr_fractions.h>
+#include <mathpic/engine/expr_marks.h>
 #include <mathpic/engine/expr_node.h>
 #include <mathpic/engine/expr_scripts.h>
 #include <mathpic/engine/expr_stacks.h>

@@ -55,6 +55,7 @@ enum class TErrorCode : std::uint8_t {
     BadParameter,
     ExpectDefinition,
     UnknownColour, // the detail is the colour as written
+    ExpectUnit,    // a TeX length without its unit
 };
 
 enum class TMessageLanguage : std::uint8_t { Russian, English };

@@ -2,6 +2,7 @@
 // adds its atoms to the list being read.
 #include "engine/engine.h"
 #include "surface/codec.h"
+#include "translator/tex_builders.h"
 #include "translator/tex_parser.h"
 
 #include <optional>
@@ -70,22 +71,59 @@ void Asterisk(R&, const TTexToken& t, TMathList& list) {
     list.Add(TAtomClass::Bin, TExprRules::Atom<TExprAsterix>(), t.Start);
 }
 
-// \not= and \not\in: the crossed relations that have a character.
+// The relations whose negation is a character of its own, as TeX draws \not= and \not\in.
+struct TNegated {
+    char32_t Sign, Negated;
+};
+constexpr TNegated kNegated[] = {
+    {scEqual, scNotEqual}, {8712, 8713}, {8834, 8836}, {8835, 8837}, {scIdentical, 8802},
+};
+
+// \not before a relation: ≠ and ∉ for = and ∈ and their kin, any other sign with a slash
+// across it; before anything else, that drawn with a slash, keeping its class.
 void Not(R& r, const TTexToken& t, TMathList& list) {
-    TTexToken n = r.Lexer().Peek();
+    TTexLexer& lexer = r.Lexer();
+    TTexToken n = lexer.Peek();
     char32_t code = 0;
-    if (n.Is('='))
-        code = scEqual;
+    if (n.Is('=') || n.Is('<') || n.Is('>'))
+        code = n.C;
     else if (n.IsCommand(TTexKind::Relation))
         code = char32_t(n.Row->Code);
-    char32_t crossed = code == scEqual       ? scNotEqual
-                       : code == 8712        ? 8713
-                       : code == 8834        ? 8836
-                       : code == scIdentical ? 8802
-                                             : 0;
-    if (!crossed) r.FailNamed(TErrorCode::UnsupportedCommand, "not", t.Start);
-    r.Lexer().Take(n);
-    list.AddSign(TAtomClass::Rel, crossed, t.Start);
+    if (code) {
+        lexer.Take(n);
+        for (const TNegated& m : kNegated)
+            if (m.Sign == code) return list.AddSign(TAtomClass::Rel, m.Negated, t.Start);
+        TChain sign = TExprRules::Atom<TExprExtSymbol>(code);
+        return list.Add(TAtomClass::Rel,
+                        r.Rules().Node<TExprSlashed>(sign.Height + 1, sign.Release()), t.Start);
+    }
+    if (TTexReader::EndsList(n, TListEnd::Group) || n.Is('^') || n.Is('_'))
+        r.Fail(TErrorCode::ExpectArgument, n.Start);
+    TMathList one(r.Rules());
+    r.ReadInto(one, TListEnd::Group);
+    TAtom* atom = one.LastAtom();
+    TAtomClass cls = atom ? atom->Class : TAtomClass::Ord;
+    TChain x = One(r.Rules(), one.Build(r.Style()));
+    list.Add(cls, r.Rules().Node<TExprSlashed>(x.Height + 1, x.Release()), t.Start);
+}
+
+// Display operators against text ones: cmex10's display sum is 1.4 times its text sum.
+constexpr long double kDisplayOperator = 1.4L;
+
+// A nucleus with limits under and over it, the scripts read after it; a script after the
+// limits is a second one.
+void AddWithLimits(R& r, const TTexToken& t, TMathList& list, TChain nucleus, TChain sub,
+                   TChain sup, bool hasSub, bool hasSup) {
+    TChain under = hasSub ? One(r.Rules(), std::move(sub)) : TChain{};
+    TChain over = hasSup ? One(r.Rules(), std::move(sup)) : TChain{};
+    int h = std::max({nucleus.Height, under.Height, over.Height}) + 1;
+    list.Add(TAtomClass::Op,
+             r.Rules().Node<TExprOverUnder>(h, nucleus.Release(), under.Release(), over.Release(),
+                                            TMarkKind::None, TMarkPlace::Above),
+             t.Start);
+    TTexToken n = r.Lexer().Peek();
+    if (hasSup && n.Is('^')) r.Fail(TErrorCode::DoubleSuperscript, n.Start);
+    if (hasSub && n.Is('_')) r.Fail(TErrorCode::DoubleSubscript, n.Start);
 }
 
 // An upright name of the operator class: \sin, \operatorname{sgn}.
@@ -104,6 +142,10 @@ void NamedOperator(R& r, const TTexToken& t, TMathList& list, std::string name, 
             if (n.Is('_')) r.Fail(TErrorCode::DoubleSubscript, n.Start);
             return;
         }
+        // \max_{x}, \operatorname*{argmax}_{x}: the limits under and over the name
+        if (hasSub || hasSup)
+            return AddWithLimits(r, t, list, TExprRules::Atom<TExprFuncName>(std::move(name)),
+                                 std::move(sub), std::move(sup), hasSub, hasSup);
     }
     TAtom a;
     a.Class = TAtomClass::Op;
@@ -184,7 +226,10 @@ void BuildBigOperator(R& r, const TTexToken& t, TMathList& list) {
         if (hasSup) upper = One(rules, std::move(sup));
     }
     int h = std::max(lower.Height, upper.Height) + 1;
-    PExpr operand = std::make_unique<TExprClass>();
+    // The sign grows with its operand: in display style the operand is a strut that makes it
+    // larger by TeX's ratio of display to text operators.
+    PExpr operand = r.Style() == TTexStyle::Display ? std::make_unique<TExprStrut>(kDisplayOperator)
+                                                    : std::make_unique<TExprClass>();
     TChain sign;
     switch (t.Row->Operator) {
     case boSumma:
@@ -216,8 +261,18 @@ void BuildBigOperator(R& r, const TTexToken& t, TMathList& list) {
     if (limits && hasSub && n.Is('_')) r.Fail(TErrorCode::DoubleSubscript, n.Start);
 }
 
-void BuildSymbolOperator(R&, const TTexToken& t, TMathList& list) {
-    list.Add(TAtomClass::Op, TExprRules::Atom<TExprExtSymbol>(char32_t(t.Row->Code)), t.Start);
+// \bigcup, \coprod and their kin: the character, larger in display style with its limits
+// below and above it, as scripts beside in the smaller styles.
+void BuildSymbolOperator(R& r, const TTexToken& t, TMathList& list) {
+    TChain sign = TExprRules::Atom<TExprExtSymbol>(char32_t(t.Row->Code));
+    if (!LimitsWanted(r, r.Style() == TTexStyle::Display))
+        return list.Add(TAtomClass::Op, std::move(sign), t.Start);
+    if (r.Style() == TTexStyle::Display) sign = r.Scaled(std::move(sign), kDisplayOperator);
+    TChain sub, sup;
+    bool hasSub = false, hasSup = false;
+    r.ReadScripts(sub, sup, hasSub, hasSup);
+    if (!hasSub && !hasSup) return list.Add(TAtomClass::Op, std::move(sign), t.Start);
+    AddWithLimits(r, t, list, std::move(sign), std::move(sub), std::move(sup), hasSub, hasSup);
 }
 
 namespace {
@@ -632,7 +687,7 @@ constexpr TTexCommand kConstructs[] = {
     Infix("choose", false, D::Round, D::Round), Infix("brace", false, D::Brace, D::Brace),
     Infix("brack", false, D::Square, D::Square),
     // accents
-    Acc("vec", ckVector), Acc("overrightarrow", ckVector), Acc("hat", ckHat), Acc("widehat", ckHat),
+    Acc("vec", ckVector), Acc("hat", ckHat), Acc("widehat", ckHat),
     Acc("tilde", ckTilde), Acc("widetilde", ckTilde), Acc("bar", ckOverline),
     Acc("overline", ckOverline), Acc("dot", ckDots, 1), Acc("ddot", ckDots, 2),
     Acc("dddot", ckDots, 3),

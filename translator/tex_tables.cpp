@@ -5,6 +5,7 @@
 #include "engine/expr_codes.h"
 #include "engine/expr_scripts.h"
 #include "translator/expr_rules.h"
+#include "translator/tex_builders.h"
 #include "translator/tex_parser.h"
 
 #include <algorithm>
@@ -449,12 +450,7 @@ constexpr TTexCommand kCommands[] = {
     Mac("bmod", 0, "\\;\\operatorname{mod}\\;"),
     Mac("textnormal", 1, "\\text{#1}"), Mac("space", 0, "\\ "),
     // no node class draws these as they are meant
-    Refused("underline"),
-    Refused("overbrace"), Refused("underbrace"), Refused("overset"),
-    Refused("underset"), Refused("stackrel"), Refused("xrightarrow"),
-   
-    Refused("hspace"), Refused("phantom"), Refused("tag"),
-    Refused("label"), Refused("substack"),
+    Refused("tag"), Refused("label"), Refused("substack"),
 };
 // clang-format on
 
@@ -682,9 +678,10 @@ struct TAllRows {
     std::vector<TTexCommand> Rows;
     std::vector<const TTexCommand*> Sorted;
     TAllRows() {
-        std::span<const TTexCommand> constructs = TexConstructs();
+        std::span<const TTexCommand> constructs = TexConstructs(), boxes = TexBoxRows();
         Rows.assign(std::begin(kCommands), std::end(kCommands));
         Rows.insert(Rows.end(), constructs.begin(), constructs.end());
+        Rows.insert(Rows.end(), boxes.begin(), boxes.end());
         for (const TTexCommand& row : Rows)
             Sorted.push_back(&row);
         std::stable_sort(

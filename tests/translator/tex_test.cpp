@@ -346,8 +346,7 @@ const TTexError kErrors[] = {
     {"UnknownCommand", R"(x+\foo y)", R"(Неизвестная команда \foo в позиции 3)", 3},
     {"UnknownCommandLongName", R"(\aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa)",
      R"(Неизвестная команда \aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa... в позиции 1)", 1},
-    {"UnsupportedCommand", R"(\underbrace{E})",
-     R"(Неподдерживаемая команда \underbrace в позиции 1)", 1},
+    {"UnsupportedCommand", R"(\label{E})", R"(Неподдерживаемая команда \label в позиции 1)", 1},
     {"UnsupportedDelimiter", R"(\left\langle x\right\rangle)",
      R"(Неподдерживаемая команда \langle в позиции 6)", 6},
     {"UnsupportedMiddle", R"(\left( a \middle| b \right))",
@@ -382,7 +381,6 @@ const TTexError kErrors[] = {
     {"StrayCharacter", R"(a#b)", R"(Недопустимый символ в позиции 2)", 2},
     {"Empty", "", R"(Недопустимый символ в позиции 1)", 1},
     {"LoneBackslash", R"(x\)", R"(Недопустимый символ в позиции 2)", 2},
-    {"NotBeforeNoRelation", R"(a\not b)", R"(Неподдерживаемая команда \not в позиции 2)", 2},
     {"NumberTooLong", std::string(300, '9'), R"(Слишком большое число в позиции 1)", 1},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, TexRefuses, ::testing::ValuesIn(kErrors), ErrorName);

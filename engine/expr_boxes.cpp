@@ -1,0 +1,193 @@
+#include "expr_boxes.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace mathpic::engine {
+namespace {
+
+// Extents are held far below the int range so that sums of a few of them cannot overflow.
+constexpr long long kMaxExtent = 1000000;
+
+int Saturate(long long v) {
+    return int(std::clamp(v, -kMaxExtent, kMaxExtent));
+}
+
+// A box from row up rows above the axis row to down rows below it, the axis row included.
+int BoxHeight(long long up, long long down) {
+    return Saturate(up + 1 + down);
+}
+
+// The rows a content reaches above its axis row and below it.
+void ContentExtent(TExprClass* n, long long& up, long long& down) {
+    up = n ? n->MidLineUp() : 0;
+    down = n ? (long long)n->Height() - n->MidLineUp() - 1 : 0;
+}
+
+} // namespace
+
+int BaselineBelowAxis(TExprClass& node) {
+    TCanvas* c = node.Canvas();
+    if (!c) return 0;
+    c->Font.Assign(node.Font());
+    surface::TTextMetrics tm = c->GetTextMetrics();
+    return std::max(0, tm.Ascent - tm.Height / 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprPhantom
+
+TExprPhantom::TExprPhantom(PExpr content, bool width, bool height)
+    : TExprParent(std::move(content)), FWidth(width), FHeight(height) {}
+
+void TExprPhantom::Paint(int, int) {}
+
+int TExprPhantom::CalcWidth() {
+    return FWidth && Son() ? Son()->Width() : 0;
+}
+
+int TExprPhantom::CalcHeight() {
+    return FHeight && Son() ? Son()->Height() : 0;
+}
+
+int TExprPhantom::CalcMidLine(bool lowerSide) {
+    if (!FHeight || !Son()) return 0;
+    return lowerSide ? Son()->MidLineDn() : Son()->MidLineUp();
+}
+
+int TExprPhantom::CalcCapDY() {
+    return kNoInk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprSmash
+
+TExprSmash::TExprSmash(PExpr content, bool top, bool bottom)
+    : TExprParent(std::move(content)), FTop(top), FBottom(bottom) {}
+
+void TExprSmash::Extent(long long& up, long long& down) {
+    ContentExtent(Son(), up, down);
+    long long baseline = BaselineBelowAxis(*this);
+    if (FTop) up = 0;
+    if (FBottom) down = std::min(down, baseline);
+    up = std::max(up, 0LL), down = std::max(down, 0LL);
+}
+
+int TExprSmash::CalcWidth() {
+    return Son() ? Son()->Width() : 0;
+}
+
+int TExprSmash::CalcHeight() {
+    long long up, down;
+    Extent(up, down);
+    return BoxHeight(up, down);
+}
+
+int TExprSmash::CalcMidLine(bool lowerSide) {
+    long long up, down;
+    Extent(up, down);
+    return lowerSide ? -Saturate(down) : Saturate(up);
+}
+
+void TExprSmash::Paint(int x, int y) {
+    if (Son()) Son()->Draw(x, Saturate((long long)y + MidLineUp()), alLeftTop, alCentre);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprRaised
+
+TExprRaised::TExprRaised(PExpr content, int rise)
+    : TExprParent(std::move(content)), FRise(std::clamp(rise, -100000, 100000)) {}
+
+int TExprRaised::RisePixels() {
+    return Saturate((long long)FRise * WY());
+}
+
+void TExprRaised::Extent(long long& up, long long& down) {
+    ContentExtent(Son(), up, down);
+    long long rise = RisePixels();
+    up = std::max(0LL, up + rise), down = std::max(0LL, down - rise);
+}
+
+int TExprRaised::CalcWidth() {
+    return Son() ? Son()->Width() : 0;
+}
+
+int TExprRaised::CalcHeight() {
+    long long up, down;
+    Extent(up, down);
+    return BoxHeight(up, down);
+}
+
+int TExprRaised::CalcMidLine(bool lowerSide) {
+    long long up, down;
+    Extent(up, down);
+    return lowerSide ? -Saturate(down) : Saturate(up);
+}
+
+int TExprRaised::CalcCapDY() {
+    return kNoInk;
+}
+
+void TExprRaised::Paint(int x, int y) {
+    if (Son())
+        Son()->Draw(x, Saturate((long long)y + MidLineUp() - RisePixels()), alLeftTop, alCentre);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprRule
+
+TExprRule::TExprRule(int width, int height, int rise)
+    : FWidth(std::clamp(width, 0, 100000)), FHeight(std::clamp(height, 0, 100000)),
+      FRise(std::clamp(rise, -100000, 100000)) {}
+
+void TExprRule::Rows(long long& top, long long& bottom) {
+    bottom = BaselineBelowAxis(*this) + 1 - (long long)FRise * WY();
+    top = bottom - (long long)FHeight * WY();
+}
+
+int TExprRule::CalcWidth() {
+    return Saturate((long long)FWidth * WX());
+}
+
+int TExprRule::CalcHeight() {
+    long long top, bottom;
+    Rows(top, bottom);
+    return BoxHeight(std::max(0LL, -top), std::max(0LL, bottom - 1));
+}
+
+int TExprRule::CalcMidLine(bool lowerSide) {
+    long long top, bottom;
+    Rows(top, bottom);
+    return lowerSide ? -Saturate(std::max(0LL, bottom - 1)) : Saturate(std::max(0LL, -top));
+}
+
+void TExprRule::Paint(int x, int y) {
+    if (FWidth == 0 || FHeight == 0) return;
+    long long top, bottom;
+    Rows(top, bottom);
+    long long axis = (long long)y + MidLineUp();
+    SetPenAndBrush();
+    Canvas()->Rectangle(x, Saturate(axis + top), Saturate((long long)x + Width()),
+                        Saturate(axis + bottom));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprSlashed
+
+// A stroke from the lower left to the upper right, a little taller than a letter.
+void TExprSlashed::Paint(int x, int y) {
+    TExprChain::Paint(x, y);
+    int w = Width(), h = Height(), wx = WX();
+    int axis = y + MidLineUp();
+    int reach = std::max(h / 2, Saturate((long long)Canvas()->TextHeight("A") * 2 / 5));
+    int centre = x + w / 2, lean = reach / 3;
+    SetPenAndBrush();
+    std::vector<surface::TPoint> stroke = {{centre - lean - wx / 2, axis + reach},
+                                           {centre - lean + wx - wx / 2, axis + reach},
+                                           {centre + lean + wx - wx / 2, axis - reach},
+                                           {centre + lean - wx / 2, axis - reach}};
+    Canvas()->Polygon(stroke);
+}
+
+} // namespace mathpic::engine

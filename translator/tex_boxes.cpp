@@ -1,0 +1,366 @@
+// The commands that mark, stack, hide, move and space what they take.
+#include "engine/engine.h"
+#include "translator/tex_builders.h"
+
+#include <cmath>
+
+namespace mathpic::translator {
+
+using namespace engine;
+
+namespace {
+
+using R = TTexReader;
+
+// Lengths beyond a hundred ems are no spacing anyone means, and would make pictures of any size.
+constexpr long double kMaxLength = 1800.0L;
+
+// A chain of several nodes as one node, for a slot that holds one.
+TChain One(const TExprRules& rules, TChain c) {
+    if (!c.Head) return TExprRules::Atom<TExprEmpty>();
+    if (c.Several()) return rules.Node<TExprChain>(c.Height + 1, c.Release());
+    return c;
+}
+
+// TeX's units in mu, an em being ten points (TeXbook, chapter 10; the ex of Computer Modern).
+struct TUnit {
+    char Name[3];
+    long double Mu;
+};
+constexpr long double kPt = 1.8L;
+constexpr TUnit kUnits[] = {
+    {"pt", kPt},
+    {"mm", kPt * 72.27L / 25.4L},
+    {"cm", kPt * 72.27L / 2.54L},
+    {"in", kPt * 72.27L},
+    {"bp", kPt * 72.27L / 72.0L},
+    {"pc", kPt * 12.0L},
+    {"dd", kPt * 1238.0L / 1157.0L},
+    {"cc", kPt * 12.0L * 1238.0L / 1157.0L},
+    {"sp", kPt / 65536.0L},
+    {"em", 18.0L},
+    {"ex", 18.0L * 0.430555L},
+    {"mu", 1.0L},
+};
+
+bool IsLengthBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The mu of a length rounded to a whole number of strokes.
+int Strokes(long double mu) {
+    return int(std::lround(mu));
+}
+
+long double ReadLength(R& r, bool muOnly, bool fil);
+
+// A length in braces, or, where TeX reads one bare (\kern, \mskip), without.
+long double LengthArgument(R& r, bool muOnly, bool bare) {
+    TTexLexer& lexer = r.Lexer();
+    int& pos = lexer.Pos;
+    lexer.SkipBlanks();
+    if (lexer.Ch(pos) != '{') {
+        if (!bare) r.Fail(TErrorCode::ExpectOpenBrace, pos);
+        return ReadTexLength(r, muOnly);
+    }
+    ++pos;
+    long double mu = ReadTexLength(r, muOnly);
+    while (IsLengthBlank(lexer.Ch(pos)))
+        ++pos;
+    if (lexer.Ch(pos) != '}') r.Fail(TErrorCode::ExpectBrace, pos);
+    ++pos;
+    return mu;
+}
+
+// TeX's glue may stretch and shrink: "plus" and "minus" lengths are read and left aside.
+void SkipGlue(R& r, bool muOnly) {
+    TTexLexer& lexer = r.Lexer();
+    int& pos = lexer.Pos;
+    for (std::string_view word : {"plus", "minus"}) {
+        int at = pos;
+        while (IsLengthBlank(lexer.Ch(at)))
+            ++at;
+        if (lexer.Slice(at, std::min(at + int(word.size()), lexer.Limit() + 1)) != word) continue;
+        pos = at + int(word.size());
+        ReadLength(r, muOnly, true);
+    }
+}
+
+// What \raisebox raises: text, or math between dollars, as LaTeX reads its argument.
+TChain BoxContent(R& r) {
+    TTexLexer& lexer = r.Lexer();
+    int& pos = lexer.Pos;
+    lexer.SkipBlanks();
+    if (lexer.Ch(pos) == '{' && lexer.Ch(pos + 1) == '$') {
+        pos += 2;
+        TChain x = r.ReadList(TListEnd::Dollar);
+        TTexToken close = lexer.Peek();
+        if (!close.Is('$')) r.Fail(TErrorCode::ExpectArgument, close.Start);
+        lexer.Take(close);
+        lexer.SkipBlanks();
+        if (lexer.Ch(pos) != '}') r.Fail(TErrorCode::ExpectBrace, pos);
+        ++pos;
+        return One(r.Rules(), std::move(x));
+    }
+    return TExprRules::Atom<TExprSimple>(r.TextArgument(true));
+}
+
+// The class an argument takes from what it holds: a relation alone is a relation, as amsmath's
+// \overset and \underset keep it.
+TAtomClass ArgumentClass(R& r) {
+    TTexLexer& lexer = r.Lexer();
+    int saved = lexer.Pos;
+    TTexToken t = lexer.Next();
+    bool braced = t.Is('{');
+    if (braced) t = lexer.Next();
+    bool relation = t.IsCommand(TTexKind::Relation) || t.Is('=') || t.Is('<') || t.Is('>');
+    bool alone = !braced || lexer.Peek().Is('}');
+    lexer.Pos = saved;
+    return relation && alone ? TAtomClass::Rel : TAtomClass::Ord;
+}
+
+} // namespace
+
+long double ReadTexLength(R& r, bool muOnly) {
+    return ReadLength(r, muOnly, false);
+}
+
+namespace {
+
+// A length, or with fil an infinite stretch (fil, fill, filll) counted as none.
+long double ReadLength(R& r, bool muOnly, bool fil) {
+    TTexLexer& lexer = r.Lexer();
+    int& pos = lexer.Pos;
+    while (IsLengthBlank(lexer.Ch(pos)))
+        ++pos;
+    int start = pos;
+    bool negative = false;
+    for (unsigned char c = lexer.Ch(pos); c == '-' || c == '+' || IsLengthBlank(c);
+         c = lexer.Ch(++pos))
+        if (c == '-') negative = !negative;
+    // digits, with a point or TeX's comma before the fraction; only the first few count
+    long double value = 0, scale = 1;
+    bool digits = false, point = false;
+    int read = 0;
+    for (unsigned char c = lexer.Ch(pos);; c = lexer.Ch(++pos)) {
+        if (IsTexDigit(c)) {
+            digits = true;
+            if (++read > 12) r.Fail(TErrorCode::TooBig, start);
+            if (point) scale /= 10;
+            value = value * 10 + (c - '0');
+        } else if ((c == '.' || c == ',') && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) r.Fail(TErrorCode::ExpectNumber, start);
+    value *= scale;
+    while (IsLengthBlank(lexer.Ch(pos)))
+        ++pos;
+    int unitAt = pos;
+    if (fil && lexer.Slice(pos, std::min(pos + 3, lexer.Limit() + 1)) == "fil") {
+        pos += 3;
+        while (lexer.Ch(pos) == 'l')
+            ++pos;
+        return 0;
+    }
+    char unit[3] = {char(lexer.Ch(pos)), char(lexer.Ch(pos + 1)), 0};
+    for (const TUnit& u : kUnits) {
+        if (unit[0] != u.Name[0] || unit[1] != u.Name[1]) continue;
+        if (muOnly != (u.Mu == 1.0L)) break;
+        pos += 2;
+        long double mu = value * u.Mu;
+        if (mu > kMaxLength) r.Fail(TErrorCode::TooBig, start);
+        return negative ? -mu : mu;
+    }
+    r.Fail(TErrorCode::ExpectUnit, unitAt);
+}
+
+} // namespace
+
+namespace {
+
+// \underline, \overbrace, \underbrace and the arrows over and under: the mark as wide as the
+// argument. A brace takes its scripts as labels, above the one over and below the one under, as
+// TeX sets a brace's limits.
+template <TMarkKind mark, TMarkPlace place>
+void MarkBuilder(R& r, const TTexToken& t, TMathList& list) {
+    TChain base = One(r.Rules(), r.Argument());
+    TChain sub, sup;
+    bool hasSub = false, hasSup = false;
+    if (mark == TMarkKind::Brace) r.ReadScripts(sub, sup, hasSub, hasSup);
+    if (hasSub) sub = One(r.Rules(), std::move(sub));
+    if (hasSup) sup = One(r.Rules(), std::move(sup));
+    int h = std::max({base.Height, sub.Height, sup.Height}) + 1;
+    TChain node = r.Rules().Node<TExprOverUnder>(h, base.Release(), sub.Release(), sup.Release(),
+                                                 mark, place);
+    list.Add(mark == TMarkKind::Brace ? TAtomClass::Op : TAtomClass::Ord, std::move(node), t.Start);
+}
+
+// \overset{a}{b}, \underset{a}{b} and \stackrel{a}{b}: a in the script style over or under b.
+// \stackrel makes a relation; the other two take their base's class.
+template <bool below, bool relation> void StackBuilder(R& r, const TTexToken& t, TMathList& list) {
+    TChain label = One(r.Rules(), r.Script());
+    TAtomClass cls = relation ? TAtomClass::Rel : ArgumentClass(r);
+    TChain base = One(r.Rules(), r.Argument());
+    TChain under, over;
+    (below ? under : over) = std::move(label);
+    int h = std::max({base.Height, under.Height, over.Height}) + 1;
+    list.Add(cls,
+             r.Rules().Node<TExprOverUnder>(h, base.Release(), under.Release(), over.Release(),
+                                            TMarkKind::None, TMarkPlace::Above),
+             t.Start);
+}
+
+// \xrightarrow[below]{above} and its kin: a relation, the arrow as long as its labels.
+template <TMarkKind mark> void ArrowBuilder(R& r, const TTexToken& t, TMathList& list) {
+    TChain under, over;
+    bool present = false;
+    {
+        TTexReader::TStyleScope scope(r, ScriptStyleOf(r.Style()));
+        under = r.OptionalArgument(present);
+    }
+    if (present && under.Head) under = One(r.Rules(), std::move(under));
+    over = r.Script();
+    over = over.Head && !dynamic_cast<TExprEmpty*>(over.Head.get())
+               ? One(r.Rules(), std::move(over))
+               : TChain{};
+    int h = std::max(under.Height, over.Height) + 1;
+    list.Add(TAtomClass::Rel,
+             r.Rules().Node<TExprOverUnder>(h, nullptr, under.Release(), over.Release(), mark,
+                                            TMarkPlace::Across),
+             t.Start);
+}
+
+// \phantom, \hphantom, \vphantom: the room of the argument, or its width or height alone.
+template <bool width, bool height> void PhantomBuilder(R& r, const TTexToken& t, TMathList& list) {
+    TChain x = One(r.Rules(), r.Argument());
+    list.Add(TAtomClass::Ord,
+             r.Rules().Node<TExprPhantom>(x.Height + 1, x.Release(), width, height), t.Start);
+}
+
+// \smash[t]{…}, \smash[b]{…}, \smash{…}: the argument drawn, its height, depth or both left
+// out of the line's.
+void SmashBuilder(R& r, const TTexToken& t, TMathList& list) {
+    TTexLexer& lexer = r.Lexer();
+    int& pos = lexer.Pos;
+    lexer.SkipBlanks();
+    bool top = true, bottom = true;
+    if (lexer.Ch(pos) == '[') {
+        int at = pos + 1;
+        while (IsLengthBlank(lexer.Ch(at)))
+            ++at;
+        unsigned char side = lexer.Ch(at);
+        if (side != 't' && side != 'b') r.Fail(TErrorCode::InvalidChar, at);
+        ++at;
+        while (IsLengthBlank(lexer.Ch(at)))
+            ++at;
+        if (lexer.Ch(at) != ']') r.Fail(TErrorCode::ExpectSquare, at);
+        pos = at + 1;
+        top = side == 't', bottom = side == 'b';
+    }
+    TChain x = One(r.Rules(), r.Argument());
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprSmash>(x.Height + 1, x.Release(), top, bottom),
+             t.Start);
+}
+
+// \hspace{…}, \hspace*{…}, \kern, \hskip, \mkern, \mskip: room of the length; a negative one
+// draws the next atom over the last.
+template <bool muOnly, bool bare> void SkipBuilder(R& r, const TTexToken& t, TMathList& list) {
+    TTexLexer& lexer = r.Lexer();
+    if (!bare && lexer.Ch(lexer.Pos) == '*') ++lexer.Pos;
+    long double mu = LengthArgument(r, muOnly, bare);
+    if (t.Name.find("skip") != std::string_view::npos) SkipGlue(r, muOnly);
+    list.AddSpace(Strokes(mu), t.Start);
+}
+
+// \rule[raise]{width}{height}: a filled rectangle standing on the baseline, or raised.
+void RuleBuilder(R& r, const TTexToken& t, TMathList& list) {
+    TTexLexer& lexer = r.Lexer();
+    int& pos = lexer.Pos;
+    lexer.SkipBlanks();
+    long double raise = 0;
+    if (lexer.Ch(pos) == '[') {
+        ++pos;
+        raise = ReadTexLength(r, false);
+        while (IsLengthBlank(lexer.Ch(pos)))
+            ++pos;
+        if (lexer.Ch(pos) != ']') r.Fail(TErrorCode::ExpectSquare, pos);
+        ++pos;
+    }
+    long double width = LengthArgument(r, false, false);
+    long double height = LengthArgument(r, false, false);
+    list.Add(TAtomClass::Ord,
+             TExprRules::Atom<TExprRule>(Strokes(width), Strokes(height), Strokes(raise)), t.Start);
+}
+
+// \raisebox{lift}{…}: the content lifted (lowered when negative); a height and a depth
+// written after the lift are read and left aside.
+void RaiseBuilder(R& r, const TTexToken& t, TMathList& list) {
+    TTexLexer& lexer = r.Lexer();
+    int& pos = lexer.Pos;
+    long double lift = LengthArgument(r, false, false);
+    for (int k = 0; k < 2; ++k) {
+        lexer.SkipBlanks();
+        if (lexer.Ch(pos) != '[') break;
+        ++pos;
+        ReadTexLength(r, false);
+        while (IsLengthBlank(lexer.Ch(pos)))
+            ++pos;
+        if (lexer.Ch(pos) != ']') r.Fail(TErrorCode::ExpectSquare, pos);
+        ++pos;
+    }
+    TChain x = BoxContent(r);
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprRaised>(x.Height + 1, x.Release(), Strokes(lift)),
+             t.Start);
+}
+
+constexpr TTexCommand Row(std::string_view name, TTexBuilder build) {
+    TTexCommand row;
+    row.Name = name;
+    row.Kind = TTexKind::Construct;
+    row.Build = build;
+    return row;
+}
+
+using M = TMarkKind;
+using P = TMarkPlace;
+
+// clang-format off
+constexpr TTexCommand kRows[] = {
+    // marks over and under, stacks and labelled arrows
+    Row("underline", MarkBuilder<M::Bar, P::Below>),
+    Row("overbrace", MarkBuilder<M::Brace, P::Above>),
+    Row("underbrace", MarkBuilder<M::Brace, P::Below>),
+    Row("overrightarrow", MarkBuilder<M::RightArrow, P::Above>),
+    Row("overleftarrow", MarkBuilder<M::LeftArrow, P::Above>),
+    Row("overleftrightarrow", MarkBuilder<M::BothArrow, P::Above>),
+    Row("underrightarrow", MarkBuilder<M::RightArrow, P::Below>),
+    Row("underleftarrow", MarkBuilder<M::LeftArrow, P::Below>),
+    Row("underleftrightarrow", MarkBuilder<M::BothArrow, P::Below>),
+    Row("overset", StackBuilder<false, false>), Row("underset", StackBuilder<true, false>),
+    Row("stackrel", StackBuilder<false, true>),
+    Row("xrightarrow", ArrowBuilder<M::RightArrow>), Row("xleftarrow", ArrowBuilder<M::LeftArrow>),
+    Row("xleftrightarrow", ArrowBuilder<M::BothArrow>),
+    Row("xRightarrow", ArrowBuilder<M::RightDoubleArrow>),
+    Row("xLeftarrow", ArrowBuilder<M::LeftDoubleArrow>),
+    Row("xLeftrightarrow", ArrowBuilder<M::BothDoubleArrow>),
+    Row("xmapsto", ArrowBuilder<M::MapsTo>),
+    // phantoms, smashes, room of a length, rules and raised boxes
+    Row("phantom", PhantomBuilder<true, true>), Row("hphantom", PhantomBuilder<true, false>),
+    Row("vphantom", PhantomBuilder<false, true>), Row("smash", SmashBuilder),
+    Row("hspace", SkipBuilder<false, false>), Row("kern", SkipBuilder<false, true>),
+    Row("hskip", SkipBuilder<false, true>), Row("mkern", SkipBuilder<true, true>),
+    Row("mskip", SkipBuilder<true, true>), Row("rule", RuleBuilder),
+    Row("raisebox", RaiseBuilder),
+};
+// clang-format on
+
+} // namespace
+
+std::span<const TTexCommand> TexBoxRows() {
+    return kRows;
+}
+
+} // namespace mathpic::translator
