@@ -1,5 +1,7 @@
 #include "expr_fractions.h"
 
+#include "surface/math_table.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -33,20 +35,100 @@ void DrawIf(TExprClass* n, int x, int y, int horizontal, int vertical) {
 TExprRatio::TExprRatio(PExpr numerator, PExpr denominator)
     : TExprBigParent(std::move(numerator), std::move(denominator)) {}
 
+void TExprRatio::SonFontNotify() {
+    if (!Son()) return;
+    TFont font;
+    font.AssignSilently(Font());
+    font.SetMathStyle(FractionStyleOf(Font().MathStyle()), Font().Cramped());
+    Son()->InheritFont(font, WX(), WY(), RX(), RY());
+}
+
+void TExprRatio::Son2FontNotify() {
+    if (!Son2()) return;
+    TFont font;
+    font.AssignSilently(Font());
+    font.SetMathStyle(FractionStyleOf(Font().MathStyle()), true);
+    Son2()->InheritFont(font, WX(), WY(), RX(), RY());
+}
+
+// TeX's rule 15d with the MATH table's constants: each part's baseline shifted by
+// Fraction...ShiftUp and ...ShiftDown, further when its box comes nearer to the bar than the
+// gap; the bar FractionRuleThickness thick, centred on the axis; the null delimiters of a
+// generalised fraction (\nulldelimiterspace, 1.2 pt of 10) at either end.
+TExprRatio::TTexFraction TExprRatio::TexLayout() {
+    using C = surface::TMathConstant;
+    bool display = Font().MathStyle() == TMathStyle::Display;
+    TTexFraction t;
+    int axis = TexAxis();
+    t.Rule = std::max(1, MathPixels(C::FractionRuleThickness));
+    t.BarTop = -(axis + t.Rule / 2);
+    int barBottom = t.BarTop + t.Rule;
+    long long u =
+        MathPixels(display ? C::FractionNumeratorDisplayStyleShiftUp : C::FractionNumeratorShiftUp);
+    long long v = MathPixels(display ? C::FractionDenominatorDisplayStyleShiftDown
+                                     : C::FractionDenominatorShiftDown);
+    int numGap =
+        MathPixels(display ? C::FractionNumDisplayStyleGapMin : C::FractionNumeratorGapMin);
+    int denGap =
+        MathPixels(display ? C::FractionDenomDisplayStyleGapMin : C::FractionDenominatorGapMin);
+    long long numAbove = 0, numBelow = 0, denAbove = 0, denBelow = 0;
+    if (TExprClass* n = Son()) {
+        numAbove = n->TexBaseline();
+        numBelow = n->Height() - numAbove;
+    }
+    if (TExprClass* d = Son2()) {
+        denAbove = d->TexBaseline();
+        denBelow = d->Height() - denAbove;
+    }
+    u = std::max(u, numBelow + numGap - t.BarTop);
+    v = std::max(v, denAbove + denGap + barBottom);
+    auto clamp = [](long long x) { return int(std::clamp(x, -1000000LL, 1000000LL)); };
+    t.NumShift = clamp(u), t.DenShift = clamp(v);
+    t.Above = clamp(std::max(u + numAbove, (long long)-t.BarTop));
+    t.Below = clamp(std::max(v + denBelow, (long long)barBottom));
+    t.Pad = Round(0.12L * Surface().Em());
+    return t;
+}
+
 int TExprRatio::CalcWidth() {
+    if (TexLook()) return std::max(WidthOf(Son()), WidthOf(Son2())) + 2 * TexLayout().Pad;
     return std::max(WidthOf(Son()), WidthOf(Son2())) + 8 * WX();
 }
 
 int TExprRatio::CalcHeight() {
+    if (TexLook()) {
+        TTexFraction t = TexLayout();
+        return t.Above + t.Below;
+    }
     return HeightOf(Son()) + 3 * WY() + HeightOf(Son2());
 }
 
 int TExprRatio::CalcMidLine(bool lowerSide) {
+    if (TexLook()) {
+        TTexFraction t = TexLayout();
+        int up = t.Above - TexAxis();
+        return lowerSide ? up - (t.Above + t.Below - 1) : up;
+    }
     int h = WY() / 2;
     return lowerSide ? -HeightOf(Son2()) - WY() - h : HeightOf(Son()) + WY() + h;
 }
 
 void TExprRatio::Paint(int x, int y) {
+    if (TexLook()) {
+        TTexFraction t = TexLayout();
+        int baseline = y + t.Above;
+        int inner = Width() - 2 * t.Pad;
+        int cx = x + t.Pad;
+        if (TExprClass* n = Son())
+            n->Draw(cx + (inner - n->Width()) / 2, baseline - t.NumShift - n->TexBaseline(),
+                    alLeftTop, alLeftTop);
+        if (TExprClass* d = Son2())
+            d->Draw(cx + (inner - d->Width()) / 2, baseline + t.DenShift - d->TexBaseline(),
+                    alLeftTop, alLeftTop);
+        SetPenAndBrush();
+        Canvas()->Rectangle(cx, baseline + t.BarTop, cx + inner, baseline + t.BarTop + t.Rule);
+        return;
+    }
     int h = WY() / 2;
     int axisRow = y + MidLineUp();
     int cx = x + Width() / 2;

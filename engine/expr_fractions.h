@@ -15,6 +15,18 @@ class TExprRatio : public TExprBigParent {
     int CalcWidth() override;
     int CalcHeight() override;
     int CalcMidLine(bool lowerSide) override;
+    // The numerator and the denominator are set one TeX style smaller, the denominator cramped.
+    void SonFontNotify() override;
+    void Son2FontNotify() override;
+
+  private:
+    // The TeX look's placement: rows above and below the baseline, the numerator's and the
+    // denominator's baselines above and below it, the bar's top row against the baseline
+    // (negative: above) and its thickness, and the room at each end.
+    struct TTexFraction {
+        int Above = 0, Below = 0, NumShift = 0, DenShift = 0, BarTop = 0, Rule = 1, Pad = 0;
+    };
+    TTexFraction TexLayout();
 };
 
 // Radical over the radicand (Son), with an optional index (Son2) in the 70 % font.

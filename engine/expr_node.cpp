@@ -1,5 +1,7 @@
 #include "expr_node.h"
 
+#include "surface/math_table.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -26,6 +28,15 @@ TFont ReducedFont(const TFont& font) {
     reduced.AssignSilently(font);
     reduced.SetHeight(Round(0.7L * font.Height()));
     return reduced;
+}
+
+TMathStyle ScriptStyleOf(TMathStyle s) {
+    return s == TMathStyle::Display || s == TMathStyle::Text ? TMathStyle::Script
+                                                             : TMathStyle::ScriptScript;
+}
+
+TMathStyle FractionStyleOf(TMathStyle s) {
+    return s == TMathStyle::Display ? TMathStyle::Text : ScriptStyleOf(s);
 }
 
 std::size_t ChainLength(const TExprClass* first) {
@@ -159,6 +170,45 @@ void TExprClass::UpdateUnits() {
     // A face without an underscore outline still draws strokes one pixel thick.
     FWY = c.GetGlyphMetrics(u'_', gm) ? std::max(1, gm.BlackBoxY) : 1;
     FWX = std::max(1, Round((long double)FWY * dpiX / dpiY));
+}
+
+long double TExprClass::MathConstant(surface::TMathConstant c) {
+    if (!FCanvas) return 0;
+    TCanvas& canvas = Surface();
+    const surface::TMathTable* table = canvas.MathTable();
+    return table ? table->Constant(c) * canvas.MathScale() : 0;
+}
+
+int TExprClass::TexAxis() {
+    if (!FCanvas) return 0;
+    TCanvas& canvas = Surface();
+    const surface::TMathTable* table = canvas.MathTable();
+    if (!table) return Round(canvas.Em() / 4);
+    return Round(table->Constant(surface::TMathConstant::AxisHeight) * canvas.MathScale());
+}
+
+TFont TExprClass::ScriptFont(bool cramped) {
+    TFont font = ReducedFont(FFont);
+    TMathStyle from = FFont.MathStyle(), to = ScriptStyleOf(from);
+    const surface::TMathTable* table = TexLook() ? Surface().MathTable() : nullptr;
+    if (table) {
+        // the scale-downs are percentages of the text size
+        auto percent = [table](TMathStyle s) -> long double {
+            using surface::TMathConstant;
+            if (s == TMathStyle::Script)
+                return table->Constant(TMathConstant::ScriptPercentScaleDown);
+            if (s == TMathStyle::ScriptScript)
+                return table->Constant(TMathConstant::ScriptScriptPercentScaleDown);
+            return 100;
+        };
+        long double scale =
+            percent(from) > 0 && percent(to) > 0 ? percent(to) / percent(from) : 0.7L;
+        long double h = scale * FFont.Height();
+        int height = Round(h);
+        font.SetHeight(height != 0 ? height : h < 0 ? -1 : 1);
+    }
+    font.SetMathStyle(to, cramped);
+    return font;
 }
 
 void TExprClass::SetPenAndBrush() {
@@ -385,11 +435,11 @@ void TExprTwinParent::SetTwin(int which, PExpr node) {
     FToChange = tcAll;
 }
 
+// The first twin is a subscript or a lower limit, cramped as TeX sets what stands below.
 void TExprTwinParent::FontNotify() {
     TExprParent::FontNotify();
-    TFont reduced = ReducedFont(Font());
-    if (FTwin1) FTwin1->SetFont(reduced);
-    if (FTwin2) FTwin2->SetFont(reduced);
+    if (FTwin1) FTwin1->SetFont(ScriptFont(true));
+    if (FTwin2) FTwin2->SetFont(ScriptFont(Font().Cramped()));
 }
 
 void TExprTwinParent::CanvasNotify() {

@@ -12,6 +12,9 @@
 #include <vector>
 
 #pragma GCC visibility push(default)
+namespace mathpic::surface {
+enum class TMathConstant : std::uint8_t;
+}
 namespace mathpic::engine {
 
 using surface::clNone;
@@ -90,6 +93,18 @@ class TExprClass {
     // The look the tree is laid out in, set on its canvas; classic without one.
     TLook Look() const { return FCanvas ? FCanvas->Look() : TLook::Classic; }
     bool TexLook() const { return FCanvas && FCanvas->Look() == TLook::Tex; }
+    // A MATH table value of the node's font in pixels (design units scaled to its size); 0
+    // for a face without a table.
+    long double MathConstant(surface::TMathConstant c);
+    int MathPixels(surface::TMathConstant c) { return Round(MathConstant(c)); }
+    // The TeX look's axis: AxisHeight of the node's font in whole pixels above its baseline
+    // (a quarter em without a table). The baseline of a node laid out in the TeX look is
+    // TexBaseline rows below its top: the axis row MidLineUp plus TexAxis.
+    int TexAxis();
+    int TexBaseline() { return MidLineUp() + TexAxis(); }
+    // The font of a script of the node: one TeX style smaller (no smaller than scriptscript),
+    // cramped as asked; in the TeX look sized by the table's script scale-downs, else 70 %.
+    TFont ScriptFont(bool cramped);
     TFont& Font() { return FFont; }
     const TFont& Font() const { return FFont; }
     void SetCanvas(TCanvas* canvas);
@@ -174,6 +189,10 @@ void FreeChain(PExpr chain);
 
 // A copy of font with its signed height scaled to 70 %, for attachments drawn smaller.
 TFont ReducedFont(const TFont& font);
+
+// TeX's style of a script in style s, and that of a fraction's numerator and denominator.
+TMathStyle ScriptStyleOf(TMathStyle s);
+TMathStyle FractionStyleOf(TMathStyle s);
 
 class TExprParent : public TExprClass {
   public:

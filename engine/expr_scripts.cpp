@@ -1,6 +1,8 @@
 #include "expr_scripts.h"
 
+#include "expr_symbols.h"
 #include "expr_text.h"
+#include "surface/math_table.h"
 
 #include <algorithm>
 #include <array>
@@ -51,6 +53,60 @@ TExprIndex::TAnchors TExprIndex::Anchors() {
     return a;
 }
 
+// TeX's rule 18 with the MATH table's constants of the base's style: a character's scripts
+// start from its baseline, a built-up base's from its top less SuperscriptBaselineDropMax and
+// its bottom plus SubscriptBaselineDropMin.
+TExprIndex::TTexScripts TExprIndex::TexLayout() {
+    using C = surface::TMathConstant;
+    TTexScripts t;
+    TExprClass* base = Son();
+    TExprClass* sub = Twin1();
+    TExprClass* sup = Twin2();
+    long long baseAbove = base ? base->TexBaseline() : 0;
+    long long baseBelow = base ? base->Height() - baseAbove : 0;
+    bool character = dynamic_cast<TExprSimple*>(base) || dynamic_cast<TExprExtSymbol*>(base);
+    long long u = character ? 0 : baseAbove - MathPixels(C::SuperscriptBaselineDropMax);
+    long long v = character ? 0 : baseBelow + MathPixels(C::SubscriptBaselineDropMin);
+    long long supAbove = 0, supBelow = 0, subAbove = 0, subBelow = 0;
+    if (sup) {
+        supAbove = sup->TexBaseline();
+        supBelow = sup->Height() - supAbove;
+        int shift =
+            MathPixels(Font().Cramped() ? C::SuperscriptShiftUpCramped : C::SuperscriptShiftUp);
+        u = std::max({u, (long long)shift, supBelow + MathPixels(C::SuperscriptBottomMin)});
+    }
+    if (sub) {
+        subAbove = sub->TexBaseline();
+        subBelow = sub->Height() - subAbove;
+        v = std::max(v, (long long)MathPixels(C::SubscriptShiftDown));
+        if (!sup) v = std::max(v, subAbove - MathPixels(C::SubscriptTopMax));
+    }
+    if (sub && sup) {
+        // the gap between the two is widened by lowering the subscript, then the superscript
+        // rises as far as its bottom may with the subscript below it
+        long long gap = (u - supBelow) - (subAbove - v);
+        long long gapMin = MathPixels(C::SubSuperscriptGapMin);
+        if (gap < gapMin) {
+            v += gapMin - gap;
+            long long lift = MathPixels(C::SuperscriptBottomMaxWithSubscript) - (u - supBelow);
+            if (lift > 0) {
+                u += lift;
+                v -= lift;
+            }
+        }
+    }
+    t.SupShift = Saturate(u), t.SubShift = Saturate(v);
+    t.Above = Saturate(std::max({baseAbove, sup ? u + supAbove : 0, sub ? subAbove - v : 0}));
+    t.Below = Saturate(std::max({baseBelow, sub ? v + subBelow : 0, sup ? supBelow - u : 0}));
+    t.SupX = base ? base->PowerXPos() : 0;
+    t.SubX = base ? base->IndexXPos() : 0;
+    long long w = WidthOf(base);
+    if (sub) w = std::max(w, (long long)t.SubX + sub->Width());
+    if (sup) w = std::max(w, (long long)t.SupX + sup->Width());
+    t.Width = Saturate(w + MathPixels(C::SpaceAfterScript));
+    return t;
+}
+
 // Rows the superscript reaches above the base's top.
 int TExprIndex::Up() {
     if (!Twin2()) return 0;
@@ -66,6 +122,7 @@ int TExprIndex::Down() {
 
 // The scripts are not stacked one after the other: each starts at its own anchor.
 int TExprIndex::CalcWidth() {
+    if (TexLook()) return TexLayout().Width;
     TAnchors a = Anchors();
     long long w = WidthOf(Son());
     if (Twin1()) w = std::max(w, (long long)a.IX + Twin1()->Width());
@@ -74,10 +131,19 @@ int TExprIndex::CalcWidth() {
 }
 
 int TExprIndex::CalcHeight() {
+    if (TexLook()) {
+        TTexScripts t = TexLayout();
+        return Saturate((long long)t.Above + t.Below);
+    }
     return Saturate((long long)HeightOf(Son()) + Down() + Up());
 }
 
 int TExprIndex::CalcMidLine(bool lowerSide) {
+    if (TexLook()) {
+        TTexScripts t = TexLayout();
+        int up = Saturate((long long)t.Above - TexAxis());
+        return lowerSide ? Saturate((long long)up - (t.Above + t.Below - 1)) : up;
+    }
     TExprClass* b = Son();
     if (lowerSide) return Saturate((long long)(b ? b->MidLineDn() : 0) - Down());
     return Saturate((long long)(b ? b->MidLineUp() : 0) + Up());
@@ -98,6 +164,19 @@ int TExprIndex::CalcMultFlags() {
 }
 
 void TExprIndex::Paint(int x, int y) {
+    if (TexLook()) {
+        TTexScripts t = TexLayout();
+        long long baseline = (long long)y + t.Above;
+        if (TExprClass* sup = Twin2())
+            sup->Draw(x + t.SupX, Saturate(baseline - t.SupShift - sup->TexBaseline()), alLeftTop,
+                      alLeftTop);
+        if (TExprClass* base = Son())
+            base->Draw(x, Saturate(baseline - base->TexBaseline()), alLeftTop, alLeftTop);
+        if (TExprClass* sub = Twin1())
+            sub->Draw(x + t.SubX, Saturate(baseline + t.SubShift - sub->TexBaseline()), alLeftTop,
+                      alLeftTop);
+        return;
+    }
     TAnchors a = Anchors();
     int baseTop = y + Up();
     DrawIf(Twin2(), x + a.PX, baseTop + a.PY, alLeftTop, alRightBottom);

@@ -29,6 +29,13 @@ class TExprIndex : public TExprTwinParent {
     TAnchors Anchors();
     int Up();
     int Down();
+
+    // The TeX look's placement: rows above and below the base's baseline, the scripts'
+    // baselines above (SupShift) and below (SubShift) it, their columns and the whole width.
+    struct TTexScripts {
+        int Above = 0, Below = 0, SupShift = 0, SubShift = 0, SupX = 0, SubX = 0, Width = 0;
+    };
+    TTexScripts TexLayout();
 };
 
 // "lim" with its condition (Son) centred below, in the 70 % font.

@@ -59,11 +59,29 @@ int TExprExtSymbol::CalcWidth() {
     return w;
 }
 
+TTexTextBox TExprExtSymbol::TexBox() {
+    int axis = TexAxis();
+    char32_t ch = TexGlyph();
+    return TexTextBox(Surface(), std::u32string_view(&ch, 1), axis);
+}
+
 int TExprExtSymbol::CalcHeight() {
+    if (TexLook()) {
+        TTexTextBox box = TexBox();
+        return box.Ascent + box.Depth;
+    }
     return Surface().TextExtentW(Drawn()).cy;
 }
 
+int TExprExtSymbol::CalcMidLine(bool lowerSide) {
+    if (!TexLook()) return TExprClass::CalcMidLine(lowerSide);
+    TTexTextBox box = TexBox();
+    int up = box.Ascent - TexAxis();
+    return lowerSide ? up - (box.Ascent + box.Depth - 1) : up;
+}
+
 void TExprExtSymbol::Paint(int x, int y) {
+    if (TexLook()) y += TexBox().CellTop;
     TCanvas& c = Surface();
     char32_t drawn = Drawn();
     surface::TABC abc;
@@ -77,6 +95,7 @@ int TExprExtSymbol::CalcPowerXPos() {
 }
 
 int TExprExtSymbol::CalcCapDY() {
+    if (TexLook()) return TexBox().InkTop;
     if (GreekCapital(FSymbol) || Among(FSymbol, kTallSmallGreek)) return Round(4 * RY());
     if (Among(FSymbol, kShortSmallGreek) || InRange(FSymbol, 963, 969)) return Round(8.8L * RY());
     // The ellipsis sits on the baseline: nothing above it for an accent to clear.
@@ -188,7 +207,8 @@ int TExprSign::CalcWidth() {
 void TExprSign::Paint(int x, int y) {
     TCanvas& c = Surface();
     if (TexLook()) {
-        c.TextOutW(x + TexSideRoom(), y, TexCharacter());
+        int top = TexBox().CellTop, room = TexSideRoom();
+        Surface().TextOutW(x + room, y + top, TexCharacter());
         return;
     }
     int wx = WX(), wy = WY(), w = Width();

@@ -15,6 +15,7 @@ class TExprExtSymbol : public TExprClass {
     void Paint(int x, int y) override;
     int CalcWidth() override;
     int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
     int CalcPowerXPos() override;
     int CalcCapDY() override;
     void CalcCapDX(int& left, int& right) override;
@@ -23,6 +24,9 @@ class TExprExtSymbol : public TExprClass {
     // The character drawn: in the TeX look lowercase Greek and its kin from the math italic
     // alphabet.
     char32_t Drawn() const;
+    // The character the TeX look draws and boxes.
+    virtual char32_t TexGlyph() const { return Drawn(); }
+    TTexTextBox TexBox();
 
   private:
     char32_t FSymbol;
@@ -51,6 +55,9 @@ class TExprSign : public TExprExtSymbol {
     int CalcWidth() override;
     int CalcCapDY() override;
     int CalcMultFlags() override;
+
+  protected:
+    char32_t TexGlyph() const override { return TexCharacter(); }
 
   private:
     void PaintPlusMinusBar(int g, int y, bool below);

@@ -1,5 +1,7 @@
 #include "expr_text.h"
 
+#include "surface/codec.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -413,7 +415,48 @@ std::string FormatScientific(long double value, int digits, int minExpDigits) {
 // ---------------------------------------------------------------------------------------------
 // TExprSimple
 
+TTexTextBox TexTextBox(TCanvas& canvas, std::u32string_view chars, int axis) {
+    surface::TTextMetrics cell = canvas.GetTextMetrics();
+    TTexTextBox box;
+    if (chars.empty()) {
+        box.Ascent = std::max(cell.Ascent, axis);
+        box.Depth = cell.Descent;
+    } else {
+        int ink = 0;
+        box.Ascent = axis;
+        for (char32_t ch : chars) {
+            surface::TGlyphMetrics gm;
+            if (!canvas.GetGlyphMetrics(ch, gm) || gm.BlackBoxY <= 0) continue;
+            ink = std::max(ink, gm.OriginY);
+            box.Depth = std::max(box.Depth, gm.BlackBoxY - gm.OriginY);
+        }
+        box.Ascent = std::max(box.Ascent, ink);
+        box.InkTop = box.Ascent - ink;
+    }
+    box.CellTop = box.Ascent - cell.Ascent;
+    return box;
+}
+
 TExprSimple::TExprSimple(std::string content) : FContent(std::move(content)) {}
+
+std::u32string TExprSimple::TexChars() const {
+    std::u32string chars;
+    for (unsigned char b : FContent)
+        chars += surface::Cp1251ToUnicode(b);
+    return chars;
+}
+
+TTexTextBox TExprSimple::TexBox() {
+    int axis = TexAxis();
+    return TexTextBox(Surface(), TexChars(), axis);
+}
+
+int TExprSimple::CalcMidLine(bool lowerSide) {
+    if (!TexLook()) return TExprClass::CalcMidLine(lowerSide);
+    TTexTextBox box = TexBox();
+    int up = box.Ascent - TexAxis();
+    return lowerSide ? up - (box.Ascent + box.Depth - 1) : up;
+}
 
 int TExprSimple::LeftOverhang() {
     surface::TABC abc;
@@ -433,17 +476,23 @@ int TExprSimple::CalcWidth() {
 }
 
 int TExprSimple::CalcHeight() {
+    if (TexLook()) {
+        TTexTextBox box = TexBox();
+        return box.Ascent + box.Depth;
+    }
     return Surface().TextHeight(FContent);
 }
 
 void TExprSimple::Paint(int x, int y) {
-    TCanvas& c = Surface();
     if (FContent.empty()) return;
+    if (TexLook()) y += TexBox().CellTop;
+    TCanvas& c = Surface();
     x -= LeftOverhang();
     c.TextOut(x, y, FContent);
 }
 
 int TExprSimple::CalcCapDY() {
+    if (TexLook()) return TexBox().InkTop;
     return Round(CapDYFactor(FirstChar(FContent)) * RY());
 }
 
@@ -482,8 +531,17 @@ void TExprVar::AssignCanvasFont() {
     f.SetColor(GetColor());
 }
 
+std::u32string TExprVar::TexChars() const {
+    if (!MathLetters()) return TExprSimple::TexChars();
+    std::u32string chars;
+    for (unsigned char b : Content())
+        chars += MathItalic(b);
+    return chars;
+}
+
 void TExprVar::Paint(int x, int y) {
     if (!MathLetters()) return TExprSimple::Paint(x, y);
+    y += TexBox().CellTop;
     TCanvas& c = Surface();
     long long pen = x;
     for (unsigned char b : Content()) {

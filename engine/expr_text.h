@@ -4,9 +4,22 @@
 #include <mathpic/engine/expr_node.h>
 
 #include <string>
+#include <string_view>
 
 #pragma GCC visibility push(default)
 namespace mathpic::engine {
+
+// The box of characters in the TeX look, as TeX boxes a character: its ink above and below
+// the baseline (Ascent no less than the axis, so the axis row lies in the box); the font's
+// cell for no characters, a strut of the line. CellTop is the row of the font cell's top
+// against the box's top, InkTop that of the highest ink.
+struct TTexTextBox {
+    int Ascent = 0;
+    int Depth = 0;
+    int CellTop = 0;
+    int InkTop = 0;
+};
+TTexTextBox TexTextBox(TCanvas& canvas, std::u32string_view chars, int axis);
 
 // Upright text (code page 1251).
 class TExprSimple : public TExprClass {
@@ -19,11 +32,15 @@ class TExprSimple : public TExprClass {
     void Paint(int x, int y) override;
     int CalcWidth() override;
     int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
     int CalcCapDY() override;
 
   protected:
     // Left overhang of the first character (A of its spacing when negative), else 0.
     int LeftOverhang();
+    // The characters drawn, as the TeX look boxes them.
+    virtual std::u32string TexChars() const;
+    TTexTextBox TexBox();
 
   private:
     std::string FContent;
@@ -43,6 +60,9 @@ class TExprVar : public TExprSimple {
     int CalcPowerXPos() override;
     int CalcIndexXPos() override;
     void CalcCapDX(int& left, int& right) override;
+
+  protected:
+    std::u32string TexChars() const override;
 
   private:
     // Whether the name is set from the math alphabets: TeX look, letters and digits only.

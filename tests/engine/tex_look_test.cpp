@@ -1,0 +1,183 @@
+// The TeX look's fractions and scripts: parts placed by the MATH table's shifts and gaps (Latin
+// Modern Math at 100 pixels per em, so a value of the table is a tenth of it in pixels),
+// pinned with leaves of fixed boxes on the recording surface.
+#include "engine/expr_fractions.h"
+#include "engine/expr_scripts.h"
+#include "support/fixtures.h"
+#include "support/leaf.h"
+#include "surface/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace mathpic::engine;
+using testing_support::Leaf;
+using testing_support::TLeaf;
+
+namespace {
+
+// A leaf named for the log, its baseline (its axis row plus the 25 pixel axis of its font,
+// or 18 in the 70 pixel script font) at rows baseline from its top.
+std::unique_ptr<TLeaf> Part(const char* name, int w, int h, int mid) {
+    auto leaf = Leaf(w, h, mid);
+    leaf->Name = name;
+    return leaf;
+}
+
+struct TTexBoard {
+    mathpic::surface::TCanvas Canvas;
+    mathpic::surface::TRecorder Recorder;
+    TTexBoard() {
+        Canvas.SetLook(TLook::Tex);
+        Canvas.SetRecorder(&Recorder);
+    }
+    // Lays root out in the style and draws it at (0, 0); the top-left corner of each named
+    // leaf, and the bar's top row and bottom edge when there is one.
+    std::map<std::string, std::pair<int, int>> Draw(TExprClass& root, TMathStyle style,
+                                                    bool cramped = false) {
+        mathpic::surface::TFont font = testing_support::MakeFont("Latin Modern Math", -100);
+        font.SetMathStyle(style, cramped);
+        testing_support::Attach(root, Canvas, font);
+        root.Draw(0, 0, alLeftTop, alLeftTop);
+        std::map<std::string, std::pair<int, int>> at;
+        for (const std::string& line : Recorder.Lines) {
+            char name[32];
+            int x, y, x2, y2;
+            if (std::sscanf(line.c_str(), "Leaf %31s %d %d", name, &x, &y) == 3)
+                at[name] = {x, y};
+            else if (std::sscanf(line.c_str(), "Rectangle %d %d %d %d", &x, &y, &x2, &y2) == 4)
+                at["bar"] = {y, y2};
+        }
+        return at;
+    }
+};
+
+// Rule 15d: numerator and denominator baselines by the style's shifts, moved off the bar when
+// their boxes would come nearer to it than the style's gap; the bar 4 rows thick, centred on
+// the axis 25 rows above the baseline, so its top is 27 rows above the baseline.
+TEST(TexFraction, ShiftsAndGapsOfTheTable) {
+    const struct {
+        const char* Name;
+        TMathStyle Style;
+        int NumHeight, NumMid, DenHeight, DenMid;
+        int NumShift, DenShift; // baselines above and below the fraction's
+    } cases[] = {
+        // display: NumeratorDisplayStyleShiftUp 677, DenominatorDisplayStyleShiftDown 686
+        {"display shifts", TMathStyle::Display, 30, 5, 30, 5, 68, 69},
+        // a numerator 50 deep: gap 120 from the bar (27 + 12 + 50), a denominator 100 high:
+        // 12 below the bar's bottom (23 above the baseline)
+        {"display gaps", TMathStyle::Display, 80, 5, 100, 75, 89, 89},
+        // text: NumeratorShiftUp 394, DenominatorShiftDown 345 (34.5, to even)
+        {"text shifts", TMathStyle::Text, 30, 5, 30, 5, 39, 34},
+        // gaps of 40 in text style
+        {"text gaps", TMathStyle::Text, 80, 5, 100, 75, 81, 81},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTexBoard board;
+        TExprRatio ratio(Part("num", 40, c.NumHeight, c.NumMid),
+                         Part("den", 20, c.DenHeight, c.DenMid));
+        auto at = board.Draw(ratio, c.Style);
+        ASSERT_EQ(at.count("bar"), 1u);
+        const int barTop = at["bar"].first, baseline = barTop + 27;
+        EXPECT_EQ(at["bar"].second - barTop, 4);
+        EXPECT_EQ(ratio.TexBaseline(), baseline);
+        EXPECT_EQ(baseline - c.NumShift, at["num"].second + c.NumMid + 25);
+        EXPECT_EQ(baseline + c.DenShift, at["den"].second + c.DenMid + 25);
+        // centred, with 12 pixels (1.2 pt of 10) at each end
+        EXPECT_EQ(ratio.Width(), 40 + 2 * 12);
+        EXPECT_EQ(at["den"].first, 12 + 10);
+    }
+}
+
+// The numerator is set in the style a fraction's parts take, the denominator cramped too.
+TEST(TexFraction, PartsOneStyleSmaller) {
+    TTexBoard board;
+    auto num = Part("num", 10, 10, 5), den = Part("den", 10, 10, 5);
+    TLeaf *n = num.get(), *d = den.get();
+    TExprRatio ratio(std::move(num), std::move(den));
+    board.Draw(ratio, TMathStyle::Display);
+    EXPECT_EQ(n->Font().MathStyle(), TMathStyle::Text);
+    EXPECT_FALSE(n->Font().Cramped());
+    EXPECT_EQ(d->Font().MathStyle(), TMathStyle::Text);
+    EXPECT_TRUE(d->Font().Cramped());
+    EXPECT_EQ(n->Font().Height(), -100);
+}
+
+// Rule 18 on a built-up base (a leaf: 40 rows, its baseline at its bottom): the scripts start
+// 25 (SuperscriptBaselineDropMax) below its top and 20 (SubscriptBaselineDropMin) below its
+// bottom, and at least SuperscriptShiftUp 363 (cramped 289) and SubscriptShiftDown 247.
+TEST(TexScripts, ShiftsOfTheTable) {
+    const struct {
+        const char* Name;
+        bool Sub, Sup, Cramped;
+        int SupHeight, SupMid, SubHeight, SubMid;
+        int SupShift, SubShift;
+    } cases[] = {
+        {"superscript", false, true, false, 20, 2, 0, 0, 36, 0},
+        {"cramped superscript", false, true, true, 20, 2, 0, 0, 29, 0},
+        // the subscript's top no higher than SubscriptTopMax 344 above the baseline
+        {"subscript", true, false, false, 0, 0, 20, 2, 0, 25},
+        {"tall subscript", true, false, false, 0, 0, 70, 42, 0, 26},
+        // both: a gap of SubSuperscriptGapMin 160 between them, the subscript lowered by 10,
+        // then both moved up 13 until the superscript's bottom is SuperscriptBottomMax-
+        // WithSubscript 344 above the baseline
+        {"both", true, true, false, 35, 2, 40, 22, 49, 22},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTexBoard board;
+        auto base = Part("base", 30, 40, 15);
+        TLeaf* b = base.get();
+        PExpr sub = c.Sub ? PExpr(Part("sub", 10, c.SubHeight, c.SubMid)) : nullptr;
+        PExpr sup = c.Sup ? PExpr(Part("sup", 10, c.SupHeight, c.SupMid)) : nullptr;
+        TExprIndex index(std::move(base), std::move(sub), std::move(sup));
+        auto at = board.Draw(index, TMathStyle::Display, c.Cramped);
+        const int baseline = at["base"].second + 40;
+        EXPECT_EQ(index.TexBaseline(), baseline);
+        EXPECT_EQ(b->Font().MathStyle(), TMathStyle::Display);
+        // the script font's axis is 18 rows (AxisHeight 250 of 70 pixels, to even)
+        if (c.Sup) {
+            EXPECT_EQ(baseline - c.SupShift, at["sup"].second + c.SupMid + 18);
+        }
+        if (c.Sub) {
+            EXPECT_EQ(baseline + c.SubShift, at["sub"].second + c.SubMid + 18);
+        }
+        // SpaceAfterScript 56 follows the scripts
+        EXPECT_EQ(index.Width(), 30 + 10 + 6);
+    }
+}
+
+// A script is one style smaller, a subscript cramped, scaled by the table's
+// ScriptPercentScaleDown 70 and ScriptScriptPercentScaleDown 50; below scriptscript the size
+// stays.
+TEST(TexScripts, StyleAndSizeOfAScript) {
+    const struct {
+        TMathStyle Base;
+        TMathStyle Script;
+        int Height;
+    } cases[] = {
+        {TMathStyle::Display, TMathStyle::Script, -70},
+        {TMathStyle::Text, TMathStyle::Script, -70},
+        {TMathStyle::Script, TMathStyle::ScriptScript, -71},
+        {TMathStyle::ScriptScript, TMathStyle::ScriptScript, -100},
+    };
+    for (const auto& c : cases) {
+        TTexBoard board;
+        auto sub = Part("sub", 5, 5, 2), sup = Part("sup", 5, 5, 2);
+        TLeaf *lower = sub.get(), *upper = sup.get();
+        TExprIndex index(Part("base", 10, 10, 5), std::move(sub), std::move(sup));
+        board.Draw(index, c.Base);
+        EXPECT_EQ(lower->Font().MathStyle(), c.Script);
+        EXPECT_TRUE(lower->Font().Cramped());
+        EXPECT_EQ(upper->Font().MathStyle(), c.Script);
+        EXPECT_FALSE(upper->Font().Cramped());
+        EXPECT_EQ(upper->Font().Height(), c.Height);
+    }
+}
+
+} // namespace
