@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace mathpic::widgets {
@@ -48,6 +49,41 @@ qreal ObjectHeight(qreal ascent, qreal depth, const QTextFormat& format) {
     if (!Centred(format)) return ascent + depth;
     qreal halfX = HalfX(format);
     return std::max({2 * ascent - halfX, 2 * depth + halfX, qreal(0)});
+}
+
+// The rows above and below the baseline that the text beside the object at position gives
+// its line anyway: the smaller of the fonts of the characters either side of it in its block.
+// None when a side holds no text (the block's edge, another object, a line separator), as a
+// line may then hold the object alone.
+struct TTextRoom {
+    qreal Ascent = 0, Descent = 0;
+};
+
+TTextRoom TextRoom(const QTextDocument* document, int position) {
+    if (!document) return {};
+    QTextBlock block = document->findBlock(position);
+    const QString text = block.text();
+    const int at = position - block.position();
+    if (at < 1 || at + 1 >= text.size()) return {};
+    for (QChar beside : {text[at - 1], text[at + 1]})
+        if (beside == QChar::ObjectReplacementCharacter || beside == QChar::LineSeparator)
+            return {};
+    TTextRoom room{std::numeric_limits<qreal>::max(), std::numeric_limits<qreal>::max()};
+    int sides = 0;
+    // read from the block's fragments: the document is being laid out, no cursor may touch it
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int first = fragment.position(), end = first + fragment.length();
+        for (int beside : {position - 1, position + 1})
+            if (beside >= first && beside < end) {
+                QFontMetricsF metrics(FontOf(document, fragment.charFormat()));
+                room.Ascent = std::min(room.Ascent, metrics.ascent());
+                room.Descent = std::min(room.Descent, metrics.descent());
+                ++sides;
+            }
+    }
+    if (sides < 2) return {};
+    return room;
 }
 
 // The baseline of the line the object at position stands in, in the coordinates of rect.
@@ -231,19 +267,33 @@ const TFormulaTextObject::TInline& TFormulaTextObject::Measure(const QString& fo
     return FMeasured.emplace(key, measured).first->second;
 }
 
-QSizeF TFormulaTextObject::intrinsicSize(QTextDocument* document, int, const QTextFormat& format) {
+QSizeF TFormulaTextObject::intrinsicSize(QTextDocument* document, int position,
+                                         const QTextFormat& format) {
     try {
         const QString formula = format.property(kFormulaProperty).toString();
         const picture::TRenderStyle style = StyleFor(document, format);
         const TInline& measured = Measure(formula, style);
+        qreal width = 0, ascent = 0, depth = 0;
         if (measured.Refused) {
             QFontMetricsF metrics(FontOf(document, format));
-            return QSizeF(metrics.horizontalAdvance(formula),
-                          ObjectHeight(metrics.ascent(), metrics.descent(), format));
+            width = metrics.horizontalAdvance(formula);
+            ascent = metrics.ascent();
+            depth = metrics.descent();
+        } else {
+            width = measured.Layout.Width;
+            ascent = measured.Layout.Baseline;
+            depth = measured.Layout.Height - measured.Layout.Baseline;
         }
-        const picture::TPictureLayout& layout = measured.Layout;
-        return QSizeF(layout.Width,
-                      ObjectHeight(layout.Baseline, layout.Height - layout.Baseline, format));
+        // A centred object's ascent and descent differ by half an x-height, so both cannot
+        // match the formula's; what the text beside already gives the line, the object need
+        // not claim, and the line keeps the text's height for a formula no taller than it.
+        if (Centred(format)) {
+            const TTextRoom room = TextRoom(document, position);
+            // the formula's rows are whole pixels, the font's metrics fractions of them
+            if (ascent <= std::ceil(room.Ascent)) ascent = 0;
+            if (depth <= std::ceil(room.Descent)) depth = 0;
+        }
+        return QSizeF(width, ObjectHeight(ascent, depth, format));
     } catch (...) {
         return QSizeF(0, 0); // nothing escapes into the document's layout
     }

@@ -105,6 +105,37 @@ TEST(FormulaTextObject, LineHasRoomForTheFormula) {
     EXPECT_GE(textLine.naturalTextWidth(), layout.Width);
 }
 
+// A formula no taller than the text beside it leaves the line as tall as the text alone; a
+// formula with no text beside it in its line gets the room it needs itself.
+TEST(FormulaTextObject, SmallFormulaKeepsTheLinesHeight) {
+    TLine line({"x", "a"});
+    QTextDocument plain;
+    plain.setDefaultFont(line.Document.defaultFont());
+    plain.setPlainText("HxHaH");
+    plain.size();
+    QTextLine text = plain.begin().layout()->lineAt(0);
+    EXPECT_DOUBLE_EQ(line.Line().ascent(), text.ascent());
+    EXPECT_DOUBLE_EQ(line.Line().descent(), text.descent());
+
+    for (const QString& formula : {QString("x"), QString("a/b")}) {
+        QTextDocument alone;
+        alone.setDefaultFont(line.Document.defaultFont());
+        TFormulaTextObject::Install(&alone);
+        QTextCursor cursor(&alone);
+        TFormulaTextObject::Insert(cursor, formula);
+        cursor.insertText("H");
+        TFormulaTextObject::Insert(cursor, formula); // between text and the block's end
+        alone.size();
+        mathpic::picture::TRenderStyle style = TFormulaTextObject::InlineStyle();
+        style.Points = 18;
+        mathpic::picture::TPictureLayout layout =
+            mathpic::picture::TRenderer(style).Layout(formula);
+        QTextLine own = alone.begin().layout()->lineAt(0);
+        EXPECT_GE(own.ascent(), layout.Ascent) << formula.toStdString();
+        EXPECT_GE(own.descent(), layout.Depth) << formula.toStdString();
+    }
+}
+
 // Formulas in text are set inline, as TeX sets math in a paragraph: the sum's limits beside
 // it, so the line needs less height than the displayed sum.
 TEST(FormulaTextObject, FormulasAreSetInline) {
