@@ -194,14 +194,6 @@ picture::TFileFormat FormatOf(const std::string& name) {
     throw py::value_error("format must be \"png\", \"svg\" or \"pdf\", not \"" + name + "\"");
 }
 
-// The code of a rejection as the package documents it.
-template <class TError> py::object CodeOf(const TError& e) {
-    if constexpr (requires { e.Code(); })
-        return py::int_(int(e.Code()));
-    else
-        return py::none();
-}
-
 [[noreturn]] void RaiseFormulaError(const translator::EIncorrectExpr& e, const std::string& text,
                                     const std::string& prefix) {
     py::object position = py::none();
@@ -211,7 +203,8 @@ template <class TError> py::object CodeOf(const TError& e) {
     py::object error = py::reinterpret_borrow<py::object>(FormulaErrorType)(message);
     error.attr("message") = message;
     error.attr("position") = position;
-    error.attr("code") = CodeOf(e);
+    // the value of translator::TErrorCode, stable across versions
+    error.attr("code") = py::int_(int(e.Code()));
     error.attr("formula") = py::str(text);
     PyErr_SetObject(FormulaErrorType, error.ptr());
     throw py::error_already_set();
