@@ -518,6 +518,11 @@ void Size(R& r, const TTexToken& t, TMathList& list) {
 // \limits and \nolimits where no big operator takes them.
 void Ignored(R&, const TTexToken&, TMathList&) {}
 
+// \leftroot{…} and \uproot{…} nudge a root's index: the picture places the index itself.
+void IgnoredArgument(R& r, const TTexToken&, TMathList&) {
+    (void)r.RawArgument();
+}
+
 // A delimiter as a character of its own size.
 void AddDelimiterCharacter(const TTexToken& t, const TTexReader::TDelimiter& d, TMathList& list) {
     TAtomClass cls = d.Opening && !d.Closing   ? TAtomClass::Open
@@ -714,7 +719,9 @@ constexpr TTexCommand kConstructs[] = {
     Sized("normalsize", 1.0L), Sized("large", 1.2L), Sized("Large", 1.44L), Sized("LARGE", 1.728L),
     Sized("huge", 2.074L), Sized("Huge", 2.488L),
     Row("limits", Ignored, K::Ignored), Row("nolimits", Ignored, K::Ignored),
-    Row("mathnormal", Ignored, K::Ignored),
+    Row("mathnormal", Ignored, K::Ignored), Row("allowdisplaybreaks", Ignored, K::Ignored),
+    Row("DOTSB", Ignored, K::Ignored), Row("DOTSI", Ignored, K::Ignored), Row("DOTSX", Ignored, K::Ignored),
+    Row("leftroot", IgnoredArgument), Row("uproot", IgnoredArgument),
     // delimiters that grow, and environments
     Row("left", Left, K::Left), Row("right", Stray, K::Right), Row("middle", Stray, K::Middle),
     Row("begin", Begin, K::Begin), Row("end", Stray, K::End),
