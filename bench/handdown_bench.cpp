@@ -24,7 +24,6 @@ std::unique_ptr<TExprChain> RootOver(long n) {
 mathpic::surface::TFont FontOf(int height) {
     mathpic::surface::TFont f;
     f.SetName("Times New Roman");
-    f.SetCharset(mathpic::surface::RussianCharset);
     f.SetHeight(height);
     return f;
 }

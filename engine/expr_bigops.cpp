@@ -1,4 +1,5 @@
 #include "expr_bigops.h"
+#include "expr_layout.h"
 
 #include <algorithm>
 #include <array>
@@ -85,11 +86,8 @@ constexpr long double kProdFactor = 0.8561L;
 constexpr long double kIntegralFactor = 0.2687L;
 
 // Coordinates are summed in 64 bits and clamped, so no size can overflow them.
-int Sat(long long v) {
-    return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
-}
 TPoint At(long long x, long long y) {
-    return {Sat(x), Sat(y)};
+    return {ClampToInt(x), ClampToInt(y)};
 }
 
 // CalcMultFlags bits of an operand enclosed in brackets on the left or the right.
@@ -107,8 +105,8 @@ std::vector<TPoint> Outline(std::span<const TOutlinePoint> table, int h, long do
     std::vector<TPoint> pts;
     pts.reserve(table.size());
     for (const TOutlinePoint& p : table)
-        pts.push_back({Sat((long long)cx + Round((p.TX + shiftX) / 10000.0L * h * k)),
-                       Sat((long long)ay - Round(p.TY / 10000.0L * h))});
+        pts.push_back({ClampToInt((long long)cx + Round((p.TX + shiftX) / 10000.0L * h * k)),
+                       ClampToInt((long long)ay - Round(p.TY / 10000.0L * h))});
     return pts;
 }
 
@@ -130,7 +128,7 @@ struct TSmallIntegral {
 
 TSmallIntegral SmallIntegral(int h, long double k) {
     int w0 = Round(kIntegralFactor * h * k);
-    if (w0 % 2 == 0) w0 = Sat((long long)w0 + 1);
+    if (w0 % 2 == 0) w0 = ClampToInt((long long)w0 + 1);
     int r = w0 / 2;
     return {w0, r, Round(r / k)};
 }
@@ -141,16 +139,16 @@ void SmallIntegralShape(TCanvas& c, int h, long double k, int x, int top) {
     long long t1 = std::max(1, Round(0.1L * h)), t2 = std::max(1, Round(0.05L * h * k));
     long long m = std::max(1, g.RY / 2);
     long long X = x, T = top, r = g.R;
-    c.Ellipse(Sat(X + r + 1), top, Sat(X + g.W0), Sat(T + g.RY));
-    c.Ellipse(x, Sat(T + h - g.RY), Sat(X + r), Sat(T + h));
+    c.Ellipse(ClampToInt(X + r + 1), top, ClampToInt(X + g.W0), ClampToInt(T + g.RY));
+    c.Ellipse(x, ClampToInt(T + h - g.RY), ClampToInt(X + r), ClampToInt(T + h));
     long long upper = T + m + 1, lower = T + h - m - 2;
     const TPoint stem[] = {
-        {Sat(X + r), Sat(upper)},
-        {Sat(X + r - t2), Sat(upper + 2 * t1)},
-        {Sat(X + r - t2), Sat(lower - 4 * t1)},
-        {Sat(X + r), Sat(lower)},
-        {Sat(X + r + t2), Sat(lower - 2 * t1)},
-        {Sat(X + r + t2), Sat(upper + 4 * t1)},
+        {ClampToInt(X + r), ClampToInt(upper)},
+        {ClampToInt(X + r - t2), ClampToInt(upper + 2 * t1)},
+        {ClampToInt(X + r - t2), ClampToInt(lower - 4 * t1)},
+        {ClampToInt(X + r), ClampToInt(lower)},
+        {ClampToInt(X + r + t2), ClampToInt(lower - 2 * t1)},
+        {ClampToInt(X + r + t2), ClampToInt(upper + 4 * t1)},
     };
     c.Polygon(stem);
 }
@@ -195,7 +193,8 @@ int TExprGroupOp::CalcSymbolHeight() {
     } else if (auto* inner = dynamic_cast<TExprGroupOp*>(operand)) {
         return inner->SymbolHeight();
     }
-    int e = operand ? std::max(operand->MidLineUp(), Sat(-(long long)operand->MidLineDn())) : 0;
+    int e =
+        operand ? std::max(operand->MidLineUp(), ClampToInt(-(long long)operand->MidLineDn())) : 0;
     e = std::max(e, Surface().TextHeight("A") / 2);
     return Round(2.25L * e);
 }
@@ -212,7 +211,7 @@ int TExprGroupOp::Extent(bool lower) {
                                  : (long long)operand->MidLineUp() - h / 2;
         room = std::max(room, beyond);
     }
-    return Sat(room);
+    return ClampToInt(room);
 }
 
 int TExprGroupOp::ColumnWidth() {
@@ -224,31 +223,31 @@ int TExprGroupOp::ColumnWidth() {
 
 int TExprGroupOp::CalcWidth() {
     long long operand = Son() ? Son()->Width() : 0;
-    return Sat(ColumnWidth() + operand + 5LL * WX());
+    return ClampToInt(ColumnWidth() + operand + 5LL * WX());
 }
 
 int TExprGroupOp::CalcHeight() {
-    return Sat((long long)Extent(true) + SymbolHeight() + Extent(false));
+    return ClampToInt((long long)Extent(true) + SymbolHeight() + Extent(false));
 }
 
 int TExprGroupOp::CalcMidLine(bool lowerSide) {
     int h = SymbolHeight();
-    if (lowerSide) return Sat(-((long long)Extent(true) + (h - 1) / 2));
-    return Sat((long long)Extent(false) + h / 2);
+    if (lowerSide) return ClampToInt(-((long long)Extent(true) + (h - 1) / 2));
+    return ClampToInt((long long)Extent(false) + h / 2);
 }
 
 void TExprGroupOp::Paint(int x, int y) {
     int m = ColumnWidth();
-    int cx = Sat((long long)x + m / 2 + 2LL * WX());
-    int ay = Sat((long long)y + MidLineUp());
+    int cx = ClampToInt((long long)x + m / 2 + 2LL * WX());
+    int ay = ClampToInt((long long)y + MidLineUp());
     int h = SymbolHeight(), hh = h / 2;
-    if (Twin2()) Twin2()->Draw(cx, Sat((long long)ay - hh), alCentre, alRightBottom);
-    if (Twin1()) Twin1()->Draw(cx, Sat((long long)ay + hh), alCentre, alLeftTop);
+    if (Twin2()) Twin2()->Draw(cx, ClampToInt((long long)ay - hh), alCentre, alRightBottom);
+    if (Twin1()) Twin1()->Draw(cx, ClampToInt((long long)ay + hh), alCentre, alLeftTop);
     if (hh >= 28)
         PaintSymbol(cx, ay);
     else
         PaintSmallSymbol(cx, ay);
-    if (Son()) Son()->Draw(Sat((long long)x + m + 5LL * WX()), ay, alLeftTop, alCentre);
+    if (Son()) Son()->Draw(ClampToInt((long long)x + m + 5LL * WX()), ay, alLeftTop, alCentre);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -363,10 +362,11 @@ void TExprCirc::PaintSmallSymbol(int x, int y) {
     c.Pen.Color = color;
     c.Brush.Style = surface::TBrushStyle::Clear;
     long long X = x, Y = y;
-    c.Ellipse(Sat(X - g.R), Sat(Y - g.RY), Sat(X + g.R + 1), Sat(Y + g.RY + 1));
+    c.Ellipse(ClampToInt(X - g.R), ClampToInt(Y - g.RY), ClampToInt(X + g.R + 1),
+              ClampToInt(Y + g.RY + 1));
     c.Brush.Style = surface::TBrushStyle::Solid;
     c.Brush.Color = color;
-    SmallIntegralShape(c, h, k, Sat(X - g.W0 / 2), Sat(Y - h / 2));
+    SmallIntegralShape(c, h, k, ClampToInt(X - g.W0 / 2), ClampToInt(Y - h / 2));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -381,9 +381,9 @@ int TExprIntegral::CalcSymbolWidth() {
     long long s = ScaledWidth(*Canvas(), SymbolHeight(), kIntegralFactor), wx = WX();
     if (FSignCount >= 1) {
         long long n = std::min(FSignCount, kMaxSigns);
-        return Sat(s * n + (n - 1) * wx);
+        return ClampToInt(s * n + (n - 1) * wx);
     }
-    return Sat(3 * s + 4 * wx + Surface().TextExtentW(u'\u2026').cx);
+    return ClampToInt(3 * s + 4 * wx + Surface().TextExtentW(u'\u2026').cx);
 }
 
 void TExprIntegral::PaintSymbol(int x, int y) {
@@ -399,9 +399,9 @@ void TExprIntegral::PaintRow(int x, int y, bool small) {
     long long left = x - w / 2, top = (long long)y - h / 2;
     auto sign = [&](long long at) {
         if (small)
-            PaintSmallSign(h, Sat(at), Sat(top));
+            PaintSmallSign(h, ClampToInt(at), ClampToInt(top));
         else
-            PaintSign(h, Sat(at), Sat(top));
+            PaintSign(h, ClampToInt(at), ClampToInt(top));
     };
     if (FSignCount >= 1) {
         int n = std::min(FSignCount, kMaxSigns);
@@ -414,7 +414,8 @@ void TExprIntegral::PaintRow(int x, int y, bool small) {
     TCanvas& c = *Canvas();
     // The ellipsis takes the canvas font as it stands: the last limit's, or this node's.
     c.SetBkMode(surface::bkTransparent);
-    c.TextOutW(Sat(left + 2 * s + 3 * wx), Sat(top + h - c.TextHeight("A")), u'\u2026');
+    c.TextOutW(ClampToInt(left + 2 * s + 3 * wx), ClampToInt(top + h - c.TextHeight("A")),
+               u'\u2026');
     sign(left + w - s);
 }
 
@@ -425,8 +426,8 @@ void TExprIntegral::PaintSign(int h, int x, int top) {
     std::vector<TPoint> pts;
     pts.reserve(std::size(kIntegralOutline));
     for (const TOutlinePoint& p : kIntegralOutline)
-        pts.push_back({Sat((long long)x + Round(p.TX / 10000.0L * h * k)),
-                       Sat((long long)top - Round((p.TY - 5000) / 10000.0L * h))});
+        pts.push_back({ClampToInt((long long)x + Round(p.TX / 10000.0L * h * k)),
+                       ClampToInt((long long)top - Round((p.TY - 5000) / 10000.0L * h))});
     FillFigure(*this, pts);
 }
 

@@ -1,4 +1,5 @@
 #include "expr_brackets.h"
+#include "expr_layout.h"
 
 #include "expr_text.h"
 
@@ -234,12 +235,6 @@ bool TExprBase::NeedBrackets() {
 
 // ---------------------------------------------------------------------------------------------
 // Function application
-
-namespace {
-int WidthOf(TExprClass* n) {
-    return n ? n->Width() : 0;
-}
-} // namespace
 
 TExprCommonFunc::TExprCommonFunc(PExpr function, PExpr argument)
     : TExprBigParent(std::move(function), std::move(argument)) {}

@@ -1,4 +1,5 @@
 #include "expr_fractions.h"
+#include "expr_layout.h"
 
 #include "surface/math_table.h"
 
@@ -9,13 +10,7 @@
 namespace mathpic::engine {
 namespace {
 
-// A missing child measures as an empty one and draws nothing.
-int WidthOf(TExprClass* n) {
-    return n ? n->Width() : 0;
-}
-int HeightOf(TExprClass* n) {
-    return n ? n->Height() : 0;
-}
+// A missing child measures as an empty one (expr_layout.h) and draws nothing.
 int UpOf(TExprClass* n) {
     return n ? n->MidLineUp() : 0;
 }

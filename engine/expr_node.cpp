@@ -1,4 +1,5 @@
 #include "expr_node.h"
+#include "expr_layout.h"
 
 #include "surface/math_table.h"
 
@@ -51,7 +52,6 @@ std::size_t ChainLength(const TExprClass* first) {
 
 TExprClass::TExprClass() {
     FFont.SetName("Times New Roman");
-    FFont.SetCharset(surface::RussianCharset);
     FFont.OnChange = [this] { FontChanged(); };
 }
 
@@ -234,7 +234,6 @@ void TExprClass::AlignOrigin(int& x, int& y, int horizontal, int vertical) {
 void TExprClass::Draw(int x, int y, int horizontal, int vertical) {
     AlignOrigin(x, y, horizontal, vertical);
     FCanvas->SetBkMode(surface::bkTransparent);
-    FCanvas->SetTextAlign(surface::taLeft | surface::taTop);
     AssignCanvasFont();
     Paint(x, y);
 }
@@ -388,11 +387,6 @@ void TExprBigParent::SetSon2(PExpr node) {
     FToChange = tcAll;
 }
 
-PExpr TExprBigParent::CutOffSon2() {
-    FToChange = tcAll;
-    return std::move(FSon2);
-}
-
 void TExprBigParent::Son2FontNotify() {
     if (FSon2) FSon2->InheritFont(Font(), WX(), WY(), RX(), RY());
 }
@@ -451,13 +445,8 @@ void TExprTwinParent::CanvasNotify() {
 // ---------------------------------------------------------------------------------------------
 // TExprChain
 
-// Sums over the members are taken in 64 bits and saturated, so that a run of any length
-// cannot overflow.
-namespace {
-int Saturated(long long v) {
-    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
-}
-} // namespace
+// Sums over the members are taken in 64 bits and clamped to the int range, so that a run of
+// any length cannot overflow.
 
 void TExprChain::Extents(int& up, int& down) {
     long long above = 0, below = 0;
@@ -465,13 +454,13 @@ void TExprChain::Extents(int& up, int& down) {
         above = std::max(above, m->MidLineUp() + 1LL);
         below = std::max(below, (long long)m->Height() - m->MidLineUp() - 1);
     }
-    up = Saturated(above), down = Saturated(below);
+    up = ClampToInt(above), down = ClampToInt(below);
 }
 
 int TExprChain::CalcHeight() {
     int up, down;
     Extents(up, down);
-    return Saturated((long long)up + down);
+    return ClampToInt((long long)up + down);
 }
 
 int TExprChain::CalcMidLine(bool lowerSide) {
@@ -502,12 +491,12 @@ void TExprChain::Span(long long& lo, long long& hi) {
 int TExprChain::CalcWidth() {
     long long lo, hi;
     Span(lo, hi);
-    return Saturated(hi - lo);
+    return ClampToInt(hi - lo);
 }
 
 // Members that would begin beyond the last representable column are left out.
 void TExprChain::Paint(int x, int y) {
-    int axis = Saturated((long long)y + MidLineUp());
+    int axis = ClampToInt((long long)y + MidLineUp());
     long long lo, hi;
     Span(lo, hi);
     long long left = (long long)x - lo;

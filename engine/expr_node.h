@@ -223,7 +223,6 @@ class TExprBigParent : public TExprParent {
 
     TExprClass* Son2() const { return FSon2.get(); }
     void SetSon2(PExpr node);
-    PExpr CutOffSon2();
 
     void FontNotify() override;
     void CanvasNotify() override;

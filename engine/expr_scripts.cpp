@@ -1,4 +1,5 @@
 #include "expr_scripts.h"
+#include "expr_layout.h"
 
 #include "expr_symbols.h"
 #include "expr_text.h"
@@ -13,21 +14,8 @@ namespace mathpic::engine {
 namespace {
 
 // Extents are held far below the int range so that sums of a few of them cannot overflow.
-constexpr long long kMaxExtent = 1000000;
 // Dots beyond any picture's width are not counted: the width and the painting loop stay bounded.
 constexpr int kMaxPoints = 10000;
-
-int Saturate(long long v) {
-    return int(std::clamp(v, -kMaxExtent, kMaxExtent));
-}
-
-// Metrics of a child that may be absent: an absent child is an empty one.
-int WidthOf(TExprClass* n) {
-    return n ? n->Width() : 0;
-}
-int HeightOf(TExprClass* n) {
-    return n ? n->Height() : 0;
-}
 
 void DrawIf(TExprClass* n, int x, int y, int horizontal, int vertical) {
     if (n) n->Draw(x, y, horizontal, vertical);

@@ -1,4 +1,5 @@
 #include "expr_stacks.h"
+#include "expr_layout.h"
 
 #include "expr_brackets.h"
 
@@ -6,17 +7,7 @@
 #include <vector>
 
 namespace mathpic::engine {
-namespace {
-
-// Extents are held far below the int range: sums over many members and products of a cell
-// size with a grid count are computed in 64 bits and saturate here.
-constexpr long long kMaxExtent = 1000000;
-
-int Saturate(long long v) {
-    return int(std::clamp(v, -kMaxExtent, kMaxExtent));
-}
-
-} // namespace
+namespace {} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TExprStand

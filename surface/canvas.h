@@ -34,8 +34,6 @@ struct TTextMetrics {
     int Descent = 0;
 };
 
-inline constexpr int taLeft = 0;
-inline constexpr int taTop = 0;
 enum TDeviceCap : int { dcLogPixelsX = 88, dcLogPixelsY = 90 };
 
 class TCanvas {
@@ -125,7 +123,6 @@ class TCanvas {
     bool GetGlyphMetrics(char32_t ch, TGlyphMetrics& metrics);
     void SetBkMode(int mode) { FBkMode = mode; }
     int BkMode() const { return FBkMode; }
-    void SetTextAlign(int align) { FTextAlign = align; }
     void SetTextColor(TColor color) { FTextColor = color; }
     TColor TextColor() const { return FTextColor; }
 
@@ -173,7 +170,6 @@ class TCanvas {
     std::uint64_t FRealCache = 0; // the thread's realisations FReal belongs to
     TColor FTextColor = clBlack;
     int FBkMode = bkOpaque;
-    int FTextAlign = 0;
     TPoint FPenPos;
     bool FVector = false; // painting through a caller's painter
     TLook FLook = TLook::Classic;
@@ -189,8 +185,6 @@ class TBitmap {
     int Width() const { return FImage.width(); }
     int Height() const { return FImage.height(); }
     // Resizing keeps the drawn top-left part; new area is white.
-    void SetWidth(int w) { SetSize(w, Height()); }
-    void SetHeight(int h) { SetSize(Width(), h); }
     void SetSize(int w, int h);
     void SetResolution(int dpiX, int dpiY);
 

@@ -47,11 +47,6 @@ void TFont::SetName(const std::string& name) {
     FName = Intern(name);
     Changed();
 }
-void TFont::SetCharset(std::uint8_t charset) {
-    if (FCharset == charset) return;
-    FCharset = charset;
-    Changed();
-}
 void TFont::SetHeight(int height) {
     if (FHeight == height) return;
     FHeight = height;
@@ -70,11 +65,6 @@ void TFont::SetStyle(TFontStyles style) {
     FStyle = style;
     Changed();
 }
-void TFont::SetPitch(TFontPitch pitch) {
-    if (FPitch == pitch) return;
-    FPitch = pitch;
-    Changed();
-}
 void TFont::SetColor(TColor color) {
     if (FColor == color) return;
     FColor = color;
@@ -88,8 +78,8 @@ void TFont::SetPixelsPerInch(int ppi) {
 
 bool TFont::SameAttributes(const TFont& o) const {
     return FHeight == o.FHeight && FColor == o.FColor && FStyle == o.FStyle &&
-           FCharset == o.FCharset && FPitch == o.FPitch && FPixelsPerInch == o.FPixelsPerInch &&
-           FName == o.FName && FMathStyle == o.FMathStyle && FCramped == o.FCramped;
+           FPixelsPerInch == o.FPixelsPerInch && FName == o.FName && FMathStyle == o.FMathStyle &&
+           FCramped == o.FCramped;
 }
 
 void TFont::SetMathStyle(TMathStyle style, bool cramped) {
@@ -104,9 +94,7 @@ void TFont::CopyAttributes(const TFont& s) {
     FHeight = s.FHeight;
     FPixelsPerInch = s.FPixelsPerInch;
     FColor = s.FColor;
-    FCharset = s.FCharset;
     FStyle = s.FStyle;
-    FPitch = s.FPitch;
     FMathStyle = s.FMathStyle;
     FCramped = s.FCramped;
 }

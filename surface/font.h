@@ -13,8 +13,6 @@ namespace mathpic::surface {
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = std::uint8_t;
 
-enum class TFontPitch : std::uint8_t { Default, Variable, Fixed };
-
 // How a formula is laid out: by its own classic rules, or by TeX's from the OpenType MATH
 // table of a math face.
 enum class TLook : std::uint8_t { Classic, Tex };
@@ -22,9 +20,6 @@ enum class TLook : std::uint8_t { Classic, Tex };
 // TeX's four styles, largest first. A font carries the style its text is set in, so that the
 // style travels down a formula's tree with the font; it does not change the face drawn.
 enum class TMathStyle : std::uint8_t { Display, Text, Script, ScriptScript };
-
-inline constexpr std::uint8_t DefaultCharset = 1;
-inline constexpr std::uint8_t RussianCharset = 204;
 
 // A ratio rounded to the nearest integer, halves away from zero; 0 divisor gives -1.
 int MulDiv(int a, int b, int c);
@@ -49,8 +44,6 @@ class TFont {
 
     const std::string& Name() const { return *FName; }
     void SetName(const std::string& name);
-    std::uint8_t Charset() const { return FCharset; }
-    void SetCharset(std::uint8_t charset);
     int Height() const { return FHeight; }
     void SetHeight(int height);
     int Size() const;
@@ -58,8 +51,6 @@ class TFont {
     void SetSize(double points);
     TFontStyles Style() const { return FStyle; }
     void SetStyle(TFontStyles style);
-    TFontPitch Pitch() const { return FPitch; }
-    void SetPitch(TFontPitch pitch);
     TColor Color() const { return FColor; }
     void SetColor(TColor color);
     int PixelsPerInch() const { return FPixelsPerInch; }
@@ -89,9 +80,7 @@ class TFont {
     int FHeight = -11;
     int FPixelsPerInch = 96;
     TColor FColor = clBlack;
-    std::uint8_t FCharset = DefaultCharset;
     TFontStyles FStyle = 0;
-    TFontPitch FPitch = TFontPitch::Default;
     TMathStyle FMathStyle = TMathStyle::Display;
     bool FCramped = false;
 };

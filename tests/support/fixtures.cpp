@@ -59,7 +59,6 @@ QRect TBoard::InkBox() const {
 mathpic::surface::TFont MakeFont(const std::string& face, int height) {
     mathpic::surface::TFont f;
     f.SetName(face);
-    f.SetCharset(mathpic::surface::RussianCharset);
     f.SetHeight(height);
     return f;
 }
