@@ -49,10 +49,7 @@ std::optional<std::string> TruncatedText(double value, bool absolute) {
 } // namespace
 
 QString FloatToDotStr(double value) {
-    QString text = QString::fromStdString(FormatGeneral(value));
-    const qsizetype comma = text.indexOf(u',');
-    if (comma >= 0) text[comma] = u'.';
-    return text;
+    return QString::fromStdString(FormatGeneral(value));
 }
 
 TMeEdit::TMeEdit(QWidget* owner) : QLineEdit(owner) {}

@@ -363,7 +363,7 @@ TItem TParser::ParseTerm() {
 // Factors
 
 TItem TParser::ParseFactor() {
-    TDepthGuard guard(*this);
+    TNestingGuard guard(Depth, kMaxDepth, Pos);
     TItem r;
     unsigned char c = Cur();
     if (char16_t sign = FindSign(kPrefixSigns, c)) {
@@ -512,7 +512,7 @@ TItem TParser::ParseName() {
         Expect(')', TErrorCode::ExpectRound);
         return r;
     }
-    std::size_t cut = NameDigitIndex ? DigitTail(name) : name.size();
+    std::size_t cut = DigitTail(name);
     if (cut == name.size()) return {MakeNameAtom(name), ShapePlain};
     // The subscript of a plain name is a 32-bit integer.
     std::int64_t k = 0;

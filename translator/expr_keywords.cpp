@@ -141,16 +141,7 @@ TChain TParser::Forced(TChain x, bool forced) {
 }
 
 TChain TParser::ReadOrderTwice(TChain& second) {
-    struct TReread {
-        explicit TReread(TParser& p) : P(p) {
-            if (++P.RereadDepth > kMaxReread) {
-                --P.RereadDepth;
-                P.Fail(TErrorCode::TooDeep, P.Pos);
-            }
-        }
-        ~TReread() { --P.RereadDepth; }
-        TParser& P;
-    } guard(*this);
+    TNestingGuard guard(RereadDepth, kMaxReread, Pos);
     int start = Pos;
     TChain first = Arg(ListChain);
     Pos = start;
@@ -496,7 +487,7 @@ TChain TParser::ParseFunctionCall(const std::string& name, bool forced) {
     auto argument = std::make_unique<TExprArgument>(list.Release());
     if (forced) argument->ForceBrackets();
 
-    std::size_t cut = FuncDigitIndex ? DigitTail(name) : name.size();
+    std::size_t cut = DigitTail(name);
     std::string base = name.substr(0, cut);
     long double k = 0;
     if (cut < name.size()) {

@@ -89,24 +89,11 @@ class TParser {
     // Normalised text with a blank appended, and the 1-based reading position.
     std::string Text;
     int Pos = 1;
-    bool FuncDigitIndex = true;
-    bool NameDigitIndex = true;
     bool PostfixEnabled = true;
     bool Strict = false;
     int Depth = 0;
     int RereadDepth = 0;
     int Stop = 0;
-
-    struct TDepthGuard {
-        explicit TDepthGuard(TParser& p) : P(p) {
-            if (++P.Depth > kMaxDepth) {
-                --P.Depth;
-                P.Fail(TErrorCode::TooDeep, P.Pos);
-            }
-        }
-        ~TDepthGuard() { --P.Depth; }
-        TParser& P;
-    };
 
     int Length() const { return int(Text.size()); }
     unsigned char Ch(int pos) const {

@@ -33,6 +33,24 @@ inline constexpr int kMaxHeight = 1024;
 inline constexpr int kMaxReread = 3;
 inline constexpr std::size_t kMaxTextLength = std::size_t(1) << 30;
 
+// One more level of a reader's nesting, counted in depth while the guard lives; beyond most
+// levels the formula is refused as too deep, at position.
+class TNestingGuard {
+  public:
+    TNestingGuard(int& depth, int most, int position) : FDepth(depth) {
+        if (++FDepth > most) {
+            --FDepth;
+            throw EIncorrectExpr(TErrorCode::TooDeep, position);
+        }
+    }
+    ~TNestingGuard() { --FDepth; }
+    TNestingGuard(const TNestingGuard&) = delete;
+    TNestingGuard& operator=(const TNestingGuard&) = delete;
+
+  private:
+    int& FDepth;
+};
+
 // Width, in WX, of the space that follows each comma of a list.
 inline constexpr int kListSpace = 7;
 

@@ -9,7 +9,7 @@ namespace mathpic::translator {
 using namespace engine;
 
 TChain TTexReader::Argument() {
-    TDepthGuard guard(*this);
+    TNestingGuard guard = Nested();
     TTexToken t = FLexer.Peek();
     if (t.Is('{')) {
         FLexer.Take(t);
@@ -48,7 +48,7 @@ TChain TTexReader::OptionalArgument(bool& present) {
     present = false;
     TTexToken t = FLexer.Peek();
     if (!t.Is('[')) return {};
-    TDepthGuard guard(*this);
+    TNestingGuard guard = Nested();
     FLexer.Take(t);
     present = true;
     TChain content = ReadList(TListEnd::Bracket);

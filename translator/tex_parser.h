@@ -113,12 +113,8 @@ class TTexReader {
         TTexReader& R;
         bool Saved;
     };
-    // Every nesting passes through one: a group, an argument, a script.
-    struct TDepthGuard {
-        explicit TDepthGuard(TTexReader& r);
-        ~TDepthGuard() { --R.FDepth; }
-        TTexReader& R;
-    };
+    // Every nesting passes through one: a group, an argument, a script, a command.
+    TNestingGuard Nested() { return TNestingGuard(FDepth, kMaxDepth, FLexer.Pos); }
 
     // The chain scaled by a ratio of styles (nothing when the ratio is one).
     TChain Scaled(TChain chain, long double scale) const;

@@ -23,13 +23,6 @@ constexpr int kMaxPrimes = 100;
 
 } // namespace
 
-TTexReader::TDepthGuard::TDepthGuard(TTexReader& r) : R(r) {
-    if (++R.FDepth > kMaxDepth) {
-        --R.FDepth;
-        R.Fail(TErrorCode::TooDeep, R.FLexer.Pos);
-    }
-}
-
 TTexReader::TTexReader(const std::string& text) : FText(text), FLexer(FText), FRules(FLexer.Pos) {}
 
 [[noreturn]] void TTexReader::Fail(TErrorCode code, int position) const {
@@ -119,7 +112,7 @@ bool TTexReader::ReadInto(TMathList& list, TListEnd end) {
         if (t.Is('^') || t.Is('_') || t.Is('\'')) {
             AttachScript(list, t);
         } else if (t.Is('{')) {
-            TDepthGuard guard(*this);
+            TNestingGuard guard = Nested();
             FLexer.Take(t);
             TChain group = ReadList(TListEnd::Group);
             TTexToken close = FLexer.Peek();
@@ -138,7 +131,7 @@ bool TTexReader::ReadInto(TMathList& list, TListEnd end) {
         return true;
     }
     if (!t.Row) FailNamed(TErrorCode::UnknownCommand, t.Name, t.Start);
-    TDepthGuard guard(*this);
+    TNestingGuard guard = Nested();
     FLexer.Take(t);
     t.Row->Build(*this, t, list);
     return true;
