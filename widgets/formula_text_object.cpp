@@ -1,6 +1,7 @@
 #include "formula_text_object.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -167,18 +168,74 @@ void TFormulaTextObject::Watch(QTextDocument* document) {
     });
 }
 
+namespace {
+
+// The formulas of a label, in whichever document it shows: a label makes a new document each
+// time it turns from plain text to rich text (its text control is made anew), and a handler
+// goes with the document it was installed in.
+class TLabelFormulas : public QObject {
+  public:
+    static constexpr const char* kName = "mathpic formulas of the label";
+
+    TLabelFormulas(QLabel* label, const picture::TRenderStyle& style)
+        : QObject(label), FLabel(label), FStyle(style) {
+        setObjectName(QString::fromLatin1(kName));
+        label->installEventFilter(this);
+    }
+    void SetStyle(const picture::TRenderStyle& style) { FStyle = style; }
+
+    // The handler in the label's document, null while it shows plain text.
+    TFormulaTextObject* Follow() {
+        // a label showing rich text lays it out in a document of its own, its child
+        QTextDocument* document = FLabel->findChild<QTextDocument*>();
+        if (!document) return nullptr;
+        TFormulaTextObject* handler = TFormulaTextObject::Install(document, FStyle);
+        // The label fills its document from its text when it is next measured or painted,
+        // and the handler converts the images as they arrive; measuring it now does that.
+        FLabel->sizeHint();
+        // A label keeps the size it measured before: setting its indent again makes it
+        // measure anew (and update), without filling the document again.
+        FLabel->setIndent(FLabel->indent());
+        return handler;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // a new text control is still being made when it is added: follow it once it is
+        if (watched == FLabel && event->type() == QEvent::ChildAdded && !FPending) {
+            FPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    FPending = false;
+                    try {
+                        Follow();
+                    } catch (...) {
+                        // nothing escapes into the event loop; the images stay images
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    QLabel* FLabel;
+    picture::TRenderStyle FStyle;
+    bool FPending = false;
+};
+
+} // namespace
+
 TFormulaTextObject* TFormulaTextObject::Install(QLabel* label, const picture::TRenderStyle& style) {
-    // a label showing rich text lays it out in a document of its own, its child
-    QTextDocument* document = label ? label->findChild<QTextDocument*>() : nullptr;
-    if (!document) return nullptr;
-    TFormulaTextObject* handler = Install(document, style); // converts what it holds
-    // The label fills its document from its text when it is next measured or painted, and
-    // the handler converts the images as they arrive; measuring it now does that at once.
-    label->sizeHint();
-    // A label keeps the size it measured before: setting its indent again makes it measure
-    // anew (and update), without filling the document again.
-    label->setIndent(label->indent());
-    return handler;
+    if (!label) return nullptr;
+    picture::TRenderer check(style); // a style out of range is refused before anything changes
+    auto* formulas = dynamic_cast<TLabelFormulas*>(label->findChild<QObject*>(
+        QString::fromLatin1(TLabelFormulas::kName), Qt::FindDirectChildrenOnly));
+    if (formulas)
+        formulas->SetStyle(style);
+    else
+        formulas = new TLabelFormulas(label, style);
+    return formulas->Follow();
 }
 
 QTextCharFormat TFormulaTextObject::Format(const QString& formula, const QTextCharFormat& text) {

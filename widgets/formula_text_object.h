@@ -44,9 +44,9 @@ class TFormulaTextObject : public QObject, public QTextObjectInterface {
     static TFormulaTextObject* Install(QTextDocument* document,
                                        const picture::TRenderStyle& style = InlineStyle());
     // The handler installed in a label showing rich text (the label's own document), with
-    // its "mathpic:" images turned into formulas, also those of each later setText; null
-    // when the label shows plain text. A label that shows plain text in between makes a new
-    // document for its next rich text: install again then.
+    // its "mathpic:" images turned into formulas; null while the label shows plain text.
+    // From then on the label's formulas follow its text: each later setText, and the new
+    // document it makes for rich text after plain text (converted as the event loop runs).
     static TFormulaTextObject* Install(QLabel* label,
                                        const picture::TRenderStyle& style = InlineStyle());
 

@@ -253,4 +253,22 @@ TEST(FormulaTextObject, LabelFollowsItsText) {
     EXPECT_LT(label.sizeHint().height(), formulaHeight - 10);
 }
 
+// A label that shows plain text, an empty one too, takes the formulas of its next rich text,
+// in the new document it makes for it.
+TEST(FormulaTextObject, LabelFollowsItsTextThroughPlainText) {
+    QLabel label;
+    EXPECT_EQ(TFormulaTextObject::Install(&label), nullptr);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    for (const char* formula : {"a/b", "x^2"}) {
+        label.setText("just words");
+        QCoreApplication::processEvents();
+        label.setText(QString("<p>a <img src=\"mathpic:%1\"> c</p>").arg(formula));
+        QCoreApplication::processEvents();
+        QTextDocument* document = label.findChild<QTextDocument*>();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(FormulaAt(document, 2), formula);
+    }
+}
+
 } // namespace
