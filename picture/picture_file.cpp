@@ -121,11 +121,16 @@ int Replace(const QByteArray& name, const struct stat* old, std::span<const std:
     error = WriteAll(file->Fd, bytes);
     if (error == 0 && old) {
         // the owner first, since changing it may clear set-id bits the mode then restores;
-        // the owner is kept only where the system allows it, the mode always
-        if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
-            ::fchown(file->Fd, old->st_uid, old->st_gid) != 0) {
+        // the owner is kept only where the system allows it, the mode always (and changed
+        // only where the new file has another, as it mostly has not)
+        bool owner = old->st_uid != ::geteuid() || old->st_gid != ::getegid();
+        if (owner && ::fchown(file->Fd, old->st_uid, old->st_gid) != 0) {
         }
-        if (::fchmod(file->Fd, old->st_mode & 07777) != 0) error = errno;
+        struct stat made {};
+        if ((owner || ::fstat(file->Fd, &made) != 0 ||
+             (made.st_mode & 07777) != (old->st_mode & 07777)) &&
+            ::fchmod(file->Fd, old->st_mode & 07777) != 0)
+            error = errno;
     }
     bool taken = old != nullptr;
     QByteArray named = file->Temporary; // what carries the new file, removed on failure
