@@ -219,6 +219,21 @@ void TExprMatrix::Describe(TNodeDescription& d) const {
     Json(d, "rowCount", std::to_string(RowCount()));
 }
 
+// The columns' alignments as l c r, a | for each rule.
+void TExprTable::Describe(TNodeDescription& d) const {
+    TExprParent::Describe(d);
+    std::string cols;
+    auto rules = [&](int k) { cols.append(std::size_t(k), '|'); };
+    for (const TColumn& c : Layout().Columns) {
+        rules(c.Rules);
+        cols += c.Align == saLeft ? 'l' : c.Align == saRight ? 'r' : 'c';
+    }
+    rules(Layout().RulesAfter);
+    d.Text = " " + cols + "x" + std::to_string(RowCount());
+    Json(d, "columns", JsonString(cols));
+    Json(d, "rowCount", std::to_string(RowCount()));
+}
+
 void TExprIntegral::Describe(TNodeDescription& d) const {
     TExprGroupOp::Describe(d);
     d.Text = " n=" + std::to_string(SignCount());

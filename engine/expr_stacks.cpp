@@ -170,4 +170,144 @@ void TExprCase::Paint(int x, int y) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// TExprTable
+
+namespace {
+
+// Two rules side by side stand this many strokes apart.
+constexpr int kRuleSeparation = 3;
+
+long long RulesWidth(int rules, int stroke) {
+    return rules > 0 ? (long long)rules * stroke + (rules - 1LL) * kRuleSeparation * stroke : 0;
+}
+
+} // namespace
+
+TExprTable::TExprTable(PExpr cells, int rowCount, TLayout layout)
+    : TExprParent(std::move(cells)), FLayout(std::move(layout)) {
+    long long cols = ColCount();
+    long long filled = cols > 0 ? ((long long)ChainLength(Son()) + cols - 1) / cols : 0;
+    FRowCount = int(std::clamp<long long>(rowCount, 0, filled));
+}
+
+long long TExprTable::GapWidth(int c) const {
+    bool last = c >= ColCount();
+    int gap = last ? FLayout.GapAfter : FLayout.Columns[std::size_t(c)].Gap;
+    int rules = last ? FLayout.RulesAfter : FLayout.Columns[std::size_t(c)].Rules;
+    return (long long)std::max(gap, 0) * WX() + RulesWidth(rules, WX());
+}
+
+std::uint8_t TExprTable::RulesAbove(int r) const {
+    return std::size_t(r) < FLayout.RowRules.size() ? FLayout.RowRules[std::size_t(r)] : 0;
+}
+
+// Between two rows the row room with the rules in its middle; above the first and below the
+// last only the rules, half the row room from the row.
+long long TExprTable::RowGapHeight(int r) const {
+    int rules = RulesAbove(r);
+    long long room = (long long)std::max(FLayout.RowGap, 0) * WY();
+    if (r == 0 || r == FRowCount) room = rules ? room / 2 : 0;
+    return room + RulesWidth(rules, WY());
+}
+
+void TExprTable::Measure() {
+    if (!(FToChange & tcOwn10)) return;
+    FToChange &= ~std::uint32_t(tcOwn10);
+    int cols = ColCount();
+    FWidths.assign(std::size_t(cols), 0);
+    FUps.assign(std::size_t(FRowCount), 0);
+    FDowns.assign(std::size_t(FRowCount), 0);
+    TExprClass* m = Son();
+    for (int r = 0; r < FRowCount; ++r)
+        for (int c = 0; c < cols && m; ++c, m = m->Next()) {
+            FWidths[std::size_t(c)] = std::max(FWidths[std::size_t(c)], m->Width());
+            FUps[std::size_t(r)] =
+                std::max(FUps[std::size_t(r)], Saturate((long long)m->MidLineUp() + 1));
+            FDowns[std::size_t(r)] = std::max(
+                FDowns[std::size_t(r)], Saturate((long long)m->Height() - m->MidLineUp() - 1));
+        }
+    FLefts.assign(std::size_t(cols), 0);
+    long long x = 0;
+    for (int c = 0; c < cols; ++c) {
+        x = std::min(x + GapWidth(c), kMaxExtent);
+        FLefts[std::size_t(c)] = x;
+        x = std::min(x + FWidths[std::size_t(c)], kMaxExtent);
+    }
+    FWidth = cols ? std::min(x + GapWidth(cols), kMaxExtent) : 0;
+    FTops.assign(std::size_t(FRowCount), 0);
+    long long y = 0;
+    for (int r = 0; r < FRowCount; ++r) {
+        y = std::min(y + RowGapHeight(r), kMaxExtent);
+        FTops[std::size_t(r)] = y;
+        y = std::min(y + FUps[std::size_t(r)] + FDowns[std::size_t(r)], kMaxExtent);
+    }
+    FHeight = FRowCount ? std::min(y + RowGapHeight(FRowCount), kMaxExtent) : 0;
+}
+
+int TExprTable::CalcWidth() {
+    Measure();
+    return Saturate(FWidth);
+}
+
+int TExprTable::CalcHeight() {
+    Measure();
+    return Saturate(FHeight);
+}
+
+int TExprTable::CalcMidLine(bool lowerSide) {
+    Measure();
+    if (FRowCount == 0 || FLayout.Anchor == saCentre) return TExprClass::CalcMidLine(lowerSide);
+    std::size_t r = FLayout.Anchor == saLeft ? 0 : std::size_t(FRowCount - 1);
+    int up = Saturate(FTops[r] + FUps[r]); // the rows above the axis, the axis row included
+    return lowerSide ? -Saturate(FHeight - up) : up - 1;
+}
+
+void TExprTable::Paint(int x, int y) {
+    Measure();
+    int cols = ColCount();
+    TExprClass* m = Son();
+    for (int r = 0; r < FRowCount; ++r) {
+        std::size_t ri = std::size_t(r);
+        int axis = Saturate(y + FTops[ri] + FUps[ri] - 1);
+        for (int c = 0; c < cols && m; ++c, m = m->Next()) {
+            std::size_t ci = std::size_t(c);
+            std::uint8_t align =
+                ri < FLayout.RowAligns.size() ? FLayout.RowAligns[ri] : FLayout.Columns[ci].Align;
+            long long free = FWidths[ci] - m->Width();
+            long long left = x + FLefts[ci] +
+                             (align == saCentre  ? free / 2
+                              : align == saRight ? free
+                                                 : 0);
+            m->Draw(Saturate(left), axis, alLeftTop, alCentre);
+        }
+    }
+    SetPenAndBrush();
+    TCanvas& canvas = *Canvas();
+    int w = Saturate(FWidth), h = Saturate(FHeight);
+    // vertical rules the whole height, in the room before each column
+    for (int c = 0; c <= cols; ++c) {
+        bool last = c == cols;
+        int rules = last ? FLayout.RulesAfter : FLayout.Columns[std::size_t(c)].Rules;
+        int gap = std::max(last ? FLayout.GapAfter : FLayout.Columns[std::size_t(c)].Gap, 0);
+        // at the edges the rules stand outside the room, between columns in its middle
+        long long offset = c == 0 ? 0 : last ? (long long)gap * WX() : (long long)gap * WX() / 2;
+        long long at =
+            x + (last ? FWidth - GapWidth(c) : FLefts[std::size_t(c)] - GapWidth(c)) + offset;
+        for (int k = 0; k < rules; ++k, at += (1LL + kRuleSeparation) * WX())
+            canvas.Rectangle(Saturate(at), y, Saturate(at + WX()), y + h);
+    }
+    // horizontal rules the whole width, in the middle of the room above each row
+    for (int r = 0; r <= FRowCount; ++r) {
+        int rules = RulesAbove(r);
+        if (!rules) continue;
+        long long room = RowGapHeight(r) - RulesWidth(rules, WY());
+        long long top =
+            r == FRowCount ? FHeight - RowGapHeight(r) : FTops[std::size_t(r)] - RowGapHeight(r);
+        long long at = y + top + (r == 0 ? 0 : r == FRowCount ? room : room / 2);
+        for (int k = 0; k < rules; ++k, at += (1LL + kRuleSeparation) * WY())
+            canvas.Rectangle(x, Saturate(at), x + w, Saturate(at + WY()));
+    }
+}
+
 } // namespace mathpic::engine

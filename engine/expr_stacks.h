@@ -3,6 +3,7 @@
 #include <mathpic/engine/expr_node.h>
 
 #include <cstdint>
+#include <vector>
 
 #pragma GCC visibility push(default)
 namespace mathpic::engine {
@@ -64,6 +65,60 @@ class TExprCase : public TExprParent {
   private:
     // Rows above and below the common axis of a value and its condition.
     static void RowExtent(TExprClass* value, TExprClass* condition, int& up, int& down);
+};
+
+// Cells (the Son chain) row by row, as many to a row as there are columns: each column as wide as
+// its widest cell, each row as high as its cells, which share an axis. Every column has its own
+// alignment and the room and vertical rules before it; rows are parted by room and horizontal
+// rules. Rooms are in stroke widths (columns) and stroke heights (rows).
+class TExprTable : public TExprParent {
+  public:
+    struct TColumn {
+        std::uint8_t Align = saCentre; // TStandAlign
+        int Gap = 0;                   // room before the column
+        std::uint8_t Rules = 0;        // vertical rules in the middle of that room
+    };
+    struct TLayout {
+        std::vector<TColumn> Columns;
+        int GapAfter = 0; // room after the last column, its rules in the middle
+        std::uint8_t RulesAfter = 0;
+        int RowGap = 0; // room between two rows
+        // Horizontal rules above each row and, last, below the last row; none when empty.
+        std::vector<std::uint8_t> RowRules;
+        // Each row's own alignment of all its cells, overriding the columns'; none when empty.
+        std::vector<std::uint8_t> RowAligns;
+        // What sits on the axis: saLeft the first row's axis, saRight the last row's, saCentre
+        // the middle of the whole.
+        std::uint8_t Anchor = saCentre;
+    };
+
+    // rowCount is cut to the rows the cells fill; a row the cells leave short is short.
+    TExprTable(PExpr cells, int rowCount, TLayout layout);
+    const char* ClassName() const override { return "TExprTable"; }
+    void Describe(TNodeDescription& d) const override;
+    int ColCount() const { return int(FLayout.Columns.size()); }
+    int RowCount() const { return FRowCount; }
+    const TLayout& Layout() const { return FLayout; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+
+  private:
+    // Column widths, row extents and the places of columns and rows, cached under tcOwn10.
+    void Measure();
+    // The width of the room before column c (c == ColCount: after the last), its rules included.
+    long long GapWidth(int c) const;
+    // The height of the room above row r (r == RowCount: below the last), its rules included.
+    long long RowGapHeight(int r) const;
+    std::uint8_t RulesAbove(int r) const;
+
+    TLayout FLayout;
+    int FRowCount = 0;
+    std::vector<int> FWidths, FUps, FDowns;
+    std::vector<long long> FLefts, FTops; // each column's left edge, each row's top, from 0
+    long long FWidth = 0, FHeight = 0;
 };
 
 } // namespace mathpic::engine

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace mathpic::engine;
@@ -298,4 +299,102 @@ TEST(ExprCase, PaintsTheBraceInPixels) {
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.front(), 10 + wy);
     EXPECT_EQ(rows.back(), 10 + h - 1 - wy);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprTable
+
+namespace {
+
+TExprTable::TColumn Column(std::uint8_t align, int gap, std::uint8_t rules = 0) {
+    TExprTable::TColumn c;
+    c.Align = align;
+    c.Gap = gap;
+    c.Rules = rules;
+    return c;
+}
+
+std::vector<std::string> Rectangles(const mathpic::surface::TRecorder& recorder) {
+    std::vector<std::string> out;
+    for (const std::string& l : recorder.Lines)
+        if (l.rfind("Rectangle ", 0) == 0) out.push_back(l.substr(0, l.find(" pen")));
+    return out;
+}
+
+} // namespace
+
+// Columns as wide as their widest cell, each aligned to its side after its room; rows as high
+// as their cells, which share an axis, parted by the row room.
+TEST(ExprTable, ColumnsAndRowsTakeTheirOwnSizes) {
+    TExprTable::TLayout layout;
+    layout.Columns = {Column(saRight, 2), Column(saLeft, 3)};
+    layout.GapAfter = 1;
+    layout.RowGap = 4;
+    TExprTable node(Cells({{10, 6, 3}, {4, 8, 2}, {6, 4, 1}, {12, 6, 5}}), 2, layout);
+    TRig rig(node, 2, 1);
+    // columns 10 and 12 wide at 4 and 20; rows of 4 + 5 and 6 + 2 rows, the second at 13
+    EXPECT_EQ(node.Width(), 34);
+    EXPECT_EQ(node.Height(), 21);
+    EXPECT_EQ(node.MidLineUp(), 10);
+    node.Draw(100, 40, alLeftTop, alLeftTop);
+    EXPECT_EQ(rig.Painted(), (std::vector<std::string>{At(0, 104, 40), At(1, 120, 41),
+                                                       At(2, 108, 57), At(3, 120, 53)}));
+}
+
+// [t] and [b]: the first or the last row's axis on the table's.
+TEST(ExprTable, AnchorPutsARowOnTheAxis) {
+    for (auto [anchor, up, down] :
+         {std::tuple{std::uint8_t(saLeft), 3, -17}, std::tuple{std::uint8_t(saRight), 18, -2},
+          std::tuple{std::uint8_t(saCentre), 10, -10}}) {
+        TExprTable::TLayout layout;
+        layout.Columns = {Column(saRight, 2), Column(saLeft, 3)};
+        layout.RowGap = 4;
+        layout.Anchor = anchor;
+        TExprTable node(Cells({{10, 6, 3}, {4, 8, 2}, {6, 4, 1}, {12, 6, 5}}), 2, layout);
+        TRig rig(node, 2, 1);
+        EXPECT_EQ(node.MidLineUp(), up) << int(anchor);
+        EXPECT_EQ(node.MidLineDn(), down) << int(anchor);
+    }
+}
+
+// Vertical rules the whole height: at the edges outside the room, between columns in its
+// middle, two of them three strokes apart; horizontal rules the whole width likewise.
+TEST(ExprTable, RulesStandInTheRoomBetweenColumnsAndRows) {
+    TExprTable::TLayout layout;
+    layout.Columns = {Column(saCentre, 4, 1), Column(saCentre, 6, 2)};
+    layout.GapAfter = 4;
+    layout.RulesAfter = 1;
+    layout.RowGap = 4;
+    layout.RowRules = {1, 0, 2};
+    TExprTable node(SameCells(4, {4, 4, 1}), 2, layout);
+    TRig rig(node, 1, 1);
+    EXPECT_EQ(node.Width(), 29);
+    EXPECT_EQ(node.Height(), 22);
+    node.Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(rig.Painted(),
+              (std::vector<std::string>{At(0, 5, 3), At(1, 20, 3), At(2, 5, 11), At(3, 20, 11)}));
+    EXPECT_EQ(Rectangles(rig.Recorder),
+              (std::vector<std::string>{"Rectangle 0 0 1 22", "Rectangle 12 0 13 22",
+                                        "Rectangle 16 0 17 22", "Rectangle 28 0 29 22",
+                                        "Rectangle 0 0 29 1", "Rectangle 0 17 29 18",
+                                        "Rectangle 0 21 29 22"}));
+}
+
+// A row's own alignment overrides its columns'; the rows are cut to those the cells fill, and
+// a table without columns is nothing.
+TEST(ExprTable, RowAlignmentsAndShortTables) {
+    TExprTable::TLayout layout;
+    layout.Columns = {Column(saCentre, 0)};
+    layout.RowAligns = {saLeft, saCentre, saRight};
+    TExprTable node(Cells({{4, 2, 0}, {10, 2, 0}, {2, 2, 0}}), 1000000, layout);
+    TRig rig(node, 1, 1);
+    EXPECT_EQ(node.RowCount(), 3);
+    node.Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(rig.Painted(), (std::vector<std::string>{At(0, 0, 0), At(1, 0, 2), At(2, 8, 4)}));
+
+    TExprTable none(SameCells(3, {4, 4, 1}), 3, TExprTable::TLayout{});
+    TRig empty(none, 1, 1);
+    EXPECT_EQ(none.RowCount(), 0);
+    EXPECT_EQ(none.Width(), 0);
+    EXPECT_EQ(none.Height(), 0);
 }
