@@ -72,6 +72,11 @@ constexpr TMessage kMessages[] = {
     {C::ExpectDefinition, "Ожидается определение в позиции ", "Definition expected at position "},
     {C::UnknownColour, "Неизвестный цвет @ в позиции ", "Unknown colour @ at position "},
     {C::ExpectUnit, "Ожидается единица длины в позиции ", "Unit of length expected at position "},
+    {C::TooManyColumns, "Слишком много столбцов в позиции ", "Too many columns at position "},
+    {C::UnsupportedEnvironment, "Неподдерживаемое окружение @ в позиции ",
+     "Unsupported environment @ at position "},
+    {C::NotAllowedHere, "Команда \\@ здесь недопустима в позиции ",
+     "Command \\@ not allowed here at position "},
 };
 
 // The rows in the order of the codes, checked when compiled.
@@ -80,7 +85,7 @@ constexpr bool InCodeOrder() {
         if (std::size_t(kMessages[i].Code) != i) return false;
     return true;
 }
-static_assert(InCodeOrder() && std::size(kMessages) == std::size_t(C::ExpectUnit) + 1,
+static_assert(InCodeOrder() && std::size(kMessages) == std::size_t(C::NotAllowedHere) + 1,
               "one message a code, in the order of the codes");
 
 // A name shown in a message is cut: a name of a million letters is no command.

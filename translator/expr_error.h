@@ -56,6 +56,10 @@ enum class TErrorCode : std::uint8_t {
     ExpectDefinition,
     UnknownColour, // the detail is the colour as written
     ExpectUnit,    // a TeX length without its unit
+    // the TeX reader's environments and rows
+    TooManyColumns,         // a cell beyond the columns an environment has
+    UnsupportedEnvironment, // the detail is the environment's name
+    NotAllowedHere,         // a command outside the construct it belongs to: the detail is its name
 };
 
 enum class TMessageLanguage : std::uint8_t { Russian, English };

@@ -606,6 +606,11 @@ void Begin(R& r, const TTexToken& t, TMathList& list) {
     ReadEnvironment(r, t, list);
 }
 
+// \hline outside the rows of an environment.
+void Misplaced(R& r, const TTexToken& t, TMathList&) {
+    r.FailNamed(TErrorCode::NotAllowedHere, t.Name, t.Start);
+}
+
 // \right, \middle and \end outside their construct.
 void Stray(R& r, const TTexToken& t, TMathList&) {
     r.Fail(TErrorCode::InvalidChar, t.Start);
@@ -725,6 +730,9 @@ constexpr TTexCommand kConstructs[] = {
     // delimiters that grow, and environments
     Row("left", Left, K::Left), Row("right", Stray, K::Right), Row("middle", Stray, K::Middle),
     Row("begin", Begin, K::Begin), Row("end", Stray, K::End),
+    // rows of displays and environments
+    Row("tag", ReadTag), Row("notag", Ignored, K::Ignored), Row("nonumber", Ignored, K::Ignored),
+    Row("hline", Misplaced), Row("substack", ReadSubstack),
     Big("big", 1.2L, C::Ord), Big("Big", 1.8L, C::Ord), Big("bigg", 2.4L, C::Ord), Big("Bigg", 3.0L, C::Ord),
     Big("bigl", 1.2L, C::Open), Big("bigr", 1.2L, C::Close), Big("Bigl", 1.8L, C::Open),
     Big("Bigr", 1.8L, C::Close), Big("biggl", 2.4L, C::Open), Big("biggr", 2.4L, C::Close),

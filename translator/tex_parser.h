@@ -127,6 +127,19 @@ class TTexReader {
     // A character atom read from the text.
     void ReadCharacter(const TTexToken& t, TMathList& list);
 
+    // How deep the reading is nested: every TDepthGuard counts.
+    int Depth() const { return FDepth; }
+    // The next list read starts with an empty ordinary atom, as {} before an aligned column
+    // gives a relation at its start the room of one.
+    void LeadWithOrd() { FLeadOrd = true; }
+    // Where the \tag of the row being read goes: set at the top level of the formula and in
+    // the rows of a numbered display there; a \tag one nesting deeper than Depth is the row's.
+    struct TRowTag {
+        TChain Tag;
+        int Depth = 0;
+    };
+    TRowTag* RowTag = nullptr;
+
   private:
     void ReadNumber(TMathList& list);
     void AttachScript(TMathList& list, const TTexToken& t);
@@ -139,6 +152,7 @@ class TTexReader {
     long double FSize = 1.0L; // \tiny … \Huge, against \normalsize
     int FDepth = 0;
     bool FUpright = false; // \rm: Latin letters upright, a run of them one name
+    bool FLeadOrd = false;
 };
 
 // content between two delimiters of the kinds, growing with it.
@@ -147,5 +161,12 @@ TChain Bracketed(const TExprRules& rules, TChain content, TDelimiterKind left,
 
 // Reads an environment after its \begin (taken): its name, then its row's builder.
 void ReadEnvironment(TTexReader& reader, const TTexToken& begin, TMathList& list);
+// \substack{a\\b} after the command (taken): its rows centred in script style.
+void ReadSubstack(TTexReader& reader, const TTexToken& t, TMathList& list);
+// \tag{…} and \tag*{…} after the command (taken): the tag of the row being read.
+void ReadTag(TTexReader& reader, const TTexToken& t, TMathList& list);
+// The whole formula: rows parted by \\ centred one under the other, each with its \tag at the
+// right; one row without a tag is its list alone.
+TChain ReadDisplayRows(TTexReader& reader);
 
 } // namespace mathpic::translator

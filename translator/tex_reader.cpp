@@ -54,6 +54,10 @@ TChain TTexReader::ReadList(TListEnd end) {
     TListEnd outer = FEnd;
     FEnd = end;
     TMathList list(FRules);
+    if (FLeadOrd) {
+        FLeadOrd = false;
+        list.Add(TAtomClass::Ord, TExprRules::Atom<TExprClass>(), FLexer.Pos);
+    }
     for (;;) {
         TTexToken t = FLexer.Peek();
         if (t.IsCommand(TTexKind::Infix)) {
@@ -277,7 +281,7 @@ void TTexReader::ReadNumber(TMathList& list) {
 
 engine::PExpr TTexReader::Build() {
     if (FText.size() > kMaxTextLength) Fail(TErrorCode::TooLong, -1);
-    TChain chain = ReadList(TListEnd::Text);
+    TChain chain = ReadDisplayRows(*this);
     TTexToken t = FLexer.Peek();
     if (!t.IsEnd()) Fail(TErrorCode::InvalidChar, t.Start);
     if (!chain.Head) Fail(TErrorCode::InvalidChar, t.Start);

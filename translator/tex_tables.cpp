@@ -455,8 +455,8 @@ constexpr TTexCommand kCommands[] = {
     Mac("mod", 1, "\\quad\\operatorname{mod}\\,#1"),
     Mac("bmod", 0, "\\;\\operatorname{mod}\\;"),
     Mac("textnormal", 1, "\\text{#1}"), Mac("space", 0, "\\ "),
+    Mac("label", 1, ""),
     // no node class draws these as they are meant
-    Refused("tag"), Refused("label"), Refused("substack"),
 };
 // clang-format on
 

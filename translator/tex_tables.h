@@ -153,11 +153,27 @@ std::span<const TTexCommand> TexCommands();
 // The rows of the constructs whose builders are their own (tex_commands.cpp).
 std::span<const TTexCommand> TexConstructs();
 
+// How an environment sets its cells.
+enum class TTexLayout : std::uint8_t {
+    Matrix,   // centred columns, or as the option of a starred form says: [l] [c] [r]
+    Array,    // the columns its argument (or Columns) names: l c r, | for rules
+    Align,    // pairs of columns, right and left of each &, room between the pairs
+    AlignAt,  // the same for the number of pairs its argument gives, no room between them
+    Gather,   // one centred column
+    Multline, // one column: the first row left, the last right, the others centred
+    Equation, // one cell
+    Cases,    // a value and its condition, both left, a brace beside them
+};
+
 struct TTexEnvironment {
     std::string_view Name;
     TTexEnvironmentBuilder Build;
-    bool Cases = false; // value & condition rows
-    TDelimiterKind Left = TDelimiterKind::None, Right = TDelimiterKind::None; // around a matrix
+    TTexLayout Layout = TTexLayout::Matrix;
+    TDelimiterKind Left = TDelimiterKind::None, Right = TDelimiterKind::None; // around the cells
+    TTexStyle Style = TTexStyle::Text;                                        // the cells' style
+    bool Numbered = false;         // a display of its own: its rows may carry \tag
+    bool Placed = false;           // takes [t], [c] or [b]: the row on the axis
+    std::string_view Columns = {}; // an array's columns when it takes no argument
 };
 
 // The row of an environment (tex_environments.cpp), or nothing for an unknown one.
