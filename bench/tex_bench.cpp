@@ -1,6 +1,7 @@
 // TeX input beside the formula language on the same formulas: the translate stage alone and
 // the whole picture.
 #include "picture/picture.h"
+#include "picture/renderer.h"
 #include "translator/unicode_input.h"
 
 #include <benchmark/benchmark.h>
@@ -72,5 +73,23 @@ BENCHMARK_CAPTURE(BM_InputTranslate, formula, TInputLanguage::Formula)
 BENCHMARK_CAPTURE(BM_InputTranslate, tex, TInputLanguage::Tex)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_InputPicture, formula, TInputLanguage::Formula)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_InputPicture, tex, TInputLanguage::Tex)->Unit(benchmark::kMicrosecond);
+
+// The TeX formulas in either look, through a renderer as a caller keeps one: the TeX look
+// reads the math table and boxes characters by their ink, on the same caches.
+void BM_LookPicture(benchmark::State& state, mathpic::picture::TLook look) {
+    std::vector<std::string> texts = Texts(TInputLanguage::Tex);
+    mathpic::picture::TRenderStyle style;
+    style.Language = TInputLanguage::Tex;
+    style.Look = look;
+    mathpic::picture::TRenderer renderer(style);
+    for (auto _ : state)
+        for (const std::string& t : texts)
+            benchmark::DoNotOptimize(renderer.Render(t));
+    PerFormula(state, texts.size());
+}
+
+BENCHMARK_CAPTURE(BM_LookPicture, classic, mathpic::picture::TLook::Classic)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LookPicture, tex, mathpic::picture::TLook::Tex)->Unit(benchmark::kMicrosecond);
 
 } // namespace

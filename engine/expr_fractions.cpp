@@ -52,6 +52,8 @@ void TExprRatio::Son2FontNotify() {
 // generalised fraction (\nulldelimiterspace, 1.2 pt of 10) at either end.
 TExprRatio::TTexFraction TExprRatio::TexLayout() {
     using C = surface::TMathConstant;
+    if (!(FToChange & tcOwn10)) return FTex;
+    FToChange &= ~std::uint32_t(tcOwn10);
     bool display = Font().MathStyle() == TMathStyle::Display;
     TTexFraction t;
     int axis = TexAxis();
@@ -82,7 +84,7 @@ TExprRatio::TTexFraction TExprRatio::TexLayout() {
     t.Above = clamp(std::max(u + numAbove, (long long)-t.BarTop));
     t.Below = clamp(std::max(v + denBelow, (long long)barBottom));
     t.Pad = Round(0.12L * Surface().Em());
-    return t;
+    return FTex = t;
 }
 
 int TExprRatio::CalcWidth() {

@@ -27,6 +27,7 @@ class TExprRatio : public TExprBigParent {
         int Above = 0, Below = 0, NumShift = 0, DenShift = 0, BarTop = 0, Rule = 1, Pad = 0;
     };
     TTexFraction TexLayout();
+    TTexFraction FTex; // kept while tcOwn10 is clear
 };
 
 // Radical over the radicand (Son), with an optional index (Son2) in the 70 % font.

@@ -181,10 +181,13 @@ long double TExprClass::MathConstant(surface::TMathConstant c) {
 
 int TExprClass::TexAxis() {
     if (!FCanvas) return 0;
+    if (!(FToChange & tcTexAxis)) return FTexAxis;
+    FToChange &= ~std::uint32_t(tcTexAxis);
     TCanvas& canvas = Surface();
     const surface::TMathTable* table = canvas.MathTable();
-    if (!table) return Round(canvas.Em() / 4);
-    return Round(table->Constant(surface::TMathConstant::AxisHeight) * canvas.MathScale());
+    if (!table) return FTexAxis = Round(canvas.Em() / 4);
+    return FTexAxis =
+               Round(table->Constant(surface::TMathConstant::AxisHeight) * canvas.MathScale());
 }
 
 TFont TExprClass::ScriptFont(bool cramped) {

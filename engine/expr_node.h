@@ -41,6 +41,7 @@ enum TChangeBit : std::uint32_t {
     tcMidLineDn = 512,
     tcOwn10 = 1024,
     tcOwn11 = 2048,
+    tcTexAxis = 4096,
     tcAll = 0xFFFFFFFFu,
 };
 
@@ -179,6 +180,7 @@ class TExprClass {
     int FWidth = 0, FHeight = 0, FMidLineUp = 0, FMidLineDn = 0;
     int FPowerXPos = 0, FPowerYPos = 0, FIndexXPos = 0, FIndexYPos = 0;
     int FCapDY = 0, FCapDXLeft = 0, FCapDXRight = 0;
+    int FTexAxis = 0;
     TCanvas* FCanvas = nullptr;
     int FWX = 0, FWY = 0;
     long double FRX = 0, FRY = 0;

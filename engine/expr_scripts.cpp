@@ -46,6 +46,8 @@ TExprIndex::TAnchors TExprIndex::Anchors() {
 // its bottom plus SubscriptBaselineDropMin.
 TExprIndex::TTexScripts TExprIndex::TexLayout() {
     using C = surface::TMathConstant;
+    if (!(FToChange & tcOwn10)) return FTex;
+    FToChange &= ~std::uint32_t(tcOwn10);
     TTexScripts t;
     TExprClass* base = Son();
     TExprClass* sub = Twin1();
@@ -92,7 +94,7 @@ TExprIndex::TTexScripts TExprIndex::TexLayout() {
     if (sub) w = std::max(w, (long long)t.SubX + sub->Width());
     if (sup) w = std::max(w, (long long)t.SupX + sup->Width());
     t.Width = Saturate(w + MathPixels(C::SpaceAfterScript));
-    return t;
+    return FTex = t;
 }
 
 // Rows the superscript reaches above the base's top.

@@ -36,6 +36,7 @@ class TExprIndex : public TExprTwinParent {
         int Above = 0, Below = 0, SupShift = 0, SubShift = 0, SupX = 0, SubX = 0, Width = 0;
     };
     TTexScripts TexLayout();
+    TTexScripts FTex; // kept while tcOwn10 is clear
 };
 
 // "lim" with its condition (Son) centred below, in the 70 % font.

@@ -60,9 +60,13 @@ int TExprExtSymbol::CalcWidth() {
 }
 
 TTexTextBox TExprExtSymbol::TexBox() {
-    int axis = TexAxis();
-    char32_t ch = TexGlyph();
-    return TexTextBox(Surface(), std::u32string_view(&ch, 1), axis);
+    if (FToChange & tcOwn10) {
+        int axis = TexAxis();
+        char32_t ch = TexGlyph();
+        FTexBox = TexTextBox(Surface(), std::u32string_view(&ch, 1), axis);
+        FToChange &= ~std::uint32_t(tcOwn10);
+    }
+    return FTexBox;
 }
 
 int TExprExtSymbol::CalcHeight() {

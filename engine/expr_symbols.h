@@ -29,6 +29,10 @@ class TExprExtSymbol : public TExprClass {
     TTexTextBox TexBox();
 
   private:
+    TTexTextBox FTexBox; // kept while tcOwn10 is clear
+
+  protected:
+  private:
     char32_t FSymbol;
 };
 

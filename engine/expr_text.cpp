@@ -447,8 +447,12 @@ std::u32string TExprSimple::TexChars() const {
 }
 
 TTexTextBox TExprSimple::TexBox() {
-    int axis = TexAxis();
-    return TexTextBox(Surface(), TexChars(), axis);
+    if (FToChange & tcOwn10) {
+        int axis = TexAxis();
+        FTexBox = TexTextBox(Surface(), TexChars(), axis);
+        FToChange &= ~std::uint32_t(tcOwn10);
+    }
+    return FTexBox;
 }
 
 int TExprSimple::CalcMidLine(bool lowerSide) {
@@ -527,7 +531,9 @@ bool TExprVar::MathLetters() const {
 void TExprVar::AssignCanvasFont() {
     TFont& f = Canvas()->Font;
     f.Assign(Font());
-    if (!MathLetters()) f.SetStyle(f.Style() | surface::fsItalic);
+    // the TeX look's empty text, a strut of the line, is the math face's own cell
+    if (!TexLook() || (!Content().empty() && !MathLetters()))
+        f.SetStyle(f.Style() | surface::fsItalic);
     f.SetColor(GetColor());
 }
 

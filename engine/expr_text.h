@@ -43,6 +43,9 @@ class TExprSimple : public TExprClass {
     TTexTextBox TexBox();
 
   private:
+    TTexTextBox FTexBox; // kept while tcOwn10 is clear
+
+  private:
     std::string FContent;
 };
 

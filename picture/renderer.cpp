@@ -272,7 +272,9 @@ TPictureLayout TPicture::Layout() {
     letters.SetStyle(letters.Style() | surface::fsItalic);
     FCanvas.Font.Assign(letters);
     int ascent = FCanvas.GetTextMetrics().Ascent;
-    int baseline = axis - FLeading->MidLineUp() + ascent;
+    // the TeX look sets every part's baseline the formula font's axis height below its axis
+    int baseline = FSettings.Look == surface::TLook::Tex ? axis + FRoot->TexAxis()
+                                                         : axis - FLeading->MidLineUp() + ascent;
     TPictureLayout layout;
     layout.Width = size.width();
     layout.Height = size.height();

@@ -120,6 +120,28 @@ std::u32string Characters(const std::vector<TDrawn>& drawn) {
     return s;
 }
 
+// The layout's baseline is the one the letters stand on, in display and in text style, and its
+// ascent and depth are the picture's rows above and below it.
+TEST(TexLook, BaselineWhereTheLettersStand) {
+    for (bool inlineStyle : {false, true}) {
+        for (const char* formula : {"x", R"(\frac{a}{b}+y_1^2+z)", R"(\sum_{i=1}^n i)"}) {
+            SCOPED_TRACE(formula);
+            TRenderStyle style = TexStyle();
+            style.Inline = inlineStyle;
+            mathpic::picture::TPictureLayout layout = TRenderer(style).Layout(formula);
+            std::vector<TDrawn> drawn = Drawn(formula, style);
+            ASSERT_FALSE(drawn.empty());
+            // the last character drawn is on the main line
+            mathpic::surface::TCanvas canvas;
+            canvas.Font.SetName("Latin Modern Math");
+            canvas.Font.SetHeight(drawn.back().Height);
+            EXPECT_EQ(drawn.back().Y + canvas.GetTextMetrics().Ascent, layout.Baseline)
+                << inlineStyle;
+            EXPECT_EQ(layout.Ascent + layout.Depth + 2 * style.Margin, layout.Height);
+        }
+    }
+}
+
 // Latin and lowercase Greek letters from the math italic alphabet, the rest upright.
 TEST(TexLook, LettersAsUnicodeMathSetsThem) {
     const struct {
