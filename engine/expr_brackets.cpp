@@ -1,6 +1,8 @@
 #include "expr_brackets.h"
 #include "expr_layout.h"
 
+#include "expr_growing.h"
+#include "expr_symbols.h"
 #include "expr_text.h"
 
 #include <algorithm>
@@ -77,6 +79,28 @@ int KindBoxWidth(std::uint8_t kind, int hb, int wx) {
     }
 }
 
+// TeX's \delimiterfactor and \delimitershortfall (5 pt of a 10 pt em): a delimiter covers at
+// least 901/1000 of the content and falls at most 5 pt short of it.
+constexpr double kDelimiterFactor = 0.901;
+constexpr double kDelimiterShortfallEm = 0.5;
+// \nulldelimiterspace (1.2 pt of a 10 pt em): the width of a missing delimiter.
+constexpr double kNullDelimiterEm = 0.12;
+
+char32_t DelimiterCharacter(std::uint8_t kind, bool right) {
+    switch (kind) {
+    case bkRound:
+        return right ? U')' : U'(';
+    case bkSquare:
+        return right ? U']' : U'[';
+    case bkBrace:
+        return right ? U'}' : U'{';
+    case bkBar:
+        return U'|';
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 std::vector<TPoint> BracketOutline(std::uint8_t kind, bool right, int hb, int wx, int wy) {
@@ -134,7 +158,56 @@ bool TExprBracketed::Shown() {
     return (FLeftKind != bkNone || FRightKind != bkNone) && NeedBrackets();
 }
 
+// ---------------------------------------------------------------------------------------------
+// The TeX look: delimiters from the math face
+
+bool TExprBracketed::GrownDelimiters() {
+    return TexLook() && Shown() && Surface().MathTable() != nullptr;
+}
+
+// TeX's rule 19: the larger of the content's height and depth about the axis, doubled, taken
+// at the delimiter factor and at most the shortfall less. A \big strut counts by its box.
+double TExprBracketed::DelimitedExtent() {
+    TCanvas& c = Surface();
+    const double em = c.Em();
+    double half;
+    auto* strut = dynamic_cast<TExprStrut*>(Son());
+    if (strut && !strut->Next()) {
+        double axis = c.MathPixels(c.MathTable()->Constant(surface::TMathConstant::AxisHeight));
+        half = std::max(strut->TexBoxHeight() - axis, axis);
+    } else {
+        int up = TExprChain::CalcMidLine(false);
+        int down = TExprChain::CalcHeight() - up - 1;
+        half = std::max(up, down) + 0.5;
+    }
+    return std::max(2 * half * kDelimiterFactor, 2 * half - kDelimiterShortfallEm * em);
+}
+
+int TExprBracketed::GrownWidth(std::uint8_t kind, bool right) {
+    TCanvas& c = Surface();
+    if (kind == bkNone) return Round(kNullDelimiterEm * c.Em());
+    return GrowVertically(c, DelimiterCharacter(kind, right), DelimitedExtent()).Width;
+}
+
+void TExprBracketed::PaintDelimiters(int x, int y) {
+    const int axis = y + MidLineUp();
+    const double size = DelimitedExtent();
+    auto paint = [&](std::uint8_t kind, bool right, int left) {
+        if (kind == bkNone) return;
+        TCanvas& c = Surface(); // the content may have left its own font selected
+        TGrownGlyph g = GrowVertically(c, DelimiterCharacter(kind, right), size);
+        PaintGrown(c, g, left, axis - g.Rows / 2);
+    };
+    const int leftWidth = GrownWidth(FLeftKind, false);
+    paint(FLeftKind, false, x);
+    TExprChain::Paint(x + leftWidth, y);
+    paint(FRightKind, true, x + leftWidth + TExprChain::CalcWidth());
+}
+
 int TExprBracketed::CalcWidth() {
+    if (GrownDelimiters())
+        return TExprChain::CalcWidth() + GrownWidth(FLeftKind, false) +
+               GrownWidth(FRightKind, true);
     int w = TExprChain::CalcWidth();
     if (NeedBrackets()) w += BoxWidth(FLeftKind) + BoxWidth(FRightKind);
     return w;
@@ -142,6 +215,7 @@ int TExprBracketed::CalcWidth() {
 
 // With a brace the height above the content's middle row stays even, so the nose is WY rows.
 int TExprBracketed::CalcHeight() {
+    if (GrownDelimiters()) return MidLineUp() - MidLineDn() + 1;
     int h = TExprChain::CalcHeight() + 2 * WY();
     bool brace = FLeftKind == bkBrace || FRightKind == bkBrace;
     if (brace && (h - WY()) % 2 != 0 && NeedBrackets()) ++h;
@@ -149,6 +223,20 @@ int TExprBracketed::CalcHeight() {
 }
 
 int TExprBracketed::CalcMidLine(bool lowerSide) {
+    if (GrownDelimiters()) {
+        // the delimiters' ink, centred on the axis row, or the content where it reaches further
+        int up = TExprChain::CalcMidLine(false);
+        int down = TExprChain::CalcHeight() - up - 1;
+        const double size = DelimitedExtent();
+        for (bool right : {false, true}) {
+            std::uint8_t kind = right ? FRightKind : FLeftKind;
+            if (kind == bkNone) continue;
+            int rows = GrowVertically(Surface(), DelimiterCharacter(kind, right), size).Rows;
+            up = std::max(up, rows / 2);
+            down = std::max(down, rows - 1 - rows / 2);
+        }
+        return lowerSide ? -down : up;
+    }
     if (!lowerSide) return TExprChain::CalcMidLine(false) + WY();
     int m = TExprChain::CalcMidLine(true) - WY();
     bool brace = FLeftKind == bkBrace || FRightKind == bkBrace;
@@ -177,6 +265,10 @@ int TExprBracketed::CalcMultFlags() {
 void TExprBracketed::Paint(int x, int y) {
     if (!Shown()) {
         TExprChain::Paint(x, y);
+        return;
+    }
+    if (GrownDelimiters()) {
+        PaintDelimiters(x, y);
         return;
     }
     const int contentWidth = TExprChain::CalcWidth();

@@ -38,6 +38,14 @@ class TExprBracketed : public TExprChain {
     bool Shown();
 
   private:
+    // In the TeX look with a math face: delimiters grown from the face's variants and
+    // assemblies to TeX's size for the content, centred on the axis.
+    bool GrownDelimiters();
+    // The content's extent about the axis that the delimiters must cover, in pixels.
+    double DelimitedExtent();
+    int GrownWidth(std::uint8_t kind, bool right);
+    void PaintDelimiters(int x, int y);
+
     std::uint8_t FLeftKind;
     std::uint8_t FRightKind;
 };

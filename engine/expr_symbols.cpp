@@ -1,5 +1,7 @@
 #include "expr_symbols.h"
 
+#include "surface/math_table.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -378,8 +380,25 @@ void TExprAsterix::Paint(int x, int y) {
 
 TExprStrut::TExprStrut(long double scale) : FScale(std::clamp(scale, 0.0L, 100.0L)) {}
 
+// LaTeX's 10 pt classes make \big a box of 8.5 pt and each next size 3 pt taller: half the
+// scale in ems and a quarter em.
+double TExprStrut::TexBoxHeight() {
+    return double(0.5L * FScale + 0.25L) * Surface().Em();
+}
+
+// In the TeX look the box stands on the baseline, AxisHeight below the axis.
 int TExprStrut::CalcHeight() {
-    return Round(FScale * Surface().TextHeight("A"));
+    TCanvas& c = Surface();
+    if (!TexLook() || !c.MathTable()) return Round(FScale * c.TextHeight("A"));
+    return Round(TexBoxHeight());
+}
+
+int TExprStrut::CalcMidLine(bool lowerSide) {
+    TCanvas& c = Surface();
+    if (!TexLook() || !c.MathTable()) return TExprClass::CalcMidLine(lowerSide);
+    int below = Round(c.MathPixels(c.MathTable()->Constant(surface::TMathConstant::AxisHeight)));
+    int up = std::max(0, Height() - 1 - below);
+    return lowerSide ? up + 1 - Height() : up;
 }
 
 int TExprEmpty::CalcHeight() {

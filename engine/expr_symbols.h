@@ -137,8 +137,12 @@ class TExprStrut : public TExprClass {
     explicit TExprStrut(long double scale);
     const char* ClassName() const override { return "TExprStrut"; }
     long double Scale() const { return FScale; }
+    // In the TeX look: the height of the box \big and its kin set up from the baseline, in
+    // pixels (8.5, 11.5, 14.5 and 17.5 pt of a 10 pt em for 1.2, 1.8, 2.4 and 3 times).
+    double TexBoxHeight();
     int CalcWidth() override { return 0; }
     int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
 
   private:
     long double FScale;

@@ -1,0 +1,38 @@
+#include "expr_growing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mathpic::engine {
+
+TGrownGlyph GrowVertically(surface::TCanvas& c, char32_t ch, double size) {
+    TGrownGlyph g;
+    const surface::TMathTable* table = c.MathTable();
+    quint32 base = c.GlyphIndex(ch);
+    if (!table || base == 0) return g;
+    const double scale = c.MathScale();
+    if (scale <= 0) return g;
+    // far beyond any picture's height, so the design length stays in range
+    const int units = int(std::clamp(size / scale, 0.0, 1e8));
+    std::optional<surface::TGlyphVariant> form = table->VariantFor(base, true, units);
+    if (table->Assembly(base, true).empty() || (form && form->Advance >= units)) {
+        g.Glyph = form ? form->Glyph : base;
+        surface::TGlyphMetrics m = c.GlyphIndexMetrics(g.Glyph);
+        g.Width = m.CellIncX, g.Rows = m.BlackBoxY, g.InkTop = m.OriginY;
+        return g;
+    }
+    g.Assembly = table->Assemble(base, true, units);
+    for (const surface::TPlacedPart& part : g.Assembly.Parts)
+        g.Width = std::max(g.Width, c.GlyphIndexMetrics(part.Glyph).CellIncX);
+    g.Rows = int(std::lround(g.Assembly.Size * scale));
+    return g;
+}
+
+void PaintGrown(surface::TCanvas& c, const TGrownGlyph& g, int x, int top) {
+    if (g.Glyph)
+        c.GlyphOut(x, top + g.InkTop, g.Glyph);
+    else if (!g.Assembly.Parts.empty())
+        c.AssemblyOut(x, top + g.Rows, g.Assembly, true);
+}
+
+} // namespace mathpic::engine

@@ -1,0 +1,132 @@
+// The TeX look's growing glyphs: delimiters, radicals and big operators take the math face's
+// larger forms and assemblies by TeX's rules; pinned by the glyphs the recorder sees.
+#include "support/fixtures.h"
+#include "surface/math_table.h"
+#include "translator/unicode_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using mathpic::surface::TCanvas;
+using mathpic::surface::TLook;
+using mathpic::surface::TMathConstant;
+using mathpic::surface::TMathTable;
+using mathpic::translator::TInputLanguage;
+
+// 26.7 pixels per em, the size LaTeX's 10 pt has at 193 dpi.
+constexpr int kEm = 27;
+
+struct TGlyphCall {
+    int X = 0, Y = 0;
+    quint32 Glyph = 0;
+};
+
+// A TeX formula drawn in the TeX look in Latin Modern Math: its glyphs drawn by index, and
+// every line recorded.
+struct TTexDrawing {
+    std::vector<TGlyphCall> Glyphs;
+    std::vector<std::string> Lines;
+    int Width = 0, Height = 0, AxisRow = 0;
+};
+
+TTexDrawing DrawTex(const std::string& formula, const char* face = "Latin Modern Math") {
+    testing_support::TBoard board(1200, 800);
+    TCanvas& canvas = board.Canvas();
+    canvas.SetLook(TLook::Tex);
+    mathpic::surface::TRecorder recorder;
+    mathpic::engine::PExpr root = mathpic::translator::BuildUtf8(formula, TInputLanguage::Tex);
+    testing_support::Attach(*root, canvas, testing_support::MakeFont(face, -kEm));
+    canvas.SetRecorder(&recorder);
+    root->Draw(10, 10, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
+    canvas.SetRecorder(nullptr);
+    TTexDrawing d;
+    d.Lines = recorder.Lines;
+    d.Width = root->Width();
+    d.Height = root->Height();
+    d.AxisRow = 10 + root->MidLineUp();
+    for (const std::string& line : recorder.Lines) {
+        TGlyphCall g;
+        if (std::sscanf(line.c_str(), "GlyphOut %d %d h=%*d #%*x glyph=%u", &g.X, &g.Y, &g.Glyph) ==
+            3)
+            d.Glyphs.push_back(g);
+    }
+    return d;
+}
+
+// The canvas set to the face at the formulas' size, for the table and glyph indexes.
+struct TFace {
+    explicit TFace(const char* face = "Latin Modern Math") {
+        Canvas.Font.SetName(face);
+        Canvas.Font.SetHeight(-kEm);
+        Table = Canvas.MathTable();
+    }
+    TCanvas Canvas;
+    const TMathTable* Table = nullptr;
+};
+
+// \big and its kin are LaTeX's boxes of 8.5, 11.5, 14.5 and 17.5 pt between delimiters grown by
+// TeX's rule: in Latin Modern Math the forms of 1.095, 1.793, 2.393 and 2.991 em, as LaTeX's
+// 1.2, 1.8, 2.4 and 3 em of Computer Modern (the bar's forms are spaced otherwise).
+TEST(TexDelimiters, BigAndItsKinTakeTheFormsLaTeXSizesGive) {
+    TFace face;
+    ASSERT_NE(face.Table, nullptr);
+    struct TCase {
+        const char* Formula;
+        char32_t Delimiter;
+        std::size_t Form; // among the face's forms, smallest first
+    };
+    const TCase cases[] = {
+        {R"(\big(x)", U'(', 1},  {R"(\Big(x)", U'(', 4},  {R"(\bigg(x)", U'(', 6},
+        {R"(\Bigg(x)", U'(', 7}, {R"(x\bigr])", U']', 1}, {R"(x\Biggr\})", U'}', 7},
+        {R"(\bigl|x)", U'|', 1}, {R"(\Bigm|x)", U'|', 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        TTexDrawing d = DrawTex(c.Formula);
+        auto forms = face.Table->Variants(face.Canvas.GlyphIndex(c.Delimiter), true);
+        ASSERT_GT(forms.size(), c.Form);
+        ASSERT_EQ(d.Glyphs.size(), 1u);
+        EXPECT_EQ(d.Glyphs[0].Glyph, forms[c.Form].Glyph);
+    }
+}
+
+// Around flat text the delimiters keep the face's own glyph; around a tall stack beyond the
+// largest form they are assembled, the pieces centred on the axis.
+TEST(TexDelimiters, LeftAndRightGrowToTheContentAndAssembleBeyondTheLargestForm) {
+    TFace face;
+    quint32 open = face.Canvas.GlyphIndex(U'('), close = face.Canvas.GlyphIndex(U')');
+    TTexDrawing flat = DrawTex(R"(\left( x \right))");
+    ASSERT_EQ(flat.Glyphs.size(), 2u);
+    EXPECT_EQ(flat.Glyphs[0].Glyph, open);
+    EXPECT_EQ(flat.Glyphs[1].Glyph, close);
+
+    const std::string tall =
+        R"(\left( \frac{1}{\frac{1}{\frac{1}{\frac{1}{\frac{1}{\frac{1}{x}}}}}} \right.)";
+    TTexDrawing d = DrawTex(tall);
+    auto pieces = face.Table->Assembly(open, true);
+    ASSERT_GE(pieces.size(), 3u);
+    ASSERT_GE(d.Glyphs.size(), pieces.size());
+    EXPECT_EQ(d.Glyphs.front().Glyph, pieces.front().Glyph); // the bottom piece first
+    std::size_t formulaPieces = 0;
+    for (const TGlyphCall& g : d.Glyphs) {
+        bool piece = false;
+        for (const auto& p : pieces)
+            piece = piece || p.Glyph == g.Glyph;
+        formulaPieces += piece;
+    }
+    EXPECT_EQ(formulaPieces, d.Glyphs.size());
+    // the assembly covers the content, and its ink is centred on the axis
+    mathpic::surface::TGlyphMetrics bottom = face.Canvas.GlyphIndexMetrics(d.Glyphs.front().Glyph);
+    mathpic::surface::TGlyphMetrics top = face.Canvas.GlyphIndexMetrics(d.Glyphs.back().Glyph);
+    int inkBottom = d.Glyphs.front().Y - bottom.OriginY + bottom.BlackBoxY;
+    int inkTop = d.Glyphs.back().Y - top.OriginY;
+    EXPECT_NEAR(inkBottom - d.AxisRow, d.AxisRow - inkTop, 2);
+    EXPECT_GE(inkBottom - inkTop, 0.9 * d.Height);
+}
+
+} // namespace
