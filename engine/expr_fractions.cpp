@@ -1,6 +1,7 @@
 #include "expr_fractions.h"
 #include "expr_layout.h"
 
+#include "expr_growing.h"
 #include "surface/math_table.h"
 
 #include <algorithm>
@@ -171,22 +172,91 @@ TRootFrame Frame(TExprRoot& root) {
 TExprRoot::TExprRoot(PExpr radicand, PExpr index)
     : TExprBigParent(std::move(radicand), std::move(index)) {}
 
+// Rows and columns from the node's top-left.
+struct TExprRoot::TTexLayout {
+    TGrownGlyph Sign;
+    int SignX = 0, SignTop = 0; // the sign's ink top is the rule's top
+    int Rule = 1;
+    int RadicandX = 0, RadicandTop = 0;
+    int IndexX = 0, IndexTop = 0;
+    int Width = 0, Height = 0;
+};
+
+// TeX's rule 11 with the MATH table's radical values: the sign at least as tall as the
+// radicand, the gap and the rule; what it has beyond is shared by the gap above and the room
+// below, and RadicalExtraAscender stays clear above the rule. The degree stands
+// RadicalKernBeforeDegree in, overlaps the sign by RadicalKernAfterDegree, and its bottom is
+// RadicalDegreeBottomRaisePercent of the sign's height above the sign's bottom.
+bool TExprRoot::TexLayout(TTexLayout& l) {
+    if (!TexLook()) return false;
+    TCanvas& c = Surface();
+    const surface::TMathTable* table = c.MathTable();
+    if (!table) return false;
+    using K = surface::TMathConstant;
+    auto px = [&](K k) { return c.MathPixels(table->Constant(k)); };
+    const bool display = Font().MathStyle() == TMathStyle::Display;
+    l.Rule = std::max(1, Round(px(K::RadicalRuleThickness)));
+    double gap = px(display ? K::RadicalDisplayStyleVerticalGap : K::RadicalVerticalGap);
+    const int extra = std::max(0, Round(px(K::RadicalExtraAscender)));
+    const double kernBefore = px(K::RadicalKernBeforeDegree);
+    const double kernAfter = px(K::RadicalKernAfterDegree);
+    const int raise = table->Constant(K::RadicalDegreeBottomRaisePercent);
+    const int hs = HeightOf(Son());
+    l.Sign = GrowVertically(c, U'\u221A', hs + gap + l.Rule);
+    if (!l.Sign.Drawn()) return false;
+    const double room = l.Sign.Rows - l.Rule - (hs + gap);
+    if (room > 0) gap += room / 2;
+
+    int indexTop = 0;
+    if (TExprClass* index = Son2()) {
+        const int iw = index->Width();
+        l.SignX = std::max(0, Round(kernBefore + iw + kernAfter));
+        l.IndexX = l.SignX - Round(kernAfter) - iw;
+        if (l.IndexX < 0) l.SignX -= l.IndexX, l.IndexX = 0;
+        const int indexBottom = extra + l.Sign.Rows - Round(l.Sign.Rows * raise / 100.0L);
+        indexTop = indexBottom - index->Height();
+    }
+    const int dy = std::max(0, -indexTop); // a degree above the rule lowers the rest
+    l.IndexTop = indexTop + dy;
+    l.SignTop = dy + extra;
+    l.RadicandX = l.SignX + l.Sign.Width;
+    l.RadicandTop = l.SignTop + l.Rule + Round(gap);
+    l.Width = l.RadicandX + WidthOf(Son());
+    l.Height = std::max(l.SignTop + l.Sign.Rows, l.RadicandTop + hs);
+    return true;
+}
+
 int TExprRoot::CalcWidth() {
+    if (TTexLayout l; TexLayout(l)) return l.Width;
     TRootFrame f = Frame(*this);
     return f.E + f.DX;
 }
 
 int TExprRoot::CalcHeight() {
+    if (TTexLayout l; TexLayout(l)) return l.Height;
     TRootFrame f = Frame(*this);
     return f.Hs + 3 * WY() + f.DY;
 }
 
 int TExprRoot::CalcMidLine(bool lowerSide) {
+    if (TTexLayout l; TexLayout(l)) {
+        int up = l.RadicandTop + UpOf(Son());
+        return lowerSide ? up + 1 - l.Height : up;
+    }
     if (lowerSide) return DnOf(Son());
     return UpOf(Son()) + 3 * WY() + Frame(*this).DY;
 }
 
 void TExprRoot::Paint(int x, int y) {
+    if (TTexLayout l; TexLayout(l)) {
+        DrawIf(Son2(), x + l.IndexX, y + l.IndexTop, alLeftTop, alLeftTop);
+        DrawIf(Son(), x + l.RadicandX, y + l.RadicandTop, alLeftTop, alLeftTop);
+        TCanvas& c = Surface();
+        PaintGrown(c, l.Sign, x + l.SignX, y + l.SignTop);
+        SetPenAndBrush();
+        c.FillRect(x + l.RadicandX, y + l.SignTop, x + l.Width, y + l.SignTop + l.Rule);
+        return;
+    }
     const int wx = WX(), wy = WY();
     const TRootFrame f = Frame(*this);
     const int R = f.R, E = f.E, D = f.D, Hs = f.Hs;
@@ -216,9 +286,23 @@ void TExprRoot::Paint(int x, int y) {
     Canvas()->Polygon(p);
 }
 
-// The index is set in the reduced font with units of its own, never inherited at full size.
+// The index is set in the reduced font with units of its own, never inherited at full size;
+// in the TeX look in the scriptscript style, scaled by ScriptScriptPercentScaleDown.
 void TExprRoot::Son2FontNotify() {
-    if (Son2()) Son2()->SetFont(ReducedFont(Font()));
+    if (!Son2()) return;
+    const surface::TMathTable* table = TexLook() && Canvas() ? Surface().MathTable() : nullptr;
+    if (!table) {
+        Son2()->SetFont(ReducedFont(Font()));
+        return;
+    }
+    TFont index;
+    index.AssignSilently(Font());
+    int percent = table->Constant(surface::TMathConstant::ScriptScriptPercentScaleDown);
+    if (percent <= 0 || percent > 100) percent = 50;
+    int height = Round(Font().Height() * percent / 100.0L);
+    index.SetHeight(height != 0 ? height : Font().Height() < 0 ? -1 : 1);
+    index.SetMathStyle(TMathStyle::ScriptScript);
+    Son2()->SetFont(index);
 }
 
 void TExprRoot::Son2CanvasNotify() {

@@ -42,6 +42,12 @@ class TExprRoot : public TExprBigParent {
     int CalcMidLine(bool lowerSide) override;
     void Son2FontNotify() override;
     void Son2CanvasNotify() override;
+
+  private:
+    struct TTexLayout;
+    // In the TeX look with a math face: the face's radical sign grown over the radicand and
+    // the places of its parts; false otherwise.
+    bool TexLayout(TTexLayout& layout);
 };
 
 } // namespace mathpic::engine

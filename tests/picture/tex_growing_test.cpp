@@ -1,11 +1,14 @@
 // The TeX look's growing glyphs: delimiters, radicals and big operators take the math face's
 // larger forms and assemblies by TeX's rules; pinned by the glyphs the recorder sees.
+#include "engine/expr_fractions.h"
 #include "support/fixtures.h"
+#include "support/leaf.h"
 #include "surface/math_table.h"
 #include "translator/unicode_input.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -127,6 +130,80 @@ TEST(TexDelimiters, LeftAndRightGrowToTheContentAndAssembleBeyondTheLargestForm)
     int inkTop = d.Glyphs.back().Y - top.OriginY;
     EXPECT_NEAR(inkBottom - d.AxisRow, d.AxisRow - inkTop, 2);
     EXPECT_GE(inkBottom - inkTop, 0.9 * d.Height);
+}
+
+// A radical over a box of fixed height: the sign is the first form (or the assembly) as tall
+// as the box, the gap and the rule; the rule is RadicalRuleThickness thick with its top at the
+// sign's, RadicalExtraAscender below the node's top; the box stands the gap (display or text)
+// below the rule, and half of what the sign has beyond that further down.
+TEST(TexRadicals, TheSignCoversTheRadicandTheGapAndTheRuleByTheTableConstants) {
+    TFace face;
+    ASSERT_NE(face.Table, nullptr);
+    const double scale = face.Canvas.MathScale();
+    auto px = [&](TMathConstant k) { return face.Table->Constant(k) * scale; };
+    const quint32 radical = face.Canvas.GlyphIndex(U'\u221A');
+    for (bool display : {true, false}) {
+        for (int height : {8, 19, 30, 45, 70, 160}) {
+            SCOPED_TRACE(std::string(display ? "display " : "text ") + std::to_string(height));
+            testing_support::TBoard board(600, 400);
+            TCanvas& canvas = board.Canvas();
+            canvas.SetLook(TLook::Tex);
+            auto leaf = testing_support::Leaf(20, height);
+            leaf->Name = "radicand";
+            mathpic::engine::TExprRoot root(std::move(leaf), nullptr);
+            mathpic::surface::TFont font = testing_support::MakeFont("Latin Modern Math", -kEm);
+            font.SetMathStyle(display ? mathpic::surface::TMathStyle::Display
+                                      : mathpic::surface::TMathStyle::Text);
+            testing_support::Attach(root, canvas, font);
+            mathpic::surface::TRecorder recorder;
+            canvas.SetRecorder(&recorder);
+            root.Draw(10, 10, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
+            canvas.SetRecorder(nullptr);
+
+            int signX = 0, signY = 0, ruleTop = 0, ruleBottom = 0, leafX = 0, leafY = 0;
+            int x2 = 0, pieces = 0;
+            unsigned glyph = 0;
+            for (const std::string& line : recorder.Lines) {
+                int a, b, c, d;
+                unsigned g;
+                if (std::sscanf(line.c_str(), "GlyphOut %d %d h=%*d #%*x glyph=%u", &a, &b, &g) ==
+                    3) {
+                    if (pieces++ == 0) signX = a, signY = b, glyph = g;
+                } else if (std::sscanf(line.c_str(), "FillRect %d %d %d %d", &a, &b, &c, &d) == 4) {
+                    ruleTop = b, ruleBottom = d, x2 = c;
+                } else if (std::sscanf(line.c_str(), "Leaf radicand %d %d", &a, &b) == 2) {
+                    leafX = a, leafY = b;
+                }
+            }
+            ASSERT_GT(pieces, 0);
+            const double gap = px(display ? TMathConstant::RadicalDisplayStyleVerticalGap
+                                          : TMathConstant::RadicalVerticalGap);
+            const int rule = std::max(1, int(std::lround(px(TMathConstant::RadicalRuleThickness))));
+            EXPECT_EQ(ruleBottom - ruleTop, rule);
+            EXPECT_EQ(ruleTop - 10, std::lround(px(TMathConstant::RadicalExtraAscender)));
+            EXPECT_EQ(x2, leafX + 20); // the rule spans the radicand
+            const double needed = height + gap + rule;
+            int signRows = 0;
+            if (pieces == 1) {
+                // the first form long enough
+                auto forms = face.Table->Variants(radical, true);
+                std::size_t k = 0;
+                while (k + 1 < forms.size() && forms[k].Advance * scale < needed - 0.5)
+                    ++k;
+                EXPECT_EQ(glyph, forms[k].Glyph);
+                mathpic::surface::TGlyphMetrics m = face.Canvas.GlyphIndexMetrics(glyph);
+                EXPECT_EQ(signY - m.OriginY, ruleTop); // the sign's ink top meets the rule's
+                EXPECT_EQ(leafX, signX + m.CellIncX);
+                signRows = m.BlackBoxY;
+            } else {
+                EXPECT_GT(needed, face.Table->Variants(radical, true).back().Advance * scale);
+                signRows = int(std::lround(
+                    face.Table->Assemble(radical, true, int(needed / scale)).Size * scale));
+            }
+            const double room = std::max(0.0, signRows - needed);
+            EXPECT_NEAR(leafY - ruleBottom, gap + room / 2, 1.0);
+        }
+    }
 }
 
 } // namespace
