@@ -192,11 +192,6 @@ TGlyphMetrics TCanvas::GlyphIndexMetrics(quint32 glyph) {
     return RealFont().GlyphIndexMetrics(glyph);
 }
 
-double TCanvas::PixelsPerUnit() {
-    const QRawFont& raw = RealFont().Raw();
-    return raw.unitsPerEm() > 0 ? raw.pixelSize() / raw.unitsPerEm() : 0;
-}
-
 void TCanvas::GlyphOut(int x, int y, quint32 glyph) {
     const TRealFont& f = RealFont();
     Send([&](TDevice& d) { d.Glyph(x, y, glyph, f, State()); });
@@ -204,7 +199,7 @@ void TCanvas::GlyphOut(int x, int y, quint32 glyph) {
 
 void TCanvas::AssemblyOut(int x, int y, const TAssembled& assembly, bool vertical) {
     const TRealFont& f = RealFont();
-    const double scale = PixelsPerUnit();
+    const double scale = MathScale();
     for (const TPlacedPart& part : assembly.Parts) {
         double along = part.Offset * scale;
         if (vertical) {

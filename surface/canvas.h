@@ -88,14 +88,12 @@ class TCanvas {
     // asked). A glyph's metrics are in pixels from its pen position, all 0 for an unknown one.
     quint32 GlyphIndex(char32_t ch);
     TGlyphMetrics GlyphIndexMetrics(quint32 glyph);
-    // Pixels per design unit of the face, for lengths a math table gives.
-    double PixelsPerUnit();
     // The glyph with its pen position at x on the baseline y.
     void GlyphOut(int x, int y, quint32 glyph);
-    // The pieces of an assembly (in design units, as TMathTable::Assemble places them): a
-    // vertical one stacked upward from the bottom row edge y, each piece's ink bottom at its
-    // offset and its pen at x; a horizontal one rightward from the pen position x on the
-    // baseline y.
+    // The pieces of an assembly of the canvas face's MATH table (in design units, as
+    // TMathTable::Assemble places them): a vertical one stacked upward from the bottom row
+    // edge y, each piece's ink bottom at its offset and its pen at x; a horizontal one
+    // rightward from the pen position x on the baseline y.
     void AssemblyOut(int x, int y, const TAssembled& assembly, bool vertical);
 
     // Rectangle and Ellipse take a box whose right and bottom edges are exclusive.

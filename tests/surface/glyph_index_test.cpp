@@ -131,7 +131,7 @@ TEST(GlyphIndex, AVerticalAssemblyStacksItsPiecesFromTheBottomWithoutGaps) {
     canvas.Flush();
 
     ASSERT_EQ(recorder.Lines.size(), assembled.Parts.size());
-    const double scale = canvas.PixelsPerUnit();
+    const double scale = canvas.MathScale();
     EXPECT_NEAR(scale, 26.0 / 1000, 1e-9);
     for (std::size_t i = 0; i < assembled.Parts.size(); ++i) {
         const TPlacedPart& part = assembled.Parts[i];
@@ -170,7 +170,7 @@ TEST(GlyphIndex, AHorizontalAssemblyRunsRightwardOnTheBaseline) {
     canvas.AssemblyOut(5, 50, assembled, false);
     ASSERT_EQ(recorder.Lines.size(), assembled.Parts.size());
     for (std::size_t i = 0; i < assembled.Parts.size(); ++i) {
-        int x = int(std::lround(5 + assembled.Parts[i].Offset * canvas.PixelsPerUnit()));
+        int x = int(std::lround(5 + assembled.Parts[i].Offset * canvas.MathScale()));
         EXPECT_EQ(recorder.Lines[i],
                   TRecorder::GlyphOutLine(x, 50, -26, clBlack, assembled.Parts[i].Glyph));
     }
