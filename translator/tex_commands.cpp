@@ -188,10 +188,20 @@ template <TStrike Strike> void Cancel(R& r, const TTexToken& t, TMathList& list)
              t.Start);
 }
 
-// \mathord{…} to \mathinner{…}: the argument as one atom of the row's class; an operator's
-// scripts go beside it, as \nolimits sets them.
+bool LimitsWanted(R& r, bool byDefault);
+
+// \mathord{…} to \mathinner{…}: the argument as one atom of the row's class. An operator's
+// scripts go under and over it in display style, as \limits sets them, beside it otherwise.
 void ClassAtom(R& r, const TTexToken& t, TMathList& list) {
     TChain nucleus = One(r.Rules(), r.Argument());
+    if (t.Row->Class == TAtomClass::Op && LimitsWanted(r, r.Style() == TTexStyle::Display)) {
+        TChain sub, sup;
+        bool hasSub = false, hasSup = false;
+        r.ReadScripts(sub, sup, hasSub, hasSup);
+        if (hasSub || hasSup)
+            return AddWithLimits(r, t, list, std::move(nucleus), std::move(sub), std::move(sup),
+                                 hasSub, hasSup);
+    }
     list.Add(t.Row->Class, std::move(nucleus), t.Start);
 }
 

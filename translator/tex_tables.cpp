@@ -454,6 +454,11 @@ constexpr TTexCommand kCommands[] = {
     Mac("pod", 1, "\\quad(#1)"),
     Mac("mod", 1, "\\quad\\operatorname{mod}\\,#1"),
     Mac("bmod", 0, "\\;\\operatorname{mod}\\;"),
+    // amsmath's decorated limits
+    Mac("varinjlim", 0, "\\mathop{\\underrightarrow{\\mathrm{lim}}}"),
+    Mac("varprojlim", 0, "\\mathop{\\underleftarrow{\\mathrm{lim}}}"),
+    Mac("varliminf", 0, "\\mathop{\\underline{\\mathrm{lim}}}"),
+    Mac("varlimsup", 0, "\\mathop{\\overline{\\mathrm{lim}}}"),
     Mac("textnormal", 1, "\\text{#1}"), Mac("space", 0, "\\ "),
     Mac("label", 1, ""),
     // no node class draws these as they are meant

@@ -260,7 +260,12 @@ TEST(TexReader, ClassCommandsSetTheAtomsClass) {
     EXPECT_EQ(TexTree(R"(\rm dx+\alpha)"),
               R"(TExprChain{son=[TExprSimple "dx", TExprSpace 2, TExprSign 43, TExprSpace 2, )"
               R"(TExprExtSymbol 945]})");
-    EXPECT_EQ(Drawn(R"(\mathop{X}_a^b x \mathopen{<} y \mathclose{>})"), "Xabx<y>");
+    EXPECT_EQ(Drawn(R"(\mathop{X} x \mathopen{<} y \mathclose{>})"), "Xx<y>");
+    // an operator's scripts: under and over it in display style, beside it in text style or
+    // after \nolimits
+    EXPECT_EQ(TexTree(R"(\mathop{X}_a^b)").rfind("TExprOverUnder{", 0), 0u);
+    EXPECT_EQ(TexTree(R"(\textstyle\mathop{X}_a^b)").rfind("TExprIndex{", 0), 0u);
+    EXPECT_EQ(TexTree(R"(\mathop{X}\nolimits_a^b)").rfind("TExprIndex{", 0), 0u);
 }
 
 // \ce turns mhchem's notation into TeX: symbols upright, counts after a symbol lowered, a
