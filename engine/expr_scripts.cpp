@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace mathpic::engine {
@@ -269,16 +270,55 @@ void TExprAtValue::Paint(int x, int y) {
 
 namespace {
 
-bool Spanning(std::uint8_t kind) {
-    return kind == ckVector || kind == ckOverline;
+bool Spanning(TCapKind kind) {
+    switch (kind) {
+    case ckVector:
+    case ckOverline:
+    case ckWideHat:
+    case ckWideTilde:
+    case ckWideCheck:
+        return true;
+    case ckDots:
+    case ckHat:
+    case ckTilde:
+    case ckBreve:
+    case ckAcute:
+    case ckCheck:
+    case ckGrave:
+    case ckRing:
+        return false;
+    }
+    return false;
 }
 
-// Accent heights by kind, in units of WY.
-constexpr std::array<int, 5> kAccentHeight = {5, 6, 11, 6, 4};
+// The accent's height by kind, in units of WY.
+int AccentRows(TCapKind kind) {
+    switch (kind) {
+    case ckDots:
+        return 5;
+    case ckVector:
+    case ckTilde:
+        return 6;
+    case ckHat:
+        return 11;
+    case ckOverline:
+        return 4;
+    case ckBreve:
+    case ckAcute:
+    case ckCheck:
+    case ckGrave:
+    case ckRing:
+    case ckWideHat:
+    case ckWideTilde:
+    case ckWideCheck:
+        return 6;
+    }
+    return 6;
+}
 
 } // namespace
 
-TExprCap::TExprCap(PExpr base, std::uint8_t capKind, int pointCount)
+TExprCap::TExprCap(PExpr base, TCapKind capKind, int pointCount)
     : TExprParent(std::move(base)), FCapKind(capKind), FPointCount(pointCount) {}
 
 int TExprCap::Points() const {
@@ -293,14 +333,25 @@ int TExprCap::AccentWidth() {
         return Surface().TextWidth("^");
     case ckTilde:
         return Surface().TextWidth("~");
-    default:
+    case ckBreve:
+    case ckCheck:
+        return 6 * WX();
+    case ckAcute:
+    case ckGrave:
+    case ckRing:
+        return 4 * WX();
+    case ckVector:
+    case ckOverline:
+    case ckWideHat:
+    case ckWideTilde:
+    case ckWideCheck:
         return 0;
     }
+    return 0;
 }
 
 int TExprCap::AccentHeight() {
-    if (FCapKind >= kAccentHeight.size()) return 0;
-    return Saturate((long long)kAccentHeight[FCapKind] * WY());
+    return Saturate((long long)AccentRows(FCapKind) * WY());
 }
 
 // A node without ink above it (a lone sign, an ellipsis, nothing at all) gives the mark no
@@ -401,9 +452,85 @@ void TExprCap::Paint(int x, int y) {
         Surface();
         c.Rectangle(x0, t - 2 * wy, x1, t - wy);
         break;
-    default:
+    case ckBreve:
+    case ckAcute:
+    case ckCheck:
+    case ckGrave:
+    case ckRing:
+    case ckWideHat:
+    case ckWideTilde:
+    case ckWideCheck:
+        PaintMark(a, x0, x1, t - 5 * wy, t - wy);
         break;
     }
+}
+
+void TExprCap::PaintMark(int a, int x0, int x1, int top, int bottom) {
+    TCanvas& c = *Canvas();
+    int wx = WX(), wy = WY(), w = AccentWidth(), h = bottom - top;
+    std::vector<surface::TPoint> pts;
+    // a curve of n steps along the columns from x0 to x1, its rows given by f(0..1), and back
+    // along the same rows wy lower: a stroke of even thickness
+    auto stroke = [&](int from, int to, auto f) {
+        constexpr int n = 16;
+        for (int i = 0; i <= n; ++i)
+            pts.push_back({from + Round((long double)(to - from) * i / n),
+                           top + Round(f(i / (long double)n))});
+        for (int i = n; i >= 0; --i)
+            pts.push_back({from + Round((long double)(to - from) * i / n),
+                           top + Round(f(i / (long double)n)) + wy});
+    };
+    constexpr long double kPi = 3.14159265358979323846L;
+    int thin = std::max(1, wx);
+    switch (FCapKind) {
+    case ckBreve:
+        stroke(a, a + w, [&](long double u) { return (h - wy) * std::sin(kPi * u); });
+        break;
+    case ckAcute:
+        pts = {{a, bottom}, {a + thin, bottom}, {a + w, top}, {a + w - 2 * thin, top}};
+        break;
+    case ckGrave:
+        pts = {{a + w - thin, bottom}, {a + w, bottom}, {a + 2 * thin, top}, {a, top}};
+        break;
+    case ckCheck:
+    case ckWideCheck: {
+        int from = FCapKind == ckCheck ? a : x0, to = FCapKind == ckCheck ? a + w : x1;
+        int mid = from + (to - from) / 2;
+        pts = {{from, top},
+               {from + 2 * thin, top},
+               {mid, bottom - 2 * wy},
+               {to - 2 * thin, top},
+               {to, top},
+               {mid + thin / 2 + 1, bottom},
+               {mid - thin / 2 - 1, bottom}};
+        break;
+    }
+    case ckWideHat: {
+        int mid = x0 + (x1 - x0) / 2;
+        pts = {{x0, bottom},           {mid - thin / 2 - 1, top}, {mid + thin / 2 + 1, top},
+               {x1, bottom},           {x1 - 2 * thin, bottom},   {mid, top + 2 * wy},
+               {x0 + 2 * thin, bottom}};
+        break;
+    }
+    case ckWideTilde:
+        stroke(x0, x1, [&](long double u) { return (h - wy) * (1 - std::sin(2 * kPi * u)) / 2; });
+        break;
+    case ckRing: {
+        c.Pen.Width = wy;
+        c.Brush.Style = surface::TBrushStyle::Clear;
+        int half = wy / 2;
+        c.Ellipse(a + half, top + half, a + w - half, bottom - half);
+        SetPenAndBrush();
+        return;
+    }
+    case ckDots:
+    case ckVector:
+    case ckHat:
+    case ckTilde:
+    case ckOverline:
+        return;
+    }
+    c.Polygon(pts);
 }
 
 // A shaft WY rows thick ending in a head 3·WY high and 2·WY long; an even WY splits the tip

@@ -69,17 +69,31 @@ class TExprAtValue : public TExprBigParent {
     void Son2CanvasNotify() override;
 };
 
-// Accent kinds.
-enum TCapKind : std::uint8_t { ckDots = 0, ckVector = 1, ckHat = 2, ckTilde = 3, ckOverline = 4 };
+// Accent kinds. The wide ones and the vector and the bar span their base.
+enum TCapKind : std::uint8_t {
+    ckDots = 0,
+    ckVector = 1,
+    ckHat = 2,
+    ckTilde = 3,
+    ckOverline = 4,
+    ckBreve = 5,
+    ckAcute = 6,
+    ckCheck = 7,
+    ckGrave = 8,
+    ckRing = 9,
+    ckWideHat = 10,
+    ckWideTilde = 11,
+    ckWideCheck = 12,
+};
 
 // An accent over an expression (Son).
 class TExprCap : public TExprParent {
   public:
-    TExprCap(PExpr base, std::uint8_t capKind, int pointCount);
+    TExprCap(PExpr base, TCapKind capKind, int pointCount);
     const char* ClassName() const override { return "TExprCap"; }
     void Describe(TNodeDescription& d) const override;
 
-    std::uint8_t CapKind() const { return FCapKind; }
+    TCapKind CapKind() const { return FCapKind; }
     int PointCount() const { return FPointCount; }
 
     void Paint(int x, int y) override;
@@ -108,8 +122,11 @@ class TExprCap : public TExprParent {
     int Points() const;
     int InkTop();
     void PaintArrow(int x0, int x1, int t);
+    // The marks drawn as outlines, in the rows from top to bottom, from column a (a mark of its
+    // own width) or across x0 to x1 (a spanning one).
+    void PaintMark(int a, int x0, int x1, int top, int bottom);
 
-    std::uint8_t FCapKind;
+    TCapKind FCapKind;
     int FPointCount;
 };
 

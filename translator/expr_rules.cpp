@@ -326,13 +326,13 @@ TChain TExprRules::AddAccent(TChain base, int kind, int count) const {
             return base;
         }
         if (auto* i = dynamic_cast<TExprIndex*>(node); i && !i->Twin2()) {
-            i->SetSon(std::make_unique<TExprCap>(i->CutOffSon(), kind, count));
+            i->SetSon(std::make_unique<TExprCap>(i->CutOffSon(), TCapKind(kind), count));
             base.Height = h;
             if (h > kMaxHeight) Fail(TErrorCode::TooDeep, FPosition);
             return base;
         }
     }
-    return Made(std::make_unique<TExprCap>(base.Release(), kind, count), h);
+    return Made(std::make_unique<TExprCap>(base.Release(), TCapKind(kind), count), h);
 }
 
 void TExprRules::Unbracket(TChain& script) {

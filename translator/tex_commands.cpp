@@ -707,10 +707,12 @@ constexpr TTexCommand kConstructs[] = {
     Infix("choose", false, D::Round, D::Round), Infix("brace", false, D::Brace, D::Brace),
     Infix("brack", false, D::Square, D::Square),
     // accents
-    Acc("vec", ckVector), Acc("hat", ckHat), Acc("widehat", ckHat),
-    Acc("tilde", ckTilde), Acc("widetilde", ckTilde), Acc("bar", ckOverline),
+    Acc("vec", ckVector), Acc("hat", ckHat), Acc("widehat", ckWideHat),
+    Acc("tilde", ckTilde), Acc("widetilde", ckWideTilde), Acc("bar", ckOverline),
     Acc("overline", ckOverline), Acc("dot", ckDots, 1), Acc("ddot", ckDots, 2),
-    Acc("dddot", ckDots, 3),
+    Acc("dddot", ckDots, 3), Acc("ddddot", ckDots, 4), Acc("breve", ckBreve),
+    Acc("acute", ckAcute), Acc("check", ckCheck), Acc("grave", ckGrave),
+    Acc("mathring", ckRing), Acc("widecheck", ckWideCheck),
     // text
     Txt("text", true), Txt("textrm", true), Txt("mbox", true), Txt("textup", true),
     Txt("mathrm", false), Txt("mathup", false), Row("textit", ItalicText, K::ItalicText),

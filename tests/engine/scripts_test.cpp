@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -289,7 +291,7 @@ TEST(ExprAtValue, MissingChildrenAreEmpty) {
 namespace {
 
 struct TCapRig {
-    TCapRig(std::uint8_t kind, int points, std::unique_ptr<TLeaf> leaf, int wx, int wy)
+    TCapRig(TCapKind kind, int points, std::unique_ptr<TLeaf> leaf, int wx, int wy)
         : S(leaf.get()), Node(std::move(leaf), kind, points) {
         Canvas.SetRecorder(&Recorder);
         AttachWithUnits(Node, Canvas, wx, wy);
@@ -432,7 +434,7 @@ TEST(ExprCap, VectorArrowPixelsForOddAndEvenStrokes) {
 }
 
 TEST(ExprCap, HatAndTildeAreWrittenCentredAboveTheInk) {
-    for (std::uint8_t kind : {ckHat, ckTilde}) {
+    for (TCapKind kind : {ckHat, ckTilde}) {
         const char* mark = kind == ckHat ? "^" : "~";
         SCOPED_TRACE(mark);
         TCapRig r(kind, 0, Letter(30, 30, 25), 1, 1);
@@ -483,14 +485,8 @@ TEST(ExprCap, AnchorsFollowTheAccentedNode) {
     EXPECT_EQ(wider.Node.IndexXPos(), 6);
 }
 
-TEST(ExprCap, UnknownKindAndMissingNodeDrawSafely) {
-    TCapRig other(7, 0, Letter(10, 20, 5), 1, 1);
-    EXPECT_EQ(other.Node.Width(), 10);
-    EXPECT_EQ(other.Node.Height(), 20);
-    other.Node.Draw(0, 0, alLeftTop, alLeftTop);
-    EXPECT_EQ(Lines(other.Recorder.Lines, "Leaf ").size(), 1u);
-    EXPECT_EQ(other.Recorder.Lines.size(), 1u);
-
+// The kinds are a closed enum: every kind has its height, so none draws as nothing.
+TEST(ExprCap, MissingNodeDrawsSafely) {
     TExprCap empty(nullptr, ckDots, 2);
     TBoard board;
     AttachWithUnits(empty, board.Canvas(), 1, 1);
@@ -499,4 +495,53 @@ TEST(ExprCap, UnknownKindAndMissingNodeDrawSafely) {
     empty.Draw(10, 10, alLeftTop, alLeftTop);
     board.Canvas().Flush();
     EXPECT_EQ(board.InkBox(), QRect(QPoint(10, 11), QPoint(15, 12)));
+}
+
+// The marks drawn as outlines: each rises six strokes, stands above the ink, and a wide one
+// spans the ink of its base while the others keep their own width, centred on the ink.
+TEST(ExprCap, OutlinedMarksStandAboveTheInk) {
+    struct TCase {
+        TCapKind Kind;
+        int Width; // in WX; 0: the base's ink
+    };
+    for (const TCase& c :
+         {TCase{ckBreve, 6}, TCase{ckAcute, 4}, TCase{ckCheck, 6}, TCase{ckGrave, 4},
+          TCase{ckRing, 4}, TCase{ckWideHat, 0}, TCase{ckWideTilde, 0}, TCase{ckWideCheck, 0}}) {
+        SCOPED_TRACE(int(c.Kind));
+        TCapRig r(c.Kind, 0, Letter(30, 30, 10), 2, 2);
+        EXPECT_EQ(r.Node.AccentHeight(), 12);
+        EXPECT_EQ(r.Node.AccentWidth(), 2 * c.Width);
+        EXPECT_EQ(r.Node.Width(), 30);
+        r.Node.Draw(0, 0, alLeftTop, alLeftTop);
+        int left = 1 << 30, right = -(1 << 30), top = 1 << 30, bottom = -(1 << 30);
+        for (const std::string& line : r.Recorder.Lines) {
+            std::istringstream in(line);
+            std::string call, word;
+            in >> call;
+            if (call == "Polygon") {
+                while (in >> word) {
+                    std::size_t comma = word.find(',');
+                    if (comma == std::string::npos) continue;
+                    int x = std::stoi(word.substr(0, comma)), y = std::stoi(word.substr(comma + 1));
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            } else if (call == "Ellipse") {
+                int x1, y1, x2, y2;
+                in >> x1 >> y1 >> x2 >> y2;
+                left = x1, right = x2, top = y1, bottom = y2;
+            }
+        }
+        ASSERT_LT(left, right) << "no mark drawn";
+        int ink = 10 + r.Node.AccentRise(); // the base's ink top in the node
+        EXPECT_LT(bottom, ink);
+        EXPECT_GE(top, 0);
+        if (c.Width == 0) {
+            EXPECT_EQ(left, 0);
+            EXPECT_GE(right, 28);
+        } else {
+            EXPECT_NEAR((left + right) / 2, 15, 2);
+            EXPECT_LE(right - left, 2 * c.Width);
+        }
+    }
 }
