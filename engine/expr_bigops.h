@@ -11,6 +11,9 @@ class TExprGroupOp : public TExprTwinParent {
   public:
     TExprGroupOp(PExpr operand, PExpr lower, PExpr upper);
     const char* ClassName() const override { return "TExprGroupOp"; }
+    TExprClass* Operand() const { return Son(); }
+    TExprClass* Lower() const { return Twin1(); }
+    TExprClass* Upper() const { return Twin2(); }
 
     int SymbolHeight();
     int SymbolWidth();

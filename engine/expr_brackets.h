@@ -120,6 +120,8 @@ class TExprCommonFunc : public TExprBigParent {
   public:
     TExprCommonFunc(PExpr function, PExpr argument);
     const char* ClassName() const override { return "TExprCommonFunc"; }
+    TExprClass* Function() const { return Son(); }
+    TExprClass* Argument() const { return Son2(); }
 
     void Paint(int x, int y) override;
     int CalcWidth() override;

@@ -10,6 +10,8 @@ class TExprRatio : public TExprBigParent {
   public:
     TExprRatio(PExpr numerator, PExpr denominator);
     const char* ClassName() const override { return "TExprRatio"; }
+    TExprClass* Numerator() const { return Son(); }
+    TExprClass* Denominator() const { return Son2(); }
 
     void Paint(int x, int y) override;
     int CalcWidth() override;
@@ -35,6 +37,8 @@ class TExprRoot : public TExprBigParent {
   public:
     TExprRoot(PExpr radicand, PExpr index);
     const char* ClassName() const override { return "TExprRoot"; }
+    TExprClass* Radicand() const { return Son(); }
+    TExprClass* Index() const { return Son2(); }
 
     void Paint(int x, int y) override;
     int CalcWidth() override;

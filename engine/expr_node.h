@@ -114,6 +114,10 @@ class TExprClass {
     void InheritFont(const TFont& font, int wx, int wy, long double rx, long double ry);
     void UpdateUnits();
 
+    // Stroke units, computed from the font by UpdateUnits and handed down with it: WY is the
+    // thickness of a horizontal stroke (the underscore's ink height), WX the same physical
+    // thickness across; RX and RY are fractional units of about 1/27.6 of the height of "+".
+    // The lengths of the layout rules are multiples of them.
     int WX() const { return FWX; }
     int WY() const { return FWY; }
     long double RX() const { return FRX; }
@@ -125,17 +129,34 @@ class TExprClass {
     void AlignOrigin(int& x, int& y, int horizontal, int vertical);
     void Draw(int x, int y, int horizontal, int vertical);
 
-    // Cached metrics.
+    // The layout contract. Every metric is a whole number of pixels of the attached canvas, x
+    // growing to the right and y downward; row 0 is the box's top row, column 0 its left
+    // column, and Paint(x, y) draws the box with its top-left pixel at (x, y). Each getter
+    // caches the value of its Calc virtual until a bit of ToChange marks it stale
+    // (docs/architecture.md has the picture).
+    //
+    // Width, Height: the columns and rows of the box, >= 0.
     int Width();
     int Height();
+    // MidLineUp: the axis row (where fraction bars, signs and the members of a chain line
+    // up), counted from the top row, >= 0 in a box with ink.
     int MidLineUp();
+    // MidLineDn: the same axis counted from the bottom row, MidLineUp - (Height - 1), <= 0.
     int MidLineDn();
+    // PowerXPos, PowerYPos: where a superscript goes, its first column from the left edge and
+    // the row, from the top row, that its bottom row sits on.
     int PowerXPos();
     int PowerYPos();
+    // IndexXPos, IndexYPos: where a subscript goes, its first column from the left edge and
+    // the row, from the top row, that its top row sits on.
     int IndexXPos();
     int IndexYPos();
+    // CapDY: rows between the top of the box and the top of the ink, the room an accent may
+    // take, >= 0; kNoInk when nothing needs clearing.
     int CapDY();
+    // CapDXLeft: the left end of the top of the ink, from the left edge, positive rightward.
     int CapDXLeft();
+    // CapDXRight: the right end of the top of the ink, from the right edge, positive beyond it.
     int CapDXRight();
 
     // Overridable operations. FontNotify and CanvasNotify act on the node and its child

@@ -12,6 +12,9 @@ class TExprIndex : public TExprTwinParent {
   public:
     TExprIndex(PExpr base, PExpr subscript, PExpr superscript);
     const char* ClassName() const override { return "TExprIndex"; }
+    TExprClass* Base() const { return Son(); }
+    TExprClass* Subscript() const { return Twin1(); }
+    TExprClass* Superscript() const { return Twin2(); }
 
     void Paint(int x, int y) override;
     bool ArgAlwaysBracketed() override;
@@ -44,6 +47,7 @@ class TExprLim : public TExprParent {
   public:
     explicit TExprLim(PExpr condition);
     const char* ClassName() const override { return "TExprLim"; }
+    TExprClass* Condition() const { return Son(); }
 
     void Paint(int x, int y) override;
     bool ArgAlwaysBracketed() override;
@@ -59,6 +63,8 @@ class TExprAtValue : public TExprBigParent {
   public:
     TExprAtValue(PExpr expression, PExpr substitution);
     const char* ClassName() const override { return "TExprAtValue"; }
+    TExprClass* Expression() const { return Son(); }
+    TExprClass* Substitution() const { return Son2(); }
 
     void Paint(int x, int y) override;
     int CalcWidth() override;
@@ -92,6 +98,7 @@ class TExprCap : public TExprParent {
     TExprCap(PExpr base, TCapKind capKind, int pointCount);
     const char* ClassName() const override { return "TExprCap"; }
     void Describe(TNodeDescription& d) const override;
+    TExprClass* Base() const { return Son(); }
 
     TCapKind CapKind() const { return FCapKind; }
     int PointCount() const { return FPointCount; }
