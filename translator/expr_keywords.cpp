@@ -172,7 +172,7 @@ TChain DSign(bool partial) {
 
 } // namespace
 
-const TKeyword* TParser::FindKeyword(const std::string& upper) {
+std::span<const TKeyword> TParser::Keywords() {
     constexpr TOperand L0{okList, ListPlain}, L1{okList, ListChain}, L3{okList, ListArgument},
         L4{okList, ListBase}, L5{okList, ListBars};
     // Count operands with their ranges (kMaxSpace and the others, above).
@@ -233,7 +233,11 @@ const TKeyword* TParser::FindKeyword(const std::string& upper) {
         {"ANGLE",     {},          fgNone,     ShapePlain,    &P::BuildAngle},
     };
     // clang-format on
-    for (const TKeyword& k : kKeywords)
+    return kKeywords;
+}
+
+const TKeyword* TParser::FindKeyword(const std::string& upper) {
+    for (const TKeyword& k : Keywords())
         if (k.Name == upper) return &k;
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "translator/expr_rules.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,6 +61,8 @@ struct TCall;
 
 class TParser {
   public:
+    // Every keyword construct, in the order in which they are compared.
+    static std::span<const TKeyword> Keywords();
     TParser() = default;
     // Rules refers to this parser's own Pos: a copy would read another parser's position.
     TParser(const TParser&) = delete;

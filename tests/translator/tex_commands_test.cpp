@@ -206,6 +206,37 @@ TEST(TexCommands, TheReferenceListsEveryCommandOfTheTableAndNoOther) {
     EXPECT_EQ(listed.Environments, environments);
 }
 
+// The keywords of the first column of the reference's table of keywords ("SQRT", "LINE, VECT").
+std::set<std::string> ReadReferenceKeywords() {
+    std::ifstream in(MATHPIC_REFERENCE);
+    EXPECT_TRUE(in) << MATHPIC_REFERENCE;
+    std::set<std::string> keywords;
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("#", 0) == 0) inside = line == "## Keywords";
+        if (!inside || line.rfind("| ", 0) != 0 || line.rfind("| keyword ", 0) == 0) continue;
+        std::string names = line.substr(2, line.find(" |", 2) - 2);
+        for (std::size_t from = 0; from < names.size();) {
+            std::size_t comma = std::min(names.find(", ", from), names.size());
+            keywords.insert(names.substr(from, comma - from));
+            from = comma + 2;
+        }
+    }
+    return keywords;
+}
+
+TEST(Keywords, TheReferenceListsEveryKeywordOfTheTableAndNoOther) {
+    std::set<std::string> table;
+    for (const mathpic::translator::TKeyword& k : mathpic::translator::TParser::Keywords())
+        table.insert(std::string(k.Name));
+    const std::set<std::string> listed = ReadReferenceKeywords();
+    for (const std::string& name : table)
+        EXPECT_TRUE(listed.count(name)) << name << " is not in the reference";
+    for (const std::string& name : listed)
+        EXPECT_TRUE(table.count(name)) << name << " is in the reference, not the table";
+}
+
 TEST(TexCommands, NoNameIsInTheTableTwice) {
     std::set<std::string_view> seen;
     for (const mathpic::translator::TTexCommand& row : mathpic::translator::TexCommands())
