@@ -9,9 +9,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
+#include <random>
 #include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +155,60 @@ TEST(MathpicThreads, JobsBeyondTheCoresDrawOnOneThreadACore) {
         MATHPIC_EXE, {"--batch", dir.filePath("fits"), "--jobs", QString::number(cores)}, "a\n");
     EXPECT_EQ(fits.Status, 0);
     EXPECT_EQ(fits.Err, "");
+}
+
+// The largest peak resident memory of the children waited for so far, in KiB.
+long ChildrenPeak() {
+    rusage usage{};
+    EXPECT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    return usage.ru_maxrss;
+}
+
+// Memory is bounded whatever --jobs: more threads add at most the pictures drawn beside the
+// first (32 MiB of them at once) and each further thread's own fonts (about 1 MB), never a
+// store of glyphs or a picture for every thread.
+TEST(MathpicThreads, MemoryOfManyJobsStaysWithinTheBudget) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own memory is not the program's";
+#endif
+    // wide lines of three alphabets at 48 pt: pictures of about 1.4 million pixels, hundreds
+    // of glyphs
+    QString letters;
+    for (char16_t c = 'a'; c <= 'z'; ++c)
+        letters += QChar(c), letters += QChar(char16_t(c - u'a' + u'A'));
+    for (char16_t c = 0x410; c < 0x450; ++c)
+        letters += QChar(c);
+    for (char16_t c = 0x3B1; c < 0x3CA; ++c)
+        if (c != 0x3C2) letters += QChar(c);
+    std::mt19937 random(23);
+    QString input;
+    for (int line = 0; line < 100; ++line) {
+        for (int k = 0; k < 150; ++k) {
+            if (k > 0) input += u'+';
+            input += letters[qsizetype(random() % std::uint32_t(letters.size()))];
+        }
+        input += u'\n';
+    }
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    const long threads = std::min(CPU_COUNT(&set), 256);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto batch = [&](const char* jobs) {
+        return testing_support::RunProgram(
+            MATHPIC_EXE, {"--size", "48", "--batch", dir.filePath(jobs), "--jobs", jobs},
+            input.toUtf8());
+    };
+    TRun one = batch("1");
+    ASSERT_EQ(one.Status, 0) << one.Err;
+    const long onePeak = ChildrenPeak();
+    ASSERT_GT(onePeak, 0);
+    TRun many = batch("256");
+    ASSERT_EQ(many.Status, 0) << many.Err;
+    EXPECT_EQ(many.Out, one.Out);
+    // the larger of the two peaks
+    EXPECT_LE(ChildrenPeak(), onePeak + 34 * 1024 + 1536 * (threads - 1))
+        << "one thread: " << onePeak << " KiB, " << threads << " threads";
 }
 
 TEST(MathpicThreads, JobsOutOfRangeAreUsageErrors) {
