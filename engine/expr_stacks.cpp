@@ -2,8 +2,10 @@
 #include "expr_layout.h"
 
 #include "expr_brackets.h"
+#include "surface/math_table.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace mathpic::engine {
@@ -15,23 +17,99 @@ namespace {} // namespace
 TExprStand::TExprStand(PExpr lines, std::uint8_t align)
     : TExprParent(std::move(lines)), FStandAlign(align) {}
 
+bool TExprStand::TexStack() {
+    return TexLook() && ChainLength(Son()) == 2;
+}
+
+void TExprStand::SonFontNotify() {
+    TExprClass* top = Son();
+    if (!top || !top->Next() || top->Next()->Next()) {
+        TExprParent::SonFontNotify();
+        return;
+    }
+    TFont font;
+    font.AssignSilently(Font());
+    font.SetMathStyle(FractionStyleOf(Font().MathStyle()), Font().Cramped());
+    top->InheritFont(font, WX(), WY(), RX(), RY());
+    font.SetMathStyle(FractionStyleOf(Font().MathStyle()), true);
+    top->Next()->InheritFont(font, WX(), WY(), RX(), RY());
+}
+
+// TeX's rule 15c with the MATH table's constants: the upper line's baseline StackTopShiftUp
+// above the baseline, the lower one's StackBottomShiftDown below it (their display-style
+// values in display style), both moved apart by halves of what the boxes lack of StackGapMin
+// (StackDisplayStyleGapMin); the null delimiters (\nulldelimiterspace, 1.2 pt of 10) at either
+// end unless brackets hold the stack.
+TExprStand::TTexStack TExprStand::TexLayout() {
+    using C = surface::TMathConstant;
+    bool display = Font().MathStyle() == TMathStyle::Display;
+    TExprClass* top = Son();
+    TExprClass* bottom = top->Next();
+    long long topAbove = top->TexBaseline(), topBelow = top->Height() - topAbove;
+    long long bottomAbove = bottom->TexBaseline(), bottomBelow = bottom->Height() - bottomAbove;
+    long long u = MathPixels(display ? C::StackTopDisplayStyleShiftUp : C::StackTopShiftUp);
+    long long v =
+        MathPixels(display ? C::StackBottomDisplayStyleShiftDown : C::StackBottomShiftDown);
+    long long gapMin = MathPixels(display ? C::StackDisplayStyleGapMin : C::StackGapMin);
+    long long lack = gapMin - ((u - topBelow) - (bottomAbove - v));
+    if (lack > 0) {
+        u += lack / 2;
+        v += lack - lack / 2;
+    }
+    auto clamp = [](long long x) { return int(std::clamp(x, -1000000LL, 1000000LL)); };
+    TTexStack t;
+    t.TopShift = clamp(u), t.BottomShift = clamp(v);
+    t.Above = clamp(std::max(u + topAbove, bottomAbove - v));
+    t.Below = clamp(std::max(v + bottomBelow, topBelow - u));
+    bool bracketed = Parent() && std::string_view(Parent()->ClassName()) == "TExprBracketed";
+    t.Pad = bracketed ? 0 : Round(0.12L * Surface().Em());
+    return t;
+}
+
 int TExprStand::CalcWidth() {
     int w = 0;
     for (TExprClass* m = Son(); m; m = m->Next())
         w = std::max(w, m->Width());
+    if (TexStack()) return Saturate((long long)w + 2LL * TexLayout().Pad);
     return w;
 }
 
 int TExprStand::CalcHeight() {
+    if (TexStack()) {
+        TTexStack t = TexLayout();
+        return Saturate((long long)t.Above + t.Below);
+    }
     long long h = 0;
     for (TExprClass* m = Son(); m && h < kMaxExtent; m = m->Next())
         h += m->Height();
     return Saturate(h);
 }
 
+int TExprStand::CalcMidLine(bool lowerSide) {
+    if (!TexStack()) return TExprParent::CalcMidLine(lowerSide);
+    TTexStack t = TexLayout();
+    int up = t.Above - TexAxis();
+    return lowerSide ? up - (t.Above + t.Below - 1) : up;
+}
+
 // Codes other than centred and right draw as left-aligned lines.
 void TExprStand::Paint(int x, int y) {
     int w = Width();
+    if (TexStack()) {
+        TTexStack t = TexLayout();
+        int baseline = y + t.Above, inner = w - 2 * t.Pad;
+        auto left = [&](TExprClass* m) {
+            int room = inner - m->Width();
+            int offset = FStandAlign == saCentre ? room / 2 : FStandAlign == saRight ? room : 0;
+            return x + t.Pad + offset;
+        };
+        TExprClass* top = Son();
+        TExprClass* bottom = top->Next();
+        top->Draw(left(top), baseline - t.TopShift - top->TexBaseline(), alLeftTop, alLeftTop);
+        bottom->Draw(left(bottom), baseline + t.BottomShift - bottom->TexBaseline(), alLeftTop,
+                     alLeftTop);
+        return;
+    }
     long long top = y;
     for (TExprClass* m = Son(); m && top - y < kMaxExtent; m = m->Next()) {
         switch (FStandAlign) {

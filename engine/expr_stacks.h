@@ -21,8 +21,21 @@ class TExprStand : public TExprParent {
     void Paint(int x, int y) override;
     int CalcWidth() override;
     int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+    // Two lines are the parts of a fraction without a bar: one TeX style smaller, the lower one
+    // cramped.
+    void SonFontNotify() override;
 
   private:
+    // The TeX look's placement of two lines: rows above and below the baseline, the upper
+    // line's baseline above it and the lower one's below it, and the room at each end.
+    struct TTexStack {
+        int Above = 0, Below = 0, TopShift = 0, BottomShift = 0, Pad = 0;
+    };
+    // Two lines in the TeX look: \binom, \atop, \choose and \genfrac without a bar.
+    bool TexStack();
+    TTexStack TexLayout();
+
     std::uint8_t FStandAlign;
 };
 

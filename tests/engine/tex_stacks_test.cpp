@@ -1,0 +1,134 @@
+// The TeX look's stacks without a bar (\binom, \atop, \choose): the lines placed by the MATH
+// table's stack shifts and gaps (Latin Modern Math at 100 pixels per em, so a value of the
+// table is a tenth of it in pixels), pinned with leaves of fixed boxes on the recording surface.
+#include "engine/expr_brackets.h"
+#include "engine/expr_stacks.h"
+#include "support/fixtures.h"
+#include "support/leaf.h"
+#include "surface/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace mathpic::engine;
+using testing_support::Leaf;
+using testing_support::TLeaf;
+
+namespace {
+
+// A leaf named for the log; its baseline is its axis row plus the 25 pixel axis of its font.
+std::unique_ptr<TLeaf> Part(const char* name, int w, int h, int mid) {
+    auto leaf = Leaf(w, h, mid);
+    leaf->Name = name;
+    return leaf;
+}
+
+PExpr Lines(std::unique_ptr<TLeaf> top, std::unique_ptr<TLeaf> bottom) {
+    top->SetNext(std::move(bottom));
+    return top;
+}
+
+struct TTexBoard {
+    mathpic::surface::TCanvas Canvas;
+    mathpic::surface::TRecorder Recorder;
+    TTexBoard() {
+        Canvas.SetLook(TLook::Tex);
+        Canvas.SetRecorder(&Recorder);
+    }
+    // Lays root out in the style, draws it at (0, 0) and gives each named leaf's top-left corner.
+    std::map<std::string, std::pair<int, int>> Draw(TExprClass& root, TMathStyle style) {
+        mathpic::surface::TFont font = testing_support::MakeFont("Latin Modern Math", -100);
+        font.SetMathStyle(style, false);
+        testing_support::Attach(root, Canvas, font);
+        root.Draw(0, 0, alLeftTop, alLeftTop);
+        std::map<std::string, std::pair<int, int>> at;
+        for (const std::string& line : Recorder.Lines) {
+            char name[32];
+            int x, y;
+            if (std::sscanf(line.c_str(), "Leaf %31s %d %d", name, &x, &y) == 3) at[name] = {x, y};
+        }
+        return at;
+    }
+};
+
+// Rule 15c: the lines' baselines by the style's shifts, moved apart by halves when their boxes
+// come nearer to each other than the style's gap.
+TEST(TexStack, ShiftsAndGapsOfTheTable) {
+    const struct {
+        const char* Name;
+        TMathStyle Style;
+        int TopHeight, TopMid, BottomHeight, BottomMid;
+        int TopShift, BottomShift; // baselines above and below the stack's
+    } cases[] = {
+        // display: StackTopDisplayStyleShiftUp 677, StackBottomDisplayStyleShiftDown 686
+        {"display shifts", TMathStyle::Display, 30, 5, 30, 5, 68, 69},
+        // a top line 50 deep over a bottom one 100 high: 13 rows apart, 41 short of
+        // StackDisplayStyleGapMin 280, moved 20 up and 21 down
+        {"display gap", TMathStyle::Display, 80, 5, 100, 75, 88, 90},
+        // text: StackTopShiftUp 444, StackBottomShiftDown 345 (34.5, to even)
+        {"text shifts", TMathStyle::Text, 30, 5, 30, 5, 44, 34},
+        // 72 rows of overlap and StackGapMin 120: 42 each way
+        {"text gap", TMathStyle::Text, 80, 5, 100, 75, 86, 76},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTexBoard board;
+        TExprStand stand(Lines(Part("top", 40, c.TopHeight, c.TopMid),
+                               Part("bottom", 20, c.BottomHeight, c.BottomMid)),
+                         saCentre);
+        auto at = board.Draw(stand, c.Style);
+        const int baseline = stand.TexBaseline();
+        EXPECT_EQ(baseline - c.TopShift, at["top"].second + c.TopMid + 25);
+        EXPECT_EQ(baseline + c.BottomShift, at["bottom"].second + c.BottomMid + 25);
+        // the box holds both lines exactly
+        EXPECT_EQ(at["top"].second, 0);
+        EXPECT_EQ(at["bottom"].second + c.BottomHeight, stand.Height());
+        // centred, with 12 pixels (1.2 pt of 10) at each end
+        EXPECT_EQ(stand.Width(), 40 + 2 * 12);
+        EXPECT_EQ(at["top"].first, 12);
+        EXPECT_EQ(at["bottom"].first, 12 + 10);
+    }
+}
+
+// Brackets around the stack replace the null delimiters at its ends.
+TEST(TexStack, NoRoomAtTheEndsInsideBrackets) {
+    auto stand = std::make_unique<TExprStand>(
+        Lines(Part("top", 40, 30, 5), Part("bottom", 20, 30, 5)), saCentre);
+    TExprStand* s = stand.get();
+    TExprBracketed binomial(std::move(stand), bkRound, bkRound);
+    TTexBoard board;
+    board.Draw(binomial, TMathStyle::Display);
+    EXPECT_EQ(s->Width(), 40);
+}
+
+// The lines are set in the style a fraction's parts take, the lower one cramped; a stack of
+// other than two lines keeps its parent's style and its lines' boxes one under the other.
+TEST(TexStack, LinesOneStyleSmaller) {
+    TTexBoard board;
+    auto top = Part("top", 10, 10, 5), bottom = Part("bottom", 10, 10, 5);
+    TLeaf *t = top.get(), *b = bottom.get();
+    TExprStand stand(Lines(std::move(top), std::move(bottom)), saCentre);
+    board.Draw(stand, TMathStyle::Display);
+    EXPECT_EQ(t->Font().MathStyle(), TMathStyle::Text);
+    EXPECT_FALSE(t->Font().Cramped());
+    EXPECT_EQ(b->Font().MathStyle(), TMathStyle::Text);
+    EXPECT_TRUE(b->Font().Cramped());
+
+    TTexBoard other;
+    auto one = Part("one", 10, 10, 5), two = Part("two", 10, 12, 5),
+         three = Part("three", 10, 8, 4);
+    TLeaf* first = one.get();
+    two->SetNext(std::move(three));
+    one->SetNext(std::move(two));
+    TExprStand lines(std::move(one), saLeft);
+    auto at = other.Draw(lines, TMathStyle::Display);
+    EXPECT_EQ(first->Font().MathStyle(), TMathStyle::Display);
+    EXPECT_EQ(lines.Height(), 30);
+    EXPECT_EQ(at["three"].second, 22);
+}
+
+} // namespace
