@@ -80,7 +80,7 @@ set(MATHPIC_HEADER_ROOT ${CMAKE_INSTALL_INCLUDEDIR}/mathpic)
 set(MATHPIC_PUBLIC_HEADERS
     surface/canvas.h surface/codec.h surface/color.h surface/device.h surface/font.h surface/metrics.h
     engine/engine.h engine/expr_node.h engine/expr_bigops.h engine/expr_brackets.h engine/expr_codes.h
-    engine/expr_dump.h engine/expr_fractions.h engine/expr_scripts.h engine/expr_stacks.h
+    engine/expr_dump.h engine/expr_fences.h engine/expr_fractions.h engine/expr_scripts.h engine/expr_stacks.h
     engine/expr_symbols.h engine/expr_text.h engine/expr_boxes.h engine/expr_marks.h
     translator/expr_builder.h translator/expr_error.h translator/tex_reader.h
     translator/unicode_input.h

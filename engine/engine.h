@@ -3,6 +3,7 @@
 #include <mathpic/engine/expr_bigops.h>
 #include <mathpic/engine/expr_boxes.h>
 #include <mathpic/engine/expr_brackets.h>
+#include <mathpic/engine/expr_fences.h>
 #include <mathpic/engine/expr_fractions.h>
 #include <mathpic/engine/expr_marks.h>
 #include <mathpic/engine/expr_node.h>

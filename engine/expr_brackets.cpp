@@ -103,6 +103,10 @@ char32_t DelimiterCharacter(std::uint8_t kind, bool right) {
 
 } // namespace
 
+int BracketBoxWidth(std::uint8_t kind, int hb, int wx) {
+    return KindBoxWidth(ValidKind(kind), hb, wx);
+}
+
 std::vector<TPoint> BracketOutline(std::uint8_t kind, bool right, int hb, int wx, int wy) {
     std::vector<TPoint> pts;
     int d = (hb - 11 * wy) / 2;

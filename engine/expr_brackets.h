@@ -53,6 +53,8 @@ class TExprBracketed : public TExprChain {
 // The outline of a bracket as poly-Bezier points relative to the top-left of its box, for a
 // node of height hb. Right brackets are mirrored within their box (the bar is moved).
 std::vector<surface::TPoint> BracketOutline(std::uint8_t kind, bool right, int hb, int wx, int wy);
+// The width of the box a bracket of the kind takes beside a node of height hb.
+int BracketBoxWidth(std::uint8_t kind, int hb, int wx);
 
 class TExprRound : public TExprBracketed {
   public:

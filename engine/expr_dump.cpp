@@ -219,6 +219,16 @@ void TExprMatrix::Describe(TNodeDescription& d) const {
     Json(d, "rowCount", std::to_string(RowCount()));
 }
 
+// The fences' kinds in order, a closing form marked ', such as 6 4 6'.
+void TExprFenced::Describe(TNodeDescription& d) const {
+    TExprParent::Describe(d);
+    std::string kinds;
+    for (const TFence& f : Fences())
+        kinds += (kinds.empty() ? "" : " ") + std::to_string(f.Kind) + (f.Closing ? "'" : "");
+    d.Text = " " + kinds;
+    Json(d, "fences", JsonString(kinds));
+}
+
 // The columns' alignments as l c r, a | for each rule.
 void TExprTable::Describe(TNodeDescription& d) const {
     TExprParent::Describe(d);

@@ -1,0 +1,224 @@
+#include "expr_fences.h"
+
+#include "expr_brackets.h"
+
+#include <algorithm>
+
+namespace mathpic::engine {
+namespace {
+
+using surface::TPoint;
+
+// Extents are held far below the int range, as the stacks hold theirs.
+constexpr long long kMaxExtent = 1000000;
+
+int Saturate(long long v) {
+    return int(std::clamp(v, -kMaxExtent, kMaxExtent));
+}
+
+bool ValidFence(TFence f) {
+    return f.Kind >= fkRound && f.Kind <= fkLastKind;
+}
+
+// The angle and the slash widen as they grow, up to a bound, as TeX's larger variants do.
+int AngleWidth(int h, int wx) {
+    return std::clamp(h / 4, 5 * wx, 12 * wx);
+}
+int SlashWidth(int h, int wx) {
+    return std::clamp(h / 3, 4 * wx, 16 * wx);
+}
+// An arrow's head is as wide as its box less a stroke on each side.
+int ArrowWidth(int h, int wx) {
+    return std::clamp(h / 5, 7 * wx, 12 * wx);
+}
+
+} // namespace
+
+TExprFenced::TExprFenced(PExpr pieces, std::vector<TFence> fences)
+    : TExprParent(std::move(pieces)), FFences(std::move(fences)) {
+    FFences.resize(ChainLength(Son()) + 1);
+}
+
+int TExprFenced::FenceWidth(TFence f, int h, int wx) {
+    if (!ValidFence(f)) return 0;
+    switch (f.Kind) {
+    case fkRound:
+    case fkSquare:
+    case fkBrace:
+    case fkBar:
+        return BracketBoxWidth(f.Kind, h, wx);
+    case fkDoubleBar:
+        return 5 * wx;
+    case fkAngle:
+        return AngleWidth(h, wx);
+    case fkFloor:
+    case fkCeil:
+    case fkUpperCorner:
+    case fkLowerCorner:
+        return BracketBoxWidth(bkSquare, h, wx);
+    case fkSlash:
+    case fkBackslash:
+        return SlashWidth(h, wx);
+    case fkUp:
+    case fkDown:
+    case fkUpDown:
+        return ArrowWidth(h, wx);
+    case fkDoubleUp:
+    case fkDoubleDown:
+    case fkDoubleUpDown:
+        return ArrowWidth(h, wx) + 2 * wx;
+    }
+    return 0;
+}
+
+void TExprFenced::Extents(int& up, int& down) {
+    long long above = 0, below = 0;
+    for (TExprClass* m = Son(); m; m = m->Next()) {
+        above = std::max(above, m->MidLineUp() + 1LL);
+        below = std::max(below, (long long)m->Height() - m->MidLineUp() - 1);
+    }
+    up = Saturate(above), down = Saturate(below);
+}
+
+int TExprFenced::CalcHeight() {
+    int up, down;
+    Extents(up, down);
+    return Saturate((long long)up + down + 2LL * WY());
+}
+
+int TExprFenced::CalcMidLine(bool lowerSide) {
+    int up, down;
+    Extents(up, down);
+    return lowerSide ? -Saturate((long long)down + WY()) : Saturate((long long)up - 1 + WY());
+}
+
+int TExprFenced::CalcWidth() {
+    int h = Height();
+    long long w = 0;
+    for (TFence f : FFences)
+        w += FenceWidth(f, h, WX());
+    for (TExprClass* m = Son(); m && w < kMaxExtent; m = m->Next())
+        w += m->Width();
+    return Saturate(w);
+}
+
+void TExprFenced::Paint(int x, int y) {
+    int h = Height();
+    int axis = Saturate((long long)y + MidLineUp());
+    long long left = x;
+    TExprClass* m = Son();
+    for (std::size_t i = 0; i < FFences.size() && left - x <= kMaxExtent; ++i) {
+        PaintFence(FFences[i], Saturate(left), y, h);
+        left += FenceWidth(FFences[i], h, WX());
+        if (!m) break;
+        m->Draw(Saturate(left), axis, alLeftTop, alCentre);
+        left += m->Width();
+        m = m->Next();
+    }
+}
+
+// Each shape in its box of FenceWidth, from a stroke below the top to a stroke above the
+// bottom, as the brackets stand; the right-hand forms mirrored in their box.
+void TExprFenced::PaintFence(TFence f, int x, int y, int h) {
+    if (!ValidFence(f)) return;
+    TCanvas& c = *Canvas();
+    SetPenAndBrush();
+    const int wx = WX(), wy = WY();
+    const int w = FenceWidth(f, h, wx);
+    const int top = y + wy, bottom = y + h - 1 - wy, mid = y + h / 2;
+    // a column of the box, mirrored for the right-hand form
+    auto at = [&](int dx) { return f.Closing ? x + w - 1 - dx : x + dx; };
+    auto bar = [&](int dx, int y1, int y2) {
+        int a = at(dx), b = at(dx + wx - 1);
+        c.Rectangle(std::min(a, b), y1, std::max(a, b) + 1, y2 + 1);
+    };
+    auto polygon = [&](std::initializer_list<TPoint> points) {
+        std::vector<TPoint> pts(points);
+        for (TPoint& p : pts)
+            p.X = at(p.X - x);
+        c.Polygon(pts);
+    };
+    switch (f.Kind) {
+    case fkRound:
+    case fkSquare:
+    case fkBrace:
+    case fkBar: {
+        std::vector<TPoint> pts = BracketOutline(f.Kind, f.Closing, h, wx, wy);
+        for (TPoint& p : pts)
+            p.X += x, p.Y += y;
+        c.BeginPath();
+        c.PolyBezier(pts);
+        c.CloseFigure();
+        c.EndPath();
+        c.StrokeAndFillPath();
+        break;
+    }
+    case fkDoubleBar:
+        bar(wx, top, bottom);
+        bar(3 * wx, top, bottom);
+        break;
+    case fkAngle: {
+        int tip = x + wx, end = x + w - 1 - wx;
+        polygon({{end - wx, top},
+                 {tip, mid},
+                 {end - wx, bottom},
+                 {end, bottom},
+                 {tip + wx, mid},
+                 {end, top}});
+        break;
+    }
+    case fkFloor:
+    case fkCeil: {
+        bar(wx, top, bottom);
+        int arm = f.Kind == fkFloor ? bottom - wy + 1 : top;
+        for (int dx = 2 * wx; dx < 4 * wx; dx += wx)
+            bar(dx, arm, arm + wy - 1);
+        break;
+    }
+    case fkUpperCorner:
+    case fkLowerCorner: {
+        // a third of the height down or up from the arm
+        bool upper = f.Kind == fkUpperCorner;
+        int reach = std::max(3 * wy, h / 3);
+        bar(wx, upper ? top : bottom - reach + 1, upper ? top + reach - 1 : bottom);
+        int arm = upper ? top : bottom - wy + 1;
+        for (int dx = 2 * wx; dx < 4 * wx; dx += wx)
+            bar(dx, arm, arm + wy - 1);
+        break;
+    }
+    case fkSlash:
+    case fkBackslash: {
+        // the backslash is the slash's mirror image
+        bool back = f.Kind == fkBackslash;
+        int a = x + wx, b = x + w - 1 - wx;
+        int lowLeft = back ? top : bottom, highRight = back ? bottom : top;
+        c.Polygon(std::vector<TPoint>{
+            {a, lowLeft}, {a + wx, lowLeft}, {b, highRight}, {b - wx, highRight}});
+        break;
+    }
+    default: {
+        // arrows: a shaft, or two, with a head at the end each points to
+        bool twice = f.Kind >= fkDoubleUp && f.Kind <= fkDoubleUpDown;
+        bool up = f.Kind == fkUp || f.Kind == fkUpDown || f.Kind == fkDoubleUp ||
+                  f.Kind == fkDoubleUpDown;
+        bool down = f.Kind != fkUp && f.Kind != fkDoubleUp;
+        int lo = x + wx, hi = x + w - 1 - wx, apex = (lo + hi) / 2;
+        int head = std::min((hi - lo + 2) * 3 / 5, h / 3);
+        int shaftTop = up ? top + head - 1 : top, shaftBottom = down ? bottom - head + 1 : bottom;
+        std::vector<int> shafts;
+        if (twice)
+            shafts = {apex - wx - wx / 2, apex + wx - wx / 2};
+        else
+            shafts = {apex - wx / 2};
+        for (int s : shafts)
+            c.Rectangle(s, shaftTop, s + wx, shaftBottom + 1);
+        if (up) c.Polygon(std::vector<TPoint>{{apex, top}, {hi, top + head}, {lo, top + head}});
+        if (down)
+            c.Polygon(
+                std::vector<TPoint>{{apex, bottom}, {lo, bottom - head}, {hi, bottom - head}});
+        break;
+    }
+    }
+}
+
+} // namespace mathpic::engine
