@@ -210,6 +210,13 @@ TTexReader::TDelimiter TTexReader::Delimiter() {
             return is(TDelimiterKind::None, row.Side == TDelimiterSide::Opening,
                       row.Side == TDelimiterSide::Closing);
         }
+        engine::TFence shape;
+        if ((row.Kind == TTexKind::Symbol || row.Kind == TTexKind::Relation) &&
+            FenceOfCode(row.Code, shape)) {
+            // \backslash and the vertical arrows: characters that grow as delimiters
+            d.Code = row.Code;
+            return is(TDelimiterKind::None, true, true);
+        }
         if (row.Kind == TTexKind::Refused)
             FailNamed(TErrorCode::UnsupportedCommand, t.Name, t.Start);
     }

@@ -592,24 +592,56 @@ void BuildDelimiter(R&, const TTexToken& t, TMathList& list) {
 
 namespace {
 
-// \left D ... \right D: the content between delimiters that grow with it.
+// The fence a delimiter grows as: a bracket kind, or the shape of its character.
+TFence FenceOf(R& r, const TTexToken& at, const TTexReader::TDelimiter& d) {
+    TFence f;
+    if (d.Code) {
+        if (!FenceOfCode(d.Code, f)) r.FailNamed(TErrorCode::UnsupportedCommand, at.Name, at.Start);
+        return f;
+    }
+    f.Kind = std::uint8_t(d.Kind);
+    f.Closing = d.Closing && !d.Opening;
+    return f;
+}
+
+// \left D … \middle D … \right D: the content between delimiters that grow with it. Bracket
+// kinds alone make the bracket node; \middle or another shape the fenced one.
 void Left(R& r, const TTexToken& t, TMathList& list) {
-    // \langle and its kin have no bracket kind that grows with the content
-    auto growing = [&r] {
-        TTexToken d = r.Lexer().Peek();
-        TTexReader::TDelimiter kind = r.Delimiter();
-        if (kind.Code) r.FailNamed(TErrorCode::UnsupportedCommand, d.Name, d.Start);
-        return kind;
+    const TExprRules& rules = r.Rules();
+    std::vector<TFence> fences;
+    TTexReader::TDelimiter outer[2];
+    bool bracketsOnly = true;
+    auto fence = [&] {
+        TTexToken at = r.Lexer().Peek();
+        TTexReader::TDelimiter d = r.Delimiter();
+        bracketsOnly = bracketsOnly && !d.Code;
+        fences.push_back(FenceOf(r, at, d));
+        return d;
     };
-    TTexReader::TDelimiter l = growing();
-    TChain content = r.ReadList(TListEnd::Right);
-    TTexToken e = r.Lexer().Peek();
-    if (e.IsCommand(TTexKind::Middle)) r.FailNamed(TErrorCode::UnsupportedCommand, e.Name, e.Start);
-    if (!e.IsCommand(TTexKind::Right)) r.Fail(TErrorCode::ExpectRight, e.Start);
-    r.Lexer().Take(e);
-    TTexReader::TDelimiter d = growing();
+    outer[0] = fence();
+    TChain pieces;
+    for (;;) {
+        pieces.Append(One(rules, r.ReadList(TListEnd::Right)));
+        TTexToken e = r.Lexer().Peek();
+        if (e.IsCommand(TTexKind::Middle)) {
+            r.Lexer().Take(e);
+            bracketsOnly = false;
+            fence();
+            continue;
+        }
+        if (!e.IsCommand(TTexKind::Right)) r.Fail(TErrorCode::ExpectRight, e.Start);
+        r.Lexer().Take(e);
+        outer[1] = fence();
+        break;
+    }
+    if (bracketsOnly) {
+        list.Add(TAtomClass::Inner,
+                 Bracketed(rules, std::move(pieces), outer[0].Kind, outer[1].Kind), t.Start);
+        return;
+    }
     list.Add(TAtomClass::Inner,
-             Bracketed(r.Rules(), One(r.Rules(), std::move(content)), l.Kind, d.Kind), t.Start);
+             rules.Node<TExprFenced>(pieces.Height + 1, pieces.Release(), std::move(fences)),
+             t.Start);
 }
 
 void Begin(R& r, const TTexToken& t, TMathList& list) {
@@ -757,6 +789,32 @@ constexpr TTexCommand kConstructs[] = {
 
 void BuildRefused(R& r, const TTexToken& t, TMathList&) {
     r.FailNamed(TErrorCode::UnsupportedCommand, t.Name, t.Start);
+}
+
+bool FenceOfCode(char32_t code, TFence& fence) {
+    static constexpr struct {
+        char32_t Code;
+        std::uint8_t Kind;
+        bool Closing;
+    } kShapes[] = {
+        {0x27E8, fkAngle, false},       {0x27E9, fkAngle, true},
+        {0x230A, fkFloor, false},       {0x230B, fkFloor, true},
+        {0x2308, fkCeil, false},        {0x2309, fkCeil, true},
+        {'/', fkSlash, false},          {'\\', fkBackslash, false},
+        {0x2191, fkUp, false},          {0x2193, fkDown, false},
+        {0x2195, fkUpDown, false},      {0x21D1, fkDoubleUp, false},
+        {0x21D3, fkDoubleDown, false},  {0x21D5, fkDoubleUpDown, false},
+        {0x27EE, fkRound, false},       {0x27EF, fkRound, true},
+        {0x231C, fkUpperCorner, false}, {0x231D, fkUpperCorner, true},
+        {0x231E, fkLowerCorner, false}, {0x231F, fkLowerCorner, true},
+    };
+    for (const auto& s : kShapes)
+        if (s.Code == code) {
+            fence.Kind = s.Kind;
+            fence.Closing = s.Closing;
+            return true;
+        }
+    return false;
 }
 
 TChain Bracketed(const TExprRules& rules, TChain content, TDelimiterKind left,

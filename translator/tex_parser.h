@@ -3,6 +3,7 @@
 // arguments of a command, the environments. A command's row (tex_tables.h) names its builder,
 // which reads the command's arguments through this class and adds its atoms to the list being
 // read. Internal to the translator.
+#include "engine/expr_fences.h"
 #include "translator/tex_lexer.h"
 #include "translator/tex_mathlist.h"
 
@@ -158,6 +159,9 @@ class TTexReader {
 // content between two delimiters of the kinds, growing with it.
 TChain Bracketed(const TExprRules& rules, TChain content, TDelimiterKind left,
                  TDelimiterKind right);
+
+// The shape a delimiter character grows in (⟨ ⌊ ⌈ / \ ↑ …), false for one no fence draws.
+bool FenceOfCode(char32_t code, engine::TFence& fence);
 
 // Reads an environment after its \begin (taken): its name, then its row's builder.
 void ReadEnvironment(TTexReader& reader, const TTexToken& begin, TMathList& list);

@@ -154,7 +154,7 @@ constexpr TTexCommand kCommands[] = {
     Sym("neg", 172), Sym("lnot", 172),
     Sym("degree", 176),
     Sign("angle", scAngle),
-    // brackets that do not grow: drawn at the size of a letter, refused after \left
+    // brackets drawn at the size of a letter; after \left they grow as fences
     Sym("langle", 10216, TDelimiterSide::Opening), Sym("rangle", 10217, TDelimiterSide::Closing),
     Sym("lfloor", 8970, TDelimiterSide::Opening), Sym("rfloor", 8971, TDelimiterSide::Closing),
     Sym("lceil", 8968, TDelimiterSide::Opening), Sym("rceil", 8969, TDelimiterSide::Closing),

@@ -205,6 +205,42 @@ TEST(TexEnvironments, MultlineStaggersItsRows) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Fences
+
+// \left, \middle and \right with any delimiter LaTeX grows: brackets alone make the bracket
+// node, a \middle or another shape the fenced one, its fences in the order written.
+TEST(TexFences, EveryDelimiterGrows) {
+    struct TCase {
+        const char* Tex;
+        const char* Node; // the start of the root's dump
+    } cases[] = {
+        {R"(\left( a \right))", "TExprBracketed"},
+        {R"(\left\langle a \right\rangle)", "TExprFenced 6 6'"},
+        {R"(\left< a \right>)", "TExprFenced 6 6'"},
+        {R"(\left\langle a \middle| b \right\rangle)", "TExprFenced 6 4 6'"},
+        {R"(\left\{ x \;\middle|\; x>0 \right\})", "TExprFenced 3 4 3'"},
+        {R"(\left. a \middle/ b \right.)", "TExprFenced 0 9 0"},
+        {R"(\left\lfloor a \right\rfloor)", "TExprFenced 7 7'"},
+        {R"(\left\lceil a \right\rceil)", "TExprFenced 8 8'"},
+        {R"(\left\backslash a \right/)", "TExprFenced 10 9"},
+        {R"(\left\uparrow a \right\Downarrow)", "TExprFenced 11 15"},
+        {R"(\left\updownarrow a \right\Updownarrow)", "TExprFenced 13 16"},
+        {R"(\left\lgroup a \right\rgroup)", "TExprFenced 1 1'"},
+        {R"(\left\ulcorner a \right\lrcorner)", "TExprFenced 17 18'"},
+        {R"(\left\| a \middle\| b \right\|)", "TExprFenced 5 5 5"},
+        {R"(\left( a \middle\vert b \middle\vert c \right))", "TExprFenced 1 4 4 1'"},
+    };
+    for (const TCase& c : cases) {
+        std::string tree = mathpic::engine::Dump(
+            mathpic::translator::BuildUtf8(c.Tex, mathpic::translator::TInputLanguage::Tex).get());
+        EXPECT_EQ(tree.rfind(c.Node, 0), 0u) << c.Tex << ": " << tree;
+    }
+    // what stands between the fences is drawn in order
+    EXPECT_EQ(Rows(R"(\left\langle a \middle| b+c \right\rangle)"),
+              std::vector<std::string>{"ab+c"});
+}
+
+// ---------------------------------------------------------------------------------------------
 // Refusals
 
 struct TEnvError {
