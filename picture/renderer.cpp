@@ -143,8 +143,9 @@ void CheckResolution(int dpi) {
     if (dpi < 24 || dpi > 1200) throw std::out_of_range("picture: resolution outside 24..1200 dpi");
 }
 
-surface::TLook DefaultLook(translator::TInputLanguage) {
-    return surface::TLook::Classic;
+surface::TLook DefaultLook(translator::TInputLanguage language) {
+    return language == translator::TInputLanguage::Tex ? surface::TLook::Tex
+                                                       : surface::TLook::Classic;
 }
 
 TSettings SettingsOf(const TRenderStyle& style) {

@@ -71,9 +71,9 @@ struct TRenderStyle {
                                    // engine::TDecimalPointScope); or '.' / ','
     // The notation of the formula: the formula language or TeX (read whole, strict or not).
     translator::TInputLanguage Language = translator::TInputLanguage::Formula;
-    // The look the formula is laid out in; unset, the notation's own: classic for both for
-    // now. The TeX look sets the formula in Face when it is installed and has an OpenType
-    // MATH table, otherwise in Latin Modern Math.
+    // The look the formula is laid out in; unset, the notation's own: TeX's for TeX, classic
+    // for the formula language. The TeX look sets the formula in Face when it is installed and has
+    // an OpenType MATH table, otherwise in Latin Modern Math.
     std::optional<TLook> Look;
     // The formula set in a line of text: it starts in TeX's text style rather than display
     // style (limits beside big operators, smaller fractions in the TeX look).

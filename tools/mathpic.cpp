@@ -587,7 +587,7 @@ int Run(QGuiApplication& app) {
                             "FACE", "Comic Sans MS");
     QCommandLineOption look("look",
                             "Lay the formula out by its own classic rules or by TeX's from a "
-                            "math font: classic or tex (default classic).",
+                            "math font: classic or tex (default tex with --tex, else classic).",
                             "LOOK");
     QCommandLineOption inlineStyle(
         "inline", "Set the formula as in a line of text: TeX's text style rather than display "

@@ -26,6 +26,7 @@ TRenderStyle TexIn(const char* face) {
     style.Face = face;
     style.Points = 20;
     style.Language = TInputLanguage::Tex;
+    style.Look = mathpic::picture::TLook::Classic; // in the face asked for
     return style;
 }
 

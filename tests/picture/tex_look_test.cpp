@@ -27,15 +27,19 @@ TRenderStyle TexStyle(std::optional<TLook> look = TLook::Tex) {
     return style;
 }
 
-TEST(TexLook, ChosenByTheStyleAndClassicByDefault) {
+// TeX is drawn in the TeX look, the formula language in the classic one, unless the style
+// chooses.
+TEST(TexLook, ChosenByTheStyleAndByTheNotation) {
     for (TInputLanguage language : {TInputLanguage::Tex, TInputLanguage::Formula}) {
         TRenderStyle unset = TexStyle(std::nullopt), classic = TexStyle(TLook::Classic),
                      tex = TexStyle(TLook::Tex);
         unset.Language = classic.Language = tex.Language = language;
         const char* formula = language == TInputLanguage::Tex ? R"(\frac{a}{b}+x^2)" : "a/b+x^2";
         QImage byDefault = TRenderer(unset).Render(formula);
-        EXPECT_EQ(byDefault, TRenderer(classic).Render(formula));
-        EXPECT_NE(byDefault, TRenderer(tex).Render(formula));
+        QImage own = TRenderer(language == TInputLanguage::Tex ? tex : classic).Render(formula);
+        QImage other = TRenderer(language == TInputLanguage::Tex ? classic : tex).Render(formula);
+        EXPECT_EQ(byDefault, own);
+        EXPECT_NE(byDefault, other);
     }
 }
 

@@ -11,6 +11,8 @@ mathpic::picture::TRenderer Renderer(mathpic::translator::TInputLanguage languag
     mathpic::picture::TRenderStyle style;
     style.Points = 20;
     style.Language = language;
+    // the trees of both notations, drawn alike
+    style.Look = mathpic::picture::TLook::Classic;
     return mathpic::picture::TRenderer(style);
 }
 

@@ -14,6 +14,7 @@ mathpic::picture::TRenderer Renderer(TInputLanguage language) {
     style.Points = 20;
     style.Face = "DejaVu Math TeX Gyre"; // it has the mathematical alphanumerics
     style.Language = language;
+    style.Look = mathpic::picture::TLook::Classic; // the letters as both notations draw them
     return mathpic::picture::TRenderer(style);
 }
 

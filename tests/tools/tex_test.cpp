@@ -41,7 +41,7 @@ TEST(MathpicTex, DrawsWhatTheFormulaLanguageDraws) {
     };
     for (const TPair& p : pairs) {
         SCOPED_TRACE(p.Tex);
-        QImage tex = Picture({"--tex", "--size", "20", "--", p.Tex});
+        QImage tex = Picture({"--tex", "--look", "classic", "--size", "20", "--", p.Tex});
         QImage formula = Picture({"--size", "20", "--", p.Formula});
         ASSERT_FALSE(tex.isNull());
         EXPECT_EQ(tex.size(), formula.size());
@@ -54,7 +54,7 @@ TEST(MathpicTex, ReadsStandardInputAndPrintsTheTree) {
     TRun same = Mathpic({"--tree", "a/b"});
     EXPECT_EQ(tree.Status, 0) << tree.Err;
     EXPECT_EQ(tree.Out, same.Out);
-    QImage fromInput = Picture({"--tex", "-"}, R"(\sqrt{x})");
+    QImage fromInput = Picture({"--tex", "--look", "classic", "-"}, R"(\sqrt{x})");
     EXPECT_TRUE(fromInput == Picture({"SQRT(x)"}));
 }
 
@@ -135,8 +135,8 @@ namespace {
 TEST(MathpicTex, LookAndInlineOptions) {
     const QStringList tex{"--tex", "--size", "20", "--", R"(\sum_{i=1}^n \frac{1}{i})"};
     QImage classic = Picture(QStringList{"--look", "classic"} + tex);
-    EXPECT_TRUE(classic == Picture(tex));
     QImage texLook = Picture(QStringList{"--look", "tex"} + tex);
+    EXPECT_TRUE(texLook == Picture(tex));
     EXPECT_FALSE(texLook.isNull());
     EXPECT_FALSE(texLook == classic);
     EXPECT_FALSE(Picture(QStringList{"--look", "tex", "--size", "20", "x+1"}) ==
