@@ -106,6 +106,12 @@ const TDrawnCase kSymbols[] = {
     {"WikipediaArrows", R"(a\rarr b\Larr c\hArr d)", "a→b⇐c⇔d"},
     {"WikipediaSigns", R"(p\and q\or r)", "p∧q∨r"},
     {"PastedSigns", "∀x∃y:A∪B∩C∉∅,f:a↦⟨a⟩", "∀x∃y:A∪B∩C∉∅,f:a↦⟨a⟩"},
+    {"NotBeforeRelations", R"(a\not=b\not\in C\not\subset D\not<E\not\prec F)", "a≠b∉C⊄D<E≺F"},
+    {"Spaced", R"(a\hspace{1em}b\kern-2pt c\mkern3mu d\mskip 6mu plus 1mu e\hskip 1ex f)",
+     "abcdef"},
+    {"Hidden", R"(a\phantom{xy}b\hphantom{z}c\vphantom{\frac{p}{q}}d)", "abcd"},
+    {"Boxes", R"(\smash[b]{y}+\raisebox{1ex}{t}+\rule{1em}{1ex}u)", "y+t+u"},
+    {"Marked", R"(\underline{ab}\overleftarrow{cd}\underrightarrow{e}\overbrace{f})", "abcdef"},
 };
 INSTANTIATE_TEST_SUITE_P(Symbols, TexDraws, ::testing::ValuesIn(kSymbols),
                          [](const auto& info) { return std::string(info.param.Id); });
