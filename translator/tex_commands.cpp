@@ -214,6 +214,8 @@ bool LimitsWanted(R& r, bool byDefault) {
             limits = true;
         else if (n.IsCommand("nolimits"))
             limits = false;
+        else if (n.IsCommand("displaylimits"))
+            limits = r.Style() == TTexStyle::Display;
         else
             return limits;
         r.Lexer().Take(n);
@@ -768,6 +770,7 @@ constexpr TTexCommand kConstructs[] = {
     Sized("normalsize", 1.0L), Sized("large", 1.2L), Sized("Large", 1.44L), Sized("LARGE", 1.728L),
     Sized("huge", 2.074L), Sized("Huge", 2.488L),
     Row("limits", Ignored, K::Ignored), Row("nolimits", Ignored, K::Ignored),
+    Row("displaylimits", Ignored, K::Ignored),
     Row("mathnormal", Ignored, K::Ignored), Row("allowdisplaybreaks", Ignored, K::Ignored),
     Row("DOTSB", Ignored, K::Ignored), Row("DOTSI", Ignored, K::Ignored), Row("DOTSX", Ignored, K::Ignored),
     Row("leftroot", IgnoredArgument), Row("uproot", IgnoredArgument),

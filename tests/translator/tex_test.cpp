@@ -268,6 +268,18 @@ TEST(TexReader, ClassCommandsSetTheAtomsClass) {
     EXPECT_EQ(TexTree(R"(\mathop{X}\nolimits_a^b)").rfind("TExprIndex{", 0), 0u);
 }
 
+// \displaylimits, the last of the limits switches, gives the style's own placement back: limits
+// under and over in display style, scripts beside in the smaller ones.
+TEST(TexReader, DisplayLimitsPlacesLimitsByTheStyle) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(\sum\nolimits\displaylimits_a^b)", "TExprSumma{"},
+        {R"(\textstyle\sum\limits\displaylimits_a^b)", "TExprIndex{"},
+        {R"(\textstyle\sum\displaylimits\limits_a^b)", "TExprSumma{"},
+    };
+    for (const auto& [tex, head] : cases)
+        EXPECT_EQ(TexTree(tex).rfind(head, 0), 0u) << tex << ": " << TexTree(tex);
+}
+
 // \ce turns mhchem's notation into TeX: symbols upright, counts after a symbol lowered, a
 // leading count kept, charges raised, reaction signs as arrows.
 TEST(TexChemistry, NotationBecomesTex) {
