@@ -269,10 +269,16 @@ TExprTable::TExprTable(PExpr cells, int rowCount, TLayout layout)
     FRowCount = int(std::clamp<long long>(rowCount, 0, filled));
 }
 
+// The room across is in strokes in the classic look, in mu (an eighteenth of the em) in TeX's.
 long long TExprTable::GapWidth(int c) const {
     bool last = c >= ColCount();
     int gap = last ? FLayout.GapAfter : FLayout.Columns[std::size_t(c)].Gap;
     int rules = last ? FLayout.RulesAfter : FLayout.Columns[std::size_t(c)].Rules;
+    if (FTexEm > 0) {
+        int tex = last ? -1 : FLayout.Columns[std::size_t(c)].TexGap;
+        long long room = std::llround(std::max(tex >= 0 ? tex : gap, 0) * FTexEm / 18);
+        return room + RulesWidth(rules, WX());
+    }
     return (long long)std::max(gap, 0) * WX() + RulesWidth(rules, WX());
 }
 
@@ -284,7 +290,8 @@ std::uint8_t TExprTable::RulesAbove(int r) const {
 // last only the rules, half the row room from the row.
 long long TExprTable::RowGapHeight(int r) const {
     int rules = RulesAbove(r);
-    long long room = (long long)std::max(FLayout.RowGap, 0) * WY();
+    long long room = FTexEm > 0 ? std::llround(std::max(FLayout.TexJot, 0) * FTexEm / 10)
+                                : (long long)std::max(FLayout.RowGap, 0) * WY();
     if (r == 0 || r == FRowCount) room = rules ? room / 2 : 0;
     return room + RulesWidth(rules, WY());
 }
@@ -293,17 +300,22 @@ void TExprTable::Measure() {
     if (!(FToChange & tcOwn10)) return;
     FToChange &= ~std::uint32_t(tcOwn10);
     int cols = ColCount();
+    // TeX's rows share a baseline and are at least a strut high and deep (the array strut of
+    // 0.7 and 0.3 of \baselineskip, 1.2 em, times \arraystretch); the classic rows share an axis.
+    FTexEm = TexLook() ? Surface().Em() : 0;
+    long double strut = 1.2L * FTexEm * std::clamp(FLayout.TexStretch, 0.0L, 10.0L);
+    int strutUp = Round(0.7L * strut), strutDown = Round(0.3L * strut);
+    FUps.assign(std::size_t(FRowCount), FTexEm > 0 ? strutUp : 0);
+    FDowns.assign(std::size_t(FRowCount), FTexEm > 0 ? strutDown : 0);
     FWidths.assign(std::size_t(cols), 0);
-    FUps.assign(std::size_t(FRowCount), 0);
-    FDowns.assign(std::size_t(FRowCount), 0);
     TExprClass* m = Son();
     for (int r = 0; r < FRowCount; ++r)
         for (int c = 0; c < cols && m; ++c, m = m->Next()) {
             FWidths[std::size_t(c)] = std::max(FWidths[std::size_t(c)], m->Width());
-            FUps[std::size_t(r)] =
-                std::max(FUps[std::size_t(r)], Saturate((long long)m->MidLineUp() + 1));
-            FDowns[std::size_t(r)] = std::max(
-                FDowns[std::size_t(r)], Saturate((long long)m->Height() - m->MidLineUp() - 1));
+            long long up = FTexEm > 0 ? m->TexBaseline() : m->MidLineUp() + 1LL;
+            FUps[std::size_t(r)] = std::max(FUps[std::size_t(r)], Saturate(up));
+            FDowns[std::size_t(r)] =
+                std::max(FDowns[std::size_t(r)], Saturate((long long)m->Height() - up));
         }
     FLefts.assign(std::size_t(cols), 0);
     long long x = 0;
@@ -337,6 +349,11 @@ int TExprTable::CalcMidLine(bool lowerSide) {
     Measure();
     if (FRowCount == 0 || FLayout.Anchor == saCentre) return TExprClass::CalcMidLine(lowerSide);
     std::size_t r = FLayout.Anchor == saLeft ? 0 : std::size_t(FRowCount - 1);
+    if (FTexEm > 0) {
+        // the row's baseline is the table's
+        int up = Saturate(FTops[r] + FUps[r] - TexAxis());
+        return lowerSide ? Saturate(up - (FHeight - 1)) : up;
+    }
     int up = Saturate(FTops[r] + FUps[r]); // the rows above the axis, the axis row included
     return lowerSide ? -Saturate(FHeight - up) : up - 1;
 }
@@ -348,6 +365,7 @@ void TExprTable::Paint(int x, int y) {
     for (int r = 0; r < FRowCount; ++r) {
         std::size_t ri = std::size_t(r);
         int axis = Saturate(y + FTops[ri] + FUps[ri] - 1);
+        long long baseline = y + FTops[ri] + FUps[ri];
         for (int c = 0; c < cols && m; ++c, m = m->Next()) {
             std::size_t ci = std::size_t(c);
             std::uint8_t align =
@@ -357,7 +375,11 @@ void TExprTable::Paint(int x, int y) {
                              (align == saCentre  ? free / 2
                               : align == saRight ? free
                                                  : 0);
-            m->Draw(Saturate(left), axis, alLeftTop, alCentre);
+            if (FTexEm > 0)
+                m->Draw(Saturate(left), Saturate(baseline - m->TexBaseline()), alLeftTop,
+                        alLeftTop);
+            else
+                m->Draw(Saturate(left), axis, alLeftTop, alCentre);
         }
     }
     SetPenAndBrush();

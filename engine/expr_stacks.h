@@ -90,6 +90,7 @@ class TExprTable : public TExprParent {
         std::uint8_t Align = saCentre; // TStandAlign
         int Gap = 0;                   // room before the column
         std::uint8_t Rules = 0;        // vertical rules in the middle of that room
+        int TexGap = -1;               // the room in the TeX look, in mu; below 0: Gap
     };
     struct TLayout {
         std::vector<TColumn> Columns;
@@ -103,6 +104,10 @@ class TExprTable : public TExprParent {
         // What sits on the axis: saLeft the first row's axis, saRight the last row's, saCentre
         // the middle of the whole.
         std::uint8_t Anchor = saCentre;
+        // The TeX look: every row at least as high and deep as a strut of 0.7 and 0.3 of
+        // TexStretch baselineskips (1.2 em), rows touching; TexJot tenths of an em between rows.
+        long double TexStretch = 1;
+        int TexJot = 0;
     };
 
     // rowCount is cut to the rows the cells fill; a row the cells leave short is short.
@@ -132,6 +137,7 @@ class TExprTable : public TExprParent {
     std::vector<int> FWidths, FUps, FDowns;
     std::vector<long long> FLefts, FTops; // each column's left edge, each row's top, from 0
     long long FWidth = 0, FHeight = 0;
+    long double FTexEm = 0; // the em in pixels in the TeX look, else 0
 };
 
 } // namespace mathpic::engine

@@ -36,6 +36,18 @@ constexpr int kArrayRowGap = 3;   // rows of arrays and matrices
 constexpr int kCasesRowGap = 6;   // the \arraystretch of 1.2 that cases set
 constexpr int kDisplayRowGap = 6; // \jot, 3pt, between the rows of a display
 constexpr int kSmallRowGap = 1;
+// The TeX look's room, in mu and tenths of an em.
+constexpr int kTexAlignSep = 36; // 2 em between two aligned pairs
+constexpr int kTexJot = 3;       // \jot, 3pt, added between the rows of a display
+
+// The rows' strut in the TeX look, in \arraystretch: cases stretch it by 1.2, the small
+// matrices' rows stand 0.6 em apart.
+void SetTexRows(TExprTable::TLayout& layout, TTexLayout kind, bool small) {
+    layout.TexStretch = small ? 0.5L : kind == TTexLayout::Cases ? 1.2L : 1.0L;
+    bool display =
+        kind != TTexLayout::Matrix && kind != TTexLayout::Array && kind != TTexLayout::Cases;
+    layout.TexJot = display && !small ? kTexJot : 0;
+}
 
 std::string ReadEnvironmentName(TTexReader& r) {
     TTexLexer& lexer = r.Lexer();
@@ -296,6 +308,7 @@ std::vector<TColumn> ColumnsOf(TTexLayout layout, std::size_t n, std::uint8_t al
         case TTexLayout::AlignAt:
             col.Align = c % 2 ? saLeft : saRight;
             col.Gap = c && c % 2 == 0 && layout == TTexLayout::Align ? kAlignSep : 0;
+            col.TexGap = col.Gap ? kTexAlignSep : 0;
             break;
         case TTexLayout::Cases:
             col.Align = saLeft;
@@ -440,6 +453,7 @@ void ReadTable(TTexReader& r, const TTexToken& begin, const TTexEnvironment& env
         layout.Columns = ColumnsOf(env->Layout, n, align, small);
     }
     layout.RowGap = RowGapOf(env->Layout, small);
+    SetTexRows(layout, env->Layout, small);
     TChain table = BuildTable(r, grid, std::move(layout), env->Layout, begin.Start);
     if (env->Left != TDelimiterKind::None || env->Right != TDelimiterKind::None)
         table = Bracketed(r.Rules(), std::move(table), env->Left, env->Right);
@@ -549,6 +563,7 @@ void ReadSubstack(TTexReader& r, const TTexToken& t, TMathList& list) {
     TExprTable::TLayout layout;
     layout.Columns = ColumnsOf(TTexLayout::Gather, 1, saCentre, true);
     layout.RowGap = kSmallRowGap;
+    SetTexRows(layout, TTexLayout::Array, true);
     list.Add(TAtomClass::Ord, BuildTable(r, grid, std::move(layout), TTexLayout::Array, t.Start),
              t.Start);
 }
@@ -576,6 +591,7 @@ TChain ReadDisplayRows(TTexReader& r) {
     TExprTable::TLayout layout;
     layout.Columns = ColumnsOf(TTexLayout::Gather, 1, saCentre, false);
     layout.RowGap = kDisplayRowGap;
+    SetTexRows(layout, TTexLayout::Gather, false);
     return BuildTable(r, grid, std::move(layout), TTexLayout::Gather, 1);
 }
 

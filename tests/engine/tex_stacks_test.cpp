@@ -1,6 +1,7 @@
-// The TeX look's stacks without a bar (\binom, \atop, \choose): the lines placed by the MATH
-// table's stack shifts and gaps (Latin Modern Math at 100 pixels per em, so a value of the
-// table is a tenth of it in pixels), pinned with leaves of fixed boxes on the recording surface.
+// The TeX look's stacks without a bar (\binom, \atop, \choose), the lines placed by the MATH
+// table's stack shifts and gaps, and its tables, rows on a strut and columns apart by mu (Latin
+// Modern Math at 100 pixels per em, so a value of the table is a tenth of it in pixels), pinned
+// with leaves of fixed boxes on the recording surface.
 #include "engine/expr_brackets.h"
 #include "engine/expr_stacks.h"
 #include "support/fixtures.h"
@@ -129,6 +130,72 @@ TEST(TexStack, LinesOneStyleSmaller) {
     EXPECT_EQ(first->Font().MathStyle(), TMathStyle::Display);
     EXPECT_EQ(lines.Height(), 30);
     EXPECT_EQ(at["three"].second, 22);
+}
+
+// A table of four leaves, two to a row: flat ones (30 rows, the baseline at their bottom) or,
+// in the first cell, a tall one (150 rows, 125 above the baseline).
+struct TTableCase {
+    const char* Name;
+    int Gap, TexGap; // the second column's room, in mu in the TeX look
+    long double Stretch;
+    int Jot;
+    bool Tall;
+    int Left, Pitch; // the second column's left edge; from one row's baseline to the next
+    int Up, Down;    // the first row's height, the last row's depth
+};
+
+// The rows are struts of 0.7 and 0.3 times 1.2 em (84 and 36 rows at 100 pixels per em) that
+// touch, so flat rows stand one baselineskip apart and a tall one pushes only its own row; the
+// columns' room is in mu, 18 of them to the em.
+TEST(TexTable, RowsOnAStrutAndRoomInMu) {
+    const TTableCase cases[] = {
+        {"matrix", 18, -1, 1, 0, false, 40 + 100, 120, 84, 36},
+        // \arraystretch 1.2: a strut of 101 and 43
+        {"cases", 18, -1, 1.2L, 0, false, 40 + 100, 144, 101, 43},
+        {"display rows with a jot", 0, 36, 1, 3, false, 40 + 200, 150, 84, 36},
+        {"a tall row", 18, -1, 1, 0, true, 40 + 100, 120, 125, 36},
+    };
+    for (const TTableCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExprTable::TLayout layout;
+        layout.Columns.resize(2);
+        layout.Columns[0].Align = layout.Columns[1].Align = saLeft;
+        layout.Columns[1].Gap = c.Gap;
+        layout.Columns[1].TexGap = c.TexGap;
+        layout.TexStretch = c.Stretch;
+        layout.TexJot = c.Jot;
+        auto a = c.Tall ? Part("a", 40, 150, 100) : Part("a", 40, 30, 5);
+        auto b = Part("b", 20, 30, 5), d = Part("c", 20, 30, 5), e = Part("d", 20, 30, 5);
+        d->SetNext(std::move(e));
+        b->SetNext(std::move(d));
+        a->SetNext(std::move(b));
+        TExprTable table(std::move(a), 2, layout);
+        TTexBoard board;
+        auto at = board.Draw(table, TMathStyle::Display);
+        const int firstBaseline = c.Up;
+        EXPECT_EQ(at["b"].second + 30, firstBaseline);
+        EXPECT_EQ(at["d"].second + 30, firstBaseline + c.Pitch);
+        EXPECT_EQ(at["b"].first, c.Left);
+        EXPECT_EQ(at["c"].first, 0);
+        EXPECT_EQ(table.Height(), firstBaseline + c.Pitch + c.Down);
+        // centred on the axis
+        EXPECT_EQ(table.TexBaseline(), table.Height() / 2 + 25);
+    }
+}
+
+// An aligned display set [t] or [b] has the baseline of its first or last row.
+TEST(TexTable, TopAndBottomAnchorsGiveARowsBaseline) {
+    for (auto [anchor, baseline] : {std::pair{saLeft, 84}, {saRight, 84 + 120}}) {
+        TExprTable::TLayout layout;
+        layout.Columns.resize(1);
+        layout.Anchor = anchor;
+        auto a = Part("a", 40, 30, 5);
+        a->SetNext(Part("b", 40, 30, 5));
+        TExprTable table(std::move(a), 2, layout);
+        TTexBoard board;
+        board.Draw(table, TMathStyle::Display);
+        EXPECT_EQ(table.TexBaseline(), baseline);
+    }
 }
 
 } // namespace
