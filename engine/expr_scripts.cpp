@@ -185,8 +185,22 @@ TExprLim::TExprLim(PExpr condition) : TExprParent(std::move(condition)) {
     SonCanvasNotify();
 }
 
+// The condition is a lower limit: script style, cramped.
 void TExprLim::SonFontNotify() {
-    if (Son()) Son()->SetFont(ReducedFont(Font()));
+    if (Son()) Son()->SetFont(ScriptFont(true));
+}
+
+// Rule 13a: the condition's top LowerLimitGapMin below the word, and its baseline at least
+// LowerLimitBaselineDropMin below the word's bottom.
+int TExprLim::TexConditionTop() {
+    using C = surface::TMathConstant;
+    int axis = TexAxis();
+    TTexTextBox word = TexTextBox(Surface(), U"lim", axis);
+    long long top = word.Ascent + word.Depth;
+    if (TExprClass* c = Son())
+        top += std::max<long long>(MathPixels(C::LowerLimitGapMin),
+                                   MathPixels(C::LowerLimitBaselineDropMin) - c->TexBaseline());
+    return Saturate(top);
 }
 
 void TExprLim::SonCanvasNotify() {
@@ -202,16 +216,30 @@ int TExprLim::CalcWidth() {
 }
 
 int TExprLim::CalcHeight() {
+    if (TexLook()) return Saturate((long long)TexConditionTop() + HeightOf(Son()));
     return Saturate((long long)Surface().TextHeight(kLim) + HeightOf(Son()));
 }
 
 int TExprLim::CalcMidLine(bool lowerSide) {
+    if (TexLook()) {
+        int axis = TexAxis();
+        int up = TexTextBox(Surface(), U"lim", axis).Ascent - axis;
+        return lowerSide ? Saturate((long long)up - (Height() - 1)) : up;
+    }
     int cy = Surface().TextHeight(kLim);
     if (!lowerSide) return cy / 2;
     return Saturate(-((cy - 1) / 2) - (long long)HeightOf(Son()));
 }
 
 void TExprLim::Paint(int x, int y) {
+    if (TexLook()) {
+        int axis = TexAxis();
+        int cell = TexTextBox(Surface(), U"lim", axis).CellTop;
+        int word = Surface().TextWidth(kLim), w = WidthOf(Son()), top = TexConditionTop();
+        Surface().TextOut(x + std::max(0, (w - word) / 2), y + cell, kLim);
+        DrawIf(Son(), x + std::max(0, (word - w) / 2), y + top, alLeftTop, alLeftTop);
+        return;
+    }
     surface::TSize lim = Surface().TextExtent(kLim);
     int w = WidthOf(Son());
     // measuring the condition may have selected its own font

@@ -56,6 +56,10 @@ class TExprLim : public TExprParent {
     int CalcMidLine(bool lowerSide) override;
     void SonFontNotify() override;
     void SonCanvasNotify() override;
+
+  private:
+    // The TeX look's row of the condition's top.
+    int TexConditionTop();
 };
 
 // An expression (Son), a vertical bar and the substitution (Son2) low at its right.

@@ -3,6 +3,7 @@
 // pinned with leaves of fixed boxes on the recording surface.
 #include "engine/expr_fractions.h"
 #include "engine/expr_scripts.h"
+#include "engine/expr_text.h"
 #include "support/fixtures.h"
 #include "support/leaf.h"
 #include "surface/recorder.h"
@@ -177,6 +178,27 @@ TEST(TexScripts, StyleAndSizeOfAScript) {
         EXPECT_EQ(upper->Font().MathStyle(), c.Script);
         EXPECT_FALSE(upper->Font().Cramped());
         EXPECT_EQ(upper->Font().Height(), c.Height);
+    }
+}
+
+// Rule 13a: the condition of lim below the word, its top LowerLimitGapMin 167 below the word's
+// box, or lower, so that its baseline is LowerLimitBaselineDropMin 600 below it.
+TEST(TexScripts, LimitBelowLim) {
+    const struct {
+        int Height, Mid, Kern;
+    } cases[] = {
+        {20, 2, 60 - 20}, // the baseline drop decides
+        {60, 42, 17},     // the gap decides
+    };
+    for (const auto& c : cases) {
+        TTexBoard board;
+        TExprLim lim(Part("cond", 10, c.Height, c.Mid));
+        auto at = board.Draw(lim, TMathStyle::Display);
+        mathpic::surface::TCanvas& canvas = board.Canvas;
+        canvas.Font.Assign(lim.Font());
+        TTexTextBox word = TexTextBox(canvas, U"lim", 25);
+        EXPECT_EQ(at["cond"].second, word.Ascent + word.Depth + c.Kern);
+        EXPECT_EQ(lim.TexBaseline(), word.Ascent);
     }
 }
 
