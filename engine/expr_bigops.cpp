@@ -1,10 +1,14 @@
 #include "expr_bigops.h"
+
 #include "expr_layout.h"
+#include "expr_symbols.h"
+#include "surface/math_table.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <span>
+#include <typeinfo>
 #include <vector>
 
 namespace mathpic::engine {
@@ -221,22 +225,145 @@ int TExprGroupOp::ColumnWidth() {
     return m;
 }
 
+// Rows and columns from the node's top-left.
+struct TExprGroupOp::TTexLayout {
+    quint32 Glyph = 0;
+    int SignX = 0, SignTop = 0, SignInkTop = 0; // the ink's top row and its rise above the pen
+    int UpperX = 0, UpperTop = 0, LowerX = 0, LowerTop = 0;
+    int OperandX = 0;
+    int Width = 0, Height = 0, Axis = 0;
+};
+
+// The sign is centred on the axis (TeX's rule 13), in display style the face's first form at
+// least DisplayOperatorMinHeight tall. Limits above and below clear the sign by
+// UpperLimitGapMin and LowerLimitGapMin with their baselines UpperLimitBaselineRiseMin above and
+// LowerLimitBaselineDropMin below it, shifted by half the italic correction each way (rule 13a);
+// limits beside an integral are its scripts (rule 18): the upper one raised SuperscriptShiftUp
+// or to SuperscriptBaselineDropMax below the sign's top, the lower one SubscriptShiftDown or
+// SubscriptBaselineDropMin below its bottom. A math face's sign spans its italic correction,
+// so the upper one stands at its advance and the lower one that much further left.
+bool TExprGroupOp::TexLayout(TTexLayout& l) {
+    if (!TexLook() || TexCharacter() == 0) return false;
+    TCanvas& c = Surface();
+    const surface::TMathTable* table = c.MathTable();
+    quint32 base = table ? c.GlyphIndex(TexCharacter()) : 0;
+    if (base == 0) return false;
+    using K = surface::TMathConstant;
+    const double scale = c.MathScale(), em = c.Em();
+    auto px = [&](K k) { return table->Constant(k) * scale; };
+    l.Glyph = base;
+    // a sign the TeX reader sets in text style has a bare placeholder for its operand, one in
+    // display style a strut, whatever style the font carries
+    const bool placeholder = Son() && typeid(*Son()) == typeid(TExprClass);
+    if (Font().MathStyle() == TMathStyle::Display && !placeholder)
+        if (auto form = table->VariantFor(base, true, table->Constant(K::DisplayOperatorMinHeight)))
+            l.Glyph = form->Glyph;
+    const surface::TGlyphMetrics sign = c.GlyphIndexMetrics(l.Glyph);
+    const int italic = Round(table->ItalicCorrection(l.Glyph).value_or(0) * scale);
+    const double axis = px(K::AxisHeight);
+    // a node's baseline below its top: its axis and the axis height at its own size
+    auto baseline = [&](TExprClass* n) {
+        long double ratio = n->Font().Height() < 0 && em > 0 ? -n->Font().Height() / em : 1;
+        return n->MidLineUp() + double(axis * ratio);
+    };
+
+    // rows from the axis, x from the sign's pen
+    const int signTop = -(sign.BlackBoxY / 2), signBottom = signTop + sign.BlackBoxY;
+    const double signBaseline = axis;
+    int top = signTop, bottom = signBottom;
+    int left = 0, right = sign.CellIncX;
+    int upperX = 0, upperTop = 0, lowerX = 0, lowerTop = 0;
+    TExprClass* upper = Twin2();
+    TExprClass* lower = Twin1();
+    if (TexLimitsBeside()) {
+        if (upper) {
+            double rise = std::max(px(K::SuperscriptShiftUp),
+                                   signBaseline - signTop - px(K::SuperscriptBaselineDropMax));
+            upperX = sign.CellIncX;
+            upperTop = Round(signBaseline - rise - baseline(upper));
+        }
+        if (lower) {
+            double drop = std::max(px(K::SubscriptShiftDown),
+                                   signBottom - signBaseline + px(K::SubscriptBaselineDropMin));
+            lowerX = sign.CellIncX - italic;
+            lowerTop = Round(signBaseline + drop - baseline(lower));
+        }
+    } else {
+        const int column =
+            std::max({sign.CellIncX, upper ? upper->Width() : 0, lower ? lower->Width() : 0});
+        l.SignX = (column - sign.CellIncX) / 2;
+        if (upper) {
+            double depth = std::max(0.0, upper->Height() - baseline(upper));
+            double gap =
+                std::max(px(K::UpperLimitGapMin), px(K::UpperLimitBaselineRiseMin) - depth);
+            upperX = (column - upper->Width() + italic) / 2 - l.SignX;
+            upperTop = signTop - Round(gap) - upper->Height();
+        }
+        if (lower) {
+            double height = std::max(0.0, baseline(lower));
+            double gap =
+                std::max(px(K::LowerLimitGapMin), px(K::LowerLimitBaselineDropMin) - height);
+            lowerX = (column - lower->Width() - italic) / 2 - l.SignX;
+            lowerTop = signBottom + Round(gap);
+        }
+        l.SignX = 0;
+    }
+    if (upper) {
+        top = std::min(top, upperTop), bottom = std::max(bottom, upperTop + upper->Height());
+        left = std::min(left, upperX), right = std::max(right, upperX + upper->Width());
+    }
+    if (lower) {
+        top = std::min(top, lowerTop), bottom = std::max(bottom, lowerTop + lower->Height());
+        left = std::min(left, lowerX), right = std::max(right, lowerX + lower->Width());
+    }
+    if (TexLimitsBeside() && (upper || lower)) right += Round(px(K::SpaceAfterScript));
+    int operandX = right;
+    // the strut that sizes the classic sign has no place beside the face's display form
+    TExprClass* operand = dynamic_cast<TExprStrut*>(Son()) ? nullptr : Son();
+    if (operand) {
+        top = std::min(top, -operand->MidLineUp());
+        bottom = std::max(bottom, operand->Height() - operand->MidLineUp());
+        right += operand->Width();
+    }
+    l.SignX = -left;
+    l.SignTop = signTop - top;
+    l.SignInkTop = sign.OriginY;
+    l.UpperX = upperX - left, l.UpperTop = upperTop - top;
+    l.LowerX = lowerX - left, l.LowerTop = lowerTop - top;
+    l.OperandX = operandX - left;
+    l.Width = right - left;
+    l.Height = bottom - top;
+    l.Axis = -top;
+    return true;
+}
+
 int TExprGroupOp::CalcWidth() {
+    if (TTexLayout l; TexLayout(l)) return l.Width;
     long long operand = Son() ? Son()->Width() : 0;
     return ClampToInt(ColumnWidth() + operand + 5LL * WX());
 }
 
 int TExprGroupOp::CalcHeight() {
+    if (TTexLayout l; TexLayout(l)) return l.Height;
     return ClampToInt((long long)Extent(true) + SymbolHeight() + Extent(false));
 }
 
 int TExprGroupOp::CalcMidLine(bool lowerSide) {
+    if (TTexLayout l; TexLayout(l)) return lowerSide ? l.Axis + 1 - l.Height : l.Axis;
     int h = SymbolHeight();
     if (lowerSide) return ClampToInt(-((long long)Extent(true) + (h - 1) / 2));
     return ClampToInt((long long)Extent(false) + h / 2);
 }
 
 void TExprGroupOp::Paint(int x, int y) {
+    if (TTexLayout l; TexLayout(l)) {
+        if (Twin2()) Twin2()->Draw(x + l.UpperX, y + l.UpperTop, alLeftTop, alLeftTop);
+        if (Twin1()) Twin1()->Draw(x + l.LowerX, y + l.LowerTop, alLeftTop, alLeftTop);
+        if (Son() && !dynamic_cast<TExprStrut*>(Son()))
+            Son()->Draw(x + l.OperandX, y + l.Axis, alLeftTop, alCentre);
+        Surface().GlyphOut(x + l.SignX, y + l.SignTop + l.SignInkTop, l.Glyph);
+        return;
+    }
     int m = ColumnWidth();
     int cx = ClampToInt((long long)x + m / 2 + 2LL * WX());
     int ay = ClampToInt((long long)y + MidLineUp());
@@ -374,6 +501,11 @@ void TExprCirc::PaintSmallSymbol(int x, int y) {
 
 TExprIntegral::TExprIntegral(PExpr operand, PExpr lower, PExpr upper, int signCount)
     : TExprGroupOp(std::move(operand), std::move(lower), std::move(upper)), FSignCount(signCount) {}
+
+char32_t TExprIntegral::TexCharacter() const {
+    static constexpr char32_t kSigns[] = {U'\u222B', U'\u222C', U'\u222D', U'\u2A0C'};
+    return FSignCount >= 1 && FSignCount <= 4 ? kSigns[FSignCount - 1] : 0;
+}
 
 // The ellipsis of the form with a count of 0 is measured in this node's own font, so the
 // width does not depend on what the canvas measured last.

@@ -26,6 +26,10 @@ class TExprGroupOp : public TExprTwinParent {
     virtual int CalcSymbolWidth() = 0;
     virtual void PaintSymbol(int x, int y) = 0;
     virtual void PaintSmallSymbol(int x, int y) = 0;
+    // The sign's character in a math face, 0 for one the face cannot set; integrals take
+    // their limits beside the sign.
+    virtual char32_t TexCharacter() const { return 0; }
+    virtual bool TexLimitsBeside() const { return false; }
 
   protected:
     int CalcSymbolHeight();
@@ -33,6 +37,10 @@ class TExprGroupOp : public TExprTwinParent {
     long double Aspect();
 
   private:
+    struct TTexLayout;
+    // In the TeX look with a math face: the face's sign, at its display size in display style,
+    // with its limits placed by the MATH table; false otherwise.
+    bool TexLayout(TTexLayout& layout);
     // The room reserved below (lower) or above the sign.
     int Extent(bool lower);
     int ColumnWidth();
@@ -44,6 +52,7 @@ class TExprSumma : public TExprGroupOp {
   public:
     using TExprGroupOp::TExprGroupOp;
     const char* ClassName() const override { return "TExprSumma"; }
+    char32_t TexCharacter() const override { return U'\u2211'; }
     int CalcSymbolWidth() override;
     void PaintSymbol(int x, int y) override;
     void PaintSmallSymbol(int x, int y) override;
@@ -53,6 +62,7 @@ class TExprProd : public TExprGroupOp {
   public:
     using TExprGroupOp::TExprGroupOp;
     const char* ClassName() const override { return "TExprProd"; }
+    char32_t TexCharacter() const override { return U'\u220F'; }
     int CalcSymbolWidth() override;
     void PaintSymbol(int x, int y) override;
     void PaintSmallSymbol(int x, int y) override;
@@ -62,6 +72,8 @@ class TExprCirc : public TExprGroupOp {
   public:
     using TExprGroupOp::TExprGroupOp;
     const char* ClassName() const override { return "TExprCirc"; }
+    char32_t TexCharacter() const override { return U'\u222E'; }
+    bool TexLimitsBeside() const override { return true; }
     int CalcSymbolWidth() override;
     void PaintSymbol(int x, int y) override;
     void PaintSmallSymbol(int x, int y) override;
@@ -74,6 +86,9 @@ class TExprIntegral : public TExprGroupOp {
     const char* ClassName() const override { return "TExprIntegral"; }
     void Describe(TNodeDescription& d) const override;
     int SignCount() const { return FSignCount; }
+    // One to four signs are one character; other counts keep the drawn row.
+    char32_t TexCharacter() const override;
+    bool TexLimitsBeside() const override { return true; }
 
     int CalcSymbolWidth() override;
     void PaintSymbol(int x, int y) override;

@@ -1,5 +1,6 @@
 // The TeX look's growing glyphs: delimiters, radicals and big operators take the math face's
 // larger forms and assemblies by TeX's rules; pinned by the glyphs the recorder sees.
+#include "engine/expr_bigops.h"
 #include "engine/expr_fractions.h"
 #include "support/fixtures.h"
 #include "support/leaf.h"
@@ -203,6 +204,88 @@ TEST(TexRadicals, TheSignCoversTheRadicandTheGapAndTheRuleByTheTableConstants) {
             const double room = std::max(0.0, signRows - needed);
             EXPECT_NEAR(leafY - ruleBottom, gap + room / 2, 1.0);
         }
+    }
+}
+
+// In display style the sign is the face's first form at least DisplayOperatorMinHeight tall, in
+// text style the face's own glyph; either stands centred on the axis.
+TEST(TexBigOperators, DisplayStyleTakesTheFirstFormAtLeastTheDisplayMinimum) {
+    TFace face;
+    ASSERT_NE(face.Table, nullptr);
+    const double minimum =
+        face.Table->Constant(TMathConstant::DisplayOperatorMinHeight) * face.Canvas.MathScale();
+    struct TCase {
+        const char* Display;
+        const char* Text;
+        char32_t Sign;
+    };
+    const TCase cases[] = {
+        {R"(\sum_{i=1}^n i)", R"(\textstyle\sum_{i=1}^n i)", U'\u2211'},
+        {R"(\prod_k x_k)", R"(\textstyle\prod_k x_k)", U'\u220F'},
+        {R"(\int_0^1 f)", R"(\textstyle\int_0^1 f)", U'\u222B'},
+        {R"(\oint_C z)", R"(\textstyle\oint_C z)", U'\u222E'},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Display);
+        quint32 base = face.Canvas.GlyphIndex(c.Sign);
+        TTexDrawing display = DrawTex(c.Display), text = DrawTex(c.Text);
+        ASSERT_EQ(display.Glyphs.size(), 1u);
+        ASSERT_EQ(text.Glyphs.size(), 1u);
+        auto form = face.Table->VariantFor(
+            base, true, face.Table->Constant(TMathConstant::DisplayOperatorMinHeight));
+        ASSERT_TRUE(form.has_value());
+        EXPECT_EQ(display.Glyphs[0].Glyph, form->Glyph);
+        EXPECT_EQ(text.Glyphs[0].Glyph, base);
+        mathpic::surface::TGlyphMetrics m = face.Canvas.GlyphIndexMetrics(display.Glyphs[0].Glyph);
+        EXPECT_GE(m.BlackBoxY, minimum - 1);
+        int inkTop = display.Glyphs[0].Y - m.OriginY;
+        EXPECT_NEAR(display.AxisRow - inkTop, m.BlackBoxY / 2.0, 1.0);
+    }
+}
+
+// Limits above and below clear the sign by the larger of the limit gap and what the baseline
+// rise (drop) leaves beyond the limit's depth (height); the upper one is shifted right and the
+// lower one left by half the italic correction.
+TEST(TexBigOperators, LimitsStandByTheLimitGapsAndBaselineShifts) {
+    TFace face;
+    const double scale = face.Canvas.MathScale();
+    auto px = [&](TMathConstant k) { return face.Table->Constant(k) * scale; };
+    for (int mid : {2, 9}) {
+        SCOPED_TRACE(mid);
+        testing_support::TBoard board(600, 400);
+        TCanvas& canvas = board.Canvas();
+        canvas.SetLook(TLook::Tex);
+        auto lower = testing_support::Leaf(30, 12, mid), upper = testing_support::Leaf(8, 12, mid);
+        lower->Name = "lower", upper->Name = "upper";
+        mathpic::engine::TExprSumma sum(nullptr, std::move(lower), std::move(upper));
+        testing_support::Attach(sum, canvas, testing_support::MakeFont("Latin Modern Math", -kEm));
+        mathpic::surface::TRecorder recorder;
+        canvas.SetRecorder(&recorder);
+        sum.Draw(10, 10, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
+        canvas.SetRecorder(nullptr);
+        int gx = 0, gy = 0, ux = 0, uy = 0, lx = 0, ly = 0;
+        unsigned glyph = 0;
+        for (const std::string& line : recorder.Lines) {
+            std::sscanf(line.c_str(), "GlyphOut %d %d h=%*d #%*x glyph=%u", &gx, &gy, &glyph);
+            std::sscanf(line.c_str(), "Leaf upper %d %d", &ux, &uy);
+            std::sscanf(line.c_str(), "Leaf lower %d %d", &lx, &ly);
+        }
+        ASSERT_NE(glyph, 0u);
+        mathpic::surface::TGlyphMetrics m = face.Canvas.GlyphIndexMetrics(glyph);
+        const int inkTop = gy - m.OriginY, inkBottom = inkTop + m.BlackBoxY;
+        const double ratio = -double(sum.Twin2()->Font().Height()) / kEm;
+        const double baseline = mid + px(TMathConstant::AxisHeight) * ratio; // from the leaf top
+        const double upperGap =
+            std::max(px(TMathConstant::UpperLimitGapMin),
+                     px(TMathConstant::UpperLimitBaselineRiseMin) - std::max(0.0, 12 - baseline));
+        const double lowerGap = std::max(px(TMathConstant::LowerLimitGapMin),
+                                         px(TMathConstant::LowerLimitBaselineDropMin) - baseline);
+        EXPECT_NEAR(inkTop - (uy + 12), upperGap, 1.0);
+        EXPECT_NEAR(ly - inkBottom, lowerGap, 1.0);
+        const double italic = face.Table->ItalicCorrection(glyph).value_or(0) * scale;
+        const double centre = gx + m.CellIncX / 2.0;
+        EXPECT_NEAR(ux + 4 - centre, italic / 2, 1.0);
+        EXPECT_NEAR(lx + 15 - centre, -italic / 2, 1.0);
     }
 }
 
