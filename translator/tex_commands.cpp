@@ -287,6 +287,29 @@ void BuildSymbolOperator(R& r, const TTexToken& t, TMathList& list) {
     AddWithLimits(r, t, list, std::move(sign), std::move(sub), std::move(sup), hasSub, hasSup);
 }
 
+// \sideset{_a^b}{_c^d}\sum: scripts at the operator's left and at its right, beside the limits
+// it takes as usual; the corners keep close to the sign.
+void BuildSideset(R& r, const TTexToken& t, TMathList& list) {
+    TChain before = r.Argument();
+    TChain after = r.Argument();
+    TTexToken op = r.Lexer().Peek();
+    if (op.Kind != TTexTokenKind::Command || !op.Row ||
+        (op.Row->Build != BuildBigOperator && op.Row->Build != BuildSymbolOperator))
+        r.Fail(TErrorCode::ExpectArgument, op.Start);
+    // a thin space back where the classes would part the corners from the sign
+    constexpr int kThin = 3;
+    if (before.Head) {
+        list.Add(TAtomClass::Ord, One(r.Rules(), std::move(before)), t.Start);
+        list.AddSpace(-kThin, t.Start);
+    }
+    r.Lexer().Take(op);
+    op.Row->Build(r, op, list);
+    if (after.Head) {
+        list.AddSpace(-kThin, t.Start);
+        list.Add(TAtomClass::Op, One(r.Rules(), std::move(after)), t.Start);
+    }
+}
+
 namespace {
 
 // The style of a fraction's parts: \dfrac's are those of a display fraction, \tfrac's those
@@ -761,6 +784,7 @@ constexpr TTexCommand kConstructs[] = {
     ClassOf("mathpunct", C::Punct), ClassOf("mathinner", C::Inner),
     Row("color", BuildRefused, K::ColorSwitch), Row("textcolor", Boxed, K::TextColor),
     ColorBox("colorbox", false), ColorBox("fcolorbox", true), Row("boxed", Boxed, K::Boxed),
+    Row("sideset", BuildSideset),
     Row("cancel", Cancel<TStrike::Forward>), Row("bcancel", Cancel<TStrike::Back>),
     Row("xcancel", Cancel<TStrike::Cross>),
     // styles, sizes and switches without a picture of their own

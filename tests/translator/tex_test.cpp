@@ -152,6 +152,7 @@ const TDrawnCase kAsWritten[] = {
     {"SignAloneInScript", R"(Na^{+})", "Na+"},
     {"BarsSideBySide", R"(|x||y|)", "|x||y|"},
     {"AtSign", R"(a@b)", "a@b"},
+    {"SideScripts", R"(\sideset{_a^b}{'}\sum_{n} x_n)", "banxn"},
     {"Cancelled", R"(\frac{\cancel{x}y}{\xcancel{x}})", "xxy"},
     // chemistry, as mhchem writes it
     {"Water", R"(\ce{H2O})", "H2O"},
