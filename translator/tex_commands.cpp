@@ -818,6 +818,7 @@ void BuildRefused(R& r, const TTexToken& t, TMathList&) {
     r.FailNamed(TErrorCode::UnsupportedCommand, t.Name, t.Start);
 }
 
+// The shapes of the delimiter characters; \arrowvert, \Arrowvert and \bracevert grow as bars.
 bool FenceOfCode(char32_t code, TFence& fence) {
     static constexpr struct {
         char32_t Code;
@@ -834,6 +835,8 @@ bool FenceOfCode(char32_t code, TFence& fence) {
         {0x27EE, fkRound, false},       {0x27EF, fkRound, true},
         {0x231C, fkUpperCorner, false}, {0x231D, fkUpperCorner, true},
         {0x231E, fkLowerCorner, false}, {0x231F, fkLowerCorner, true},
+        {0x23D0, fkBar, false},         {0x2016, fkDoubleBar, false},
+        {0x23AA, fkBar, false},
     };
     for (const auto& s : kShapes)
         if (s.Code == code) {

@@ -228,6 +228,7 @@ TEST(TexFences, EveryDelimiterGrows) {
         {R"(\left\lgroup a \right\rgroup)", "TExprFenced 1 1'"},
         {R"(\left\ulcorner a \right\lrcorner)", "TExprFenced 17 18'"},
         {R"(\left\| a \middle\| b \right\|)", "TExprFenced 5 5 5"},
+        {R"(\left\arrowvert a \right\Arrowvert)", "TExprFenced 4 5"},
         {R"(\left( a \middle\vert b \middle\vert c \right))", "TExprFenced 1 4 4 1'"},
     };
     for (const TCase& c : cases) {
