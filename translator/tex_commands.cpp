@@ -126,11 +126,14 @@ void AddWithLimits(R& r, const TTexToken& t, TMathList& list, TChain nucleus, TC
     if (hasSub && n.Is('_')) r.Fail(TErrorCode::DoubleSubscript, n.Start);
 }
 
-// An upright name of the operator class: \sin, \operatorname{sgn}.
+bool LimitsWanted(R& r, bool byDefault);
+
+// An upright name of the operator class: \sin, \operatorname{sgn}. \limits and \nolimits after
+// it choose where its scripts go.
 void NamedOperator(R& r, const TTexToken& t, TMathList& list, std::string name, bool limits) {
     TChain sub, sup;
     bool hasSub = false, hasSup = false;
-    if (limits && r.Style() == TTexStyle::Display) {
+    if (LimitsWanted(r, limits && r.Style() == TTexStyle::Display)) {
         r.ReadScripts(sub, sup, hasSub, hasSup);
         if (name == "lim" && hasSub && !hasSup) {
             // lim with the condition below
@@ -187,8 +190,6 @@ template <TStrike Strike> void Cancel(R& r, const TTexToken& t, TMathList& list)
     list.Add(TAtomClass::Ord, r.Rules().Node<TExprCancel>(x.Height + 1, x.Release(), Strike),
              t.Start);
 }
-
-bool LimitsWanted(R& r, bool byDefault);
 
 // \mathord{…} to \mathinner{…}: the argument as one atom of the row's class. An operator's
 // scripts go under and over it in display style, as \limits sets them, beside it otherwise.

@@ -267,6 +267,10 @@ TEST(TexReader, ClassCommandsSetTheAtomsClass) {
     EXPECT_EQ(TexTree(R"(\mathop{X}_a^b)").rfind("TExprOverUnder{", 0), 0u);
     EXPECT_EQ(TexTree(R"(\textstyle\mathop{X}_a^b)").rfind("TExprIndex{", 0), 0u);
     EXPECT_EQ(TexTree(R"(\mathop{X}\nolimits_a^b)").rfind("TExprIndex{", 0), 0u);
+    // \limits and \nolimits after a named operator
+    EXPECT_NE(TexTree(R"(\lim\limits_{x\to 0} x)").find("TExprLim{"), std::string::npos);
+    EXPECT_EQ(TexTree(R"(\textstyle\max\limits_{x} y)").find("TExprIndex{"), std::string::npos);
+    EXPECT_NE(TexTree(R"(\max\nolimits_{x} y)").find("TExprIndex{"), std::string::npos);
 }
 
 // \displaylimits, the last of the limits switches, gives the style's own placement back: limits
