@@ -30,6 +30,9 @@ class TExprGroupOp : public TExprTwinParent {
     // their limits beside the sign.
     virtual char32_t TexCharacter() const { return 0; }
     virtual bool TexLimitsBeside() const { return false; }
+    // Limits above and below even for a sign that takes them beside, as \limits asks.
+    void SetLimitsAbove(bool above) { FLimitsAbove = above; }
+    bool LimitsAbove() const { return FLimitsAbove; }
 
   protected:
     int CalcSymbolHeight();
@@ -37,6 +40,7 @@ class TExprGroupOp : public TExprTwinParent {
     long double Aspect();
 
   private:
+    bool FLimitsAbove = false;
     struct TTexLayout;
     // In the TeX look with a math face: the face's sign, at its display size in display style,
     // with its limits placed by the MATH table; false otherwise.
@@ -73,7 +77,7 @@ class TExprCirc : public TExprGroupOp {
     using TExprGroupOp::TExprGroupOp;
     const char* ClassName() const override { return "TExprCirc"; }
     char32_t TexCharacter() const override { return U'\u222E'; }
-    bool TexLimitsBeside() const override { return true; }
+    bool TexLimitsBeside() const override { return !LimitsAbove(); }
     int CalcSymbolWidth() override;
     void PaintSymbol(int x, int y) override;
     void PaintSmallSymbol(int x, int y) override;
@@ -88,7 +92,7 @@ class TExprIntegral : public TExprGroupOp {
     int SignCount() const { return FSignCount; }
     // One to four signs are one character; other counts keep the drawn row.
     char32_t TexCharacter() const override;
-    bool TexLimitsBeside() const override { return true; }
+    bool TexLimitsBeside() const override { return !LimitsAbove(); }
 
     int CalcSymbolWidth() override;
     void PaintSymbol(int x, int y) override;

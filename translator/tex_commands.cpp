@@ -229,6 +229,7 @@ bool LimitsWanted(R& r, bool byDefault) {
 
 void BuildBigOperator(R& r, const TTexToken& t, TMathList& list) {
     const TExprRules& rules = r.Rules();
+    const bool limitsWritten = r.Lexer().Peek().IsCommand("limits");
     bool limits = LimitsWanted(r, r.Style() == TTexStyle::Display);
     TChain sub, sup;
     bool hasSub = false, hasSup = false;
@@ -259,6 +260,8 @@ void BuildBigOperator(R& r, const TTexToken& t, TMathList& list) {
                                          t.Row->Signs);
         break;
     }
+    // an integral's limits go beside it unless \limits is written
+    static_cast<TExprGroupOp*>(sign.Head.get())->SetLimitsAbove(limits && limitsWritten);
     TAtom a;
     a.Class = TAtomClass::Op;
     a.Nucleus = std::move(sign);

@@ -289,4 +289,35 @@ TEST(TexBigOperators, LimitsStandByTheLimitGapsAndBaselineShifts) {
     }
 }
 
+// An integral takes its limits beside the sign; \limits puts them above and below it, centred
+// on the sign as a sum's.
+TEST(TexBigOperators, LimitsAfterAnIntegralStandAboveAndBelow) {
+    auto upperLimit = [](const TTexDrawing& d) {
+        for (const std::string& line : d.Lines) {
+            int x = 0, y = 0;
+            if (line.find("\"1\"") != std::string::npos || line.find("U+49") != std::string::npos)
+                if (std::sscanf(line.c_str(), "%*s %d %d", &x, &y) == 2) return x;
+        }
+        return -1;
+    };
+    for (const char* sign : {"int", "oint"}) {
+        SCOPED_TRACE(sign);
+        TTexDrawing beside = DrawTex(std::string("\\") + sign + "_0^1 f");
+        TTexDrawing above = DrawTex(std::string("\\") + sign + "\\limits_0^1 f");
+        ASSERT_FALSE(beside.Glyphs.empty());
+        ASSERT_FALSE(above.Glyphs.empty());
+        TFace face;
+        mathpic::surface::TGlyphMetrics m = face.Canvas.GlyphIndexMetrics(above.Glyphs[0].Glyph);
+        const int signLeft = above.Glyphs[0].X, signRight = signLeft + m.CellIncX;
+        // above: the 1 starts inside the sign's advance; beside: at or past its middle
+        const int x = upperLimit(above);
+        ASSERT_GE(x, 0);
+        EXPECT_GT(x, signLeft);
+        EXPECT_LT(x, signRight - m.CellIncX / 4);
+        EXPECT_GT(upperLimit(beside) - beside.Glyphs[0].X, m.CellIncX / 2);
+        // the limits above and below make the formula taller
+        EXPECT_GT(above.Height, beside.Height);
+    }
+}
+
 } // namespace
