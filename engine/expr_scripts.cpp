@@ -9,6 +9,8 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace mathpic::engine {
@@ -405,7 +407,105 @@ TExprCap::TSpan TExprCap::Span() {
     return sp;
 }
 
+// Rows and columns from the node's top-left.
+struct TExprCap::TTexAccent {
+    quint32 Glyph = 0;
+    int X = 0, Y = 0; // the accent's pen, on its baseline
+    int BaseX = 0, BaseTop = 0;
+    int Width = 0, Height = 0;
+};
+
+// TeX's accent: the glyph's baseline lowered from the base's top by the base's height, at most
+// AccentBaseHeight; its top-accent attachment over the base's (a lone character's attachment,
+// else the middle). The wide kinds take the widest form no wider than the base.
+bool TExprCap::TexAccent(TTexAccent& a) {
+    if (!TexLook()) return false;
+    char32_t mark = 0;
+    bool wide = false;
+    switch (FCapKind) {
+    case ckDots: {
+        static constexpr char32_t kDots[] = {U'\u0307', U'\u0308', U'\u20DB', U'\u20DC'};
+        if (Points() >= 1 && Points() <= 4) mark = kDots[Points() - 1];
+        break;
+    }
+    case ckVector:
+        mark = U'\u20D7';
+        break;
+    case ckHat:
+        mark = U'\u0302';
+        break;
+    case ckTilde:
+        mark = U'\u0303';
+        break;
+    case ckOverline:
+        break;
+    case ckBreve:
+        mark = U'\u0306';
+        break;
+    case ckAcute:
+        mark = U'\u0301';
+        break;
+    case ckCheck:
+        mark = U'\u030C';
+        break;
+    case ckGrave:
+        mark = U'\u0300';
+        break;
+    case ckRing:
+        mark = U'\u030A';
+        break;
+    case ckWideHat:
+        mark = U'\u0302', wide = true;
+        break;
+    case ckWideTilde:
+        mark = U'\u0303', wide = true;
+        break;
+    case ckWideCheck:
+        mark = U'\u030C', wide = true;
+        break;
+    }
+    if (!mark) return false;
+    TExprClass* base = Son();
+    const int baseWidth = base ? base->Width() : 0;
+    const int baseHeight = base ? base->Height() : 0;
+    const int ascent = base ? std::clamp(base->TexBaseline(), 0, baseHeight) : 0;
+    TCanvas& c = Surface();
+    const surface::TMathTable* table = c.MathTable();
+    if (!table) return false;
+    const double scale = c.MathScale();
+    double baseAttach = baseWidth / 2.0;
+    if (auto* simple = dynamic_cast<TExprSimple*>(base)) {
+        const std::u32string chars = simple->DrawnChars();
+        if (quint32 g = chars.size() == 1 ? c.GlyphIndex(chars[0]) : 0; g != 0)
+            if (std::optional<int> at = table->TopAccentAttachment(g)) baseAttach = *at * scale;
+    }
+    a.Glyph = c.GlyphIndex(mark);
+    if (a.Glyph == 0) return false;
+    if (wide) {
+        std::span<const surface::TGlyphVariant> forms = table->Variants(a.Glyph, false);
+        for (const surface::TGlyphVariant& form : forms)
+            if (form.Advance * scale <= baseWidth) a.Glyph = form.Glyph;
+        if (!forms.empty() && forms.front().Advance * scale > baseWidth)
+            a.Glyph = forms.front().Glyph;
+    }
+    const surface::TGlyphMetrics m = c.GlyphIndexMetrics(a.Glyph);
+    const std::optional<int> attachment = table->TopAccentAttachment(a.Glyph);
+    const double attach = attachment ? *attachment * scale : m.CellIncX / 2.0;
+    const double accentBase = table->Constant(surface::TMathConstant::AccentBaseHeight) * scale;
+    a.X = Round(baseAttach - attach);
+    a.Y = Round(std::min<double>(ascent, accentBase));
+    const int top = std::min(0, a.Y - m.OriginY);
+    const int left = std::min(0, a.X + m.OriginX);
+    const int right = std::max(baseWidth, a.X + m.OriginX + m.BlackBoxX);
+    a.BaseX = -left, a.BaseTop = -top;
+    a.X -= left, a.Y -= top;
+    a.Width = right - left;
+    a.Height = baseHeight - top;
+    return true;
+}
+
 int TExprCap::CalcWidth() {
+    if (TTexAccent a; TexAccent(a)) return a.Width;
     TSpan sp = Span();
     if (Spanning(FCapKind))
         return Saturate((long long)sp.W + std::max(0, -sp.L) + std::max(0, sp.R));
@@ -414,11 +514,13 @@ int TExprCap::CalcWidth() {
 }
 
 int TExprCap::CalcHeight() {
+    if (TTexAccent a; TexAccent(a)) return a.Height;
     return Saturate((long long)HeightOf(Son()) + AccentRise());
 }
 
 int TExprCap::CalcMidLine(bool lowerSide) {
     TExprClass* s = Son();
+    if (TTexAccent a; !lowerSide && TexAccent(a)) return a.BaseTop + (s ? s->MidLineUp() : 0);
     if (lowerSide) return s ? s->MidLineDn() : 0;
     return Saturate((long long)(s ? s->MidLineUp() : 0) + AccentRise());
 }
@@ -430,11 +532,15 @@ int TExprCap::CalcPowerXPos() {
 
 int TExprCap::CalcIndexXPos() {
     TExprClass* s = Son();
+    if (TTexAccent a; TexAccent(a))
+        return Saturate((long long)a.BaseX + (s ? s->CalcIndexXPos() : 0));
     return Saturate((long long)Span().Off + (s ? s->CalcIndexXPos() : 0));
 }
 
 int TExprCap::CalcPowerYPos() {
     TExprClass* s = Son();
+    if (TTexAccent a; TexAccent(a))
+        return Saturate((long long)(s ? s->PowerYPos() : 0) + a.BaseTop);
     return Saturate((long long)(s ? s->PowerYPos() : 0) + AccentRise());
 }
 
@@ -447,6 +553,12 @@ int TExprCap::CalcMultFlags() {
 }
 
 void TExprCap::Paint(int x, int y) {
+    if (TTexAccent a; TexAccent(a)) {
+        DrawIf(Son(), x + a.BaseX, y + a.BaseTop, alLeftTop, alLeftTop);
+        SetPenAndBrush();
+        Surface().GlyphOut(x + a.X, y + a.Y, a.Glyph);
+        return;
+    }
     TSpan sp = Span();
     int rise = AccentRise();
     DrawIf(Son(), x + sp.Off, y + rise, alLeftTop, alLeftTop);

@@ -133,6 +133,10 @@ class TExprCap : public TExprParent {
     int Points() const;
     int InkTop();
     void PaintArrow(int x0, int x1, int t);
+    struct TTexAccent;
+    // In the TeX look with a math face: the face's accent glyph over the base, placed by the
+    // MATH table; false otherwise (and for the overline).
+    bool TexAccent(TTexAccent& accent);
     // The marks drawn as outlines, in the rows from top to bottom, from column a (a mark of its
     // own width) or across x0 to x1 (a spanning one).
     void PaintMark(int a, int x0, int x1, int top, int bottom);

@@ -28,6 +28,8 @@ class TExprSimple : public TExprClass {
     const char* ClassName() const override { return "TExprSimple"; }
     void Describe(TNodeDescription& d) const override;
     const std::string& Content() const { return FContent; }
+    // The characters as the TeX look draws them.
+    std::u32string DrawnChars() const { return TexChars(); }
 
     void Paint(int x, int y) override;
     int CalcWidth() override;

@@ -2,6 +2,7 @@
 // larger forms and assemblies by TeX's rules; pinned by the glyphs the recorder sees.
 #include "engine/expr_bigops.h"
 #include "engine/expr_fractions.h"
+#include "engine/expr_scripts.h"
 #include "support/fixtures.h"
 #include "support/leaf.h"
 #include "surface/math_table.h"
@@ -318,6 +319,105 @@ TEST(TexBigOperators, LimitsAfterAnIntegralStandAboveAndBelow) {
         // the limits above and below make the formula taller
         EXPECT_GT(above.Height, beside.Height);
     }
+}
+
+// An accent is the face's combining glyph: its baseline min(base height, AccentBaseHeight)
+// below the base's top, its attachment over the base's middle; the wide kinds take the widest
+// form no wider than the base.
+TEST(TexAccents, TheAccentGlyphStandsByAccentBaseHeightOverTheMiddle) {
+    TFace face;
+    ASSERT_NE(face.Table, nullptr);
+    const double scale = face.Canvas.MathScale();
+    const double accentBase = face.Table->Constant(TMathConstant::AccentBaseHeight) * scale;
+    using mathpic::engine::TCapKind;
+    struct TCase {
+        TCapKind Kind;
+        char32_t Mark;
+        int W, H;
+    };
+    const TCase cases[] = {
+        {mathpic::engine::ckHat, U'\u0302', 8, 8},
+        {mathpic::engine::ckHat, U'\u0302', 8, 40},
+        {mathpic::engine::ckCheck, U'\u030C', 14, 12},
+        {mathpic::engine::ckVector, U'\u20D7', 14, 30},
+        {mathpic::engine::ckDots, U'\u0308', 10, 12},
+        {mathpic::engine::ckRing, U'\u030A', 30, 20},
+        {mathpic::engine::ckWideHat, U'\u0302', 12, 12},
+        {mathpic::engine::ckWideHat, U'\u0302', 90, 12},
+        {mathpic::engine::ckWideTilde, U'\u0303', 60, 20},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Kind) + " " + std::to_string(c.W) + "x" +
+                     std::to_string(c.H));
+        testing_support::TBoard board(600, 400);
+        TCanvas& canvas = board.Canvas();
+        canvas.SetLook(TLook::Tex);
+        auto leaf = testing_support::Leaf(c.W, c.H);
+        leaf->Name = "base";
+        mathpic::engine::TExprClass* base = leaf.get();
+        mathpic::engine::TExprCap cap(std::move(leaf), c.Kind,
+                                      c.Kind == mathpic::engine::ckDots ? 2 : 0);
+        testing_support::Attach(cap, canvas, testing_support::MakeFont("Latin Modern Math", -kEm));
+        mathpic::surface::TRecorder recorder;
+        canvas.SetRecorder(&recorder);
+        cap.Draw(10, 10, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
+        canvas.SetRecorder(nullptr);
+        int gx = 0, gy = 0, bx = 0, by = 0;
+        unsigned glyph = 0;
+        for (const std::string& line : recorder.Lines) {
+            std::sscanf(line.c_str(), "GlyphOut %d %d h=%*d #%*x glyph=%u", &gx, &gy, &glyph);
+            std::sscanf(line.c_str(), "Leaf base %d %d", &bx, &by);
+        }
+        const quint32 mark = face.Canvas.GlyphIndex(c.Mark);
+        ASSERT_NE(mark, 0u);
+        const bool wide =
+            c.Kind == mathpic::engine::ckWideHat || c.Kind == mathpic::engine::ckWideTilde;
+        if (!wide) {
+            EXPECT_EQ(glyph, mark);
+        }
+        const double ascent = std::min(base->TexBaseline(), c.H); // the baseline kept in the box
+        EXPECT_NEAR(gy - by, std::min(ascent, accentBase), 1.0);
+        const auto attach = face.Table->TopAccentAttachment(glyph);
+        const double a =
+            attach ? *attach * scale : face.Canvas.GlyphIndexMetrics(glyph).CellIncX / 2.0;
+        EXPECT_NEAR(gx + a, bx + c.W / 2.0, 1.0);
+        // the accent's ink lies in the node's box
+        const mathpic::surface::TGlyphMetrics m = face.Canvas.GlyphIndexMetrics(glyph);
+        EXPECT_GE(gy - m.OriginY, 10);
+        EXPECT_GE(gx + m.OriginX, 10);
+        EXPECT_LE(gx + m.OriginX + m.BlackBoxX, 10 + cap.Width());
+        if (wide) {
+            auto forms = face.Table->Variants(mark, false);
+            ASSERT_GT(forms.size(), 1u);
+            std::size_t k = 0;
+            while (k + 1 < forms.size() && forms[k + 1].Advance * scale <= c.W)
+                ++k;
+            EXPECT_EQ(glyph, forms[k].Glyph);
+            if (c.W >= 60) {
+                EXPECT_GT(k, 0u);
+            }
+        }
+    }
+}
+
+// Over a lone letter the accent stands by the letter's own top-accent attachment.
+TEST(TexAccents, OverALetterTheLettersAttachmentHoldsTheAccent) {
+    TFace face;
+    const double scale = face.Canvas.MathScale();
+    const TTexDrawing d = DrawTex(R"(\hat{f})");
+    const quint32 hat = face.Canvas.GlyphIndex(U'\u0302'),
+                  f = face.Canvas.GlyphIndex(U'\U0001D453');
+    ASSERT_EQ(d.Glyphs.size(), 1u);
+    EXPECT_EQ(d.Glyphs[0].Glyph, hat);
+    int fx = 0;
+    for (const std::string& line : d.Lines)
+        std::sscanf(line.c_str(), "TextOutW %d", &fx);
+    const auto fAttach = face.Table->TopAccentAttachment(f),
+               hatAttach = face.Table->TopAccentAttachment(hat);
+    ASSERT_TRUE(fAttach && hatAttach);
+    // f's attachment lies right of its middle, where its top leans
+    EXPECT_GT(*fAttach * scale, face.Canvas.GlyphIndexMetrics(f).CellIncX / 2.0);
+    EXPECT_NEAR(d.Glyphs[0].X + *hatAttach * scale, fx + *fAttach * scale, 1.0);
 }
 
 } // namespace
