@@ -1,6 +1,7 @@
 #include "expr_fences.h"
 
 #include "expr_brackets.h"
+#include "expr_growing.h"
 
 #include <algorithm>
 
@@ -32,7 +33,75 @@ int ArrowWidth(int h, int wx) {
     return std::clamp(h / 5, 7 * wx, 12 * wx);
 }
 
+// TeX's delimiter factor and shortfall, and its null delimiter space.
+constexpr double kDelimiterFactor = 0.901;
+constexpr double kDelimiterShortfallEm = 0.5;
+constexpr double kNullDelimiterEm = 0.12;
+
+char32_t FenceCharacter(TFence f) {
+    const bool r = f.Closing;
+    switch (f.Kind) {
+    case fkRound:
+        return r ? U')' : U'(';
+    case fkSquare:
+        return r ? U']' : U'[';
+    case fkBrace:
+        return r ? U'}' : U'{';
+    case fkBar:
+        return U'|';
+    case fkDoubleBar:
+        return U'\u2016';
+    case fkAngle:
+        return r ? U'\u27E9' : U'\u27E8';
+    case fkFloor:
+        return r ? U'\u230B' : U'\u230A';
+    case fkCeil:
+        return r ? U'\u2309' : U'\u2308';
+    case fkSlash:
+        return U'/';
+    case fkBackslash:
+        return U'\\';
+    case fkUp:
+        return U'\u2191';
+    case fkDown:
+        return U'\u2193';
+    case fkUpDown:
+        return U'\u2195';
+    case fkDoubleUp:
+        return U'\u21D1';
+    case fkDoubleDown:
+        return U'\u21D3';
+    case fkDoubleUpDown:
+        return U'\u21D5';
+    case fkUpperCorner:
+        return r ? U'\u231D' : U'\u231C';
+    case fkLowerCorner:
+        return r ? U'\u231F' : U'\u231E';
+    default:
+        return 0;
+    }
+}
+
 } // namespace
+
+bool TExprFenced::Grown() {
+    return TexLook() && Surface().MathTable() != nullptr;
+}
+
+// TeX's rule 19: the larger of the pieces' extents about the axis, doubled, taken at the
+// delimiter factor and at most the shortfall less.
+double TExprFenced::GrownSize() {
+    int up, down;
+    Extents(up, down);
+    const double half = std::max(up - 1, down) + 0.5;
+    return std::max(2 * half * kDelimiterFactor, 2 * half - kDelimiterShortfallEm * Surface().Em());
+}
+
+int TExprFenced::GrownWidth(TFence f, double size) {
+    TCanvas& c = Surface();
+    if (!ValidFence(f)) return f.Kind == fkNone ? Round(kNullDelimiterEm * c.Em()) : 0;
+    return GrowVertically(c, FenceCharacter(f), size).Width;
+}
 
 TExprFenced::TExprFenced(PExpr pieces, std::vector<TFence> fences)
     : TExprParent(std::move(pieces)), FFences(std::move(fences)) {
@@ -81,6 +150,7 @@ void TExprFenced::Extents(int& up, int& down) {
 }
 
 int TExprFenced::CalcHeight() {
+    if (Grown()) return MidLineUp() - MidLineDn() + 1;
     int up, down;
     Extents(up, down);
     return Saturate((long long)up + down + 2LL * WY());
@@ -89,12 +159,32 @@ int TExprFenced::CalcHeight() {
 int TExprFenced::CalcMidLine(bool lowerSide) {
     int up, down;
     Extents(up, down);
+    if (Grown()) {
+        // the fences' ink centred on the axis row, or the pieces where they reach further
+        --up;
+        const double size = GrownSize();
+        for (TFence f : FFences) {
+            if (!ValidFence(f)) continue;
+            int rows = GrowVertically(Surface(), FenceCharacter(f), size).Rows;
+            up = std::max(up, rows / 2);
+            down = std::max(down, rows - 1 - rows / 2);
+        }
+        return lowerSide ? -down : up;
+    }
     return lowerSide ? -Saturate((long long)down + WY()) : Saturate((long long)up - 1 + WY());
 }
 
 int TExprFenced::CalcWidth() {
-    int h = Height();
     long long w = 0;
+    if (Grown()) {
+        const double size = GrownSize();
+        for (TFence f : FFences)
+            w += GrownWidth(f, size);
+        for (TExprClass* m = Son(); m && w < kMaxExtent; m = m->Next())
+            w += m->Width();
+        return Saturate(w);
+    }
+    int h = Height();
     for (TFence f : FFences)
         w += FenceWidth(f, h, WX());
     for (TExprClass* m = Son(); m && w < kMaxExtent; m = m->Next())
@@ -107,6 +197,23 @@ void TExprFenced::Paint(int x, int y) {
     int axis = Saturate((long long)y + MidLineUp());
     long long left = x;
     TExprClass* m = Son();
+    if (Grown()) {
+        const double size = GrownSize();
+        for (std::size_t i = 0; i < FFences.size() && left - x <= kMaxExtent; ++i) {
+            if (ValidFence(FFences[i])) {
+                TCanvas& c = Surface(); // a piece may have left its own font selected
+                SetPenAndBrush();
+                TGrownGlyph g = GrowVertically(c, FenceCharacter(FFences[i]), size);
+                PaintGrown(c, g, Saturate(left), axis - g.Rows / 2);
+            }
+            left += GrownWidth(FFences[i], size);
+            if (!m) break;
+            m->Draw(Saturate(left), axis, alLeftTop, alCentre);
+            left += m->Width();
+            m = m->Next();
+        }
+        return;
+    }
     for (std::size_t i = 0; i < FFences.size() && left - x <= kMaxExtent; ++i) {
         PaintFence(FFences[i], Saturate(left), y, h);
         left += FenceWidth(FFences[i], h, WX());

@@ -60,6 +60,10 @@ class TExprFenced : public TExprParent {
     // The rows above the common axis (the axis row included) and below it, of all pieces.
     void Extents(int& up, int& down);
     void PaintFence(TFence fence, int x, int y, int h);
+    // The TeX look with a math face: the fences are the face's forms grown by TeX's rule.
+    bool Grown();
+    double GrownSize();
+    int GrownWidth(TFence fence, double size);
 
     std::vector<TFence> FFences;
 };

@@ -420,4 +420,33 @@ TEST(TexAccents, OverALetterTheLettersAttachmentHoldsTheAccent) {
     EXPECT_NEAR(d.Glyphs[0].X + *hatAttach * scale, fx + *fAttach * scale, 1.0);
 }
 
+// \left \middle \right with the shapes the brackets lack take the face's forms, a larger one
+// for a taller content, the \middle bar as tall as the fences beside it.
+TEST(TexDelimiters, FencesAroundATallerContentTakeALargerForm) {
+    TFace face;
+    const quint32 angle = face.Canvas.GlyphIndex(U'\u27E8');
+    auto forms = face.Table->Variants(angle, true);
+    ASSERT_GT(forms.size(), 2u);
+    auto formOf = [&](quint32 glyph) {
+        for (std::size_t k = 0; k < forms.size(); ++k)
+            if (forms[k].Glyph == glyph) return int(k);
+        return -1;
+    };
+    const TTexDrawing low = DrawTex(R"(\left\langle x \middle| y \right\rangle)");
+    const TTexDrawing tall =
+        DrawTex(R"(\left\langle x \middle| \frac{\frac{a}{b}}{\frac{c}{d}} \right\rangle)");
+    ASSERT_EQ(low.Glyphs.size(), 3u);
+    ASSERT_EQ(tall.Glyphs.size(), 3u);
+    EXPECT_EQ(formOf(low.Glyphs[0].Glyph), 0);
+    EXPECT_GT(formOf(tall.Glyphs[0].Glyph), 0);
+    const quint32 bar = face.Canvas.GlyphIndex(U'|');
+    EXPECT_EQ(low.Glyphs[1].Glyph, bar);
+    EXPECT_NE(tall.Glyphs[1].Glyph, bar);
+    const quint32 closing = face.Canvas.GlyphIndex(U'\u27E9');
+    auto closingForms = face.Table->Variants(closing, true);
+    ASSERT_EQ(closingForms.size(), forms.size());
+    EXPECT_EQ(tall.Glyphs[2].Glyph, closingForms[std::size_t(formOf(tall.Glyphs[0].Glyph))].Glyph);
+    EXPECT_GT(tall.Height, low.Height);
+}
+
 } // namespace
