@@ -254,7 +254,8 @@ bool TExprGroupOp::TexLayout(TTexLayout& l) {
     l.Glyph = base;
     // a sign the TeX reader sets in text style has a bare placeholder for its operand, one in
     // display style a strut, whatever style the font carries
-    const bool placeholder = Son() && typeid(*Son()) == typeid(TExprClass);
+    const TExprClass* filler = Son();
+    const bool placeholder = filler && typeid(*filler) == typeid(TExprClass);
     if (Font().MathStyle() == TMathStyle::Display && !placeholder)
         if (auto form = table->VariantFor(base, true, table->Constant(K::DisplayOperatorMinHeight)))
             l.Glyph = form->Glyph;

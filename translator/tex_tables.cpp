@@ -110,9 +110,6 @@ constexpr TTexCommand Delim(std::string_view name, TDelimiterKind kind, TDelimit
     row.Side = side;
     return row;
 }
-constexpr TTexCommand Refused(std::string_view name) {
-    return Row(name, K::Refused, BuildRefused);
-}
 
 // clang-format off
 constexpr TTexCommand kCommands[] = {
