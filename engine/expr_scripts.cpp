@@ -303,6 +303,7 @@ namespace {
 bool Spanning(TCapKind kind) {
     switch (kind) {
     case ckVector:
+    case ckBar:
     case ckOverline:
     case ckWideHat:
     case ckWideTilde:
@@ -331,6 +332,7 @@ int AccentRows(TCapKind kind) {
         return 6;
     case ckHat:
         return 11;
+    case ckBar:
     case ckOverline:
         return 4;
     case ckBreve:
@@ -371,6 +373,7 @@ int TExprCap::AccentWidth() {
     case ckRing:
         return 4 * WX();
     case ckVector:
+    case ckBar:
     case ckOverline:
     case ckWideHat:
     case ckWideTilde:
@@ -436,6 +439,9 @@ bool TExprCap::TexAccent(TTexAccent& a) {
         break;
     case ckTilde:
         mark = U'\u0303';
+        break;
+    case ckBar:
+        mark = U'\u0304';
         break;
     case ckOverline:
         break;
@@ -588,6 +594,7 @@ void TExprCap::Paint(int x, int y) {
     case ckTilde:
         Surface().TextOut(a, t - Round(18.5L * RY()), "~");
         break;
+    case ckBar:
     case ckOverline:
         Surface();
         c.Rectangle(x0, t - 2 * wy, x1, t - wy);
@@ -667,6 +674,7 @@ void TExprCap::PaintMark(int a, int x0, int x1, int top, int bottom) {
     case ckVector:
     case ckHat:
     case ckTilde:
+    case ckBar:
     case ckOverline:
         return;
     }

@@ -94,6 +94,7 @@ enum TCapKind : std::uint8_t {
     ckWideHat = 10,
     ckWideTilde = 11,
     ckWideCheck = 12,
+    ckBar = 13, // as the overline, but in the TeX look the face's macron
 };
 
 // An accent over an expression (Son).

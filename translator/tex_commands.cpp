@@ -769,7 +769,7 @@ constexpr TTexCommand kConstructs[] = {
     Infix("brack", false, D::Square, D::Square),
     // accents
     Acc("vec", ckVector), Acc("hat", ckHat), Acc("widehat", ckWideHat),
-    Acc("tilde", ckTilde), Acc("widetilde", ckWideTilde), Acc("bar", ckOverline),
+    Acc("tilde", ckTilde), Acc("widetilde", ckWideTilde), Acc("bar", ckBar),
     Acc("overline", ckOverline), Acc("dot", ckDots, 1), Acc("ddot", ckDots, 2),
     Acc("dddot", ckDots, 3), Acc("ddddot", ckDots, 4), Acc("breve", ckBreve),
     Acc("acute", ckAcute), Acc("check", ckCheck), Acc("grave", ckGrave),

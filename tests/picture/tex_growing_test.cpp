@@ -342,6 +342,7 @@ TEST(TexAccents, TheAccentGlyphStandsByAccentBaseHeightOverTheMiddle) {
         {mathpic::engine::ckVector, U'\u20D7', 14, 30},
         {mathpic::engine::ckDots, U'\u0308', 10, 12},
         {mathpic::engine::ckRing, U'\u030A', 30, 20},
+        {mathpic::engine::ckBar, U'\u0304', 12, 12},
         {mathpic::engine::ckWideHat, U'\u0302', 12, 12},
         {mathpic::engine::ckWideHat, U'\u0302', 90, 12},
         {mathpic::engine::ckWideTilde, U'\u0303', 60, 20},
