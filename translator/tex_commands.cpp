@@ -335,7 +335,8 @@ void Fraction(R& r, const TTexToken& t, TMathList& list) {
     TChain n = One(r.Rules(), r.ArgumentIn(s));
     TChain d = One(r.Rules(), r.ArgumentIn(s));
     int h = std::max(n.Height, d.Height) + 1;
-    list.Add(TAtomClass::Inner, r.Rules().Node<TExprRatio>(h, n.Release(), d.Release()), t.Start);
+    // LaTeX's \frac sets its fraction in a group: an ordinary atom, spaced as a letter is
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprRatio>(h, n.Release(), d.Release()), t.Start);
 }
 
 void Binomial(R& r, const TTexToken& t, TMathList& list) {
@@ -343,7 +344,7 @@ void Binomial(R& r, const TTexToken& t, TMathList& list) {
     TChain n = One(r.Rules(), r.ArgumentIn(s));
     n.Append(One(r.Rules(), r.ArgumentIn(s)));
     TChain stand = r.Rules().Node<TExprStand>(n.Height + 1, n.Release(), saCentre);
-    list.Add(TAtomClass::Inner,
+    list.Add(TAtomClass::Ord,
              Bracketed(r.Rules(), std::move(stand), TDelimiterKind::Round, TDelimiterKind::Round),
              t.Start);
 }
@@ -403,7 +404,7 @@ void GeneralFraction(R& r, const TTexToken& t, TMathList& list) {
     }
     if (left != TDelimiterKind::None || right != TDelimiterKind::None)
         f = Bracketed(r.Rules(), std::move(f), left, right);
-    list.Add(TAtomClass::Inner, std::move(f), t.Start);
+    list.Add(TAtomClass::Ord, std::move(f), t.Start);
 }
 
 void Root(R& r, const TTexToken& t, TMathList& list) {

@@ -455,9 +455,10 @@ void ReadTable(TTexReader& r, const TTexToken& begin, const TTexEnvironment& env
     layout.RowGap = RowGapOf(env->Layout, small);
     SetTexRows(layout, env->Layout, small);
     TChain table = BuildTable(r, grid, std::move(layout), env->Layout, begin.Start);
-    if (env->Left != TDelimiterKind::None || env->Right != TDelimiterKind::None)
-        table = Bracketed(r.Rules(), std::move(table), env->Left, env->Right);
-    list.Add(TAtomClass::Inner, std::move(table), begin.Start);
+    // between delimiters an inner atom, as \left…\right makes one; alone an ordinary one
+    const bool bracketed = env->Left != TDelimiterKind::None || env->Right != TDelimiterKind::None;
+    if (bracketed) table = Bracketed(r.Rules(), std::move(table), env->Left, env->Right);
+    list.Add(bracketed ? TAtomClass::Inner : TAtomClass::Ord, std::move(table), begin.Start);
 }
 
 // A commutative diagram's arrows stretch across their cells and carry labels: no node draws them.

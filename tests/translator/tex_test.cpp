@@ -315,6 +315,21 @@ TEST(TexChemistry, AFaultInsideIsReportedAtTheCommand) {
     EXPECT_EQ(TexTree(R"(\ce{H2O)"), "error: Ожидается \"}\" в позиции 8");
 }
 
+// LaTeX's \frac, \binom and \genfrac set their parts in a group, an ordinary atom: no room
+// beside them, as beside a letter; \left…\right and a bracketed environment are inner atoms,
+// a thin space from a letter.
+TEST(TexReader, FractionsAreOrdinaryAtoms) {
+    for (const char* tex : {R"(x\frac{a}{b}y)", R"(x\binom{a}{b}y)", R"(x\genfrac{}{}{}{}{a}{b}y)",
+                            R"(x\begin{matrix}a\end{matrix}y)"}) {
+        SCOPED_TRACE(tex);
+        EXPECT_EQ(TexTree(tex).find("TExprSpace"), std::string::npos);
+    }
+    for (const char* tex : {R"(x\left(a\right)y)", R"(x\begin{pmatrix}a\end{pmatrix}y)"}) {
+        SCOPED_TRACE(tex);
+        EXPECT_NE(TexTree(tex).find("TExprSpace 3"), std::string::npos);
+    }
+}
+
 // The lexer, alone: tokens with their positions as written, math delimiters left out.
 TEST(TexLexer, TokensAndPositions) {
     const std::string text = R"($ \alpha_1 % note
