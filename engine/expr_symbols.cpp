@@ -160,8 +160,9 @@ int TExprSign::CalcCapDY() {
     return kNoInk;
 }
 
-// The character a math face has for a sign the classic look draws itself.
-char32_t TExprSign::TexCharacter() const {
+// The character of a sign code: the code itself, or for the signs the classic look draws
+// itself, the character a face has for them.
+char32_t SignCharacter(char32_t code) {
     static constexpr struct {
         char32_t Code, Character;
     } kCharacters[] = {
@@ -171,8 +172,13 @@ char32_t TExprSign::TexCharacter() const {
         {scAngle, 0x2220},
     };
     for (const auto& c : kCharacters)
-        if (c.Code == Symbol()) return c.Character;
-    return Drawn();
+        if (c.Code == code) return c.Character;
+    return code;
+}
+
+char32_t TExprSign::TexCharacter() const {
+    char32_t c = SignCharacter(Symbol());
+    return c == Symbol() ? Drawn() : c;
 }
 
 // The room on each side of the sign in the TeX look: 2 mu (1 mu = 1/18 em), which the TeX

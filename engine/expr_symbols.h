@@ -46,6 +46,10 @@ class TExprPlank : public TExprExtSymbol {
     void CalcCapDX(int& left, int& right) override;
 };
 
+// The character of a sign code (TSignCode): the private codes map to the characters a face
+// has for those signs, every other code is its own character.
+char32_t SignCharacter(char32_t code);
+
 // Operator and relation signs with 2·WX free on each side. Codes 1 to 7 and 10 to 12 are
 // drawn by the engine: much less, much greater, less or similar, greater or similar,
 // plus-minus, minus-plus, asymptotically equal, parallel, perpendicular, angle.

@@ -113,7 +113,7 @@ TChain TMathList::BuildAtom(TAtom& atom, TTexStyle style) {
         if (DrawnAsSign(atom, style))
             nucleus = TExprRules::Atom<TExprSign>(atom.Sign);
         else
-            nucleus = TExprRules::Atom<TExprExtSymbol>(atom.Sign);
+            nucleus = TExprRules::Atom<TExprExtSymbol>(SignCharacter(atom.Sign));
     }
     if (!nucleus.Head) nucleus = TExprRules::Atom<TExprEmpty>();
     if (!atom.HasSub && !atom.HasSup && !atom.Primes) return nucleus;

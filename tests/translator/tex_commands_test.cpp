@@ -98,6 +98,9 @@ const TDrawnCase kSymbols[] = {
     {"Arrows", R"(a\nearrow b\Longleftrightarrow c\hookrightarrow d)", "a↗b⟺c↪d"},
     {"Implies", R"(p\implies q\iff r\impliedby s)", "p⟹q⟺r⟸s"},
     {"Binary", R"(a\oplus b\odot c\boxtimes d\ltimes e)", "a⊕b⊙c⊠d⋉e"},
+    // signs the classic look draws itself, where they are no sign: a unary ± and in scripts
+    {"OrdinarySigns", R"(\pm a^{\mp} b_{\ll} c^{\gg\lesssim\gtrsim\simeq\parallel\perp})",
+     "±a∓b≪c≫≲≳≃∥⊥"},
     {"Ordinary", R"(\nexists x\complement\Box\bigcirc\checkmark)", "∄x∁□◯✓"},
     {"Hebrew", R"(\aleph\beth\gimel\daleth)", "ℵℶℷℸ"},
     {"BigOperators", R"(\bigsqcup_i A_i\bigvee_j B_j)", "⨆iAi⋁jBj"},
