@@ -15,13 +15,6 @@ using R = TTexReader;
 // Lengths beyond a hundred ems are no spacing anyone means, and would make pictures of any size.
 constexpr long double kMaxLength = 1800.0L;
 
-// A chain of several nodes as one node, for a slot that holds one.
-TChain One(const TExprRules& rules, TChain c) {
-    if (!c.Head) return TExprRules::Atom<TExprEmpty>();
-    if (c.Several()) return rules.Node<TExprChain>(c.Height + 1, c.Release());
-    return c;
-}
-
 // TeX's units in mu, an em being ten points (TeXbook, chapter 10; the ex of Computer Modern).
 struct TUnit {
     char Name[3];
@@ -314,14 +307,6 @@ void RaiseBuilder(R& r, const TTexToken& t, TMathList& list) {
     TChain x = BoxContent(r);
     list.Add(TAtomClass::Ord, r.Rules().Node<TExprRaised>(x.Height + 1, x.Release(), Strokes(lift)),
              t.Start);
-}
-
-constexpr TTexCommand Row(std::string_view name, TTexBuilder build) {
-    TTexCommand row;
-    row.Name = name;
-    row.Kind = TTexKind::Construct;
-    row.Build = build;
-    return row;
 }
 
 using M = TMarkKind;

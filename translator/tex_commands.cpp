@@ -16,13 +16,6 @@ namespace {
 using R = TTexReader;
 using K = TTexKind;
 
-// A chain of several nodes as one node, for a slot that holds one.
-TChain One(const TExprRules& rules, TChain c) {
-    if (!c.Head) return TExprRules::Atom<TExprEmpty>();
-    if (c.Several()) return rules.Node<TExprChain>(c.Height + 1, c.Release());
-    return c;
-}
-
 } // namespace
 
 void BuildSymbol(R&, const TTexToken& t, TMathList& list) {
@@ -563,117 +556,6 @@ void IgnoredArgument(R& r, const TTexToken&, TMathList&) {
     (void)r.RawArgument();
 }
 
-// A delimiter as a character of its own size.
-void AddDelimiterCharacter(const TTexToken& t, const TTexReader::TDelimiter& d, TMathList& list) {
-    TAtomClass cls = d.Opening && !d.Closing   ? TAtomClass::Open
-                     : d.Closing && !d.Opening ? TAtomClass::Close
-                                               : TAtomClass::Ord;
-    char32_t code = d.Code;
-    if (!code) switch (d.Kind) {
-        case TDelimiterKind::None:
-            return list.AddSpace(0, t.Start);
-        case TDelimiterKind::Round:
-            code = d.Opening ? u'(' : u')';
-            break;
-        case TDelimiterKind::Square:
-            code = d.Opening ? u'[' : u']';
-            break;
-        case TDelimiterKind::Brace:
-            code = d.Opening ? u'{' : u'}';
-            break;
-        case TDelimiterKind::Bar:
-            code = u'|';
-            break;
-        case TDelimiterKind::DoubleBar:
-            code = u'\u2016';
-            break;
-        }
-    list.Add(cls, TExprRules::Atom<TExprExtSymbol>(code), t.Start);
-}
-
-// \big, \Big, \bigg, \Bigg: the delimiter at its row's multiple of a letter's height; the l, r
-// and m forms open, close and relate.
-void Sizing(R& r, const TTexToken& t, TMathList& list) {
-    TAtomClass cls = t.Row->Class;
-    long double factor = t.Row->Scale;
-    TTexReader::TDelimiter d = r.Delimiter();
-    if (d.Code) {
-        TChain glyph = TExprRules::Atom<TExprExtSymbol>(d.Code);
-        return list.Add(cls, r.Scaled(std::move(glyph), factor), t.Start);
-    }
-    if (d.Kind == TDelimiterKind::None) return list.AddSpace(0, t.Start);
-    bool closing = cls == TAtomClass::Close || (cls == TAtomClass::Ord && d.Closing && !d.Opening);
-    TChain strut = TExprRules::Atom<TExprStrut>(factor);
-    list.Add(cls,
-             Bracketed(r.Rules(), std::move(strut), closing ? TDelimiterKind::None : d.Kind,
-                       closing ? d.Kind : TDelimiterKind::None),
-             t.Start);
-}
-
-} // namespace
-
-void BuildDelimiter(R&, const TTexToken& t, TMathList& list) {
-    TTexReader::TDelimiter d;
-    d.Kind = t.Row->Bracket;
-    d.Opening = t.Row->Side != TDelimiterSide::Closing;
-    d.Closing = t.Row->Side != TDelimiterSide::Opening;
-    AddDelimiterCharacter(t, d, list);
-}
-
-namespace {
-
-// The fence a delimiter grows as: a bracket kind, or the shape of its character.
-TFence FenceOf(R& r, const TTexToken& at, const TTexReader::TDelimiter& d) {
-    TFence f;
-    if (d.Code) {
-        if (!FenceOfCode(d.Code, f)) r.FailNamed(TErrorCode::UnsupportedCommand, at.Name, at.Start);
-        return f;
-    }
-    f.Kind = std::uint8_t(d.Kind);
-    f.Closing = d.Closing && !d.Opening;
-    return f;
-}
-
-// \left D … \middle D … \right D: the content between delimiters that grow with it. Bracket
-// kinds alone make the bracket node; \middle or another shape the fenced one.
-void Left(R& r, const TTexToken& t, TMathList& list) {
-    const TExprRules& rules = r.Rules();
-    std::vector<TFence> fences;
-    TTexReader::TDelimiter outer[2];
-    bool bracketsOnly = true;
-    auto fence = [&] {
-        TTexToken at = r.Lexer().Peek();
-        TTexReader::TDelimiter d = r.Delimiter();
-        bracketsOnly = bracketsOnly && !d.Code;
-        fences.push_back(FenceOf(r, at, d));
-        return d;
-    };
-    outer[0] = fence();
-    TChain pieces;
-    for (;;) {
-        pieces.Append(One(rules, r.ReadList(TListEnd::Right)));
-        TTexToken e = r.Lexer().Peek();
-        if (e.IsCommand(TTexKind::Middle)) {
-            r.Lexer().Take(e);
-            bracketsOnly = false;
-            fence();
-            continue;
-        }
-        if (!e.IsCommand(TTexKind::Right)) r.Fail(TErrorCode::ExpectRight, e.Start);
-        r.Lexer().Take(e);
-        outer[1] = fence();
-        break;
-    }
-    if (bracketsOnly) {
-        list.Add(TAtomClass::Inner,
-                 Bracketed(rules, std::move(pieces), outer[0].Kind, outer[1].Kind), t.Start);
-        return;
-    }
-    list.Add(TAtomClass::Inner,
-             rules.Node<TExprFenced>(pieces.Height + 1, pieces.Release(), std::move(fences)),
-             t.Start);
-}
-
 void Begin(R& r, const TTexToken& t, TMathList& list) {
     ReadEnvironment(r, t, list);
 }
@@ -683,19 +565,7 @@ void Misplaced(R& r, const TTexToken& t, TMathList&) {
     r.FailNamed(TErrorCode::NotAllowedHere, t.Name, t.Start);
 }
 
-// \right, \middle and \end outside their construct.
-void Stray(R& r, const TTexToken& t, TMathList&) {
-    r.Fail(TErrorCode::InvalidChar, t.Start);
-}
-
 // The rows of the constructs read by the builders above.
-constexpr TTexCommand Row(std::string_view name, TTexBuilder build, K kind = K::Construct) {
-    TTexCommand row;
-    row.Name = name;
-    row.Kind = kind;
-    row.Build = build;
-    return row;
-}
 constexpr TTexCommand Frac(std::string_view name, TTexBuilder build, K kind, TFractionParts parts) {
     TTexCommand row = Row(name, build, kind);
     row.Parts = parts;
@@ -720,14 +590,6 @@ constexpr TTexCommand Styl(std::string_view name, TTexStyle style) {
 constexpr TTexCommand Sized(std::string_view name, long double scale) {
     TTexCommand row = Row(name, Size, K::Size);
     row.Scale = scale;
-    return row;
-}
-// \big, \Big, \bigg, \Bigg at 1.2, 1.8, 2.4 and 3 times a letter's height, as LaTeX's 10pt
-// classes set them.
-constexpr TTexCommand Big(std::string_view name, long double scale, TAtomClass cls) {
-    TTexCommand row = Row(name, Sizing, K::Sizing);
-    row.Scale = scale;
-    row.Class = cls;
     return row;
 }
 // The infix fractions: \over draws a bar; \choose, \brace and \brack are \atop between
@@ -804,16 +666,10 @@ constexpr TTexCommand kConstructs[] = {
     Row("DOTSB", Ignored, K::Ignored), Row("DOTSI", Ignored, K::Ignored), Row("DOTSX", Ignored, K::Ignored),
     Row("leftroot", IgnoredArgument), Row("uproot", IgnoredArgument),
     // delimiters that grow, and environments
-    Row("left", Left, K::Left), Row("right", Stray, K::Right), Row("middle", Stray, K::Middle),
-    Row("begin", Begin, K::Begin), Row("end", Stray, K::End),
+    Row("begin", Begin, K::Begin), Row("end", BuildStray, K::End),
     // rows of displays and environments
     Row("tag", ReadTag), Row("notag", Ignored, K::Ignored), Row("nonumber", Ignored, K::Ignored),
     Row("hline", Misplaced), Row("substack", ReadSubstack),
-    Big("big", 1.2L, C::Ord), Big("Big", 1.8L, C::Ord), Big("bigg", 2.4L, C::Ord), Big("Bigg", 3.0L, C::Ord),
-    Big("bigl", 1.2L, C::Open), Big("bigr", 1.2L, C::Close), Big("Bigl", 1.8L, C::Open),
-    Big("Bigr", 1.8L, C::Close), Big("biggl", 2.4L, C::Open), Big("biggr", 2.4L, C::Close),
-    Big("Biggl", 3.0L, C::Open), Big("Biggr", 3.0L, C::Close), Big("bigm", 1.2L, C::Rel),
-    Big("Bigm", 1.8L, C::Rel), Big("biggm", 2.4L, C::Rel), Big("Biggm", 3.0L, C::Rel),
 };
 // clang-format on
 
@@ -823,51 +679,14 @@ void BuildRefused(R& r, const TTexToken& t, TMathList&) {
     r.FailNamed(TErrorCode::UnsupportedCommand, t.Name, t.Start);
 }
 
-// The shapes of the delimiter characters; \arrowvert, \Arrowvert and \bracevert grow as bars.
-bool FenceOfCode(char32_t code, TFence& fence) {
-    static constexpr struct {
-        char32_t Code;
-        std::uint8_t Kind;
-        bool Closing;
-    } kShapes[] = {
-        {0x27E8, fkAngle, false},       {0x27E9, fkAngle, true},
-        {0x230A, fkFloor, false},       {0x230B, fkFloor, true},
-        {0x2308, fkCeil, false},        {0x2309, fkCeil, true},
-        {'/', fkSlash, false},          {'\\', fkBackslash, false},
-        {0x2191, fkUp, false},          {0x2193, fkDown, false},
-        {0x2195, fkUpDown, false},      {0x21D1, fkDoubleUp, false},
-        {0x21D3, fkDoubleDown, false},  {0x21D5, fkDoubleUpDown, false},
-        {0x27EE, fkRound, false},       {0x27EF, fkRound, true},
-        {0x231C, fkUpperCorner, false}, {0x231D, fkUpperCorner, true},
-        {0x231E, fkLowerCorner, false}, {0x231F, fkLowerCorner, true},
-        {0x23D0, fkBar, false},         {0x2016, fkDoubleBar, false},
-        {0x23AA, fkBar, false},
-    };
-    for (const auto& s : kShapes)
-        if (s.Code == code) {
-            fence.Kind = s.Kind;
-            fence.Closing = s.Closing;
-            return true;
-        }
-    return false;
+void BuildStray(R& r, const TTexToken& t, TMathList&) {
+    r.Fail(TErrorCode::InvalidChar, t.Start);
 }
 
-TChain Bracketed(const TExprRules& rules, TChain content, TDelimiterKind left,
-                 TDelimiterKind right) {
-    if (!content.Head) content = TExprRules::Atom<TExprEmpty>();
-    if (content.Several()) content = rules.Node<TExprChain>(content.Height + 1, content.Release());
-    int h = content.Height + 1;
-    bool doubleLeft = left == TDelimiterKind::DoubleBar;
-    bool doubleRight = right == TDelimiterKind::DoubleBar;
-    if (doubleLeft || doubleRight) {
-        // No double bar among the bracket kinds: a bar inside a bar on each doubled side.
-        TChain inner = rules.Node<TExprBracketed>(h, content.Release(), BracketNodeKind(left),
-                                                  BracketNodeKind(right));
-        return rules.Node<TExprBracketed>(h + 1, inner.Release(), doubleLeft ? bkBar : bkNone,
-                                          doubleRight ? bkBar : bkNone);
-    }
-    return rules.Node<TExprBracketed>(h, content.Release(), BracketNodeKind(left),
-                                      BracketNodeKind(right));
+TChain One(const TExprRules& rules, TChain c) {
+    if (!c.Head) return TExprRules::Atom<TExprEmpty>();
+    if (c.Several()) return rules.Node<TExprChain>(c.Height + 1, c.Release());
+    return c;
 }
 
 std::span<const TTexCommand> TexConstructs() {

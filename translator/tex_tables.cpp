@@ -686,10 +686,10 @@ struct TAllRows {
     std::vector<TTexCommand> Rows;
     std::vector<const TTexCommand*> Sorted;
     TAllRows() {
-        std::span<const TTexCommand> constructs = TexConstructs(), boxes = TexBoxRows();
         Rows.assign(std::begin(kCommands), std::end(kCommands));
-        Rows.insert(Rows.end(), constructs.begin(), constructs.end());
-        Rows.insert(Rows.end(), boxes.begin(), boxes.end());
+        for (std::span<const TTexCommand> unit :
+             {TexConstructs(), TexDelimiterRows(), TexBoxRows()})
+            Rows.insert(Rows.end(), unit.begin(), unit.end());
         for (const TTexCommand& row : Rows)
             Sorted.push_back(&row);
         std::stable_sort(
@@ -761,23 +761,6 @@ std::optional<surface::TColor> TexColor(std::string_view model, std::string_view
 
 std::span<const TTexCommand> TexCommands() {
     return AllRows().Rows;
-}
-
-engine::TBracketKind BracketNodeKind(TDelimiterKind kind) {
-    switch (kind) {
-    case TDelimiterKind::None:
-        return bkNone;
-    case TDelimiterKind::Round:
-        return bkRound;
-    case TDelimiterKind::Square:
-        return bkSquare;
-    case TDelimiterKind::Brace:
-        return bkBrace;
-    case TDelimiterKind::Bar:
-    case TDelimiterKind::DoubleBar: // drawn as two bars by whoever builds it
-        return bkBar;
-    }
-    return bkNone;
 }
 
 } // namespace mathpic::translator
