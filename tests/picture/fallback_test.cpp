@@ -1,6 +1,7 @@
 // Characters the chosen face lacks: drawn from an installed face that has them, in pictures and
 // in vector drawings alike, and refused by name when no installed face has them.
 #include "picture/renderer.h"
+#include "translator/tex_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,39 @@ TEST(Fallback, ACharacterNoFaceHasIsRefusedByName) {
     EXPECT_THROW((void)renderer.Layout("a+SYMBOL(888)"), EMissingCharacter);
     // a character the face has is drawn as before
     EXPECT_NO_THROW((void)renderer.Render("SYMBOL(945)"));
+}
+
+// Every sign TeX names is in some face the set-up installs: a row whose character no face has
+// would refuse valid TeX (\subseteqq and its kin did, before STIX was installed).
+TEST(Fallback, EverySignOfTheTexTableIsInAnInstalledFace) {
+    using mathpic::translator::TTexKind;
+    TRenderStyle tex, classic;
+    tex.Language = classic.Language = TInputLanguage::Tex;
+    tex.Look = mathpic::picture::TLook::Tex;
+    classic.Look = mathpic::picture::TLook::Classic;
+    TRenderer inTex(tex), inClassic(classic);
+    std::string missing;
+    for (const auto& row : mathpic::translator::TexCommands()) {
+        switch (row.Kind) {
+        case TTexKind::Symbol:
+        case TTexKind::SignAtom:
+        case TTexKind::Relation:
+        case TTexKind::BinarySign:
+        case TTexKind::SymbolOp:
+            break;
+        default:
+            continue;
+        }
+        std::string formula = "x\\" + std::string(row.Name) + " y";
+        for (const TRenderer* r : {&inTex, &inClassic}) {
+            try {
+                (void)r->Layout(formula);
+            } catch (const EMissingCharacter& e) {
+                missing += formula + ": " + e.what() + "\n";
+            }
+        }
+    }
+    EXPECT_EQ(missing, "");
 }
 
 } // namespace
