@@ -286,6 +286,15 @@ void TExprRoot::Paint(int x, int y) {
     Canvas()->Polygon(p);
 }
 
+// The radicand is cramped, as under any bar (TeX's rule 11: style C').
+void TExprRoot::SonFontNotify() {
+    if (!Son()) return;
+    TFont font;
+    font.AssignSilently(Font());
+    font.SetMathStyle(Font().MathStyle(), true);
+    Son()->InheritFont(font, WX(), WY(), RX(), RY());
+}
+
 // The index is set in the reduced font with units of its own, never inherited at full size;
 // in the TeX look in the scriptscript style, scaled by ScriptScriptPercentScaleDown.
 void TExprRoot::Son2FontNotify() {

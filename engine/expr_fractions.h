@@ -44,6 +44,7 @@ class TExprRoot : public TExprBigParent {
     int CalcWidth() override;
     int CalcHeight() override;
     int CalcMidLine(bool lowerSide) override;
+    void SonFontNotify() override;
     void Son2FontNotify() override;
     void Son2CanvasNotify() override;
 

@@ -26,6 +26,12 @@ void DrawIf(TExprClass* n, int x, int y, int horizontal, int vertical) {
 
 const char kLim[] = "lim";
 
+// TeX sets a superscript higher in display style (sup1 against sup2) and a subscript without a
+// superscript higher (sub1 against sub2) than the MATH table's one SuperscriptShiftUp and one
+// SubscriptShiftDown say; the factors are the ratios of those parameters in cmsy10.
+constexpr long double kDisplaySuperscript = 413.0L / 363.0L;
+constexpr long double kLoneSubscript = 150.0L / 247.0L;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -64,15 +70,21 @@ TExprIndex::TTexScripts TExprIndex::TexLayout() {
     if (sup) {
         supAbove = sup->TexBaseline();
         supBelow = sup->Height() - supAbove;
-        int shift =
-            MathPixels(Font().Cramped() ? C::SuperscriptShiftUpCramped : C::SuperscriptShiftUp);
-        u = std::max({u, (long long)shift, supBelow + MathPixels(C::SuperscriptBottomMin)});
+        long double shift = Font().Cramped() ? MathConstant(C::SuperscriptShiftUpCramped)
+                            : Font().MathStyle() == TMathStyle::Display
+                                ? MathConstant(C::SuperscriptShiftUp) * kDisplaySuperscript
+                                : MathConstant(C::SuperscriptShiftUp);
+        u = std::max({u, (long long)Round(shift), supBelow + MathPixels(C::SuperscriptBottomMin)});
     }
     if (sub) {
         subAbove = sub->TexBaseline();
         subBelow = sub->Height() - subAbove;
-        v = std::max(v, (long long)MathPixels(C::SubscriptShiftDown));
-        if (!sup) v = std::max(v, subAbove - MathPixels(C::SubscriptTopMax));
+        if (sup) {
+            v = std::max(v, (long long)MathPixels(C::SubscriptShiftDown));
+        } else {
+            v = std::max(v, (long long)Round(MathConstant(C::SubscriptShiftDown) * kLoneSubscript));
+            v = std::max(v, subAbove - MathPixels(C::SubscriptTopMax));
+        }
     }
     if (sub && sup) {
         // the gap between the two is widened by lowering the subscript, then the superscript

@@ -109,25 +109,42 @@ TEST(TexFraction, PartsOneStyleSmaller) {
     EXPECT_EQ(n->Font().Height(), -100);
 }
 
+// The radicand keeps its style, cramped, so a superscript in it rises less; the index is in
+// scriptscript style.
+TEST(TexRadical, RadicandCramped) {
+    TTexBoard board;
+    auto radicand = Part("radicand", 10, 10, 5), index = Part("index", 10, 10, 5);
+    TLeaf *r = radicand.get(), *i = index.get();
+    TExprRoot root(std::move(radicand), std::move(index));
+    board.Draw(root, TMathStyle::Display);
+    EXPECT_EQ(r->Font().MathStyle(), TMathStyle::Display);
+    EXPECT_TRUE(r->Font().Cramped());
+    EXPECT_EQ(i->Font().MathStyle(), TMathStyle::ScriptScript);
+}
+
 // Rule 18 on a built-up base (a leaf: 40 rows, its baseline at its bottom): the scripts start
 // 25 (SuperscriptBaselineDropMax) below its top and 20 (SubscriptBaselineDropMin) below its
-// bottom, and at least SuperscriptShiftUp 363 (cramped 289) and SubscriptShiftDown 247.
+// bottom, and at least SuperscriptShiftUp 363 (cramped 289; in display style TeX's sup1, 413)
+// and SubscriptShiftDown 247 (alone TeX's sub1, 150).
 TEST(TexScripts, ShiftsOfTheTable) {
     const struct {
         const char* Name;
+        TMathStyle Style;
         bool Sub, Sup, Cramped;
         int SupHeight, SupMid, SubHeight, SubMid;
         int SupShift, SubShift;
     } cases[] = {
-        {"superscript", false, true, false, 20, 2, 0, 0, 36, 0},
-        {"cramped superscript", false, true, true, 20, 2, 0, 0, 29, 0},
+        {"display superscript", TMathStyle::Display, false, true, false, 20, 2, 0, 0, 41, 0},
+        {"text superscript", TMathStyle::Text, false, true, false, 20, 2, 0, 0, 36, 0},
+        {"cramped superscript", TMathStyle::Display, false, true, true, 20, 2, 0, 0, 29, 0},
+        // the base's drop is more than sub1
+        {"subscript", TMathStyle::Display, true, false, false, 0, 0, 20, 2, 0, 20},
         // the subscript's top no higher than SubscriptTopMax 344 above the baseline
-        {"subscript", true, false, false, 0, 0, 20, 2, 0, 25},
-        {"tall subscript", true, false, false, 0, 0, 70, 42, 0, 26},
-        // both: a gap of SubSuperscriptGapMin 160 between them, the subscript lowered by 10,
-        // then both moved up 13 until the superscript's bottom is SuperscriptBottomMax-
+        {"tall subscript", TMathStyle::Display, true, false, false, 0, 0, 70, 42, 0, 26},
+        // both: a gap of SubSuperscriptGapMin 160 between them, the subscript lowered by 5,
+        // then both moved up 8 until the superscript's bottom is SuperscriptBottomMax-
         // WithSubscript 344 above the baseline
-        {"both", true, true, false, 35, 2, 40, 22, 49, 22},
+        {"both", TMathStyle::Display, true, true, false, 35, 2, 40, 22, 49, 22},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -137,10 +154,10 @@ TEST(TexScripts, ShiftsOfTheTable) {
         PExpr sub = c.Sub ? PExpr(Part("sub", 10, c.SubHeight, c.SubMid)) : nullptr;
         PExpr sup = c.Sup ? PExpr(Part("sup", 10, c.SupHeight, c.SupMid)) : nullptr;
         TExprIndex index(std::move(base), std::move(sub), std::move(sup));
-        auto at = board.Draw(index, TMathStyle::Display, c.Cramped);
+        auto at = board.Draw(index, c.Style, c.Cramped);
         const int baseline = at["base"].second + 40;
         EXPECT_EQ(index.TexBaseline(), baseline);
-        EXPECT_EQ(b->Font().MathStyle(), TMathStyle::Display);
+        EXPECT_EQ(b->Font().MathStyle(), c.Style);
         // the script font's axis is 18 rows (AxisHeight 250 of 70 pixels, to even)
         if (c.Sup) {
             EXPECT_EQ(baseline - c.SupShift, at["sup"].second + c.SupMid + 18);
@@ -150,6 +167,28 @@ TEST(TexScripts, ShiftsOfTheTable) {
         }
         // SpaceAfterScript 56 follows the scripts
         EXPECT_EQ(index.Width(), 30 + 10 + 6);
+    }
+}
+
+// A letter's scripts start from its baseline: a subscript alone 150 (TeX's sub1) below it, one
+// with a superscript SubscriptShiftDown 247.
+TEST(TexScripts, SubscriptOfALetter) {
+    const struct {
+        const char* Name;
+        bool Sup;
+        int SubShift;
+    } cases[] = {
+        {"alone", false, 15},
+        {"with a superscript", true, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTexBoard board;
+        auto base = std::make_unique<TExprVar>("x");
+        PExpr sup = c.Sup ? PExpr(Part("sup", 10, 10, 2)) : nullptr;
+        TExprIndex index(std::move(base), Part("sub", 10, 20, 2), std::move(sup));
+        auto at = board.Draw(index, TMathStyle::Text);
+        EXPECT_EQ(index.TexBaseline() + c.SubShift, at["sub"].second + 2 + 18);
     }
 }
 
