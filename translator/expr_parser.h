@@ -1,6 +1,7 @@
 #pragma once
 // The translator's parser, shared by its two source files (expr_builder.cpp: the core
 // grammar; expr_keywords.cpp: keyword constructs and function calls). Not for other units.
+#include "translator/constructs.h"
 #include "translator/expr_rules.h"
 
 #include <cstdint>
@@ -11,17 +12,6 @@
 #include <vector>
 
 namespace mathpic::translator {
-
-enum TListMode : int {
-    ListPlain = 0,
-    ListChain = 1,
-    ListRound = 2,
-    ListArgument = 3,
-    ListBase = 4,
-    ListBars = 5,
-    ListSquare = 6,
-    ListBraces = 7,
-};
 
 bool IsLetter(unsigned char c);
 std::string UpperLatin(const std::string& s);
@@ -56,13 +46,9 @@ enum TOperatorCode : unsigned char {
 inline constexpr unsigned char kPrime = 96;
 
 struct TGroup;
-struct TKeyword;
-struct TCall;
 
 class TParser {
   public:
-    // Every keyword construct, in the order in which they are compared.
-    static std::span<const TKeyword> Keywords();
     TParser() = default;
     // Rules refers to this parser's own Pos: a copy would read another parser's position.
     TParser(const TParser&) = delete;
@@ -135,7 +121,6 @@ class TParser {
     void RequireComma();
 
     // Keyword constructs and function calls (expr_keywords.cpp).
-    static const TKeyword* FindKeyword(const std::string& upper);
     TChain ParseCall(const std::string& name, int& shape, bool forced);
     TChain ParseFunctionCall(const std::string& name, bool forced);
     TChain Arg(int mode) { return ParseList(mode, false); }
@@ -154,33 +139,8 @@ class TParser {
     // the message of limit.
     TChain ReadLines(int most = -1, TLimit limit = TLimit::Cells);
     TChain ReadOrderTwice(TChain& second);
-
-    // The builders of the keyword table, each given the operands its row names.
-    TChain BuildRoot(TCall& c);
-    TChain BuildSquare(TCall& c);
-    TChain BuildLog(TCall& c);
-    TChain BuildOperand(TCall& c);
-    TChain BuildPower(TCall& c);
-    TChain BuildIndex(TCall& c);
-    TChain BuildLimit(TCall& c);
-    TChain BuildFunc(TCall& c);
-    TChain BuildSpace(TCall& c);
-    TChain BuildDerivative(TCall& c);
-    TChain BuildString(TCall& c);
-    TChain BuildStrokes(TCall& c);
-    TChain BuildFactorial(TCall& c);
-    TChain BuildAtValue(TCall& c);
-    TChain BuildAccent(TCall& c);
-    TChain BuildStand(TCall& c);
-    TChain BuildMatrix(TCall& c);
-    TChain BuildBigOperator(TCall& c);
-    TChain BuildCase(TCall& c);
-    TChain BuildComma(TCall& c);
-    TChain BuildBrackets(TCall& c);
-    TChain BuildSystem(TCall& c);
-    TChain BuildNum(TCall& c);
-    TChain BuildSymbol(TCall& c);
-    TChain BuildAngle(TCall& c);
+    // Operand i of a keyword construct, of the kind its row names, into o.
+    void ReadOperand(const TOperand& operand, int i, const TKeywordForm& form, TOperands& o);
 
     template <class T, class... A> TChain Node(int height, A&&... args) const {
         return Rules.Node<T>(height, std::forward<A>(args)...);
@@ -188,46 +148,6 @@ class TParser {
     template <class T, class... A> static TChain Atom(A&&... args) {
         return TExprRules::Atom<T>(std::forward<A>(args)...);
     }
-};
-
-// What a keyword reads before its builder: a list argument of the given mode, or a whole
-// number clamped to [Low, High] (none reads as 0; a strict reading refuses one out of
-// [StrictLow, High]).
-enum TOperandKind : std::uint8_t { okNone, okList, okCount };
-
-struct TOperand {
-    TOperandKind Kind = okNone;
-    int Mode = ListPlain;
-    int Low = 0, High = 0;
-    int StrictLow = 0; // the low end of a strict reading, which refuses what Low clamps
-};
-
-inline constexpr int kMaxOperands = 2;
-
-// Which operand NAME!(...) forces into round brackets; fgArgument: the function argument the
-// builder makes shows its brackets.
-enum TForcing : int { fgNone = -1, fgFirst = 0, fgSecond = 1, fgArgument = 2 };
-
-// One keyword construct: its name in upper case, its operands (read with a comma between each
-// two), its forcing, the shape of its result, its builder, and a value that tells the
-// builder which of its constructs this is (an accent kind, an alignment, ...).
-struct TKeyword {
-    std::string_view Name;
-    TOperand Operands[kMaxOperands];
-    int Forcing = fgNone;
-    int Shape = ShapePlain;
-    TChain (TParser::*Build)(TCall&) = nullptr;
-    int Variant = 0;
-};
-
-// A keyword being built: its row, the name as written, whether it was opened with "!(", and its
-// operands by kind in the order read.
-struct TCall {
-    const TKeyword& Keyword;
-    const std::string& Name;
-    bool Forced = false;
-    TChain Chains[kMaxOperands];
-    int Counts[kMaxOperands] = {};
 };
 
 } // namespace mathpic::translator

@@ -130,9 +130,9 @@ void NamedOperator(R& r, const TTexToken& t, TMathList& list, std::string name, 
         r.ReadScripts(sub, sup, hasSub, hasSup);
         if (name == "lim" && hasSub && !hasSup) {
             // lim with the condition below
-            TChain condition = One(r.Rules(), std::move(sub));
-            TChain lim = r.Rules().Node<TExprLim>(condition.Height + 1, condition.Release());
-            list.Add(TAtomClass::Op, std::move(lim), t.Start);
+            TOperands o;
+            o.Chains[0] = One(r.Rules(), std::move(sub));
+            list.Add(TAtomClass::Op, MakeLimit(r.Rules(), *t.Row, o), t.Start);
             // a script written after the condition is a second one
             TTexToken n = r.Lexer().Peek();
             if (n.Is('_')) r.Fail(TErrorCode::DoubleSubscript, n.Start);
@@ -232,27 +232,14 @@ void BuildBigOperator(R& r, const TTexToken& t, TMathList& list) {
         if (hasSub) lower = One(rules, std::move(sub));
         if (hasSup) upper = One(rules, std::move(sup));
     }
-    int h = std::max(lower.Height, upper.Height) + 1;
     // The sign grows with its operand: in display style the operand is a strut that makes it
     // larger by TeX's ratio of display to text operators.
-    PExpr operand = r.Style() == TTexStyle::Display ? std::make_unique<TExprStrut>(kDisplayOperator)
-                                                    : std::make_unique<TExprClass>();
-    TChain sign;
-    switch (t.Row->Operator) {
-    case boSumma:
-        sign = rules.Node<TExprSumma>(h, std::move(operand), lower.Release(), upper.Release());
-        break;
-    case boProd:
-        sign = rules.Node<TExprProd>(h, std::move(operand), lower.Release(), upper.Release());
-        break;
-    case boCirc:
-        sign = rules.Node<TExprCirc>(h, std::move(operand), lower.Release(), upper.Release());
-        break;
-    case boIntegral:
-        sign = rules.Node<TExprIntegral>(h, std::move(operand), lower.Release(), upper.Release(),
-                                         t.Row->Signs);
-        break;
-    }
+    TOperands o;
+    o.Chains[0] = r.Style() == TTexStyle::Display ? TExprRules::Atom<TExprStrut>(kDisplayOperator)
+                                                  : TExprRules::Atom<TExprClass>();
+    o.Chains[1] = std::move(lower);
+    o.Chains[2] = std::move(upper);
+    TChain sign = t.Row->Make(rules, *t.Row, o);
     // an integral's limits go beside it unless \limits is written
     static_cast<TExprGroupOp*>(sign.Head.get())->SetLimitsAbove(limits && limitsWritten);
     TAtom a;
@@ -407,17 +394,19 @@ void Root(R& r, const TTexToken& t, TMathList& list) {
         TTexReader::TStyleScope scope(r, TTexStyle::ScriptScript);
         index = r.OptionalArgument(present);
     }
-    if (present) index = One(r.Rules(), std::move(index));
-    TChain x = One(r.Rules(), r.Argument());
-    int h = std::max(x.Height, index.Height) + 1;
-    list.Add(TAtomClass::Ord, r.Rules().Node<TExprRoot>(h, x.Release(), index.Release()), t.Start);
+    TOperands o;
+    int at = 0;
+    if (present) o.Chains[at++] = One(r.Rules(), std::move(index));
+    o.Chains[at] = One(r.Rules(), r.Argument());
+    list.Add(TAtomClass::Ord, t.Row->Make(r.Rules(), *t.Row, o), t.Start);
 }
 
 void Accent(R& r, const TTexToken& t, TMathList& list) {
-    TChain x = One(r.Rules(), r.Argument());
-    int h = x.Height + 1;
-    list.Add(TAtomClass::Ord, r.Rules().Node<TExprCap>(h, x.Release(), t.Row->Accent, t.Row->Dots),
-             t.Start);
+    TOperands o;
+    o.Whole = true;
+    o.Chains[0] = One(r.Rules(), r.Argument());
+    o.Counts[1] = t.Row->Dots;
+    list.Add(TAtomClass::Ord, t.Row->Make(r.Rules(), *t.Row, o), t.Start);
 }
 
 } // namespace
@@ -573,8 +562,16 @@ constexpr TTexCommand Frac(std::string_view name, TTexBuilder build, K kind, TFr
 }
 constexpr TTexCommand Acc(std::string_view name, TCapKind accent, int dots = 0) {
     TTexCommand row = Row(name, Accent, K::Accent);
+    row.Make = MakeAccent;
     row.Accent = accent;
     row.Dots = dots;
+    return row;
+}
+// A construct the formula language writes as well: the builder both readers call.
+constexpr TTexCommand Shared(std::string_view name, TTexBuilder build, TMake make,
+                             TKeywordForm keyword) {
+    TTexCommand row = Written(Row(name, build), keyword);
+    row.Make = make;
     return row;
 }
 constexpr TTexCommand Txt(std::string_view name, bool keepBlanks) {
@@ -621,19 +618,26 @@ using TS = TTexStyle;
 // clang-format off
 constexpr TTexCommand kConstructs[] = {
     Row("nabla", Nabla), Row("hbar", Plank), Row("hslash", Plank), Row("prime", Prime, K::Prime),
-    Row("ast", Asterisk), Row("not", Not), Row("lim", Limit),
+    Row("ast", Asterisk), Row("not", Not),
+    Shared("lim", Limit, MakeLimit,
+           Keyword("LIM", {kChainOperand, kArgumentOperand}, fgFirst, ShapeCompound)),
     // fractions, roots, binomials
     Frac("frac", Fraction, K::Fraction, P::AsItStands), Frac("dfrac", Fraction, K::Fraction, P::OfDisplay),
     Frac("tfrac", Fraction, K::Fraction, P::OfText), Frac("cfrac", Fraction, K::Fraction, P::OfDisplay),
-    Row("sqrt", Root), Row("genfrac", GeneralFraction), Frac("binom", Binomial, K::Binomial, P::AsItStands),
+    Shared("sqrt", Root, MakeRoot, Keyword("SQRT", {kChainOperand})),
+    Row("genfrac", GeneralFraction), Frac("binom", Binomial, K::Binomial, P::AsItStands),
     Frac("dbinom", Binomial, K::Binomial, P::OfDisplay), Frac("tbinom", Binomial, K::Binomial, P::OfText),
     Infix("over", true, D::None, D::None), Infix("atop", false, D::None, D::None),
     Infix("choose", false, D::Round, D::Round), Infix("brace", false, D::Brace, D::Brace),
     Infix("brack", false, D::Square, D::Square),
     // accents
-    Acc("vec", ckVector), Acc("hat", ckHat), Acc("widehat", ckWideHat),
-    Acc("tilde", ckTilde), Acc("widetilde", ckWideTilde), Acc("bar", ckBar),
-    Acc("overline", ckOverline), Acc("dot", ckDots, 1), Acc("ddot", ckDots, 2),
+    Written(Acc("vec", ckVector), Keyword("VECT", {kChainOperand})),
+    Written(Acc("hat", ckHat), Keyword("CAP", {kChainOperand})), Acc("widehat", ckWideHat),
+    Written(Acc("tilde", ckTilde), Keyword("TILDE", {kChainOperand})),
+    Acc("widetilde", ckWideTilde), Acc("bar", ckBar),
+    Written(Acc("overline", ckOverline), Keyword("LINE", {kChainOperand})),
+    Written(Acc("dot", ckDots, 1), Keyword("POINTS", {kChainOperand, kDotsOperand})),
+    Acc("ddot", ckDots, 2),
     Acc("dddot", ckDots, 3), Acc("ddddot", ckDots, 4), Acc("breve", ckBreve),
     Acc("acute", ckAcute), Acc("check", ckCheck), Acc("grave", ckGrave),
     Acc("mathring", ckRing), Acc("widecheck", ckWideCheck),

@@ -71,10 +71,14 @@ constexpr TTexCommand Op(std::string_view name, std::string_view text) {
 }
 constexpr TTexCommand Big(std::string_view name, TBigOperator op, int signs = 1) {
     TTexCommand row = Row(name, K::BigOperator, BuildBigOperator);
+    row.Make = MakeBigOperator;
     row.Operator = op;
     row.Signs = signs;
     return row;
 }
+// SUMMA(x, lower, upper) and its kin: the operand, then the limits if written.
+constexpr std::initializer_list<TOperand> kBigOperands = {kArgumentOperand, kOptionalChain,
+                                                          kOptionalChain};
 constexpr TTexCommand BigSym(std::string_view name, char32_t code) {
     TTexCommand row = Row(name, K::SymbolOp, BuildSymbolOperator);
     row.Code = code;
@@ -214,8 +218,10 @@ constexpr TTexCommand kCommands[] = {
     Op("argmin", "arg min"), Op("injlim", "inj lim"),
     Op("projlim", "proj lim"),
     // big operators
-    Big("sum", boSumma), Big("prod", boProd),
-    Big("oint", boCirc), Big("int", boIntegral, 1),
+    Written(Big("sum", boSumma), Keyword("SUMMA", kBigOperands, fgFirst)),
+    Written(Big("prod", boProd), Keyword("PROD", kBigOperands, fgFirst)),
+    Written(Big("oint", boCirc), Keyword("CIRC", kBigOperands, fgFirst)),
+    Written(Big("int", boIntegral, 1), Keyword("INT", kBigOperands, fgFirst)),
     Big("iint", boIntegral, 2), Big("iiint", boIntegral, 3),
     Big("iiiint", boIntegral, 4), Big("idotsint", boIntegral, 0),
     Big("intop", boIntegral, 1), Big("ointop", boCirc),
@@ -681,17 +687,18 @@ std::optional<TRgb> MixedColor(std::string_view spec) {
     return c;
 }
 
-// Every row, the constructs' after the table's, and the rows sorted by name for a binary search.
+// Every row, the constructs' after the table's and the keywords' last, with the TeX commands
+// sorted by name for a binary search.
 struct TAllRows {
     std::vector<TTexCommand> Rows;
     std::vector<const TTexCommand*> Sorted;
     TAllRows() {
         Rows.assign(std::begin(kCommands), std::end(kCommands));
         for (std::span<const TTexCommand> unit :
-             {TexConstructs(), TexDelimiterRows(), TexBoxRows()})
+             {TexConstructs(), TexDelimiterRows(), TexBoxRows(), KeywordRows()})
             Rows.insert(Rows.end(), unit.begin(), unit.end());
         for (const TTexCommand& row : Rows)
-            Sorted.push_back(&row);
+            if (!row.Name.empty()) Sorted.push_back(&row);
         std::stable_sort(
             Sorted.begin(), Sorted.end(),
             [](const TTexCommand* a, const TTexCommand* b) { return a->Name < b->Name; });
@@ -712,6 +719,17 @@ const TTexCommand* FindTexCommand(std::string_view name) {
                          [](const TTexCommand* row, std::string_view n) { return row->Name < n; });
     if (it == sorted.end() || (*it)->Name != name) return nullptr;
     return *it;
+}
+
+const TTexCommand* FindKeyword(std::string_view upper) {
+    // The rows' own arrays, searched where they stand: the formula language needs no copy of
+    // the table made.
+    for (std::span<const TTexCommand> rows :
+         {std::span<const TTexCommand>(kCommands), TexConstructs(), TexDelimiterRows(),
+          TexBoxRows(), KeywordRows()})
+        for (const TTexCommand& row : rows)
+            if (row.Keyword.Name == upper) return &row;
+    return nullptr;
 }
 
 char32_t StyledChar(TMathStyle style, char32_t c) {

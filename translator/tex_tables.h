@@ -4,6 +4,7 @@
 #include "engine/expr_brackets.h"
 #include "engine/expr_scripts.h"
 #include "surface/color.h"
+#include "translator/constructs.h"
 #include "translator/tex_mathlist.h"
 
 #include <cstdint>
@@ -119,12 +120,17 @@ bool IsMathAlphanumeric(char32_t c);
 // anything else.
 std::optional<surface::TColor> TexColor(std::string_view model, std::string_view spec);
 
-// One command: its name, what it is, the builder that reads it and makes its nodes, and the
-// fields its kind reads (the others keep their defaults).
+// One construct of the construct table both readers use: its TeX command and what it is there,
+// the TeX builder that reads its arguments, its keyword in the formula language, the builder
+// both readers call with the operands they read (for a construct both write, and for every
+// keyword), and the fields its kind and its builders read (the others keep their defaults). A
+// row without a Name is a keyword alone; a row whose keyword has no Name is TeX's alone.
 struct TTexCommand {
-    std::string_view Name; // without the backslash
+    std::string_view Name = {}; // without the backslash
     TTexKind Kind = TTexKind::Refused;
     TTexBuilder Build = nullptr;
+    TKeywordForm Keyword = {};
+    TMake Make = nullptr;
     char32_t Code = 0;                                  // the character drawn
     TDelimiterKind Bracket = TDelimiterKind::None;      // Delimiter, Infix: the left one
     TDelimiterKind RightBracket = TDelimiterKind::None; // Infix
@@ -148,8 +154,16 @@ struct TTexCommand {
 
 // The row of a command, or nothing for an unknown one.
 const TTexCommand* FindTexCommand(std::string_view name);
-// Every row: the table's in its order, then the constructs'.
+// The row of a keyword written in upper case, or nothing.
+const TTexCommand* FindKeyword(std::string_view upper);
+// Every row: the table's in its order, then the constructs', then the keywords TeX does not
+// write.
 std::span<const TTexCommand> TexCommands();
+// The same row, written in the formula language as well.
+constexpr TTexCommand Written(TTexCommand row, TKeywordForm keyword) {
+    row.Keyword = keyword;
+    return row;
+}
 // The rows of the constructs whose builders are their own (tex_commands.cpp).
 std::span<const TTexCommand> TexConstructs();
 

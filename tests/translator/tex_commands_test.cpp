@@ -205,7 +205,7 @@ TEST(TexCommands, TheReferenceListsEveryCommandOfTheTableAndNoOther) {
     const TReferenceList listed = ReadReferenceList();
     std::set<std::string> table, environments;
     for (const mathpic::translator::TTexCommand& row : mathpic::translator::TexCommands())
-        table.insert(std::string(row.Name));
+        if (!row.Name.empty()) table.insert(std::string(row.Name));
     for (const mathpic::translator::TTexEnvironment& e : mathpic::translator::TexEnvironments())
         environments.insert(std::string(e.Name));
     for (const std::string& name : table)
@@ -237,8 +237,8 @@ std::set<std::string> ReadReferenceKeywords() {
 
 TEST(Keywords, TheReferenceListsEveryKeywordOfTheTableAndNoOther) {
     std::set<std::string> table;
-    for (const mathpic::translator::TKeyword& k : mathpic::translator::TParser::Keywords())
-        table.insert(std::string(k.Name));
+    for (const mathpic::translator::TTexCommand& row : mathpic::translator::TexCommands())
+        if (!row.Keyword.Name.empty()) table.insert(std::string(row.Keyword.Name));
     const std::set<std::string> listed = ReadReferenceKeywords();
     for (const std::string& name : table)
         EXPECT_TRUE(listed.count(name)) << name << " is not in the reference";
@@ -247,9 +247,15 @@ TEST(Keywords, TheReferenceListsEveryKeywordOfTheTableAndNoOther) {
 }
 
 TEST(TexCommands, NoNameIsInTheTableTwice) {
-    std::set<std::string_view> seen;
-    for (const mathpic::translator::TTexCommand& row : mathpic::translator::TexCommands())
-        EXPECT_TRUE(seen.insert(row.Name).second) << row.Name;
+    std::set<std::string_view> seen, keywords;
+    for (const mathpic::translator::TTexCommand& row : mathpic::translator::TexCommands()) {
+        if (!row.Name.empty()) {
+            EXPECT_TRUE(seen.insert(row.Name).second) << row.Name;
+        }
+        if (!row.Keyword.Name.empty()) {
+            EXPECT_TRUE(keywords.insert(row.Keyword.Name).second) << row.Keyword.Name;
+        }
+    }
 }
 
 } // namespace

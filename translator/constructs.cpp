@@ -1,0 +1,304 @@
+// The builders both readers share, and the constructs only the formula language writes: their
+// keywords, their operands and their builders.
+#include "translator/constructs.h"
+
+#include "engine/engine.h"
+#include "translator/expr_parser.h"
+#include "translator/tex_tables.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace mathpic::translator {
+
+using namespace engine;
+
+TChain MakeRoot(const TExprRules& rules, const TTexCommand&, TOperands& o) {
+    // ROOT(n,x) and \sqrt[n]{x}: the index comes first.
+    bool indexed = o.Chains[1].Head != nullptr;
+    TChain& x = indexed ? o.Chains[1] : o.Chains[0];
+    TChain n = indexed ? std::move(o.Chains[0]) : TChain();
+    return rules.Root(std::move(x), std::move(n));
+}
+
+TChain MakeAccent(const TExprRules& rules, const TTexCommand& row, TOperands& o) {
+    int dots = row.Accent == ckDots ? o.Counts[1] : 0;
+    TChain& x = o.Chains[0];
+    if (o.Whole) return rules.Node<TExprCap>(x.Height + 1, x.Release(), row.Accent, dots);
+    return rules.AddAccent(std::move(x), row.Accent, dots);
+}
+
+TChain MakeBigOperator(const TExprRules& rules, const TTexCommand& row, TOperands& o) {
+    // INTM counts its signs before its operand; every other row's signs are its own.
+    bool counted = row.Keyword.Operands[0].Kind == okCount;
+    int first = counted ? 1 : 0;
+    int signs = counted ? std::max(o.Counts[0], -1) : row.Signs;
+    return rules.BigOperator(row.Operator, std::move(o.Chains[first]),
+                             std::move(o.Chains[first + 1]), std::move(o.Chains[first + 2]), signs);
+}
+
+TChain MakeLimit(const TExprRules& rules, const TTexCommand&, TOperands& o) {
+    return rules.Limit(std::move(o.Chains[0]), std::move(o.Chains[1]));
+}
+
+namespace {
+
+using TR = const TExprRules&;
+using TRow = const TTexCommand&;
+
+TChain MakeSquare(TR rules, TRow, TOperands& o) {
+    return rules.AddSuperscript(std::move(o.Chains[0]), TExprRules::Atom<TExprNumber>(2.0L, false));
+}
+
+TChain MakeLog(TR rules, TRow, TOperands& o) {
+    TChain& base = o.Chains[0];
+    TChain& y = o.Chains[1];
+    TChain function = rules.Node<TExprIndex>(
+        base.Height + 1, std::make_unique<TExprFuncName>(*o.Name), base.Release(), PExpr());
+    int h = std::max(function.Height, y.Height) + 1;
+    return rules.Node<TExprCommonFunc>(h, function.Release(), y.Release());
+}
+
+TChain MakeOperand(TR, TRow, TOperands& o) {
+    return std::move(o.Chains[0]);
+}
+
+TChain MakePower(TR rules, TRow, TOperands& o) {
+    return rules.AddSuperscript(std::move(o.Chains[0]), std::move(o.Chains[1]));
+}
+
+TChain MakeIndex(TR rules, TRow, TOperands& o) {
+    return rules.AddSubscript(std::move(o.Chains[0]), std::move(o.Chains[1]));
+}
+
+TChain MakeFunc(TR rules, TRow row, TOperands& o) {
+    TChain& f = o.Chains[0];
+    TChain& args = o.Chains[1];
+    int h = std::max(f.Height, args.Height + 1) + 1;
+    auto argument = std::make_unique<TExprArgument>(args.Release());
+    if (o.Forced && row.Keyword.Forcing == fgArgument) argument->ForceBrackets();
+    return rules.Node<TExprCommonFunc>(h, f.Release(), std::move(argument));
+}
+
+TChain MakeSpace(TR, TRow, TOperands& o) {
+    return TExprRules::Atom<TExprSpace>(o.Counts[0]);
+}
+
+// How a derivative keyword is drawn: a differential (a space, d and the variable) or a ratio,
+// where its order n goes, and whether ∂ stands for d.
+enum TDerivativeForm : int {
+    dfDifferential = 0,      // DIFF(x,n): d xⁿ
+    dfDifferentialOrder = 1, // DIFFN(x,n): dⁿ x
+    dfRatio = 2,             // DIFFR(x,n): dⁿ over d xⁿ
+    dfRatioOf = 3,           // DIFFRF(f,x,n): dⁿf over d xⁿ
+    dfShape = 3,             // the bits of the four forms above
+    dfPartial = 4,           // ∂ in place of d
+};
+
+TChain DSign(bool partial) {
+    if (partial) return TExprRules::Atom<TExprExtSymbol>(syPartial);
+    return TExprRules::Atom<TExprVar>("d");
+}
+
+template <int Form> TChain MakeDerivative(TR rules, TRow, TOperands& o) {
+    constexpr int form = Form & dfShape;
+    constexpr bool partial = (Form & dfPartial) != 0;
+    auto power = [&rules](TChain base, TChain n) {
+        int h = std::max(base.Height, n.Height) + 1;
+        return rules.Node<TExprIndex>(h, base.Release(), PExpr(), n.Release());
+    };
+    auto group = [&rules](TChain a, TChain b) {
+        a.Append(std::move(b));
+        return rules.Node<TExprChain>(a.Height + 1, a.Release());
+    };
+    constexpr bool ofFunction = form == dfRatioOf;
+    constexpr int order = ofFunction ? 2 : 1; // the place of the order among the operands
+    TChain f = ofFunction ? std::move(o.Chains[0]) : TChain();
+    TChain x = std::move(o.Chains[order - 1]);
+    TChain n = std::move(o.Chains[order]);
+    bool ordered = o.Present[order];
+    TChain result;
+    switch (form) {
+    case dfDifferential:
+        result = TExprRules::Atom<TExprSpace>(4);
+        result.Append(DSign(partial));
+        result.Append(ordered ? power(std::move(x), std::move(n)) : std::move(x));
+        break;
+    case dfDifferentialOrder:
+        result = TExprRules::Atom<TExprSpace>(4);
+        result.Append(ordered ? power(DSign(partial), std::move(n)) : DSign(partial));
+        result.Append(std::move(x));
+        break;
+    default: {
+        // The order stands twice, over both d's: its text was read twice.
+        TChain top, bottom;
+        if (ordered) {
+            top = power(DSign(partial), std::move(n));
+            bottom = group(DSign(partial), power(std::move(x), std::move(o.Again)));
+        } else {
+            top = DSign(partial);
+            bottom = group(DSign(partial), std::move(x));
+        }
+        if (ofFunction) top = group(std::move(top), std::move(f));
+        int h = std::max(top.Height, bottom.Height) + 1;
+        result = rules.Node<TExprRatio>(h, top.Release(), bottom.Release());
+        break;
+    }
+    }
+    return result;
+}
+
+TChain MakeString(TR, TRow, TOperands& o) {
+    return TExprRules::Atom<TExprSimple>(std::move(o.Text));
+}
+
+TChain MakeStrokes(TR rules, TRow, TOperands& o) {
+    return rules.AddSuperscript(std::move(o.Chains[0]),
+                                TExprRules::Atom<TExprStrokes>(o.Counts[1]));
+}
+
+TChain MakeFactorial(TR, TRow, TOperands& o) {
+    TChain x = std::move(o.Chains[0]);
+    x.Append(std::make_unique<TExprSimple>("!"));
+    return x;
+}
+
+TChain MakeAtValue(TR rules, TRow, TOperands& o) {
+    return rules.AtValue(std::move(o.Chains[0]), std::move(o.Chains[1]));
+}
+
+template <TStandAlign Align> TChain MakeStand(TR rules, TRow, TOperands& o) {
+    TChain& lines = o.Chains[0];
+    return rules.Node<TExprStand>(lines.Height + 1, lines.Release(), std::uint8_t(Align));
+}
+
+TChain MakeMatrix(TR rules, TRow, TOperands& o) {
+    TChain& cells = o.Chains[2];
+    return rules.Node<TExprMatrix>(cells.Height + 1, cells.Release(), o.Counts[0], o.Counts[1]);
+}
+
+TChain MakeCase(TR rules, TRow, TOperands& o) {
+    TChain& pairs = o.Chains[0];
+    return rules.Node<TExprCase>(pairs.Height + 1, pairs.Release());
+}
+
+TChain MakeComma(TR, TRow, TOperands& o) {
+    TChain comma = TExprRules::Atom<TExprComma>();
+    comma.Append(std::make_unique<TExprSpace>(o.Counts[0]));
+    return comma;
+}
+
+TChain MakeBrackets(TR rules, TRow, TOperands& o) {
+    TChain& x = o.Chains[1];
+    return rules.Node<TExprBracketed>(x.Height + 1, x.Release(), o.Left, o.Right);
+}
+
+TChain MakeSystem(TR rules, TRow, TOperands& o) {
+    TChain& lines = o.Chains[0];
+    TChain stand = rules.Node<TExprStand>(lines.Height + 1, lines.Release(), saLeft);
+    return rules.Node<TExprBracketed>(stand.Height + 1, stand.Release(), bkBrace, bkNone);
+}
+
+TChain MakeNum(TR, TRow, TOperands& o) {
+    return TExprRules::Atom<TExprExpNumber>(o.Real, o.Counts[1], o.Counts[2], o.Counts[3]);
+}
+
+TChain MakeSymbol(TR, TRow, TOperands& o) {
+    return TExprRules::Atom<TExprExtSymbol>(char32_t(o.Counts[0]));
+}
+
+TChain MakeAngle(TR, TRow, TOperands& o) {
+    TChain c = TExprRules::Atom<TExprSign>(scAngle);
+    c.Append(std::make_unique<TExprSimple>(std::move(o.Text)));
+    return c;
+}
+
+constexpr TTexCommand Kw(std::string_view keyword, TMake make, std::initializer_list<TOperand> ops,
+                         int forcing = fgNone, int shape = ShapePlain) {
+    TTexCommand row;
+    row.Keyword = Keyword(keyword, ops, forcing, shape);
+    row.Make = make;
+    return row;
+}
+constexpr TTexCommand Integrals(std::string_view keyword, std::initializer_list<TOperand> ops) {
+    TTexCommand row = Kw(keyword, MakeBigOperator, ops, fgSecond);
+    row.Operator = boIntegral;
+    return row;
+}
+
+// Ranges the counts written in a formula are clamped to (a strict reading refuses a count
+// beyond them): beyond them no picture is sensible, and the metrics computed from them must
+// stay far inside 32 bits.
+constexpr int kMaxSpace = 1000;
+constexpr int kMaxSigns = 100;
+constexpr int kMaxCells = 1000;
+constexpr int kMinPrecision = 2; // fewer significant digits are drawn as two
+constexpr int kMaxPrecision = 18;
+constexpr int kMaxMinExp = 1000;
+
+constexpr TOperand List(int mode) {
+    return {okList, mode};
+}
+constexpr TOperand Optional(int mode) {
+    return {okOptionalList, mode};
+}
+constexpr TOperand L0 = List(ListPlain), L1 = kChainOperand, L3 = kArgumentOperand,
+                   L4 = List(ListBase), L5 = List(ListBars);
+// A matrix of no cells draws nothing: strictly, each side holds one cell at least. INTM draws
+// ∫∫…∫ for every count of 0 and below. A lenient reading keeps a precision of 1, which the
+// number draws as 2.
+constexpr int kNoLow = std::numeric_limits<int>::min();
+constexpr TOperand Space{okCount, 0, -kMaxSpace, kMaxSpace, -kMaxSpace},
+    Cells{okCount, 0, 0, kMaxCells, 1}, Signs{okCount, 0, kNoLow, kMaxSigns, kNoLow},
+    Dots = kDotsOperand, Lines{okLines}, CellLines{okLines, 0, 0, 0, 0, 0, true}, Text{okText},
+    Twice{okOptionalTwice, ListChain},
+    Precision{okOptionalWhole, 0, 1, kMaxPrecision, kMinPrecision, 4},
+    Digits{okOptionalWhole, 0, 0, kMaxPrecision, 0, 4},
+    MinExp{okOptionalWhole, 0, -kMaxMinExp, kMaxMinExp, -kMaxMinExp, 2};
+
+using D = TDerivativeForm;
+
+// clang-format off
+constexpr TTexCommand kKeywords[] = {
+    Kw("SQR",      MakeSquare,    {L4},                 fgNone,     ShapeCompound),
+    Kw("LOG",      MakeLog,       {L1, L3},             fgSecond),
+    Kw("ABS",      MakeOperand,   {L5}),
+    Kw("POW",      MakePower,     {L4, L1},             fgNone,     ShapeCompound),
+    Kw("ROOT",     MakeRoot,      {L1, L1}),
+    Kw("IND",      MakeIndex,     {L4, L1}),
+    Kw("FUNC",     MakeFunc,      {L1, L0, {okMore, ListPlain}}, fgArgument),
+    Kw("SPACE",    MakeSpace,     {Space}),
+    Kw("DIFF",     MakeDerivative<D::dfDifferential>,                     {L4, Optional(ListChain)}),
+    Kw("PDIFF",    MakeDerivative<D::dfDifferential | D::dfPartial>,      {L4, Optional(ListChain)}),
+    Kw("DIFFN",    MakeDerivative<D::dfDifferentialOrder>,                {L4, Optional(ListBase)}),
+    Kw("PDIFFN",   MakeDerivative<D::dfDifferentialOrder | D::dfPartial>, {L4, Optional(ListBase)}),
+    Kw("DIFFR",    MakeDerivative<D::dfRatio>,                            {L4, Twice}),
+    Kw("PDIFFR",   MakeDerivative<D::dfRatio | D::dfPartial>,             {L4, Twice}),
+    Kw("DIFFRF",   MakeDerivative<D::dfRatioOf>,                          {L4, L4, Twice}),
+    Kw("PDIFFRF",  MakeDerivative<D::dfRatioOf | D::dfPartial>,           {L4, L4, Twice}),
+    Kw("STRING",   MakeString,    {Text}),
+    Kw("STROKES",  MakeStrokes,   {L4, Dots},           fgNone,     ShapeCompound),
+    Kw("FACT",     MakeFactorial, {L4},                 fgNone,     ShapeCompound),
+    Kw("AT",       MakeAtValue,   {L3, L1}),
+    Kw("STANDL",   MakeStand<saLeft>,   {Lines}),
+    Kw("STANDC",   MakeStand<saCentre>, {Lines}),
+    Kw("STANDR",   MakeStand<saRight>,  {Lines}),
+    Kw("MATRIX",   MakeMatrix,    {Cells, Cells, CellLines}),
+    Integrals("INTM", {Signs, L3, kOptionalChain, kOptionalChain}),
+    Kw("CASE",     MakeCase,      {Lines}),
+    Kw("COMMA",    MakeComma,     {Space}),
+    Kw("BRACKETS", MakeBrackets,  {{okBrackets}, L1}),
+    Kw("SYSTEM",   MakeSystem,    {Lines}),
+    Kw("NUM",      MakeNum,       {{okReal}, Precision, Digits, MinExp}),
+    Kw("SYMBOL",   MakeSymbol,    {{okCode}}),
+    Kw("ANGLE",    MakeAngle,     {Text}),
+};
+// clang-format on
+
+} // namespace
+
+std::span<const TTexCommand> KeywordRows() {
+    return kKeywords;
+}
+
+} // namespace mathpic::translator
