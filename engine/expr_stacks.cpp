@@ -282,18 +282,41 @@ long long TExprTable::GapWidth(int c) const {
     return (long long)std::max(gap, 0) * WX() + RulesWidth(rules, WX());
 }
 
+long long TExprTable::MuAcross(long long mu) const {
+    return FTexEm > 0 ? std::llround(mu * FTexEm / 18) : mu * WX();
+}
+
+long long TExprTable::MuDown(long long mu) const {
+    return FTexEm > 0 ? std::llround(mu * FTexEm / 18) : mu * WY();
+}
+
 std::uint8_t TExprTable::RulesAbove(int r) const {
     return std::size_t(r) < FLayout.RowRules.size() ? FLayout.RowRules[std::size_t(r)] : 0;
 }
 
+int TExprTable::RuleSlots(int r) const {
+    bool part = std::any_of(FLayout.PartRules.begin(), FLayout.PartRules.end(),
+                            [r](const TPartRule& p) { return p.Row == r; });
+    return RulesAbove(r) + (part ? 1 : 0);
+}
+
 // Between two rows the row room with the rules in its middle; above the first and below the
-// last only the rules, half the row room from the row.
+// last only the rules, half the row room from the row. The room asked for above a row comes
+// on top.
 long long TExprTable::RowGapHeight(int r) const {
-    int rules = RulesAbove(r);
+    int rules = RuleSlots(r);
     long long room = FTexEm > 0 ? std::llround(std::max(FLayout.TexJot, 0) * FTexEm / 10)
                                 : (long long)std::max(FLayout.RowGap, 0) * WY();
     if (r == 0 || r == FRowCount) room = rules ? room / 2 : 0;
+    if (r > 0 && std::size_t(r) < FLayout.RowRoom.size())
+        room += MuDown(std::clamp<long long>(FLayout.RowRoom[std::size_t(r)], -100000, 100000));
     return room + RulesWidth(rules, WY());
+}
+
+const TExprTable::TSpan* TExprTable::SpanAt(int r, int c) const {
+    for (const TSpan& s : FLayout.Spans)
+        if (s.Row == r && (s.Whole ? c == 0 : s.First == c)) return &s;
+    return nullptr;
 }
 
 void TExprTable::Measure() {
@@ -308,15 +331,39 @@ void TExprTable::Measure() {
     FUps.assign(std::size_t(FRowCount), FTexEm > 0 ? strutUp : 0);
     FDowns.assign(std::size_t(FRowCount), FTexEm > 0 ? strutDown : 0);
     FWidths.assign(std::size_t(cols), 0);
+    for (int c = 0; c < cols; ++c)
+        FWidths[std::size_t(c)] =
+            Saturate(MuAcross(std::clamp(FLayout.Columns[std::size_t(c)].Width, 0, 100000)));
+    // a spanning cell widens the last of its columns when they are too narrow for it
+    std::vector<std::pair<const TSpan*, TExprClass*>> spans;
     TExprClass* m = Son();
     for (int r = 0; r < FRowCount; ++r)
         for (int c = 0; c < cols && m; ++c, m = m->Next()) {
-            FWidths[std::size_t(c)] = std::max(FWidths[std::size_t(c)], m->Width());
             long long up = FTexEm > 0 ? m->TexBaseline() : m->MidLineUp() + 1LL;
             FUps[std::size_t(r)] = std::max(FUps[std::size_t(r)], Saturate(up));
             FDowns[std::size_t(r)] =
                 std::max(FDowns[std::size_t(r)], Saturate((long long)m->Height() - up));
+            if (const TSpan* s = SpanAt(r, c))
+                spans.emplace_back(s, m);
+            else
+                FWidths[std::size_t(c)] = std::max(FWidths[std::size_t(c)], m->Width());
         }
+    long long whole = 0;
+    for (auto [s, cell] : spans) {
+        if (s->Whole) {
+            whole = std::max<long long>(whole, cell->Width());
+            continue;
+        }
+        int first = std::clamp(s->First, 0, cols - 1);
+        int last = std::clamp(s->First + s->Count - 1, first, cols - 1);
+        long long room = 0;
+        for (int c = first; c <= last; ++c)
+            room = std::min(room + FWidths[std::size_t(c)] + (c > first ? GapWidth(c) : 0),
+                            kMaxExtent);
+        if (cell->Width() > room)
+            FWidths[std::size_t(last)] =
+                Saturate(FWidths[std::size_t(last)] + cell->Width() - room);
+    }
     FLefts.assign(std::size_t(cols), 0);
     long long x = 0;
     for (int c = 0; c < cols; ++c) {
@@ -324,15 +371,20 @@ void TExprTable::Measure() {
         FLefts[std::size_t(c)] = x;
         x = std::min(x + FWidths[std::size_t(c)], kMaxExtent);
     }
-    FWidth = cols ? std::min(x + GapWidth(cols), kMaxExtent) : 0;
+    FGridWidth = cols ? std::min(x + GapWidth(cols), kMaxExtent) : 0;
+    FShift = whole > FGridWidth ? (whole - FGridWidth) / 2 : 0;
+    FWidth = std::max(FGridWidth, whole);
     FTops.assign(std::size_t(FRowCount), 0);
     long long y = 0;
     for (int r = 0; r < FRowCount; ++r) {
-        y = std::min(y + RowGapHeight(r), kMaxExtent);
-        FTops[std::size_t(r)] = y;
-        y = std::min(y + FUps[std::size_t(r)] + FDowns[std::size_t(r)], kMaxExtent);
+        long long top = std::min(y + RowGapHeight(r), kMaxExtent);
+        // room taken back lets a row reach no higher than the one before
+        FTops[std::size_t(r)] =
+            r > 0 ? std::max(top, FTops[std::size_t(r - 1)]) : std::max(top, 0LL);
+        y = std::min(FTops[std::size_t(r)] + FUps[std::size_t(r)] + FDowns[std::size_t(r)],
+                     kMaxExtent);
     }
-    FHeight = FRowCount ? std::min(y + RowGapHeight(FRowCount), kMaxExtent) : 0;
+    FHeight = FRowCount ? std::clamp(y + RowGapHeight(FRowCount), y, kMaxExtent) : 0;
 }
 
 int TExprTable::CalcWidth() {
@@ -358,6 +410,30 @@ int TExprTable::CalcMidLine(bool lowerSide) {
     return lowerSide ? -Saturate(FHeight - up) : up - 1;
 }
 
+long long TExprTable::BandLeft(int c) const {
+    return c == 0 ? FShift : FShift + FLefts[std::size_t(c)] - GapWidth(c) / 2;
+}
+
+long long TExprTable::BandRight(int c) const {
+    return c + 1 >= ColCount()
+               ? FShift + FGridWidth
+               : FShift + FLefts[std::size_t(c)] + FWidths[std::size_t(c)] + GapWidth(c + 1) / 2;
+}
+
+int TExprTable::RulesAt(int r, int c) const {
+    int cols = ColCount();
+    int rules = c == cols ? FLayout.RulesAfter : FLayout.Columns[std::size_t(c)].Rules;
+    for (const TSpan& s : FLayout.Spans) {
+        if (s.Row != r) continue;
+        if (s.Whole) return 0;
+        if (c > s.First && c < s.First + s.Count) return 0;
+        // before a cell the rules are the previous column's, but at the table's edge
+        if (c == s.First && c == 0 && s.RulesBefore >= 0) rules = s.RulesBefore;
+        if (c == s.First + s.Count && s.RulesAfter >= 0) rules = s.RulesAfter;
+    }
+    return std::min(rules, 8);
+}
+
 void TExprTable::Paint(int x, int y) {
     Measure();
     int cols = ColCount();
@@ -370,8 +446,17 @@ void TExprTable::Paint(int x, int y) {
             std::size_t ci = std::size_t(c);
             std::uint8_t align =
                 ri < FLayout.RowAligns.size() ? FLayout.RowAligns[ri] : FLayout.Columns[ci].Align;
-            long long free = FWidths[ci] - m->Width();
-            long long left = x + FLefts[ci] +
+            long long from = FShift + FLefts[ci], room = FWidths[ci];
+            if (const TSpan* s = SpanAt(r, c)) {
+                int last = std::clamp(s->First + s->Count - 1, c, cols - 1);
+                align = s->Whole ? std::uint8_t(saLeft) : s->Align;
+                from = s->Whole ? 0 : from;
+                room = s->Whole
+                           ? FWidth
+                           : FShift + FLefts[std::size_t(last)] + FWidths[std::size_t(last)] - from;
+            }
+            long long free = room - m->Width();
+            long long left = x + from +
                              (align == saCentre  ? free / 2
                               : align == saRight ? free
                                                  : 0);
@@ -382,31 +467,66 @@ void TExprTable::Paint(int x, int y) {
                 m->Draw(Saturate(left), axis, alLeftTop, alCentre);
         }
     }
+    PaintRules(x, y);
+}
+
+void TExprTable::PaintRules(int x, int y) {
     SetPenAndBrush();
     TCanvas& canvas = *Canvas();
+    int cols = ColCount();
     int w = Saturate(FWidth), h = Saturate(FHeight);
-    // vertical rules the whole height, in the room before each column
+    bool split = !FLayout.Spans.empty();
+    // vertical rules the whole height, in the room before each column; where cells span
+    // columns, row by row from the middle of the room above to that below
     for (int c = 0; c <= cols; ++c) {
         bool last = c == cols;
-        int rules = last ? FLayout.RulesAfter : FLayout.Columns[std::size_t(c)].Rules;
-        int gap = std::max(last ? FLayout.GapAfter : FLayout.Columns[std::size_t(c)].Gap, 0);
+        int own = last ? FLayout.RulesAfter : FLayout.Columns[std::size_t(c)].Rules;
+        long long room = GapWidth(c) - RulesWidth(own, WX());
         // at the edges the rules stand outside the room, between columns in its middle
-        long long offset = c == 0 ? 0 : last ? (long long)gap * WX() : (long long)gap * WX() / 2;
-        long long at =
-            x + (last ? FWidth - GapWidth(c) : FLefts[std::size_t(c)] - GapWidth(c)) + offset;
-        for (int k = 0; k < rules; ++k, at += (1LL + kRuleSeparation) * WX())
-            canvas.Rectangle(Saturate(at), y, Saturate(at + WX()), y + h);
+        long long offset = c == 0 ? 0 : last ? room : room / 2;
+        long long first = x + FShift +
+                          (last ? FGridWidth - GapWidth(c) : FLefts[std::size_t(c)] - GapWidth(c)) +
+                          offset;
+        auto draw = [&](int rules, long long top, long long bottom) {
+            long long at = first;
+            for (int k = 0; k < rules; ++k, at += (1LL + kRuleSeparation) * WX())
+                canvas.Rectangle(Saturate(at), Saturate(top), Saturate(at + WX()),
+                                 Saturate(bottom));
+        };
+        if (!split) {
+            draw(own, y, y + h);
+            continue;
+        }
+        for (int r = 0; r < FRowCount; ++r) {
+            auto edge = [&](int row) -> long long {
+                if (row == 0) return 0;
+                if (row == FRowCount) return FHeight;
+                return FTops[std::size_t(row)] - RowGapHeight(row) / 2;
+            };
+            draw(RulesAt(r, c), y + edge(r), y + edge(r + 1));
+        }
     }
-    // horizontal rules the whole width, in the middle of the room above each row
+    // horizontal rules the whole width, in the middle of the room above each row, the part
+    // rules under them
     for (int r = 0; r <= FRowCount; ++r) {
-        int rules = RulesAbove(r);
-        if (!rules) continue;
-        long long room = RowGapHeight(r) - RulesWidth(rules, WY());
+        int slots = RuleSlots(r);
+        if (!slots) continue;
+        // the room asked for stands above the rules, as the row before is deeper
+        long long extra = 0;
+        if (r > 0 && std::size_t(r) < FLayout.RowRoom.size())
+            extra = MuDown(std::clamp<long long>(FLayout.RowRoom[std::size_t(r)], -100000, 100000));
+        long long room = RowGapHeight(r) - RulesWidth(slots, WY()) - extra;
         long long top =
             r == FRowCount ? FHeight - RowGapHeight(r) : FTops[std::size_t(r)] - RowGapHeight(r);
-        long long at = y + top + (r == 0 ? 0 : r == FRowCount ? room : room / 2);
-        for (int k = 0; k < rules; ++k, at += (1LL + kRuleSeparation) * WY())
+        long long at = y + top + extra + (r == 0 ? 0 : r == FRowCount ? room : room / 2);
+        for (int k = 0; k < RulesAbove(r); ++k, at += (1LL + kRuleSeparation) * WY())
             canvas.Rectangle(x, Saturate(at), x + w, Saturate(at + WY()));
+        for (const TPartRule& p : FLayout.PartRules) {
+            if (p.Row != r || cols == 0) continue;
+            int from = std::clamp(p.First, 0, cols - 1), to = std::clamp(p.Last, from, cols - 1);
+            canvas.Rectangle(Saturate(x + BandLeft(from)), Saturate(at),
+                             Saturate(x + BandRight(to)), Saturate(at + WY()));
+        }
     }
 }
 

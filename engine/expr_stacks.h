@@ -91,6 +91,22 @@ class TExprTable : public TExprParent {
         int Gap = 0;                   // room before the column
         std::uint8_t Rules = 0;        // vertical rules in the middle of that room
         int TexGap = -1;               // the room in the TeX look, in mu; below 0: Gap
+        int Width = 0;                 // the least width, in mu (an eighteenth of the em)
+    };
+    // A cell across Count columns from First in its row, aligned its own way; the cells it
+    // covers are there, empty. Rules before and after it in its row replace the columns' (below
+    // 0: the columns' own); none inside it. Whole: across the whole table from its left edge,
+    // widening no column: a line of text between rows.
+    struct TSpan {
+        int Row = 0, First = 0, Count = 1;
+        std::uint8_t Align = saCentre;
+        int RulesBefore = -1, RulesAfter = -1;
+        bool Whole = false;
+    };
+    // A rule across the columns First to Last only, above row Row (RowCount: below the last),
+    // below the row's whole-width rules.
+    struct TPartRule {
+        int Row = 0, First = 0, Last = 0;
     };
     struct TLayout {
         std::vector<TColumn> Columns;
@@ -108,6 +124,11 @@ class TExprTable : public TExprParent {
         // TexStretch baselineskips (1.2 em), rows touching; TexJot tenths of an em between rows.
         long double TexStretch = 1;
         int TexJot = 0;
+        // Room added above each row and, last, below the last row, in mu (may be negative; a
+        // row never rises above the one before); none when empty.
+        std::vector<int> RowRoom;
+        std::vector<TSpan> Spans;
+        std::vector<TPartRule> PartRules;
     };
 
     // rowCount is cut to the rows the cells fill; a row the cells leave short is short.
@@ -131,13 +152,29 @@ class TExprTable : public TExprParent {
     // The height of the room above row r (r == RowCount: below the last), its rules included.
     long long RowGapHeight(int r) const;
     std::uint8_t RulesAbove(int r) const;
+    // The rules above row r, the line of part rules included.
+    int RuleSlots(int r) const;
+    // Mu in pixels, across and down.
+    long long MuAcross(long long mu) const;
+    long long MuDown(long long mu) const;
+    // The span that starts at a cell, or none.
+    const TSpan* SpanAt(int r, int c) const;
+    // Where a column's share of the width begins and ends, the halves of the room beside it
+    // included.
+    long long BandLeft(int c) const;
+    long long BandRight(int c) const;
+    // The rules drawn at the boundary before column c (c == ColCount: after the last) in row r.
+    int RulesAt(int r, int c) const;
+    void PaintRules(int x, int y);
 
     TLayout FLayout;
     int FRowCount = 0;
     std::vector<int> FWidths, FUps, FDowns;
     std::vector<long long> FLefts, FTops; // each column's left edge, each row's top, from 0
     long long FWidth = 0, FHeight = 0;
-    long double FTexEm = 0; // the em in pixels in the TeX look, else 0
+    long long FGridWidth = 0; // the columns and their room
+    long long FShift = 0;     // the columns stand this far right: a whole-width line is wider
+    long double FTexEm = 0;   // the em in pixels in the TeX look, else 0
 };
 
 } // namespace mathpic::engine

@@ -398,3 +398,54 @@ TEST(ExprTable, RowAlignmentsAndShortTables) {
     EXPECT_EQ(none.Width(), 0);
     EXPECT_EQ(none.Height(), 0);
 }
+
+// A cell across two columns widens the last of them and no rule stands inside it; a rule over
+// one column spans that column's share of the width; the room asked for above a row comes on
+// top of the row room, and room taken back lets a row rise no higher than the one before.
+TEST(ExprTable, SpansPartRulesAndRowRoom) {
+    auto layoutOf = [] {
+        TExprTable::TLayout layout;
+        layout.Columns = {Column(saLeft, 2, 1), Column(saLeft, 2, 1)};
+        layout.GapAfter = 2;
+        layout.RulesAfter = 1;
+        layout.RowGap = 4;
+        TExprTable::TSpan span;
+        span.Count = 2;
+        span.Align = saRight;
+        layout.Spans = {span};
+        return layout;
+    };
+    TExprTable::TLayout layout = layoutOf();
+    layout.PartRules = {{1, 1, 1}};
+    TExprTable node(Cells({{30, 4, 1}, {0, 4, 1}, {10, 4, 1}, {6, 4, 1}}), 2, layout);
+    TRig rig(node, 1, 1);
+    // columns 10 and 6 + 11 wide at 3 and 16; rows of 4 at 0 and 9, the part rule between
+    EXPECT_EQ(node.Width(), 36);
+    EXPECT_EQ(node.Height(), 13);
+    node.Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(rig.Painted(),
+              (std::vector<std::string>{At(0, 3, 0), At(1, 16, 0), At(2, 3, 9), At(3, 16, 9)}));
+    EXPECT_EQ(Rectangles(rig.Recorder),
+              (std::vector<std::string>{"Rectangle 0 0 1 7", "Rectangle 0 7 1 13",
+                                        "Rectangle 14 7 15 13", "Rectangle 35 0 36 7",
+                                        "Rectangle 35 7 36 13", "Rectangle 15 6 36 7"}));
+
+    for (auto [room, top] : {std::pair{3, 11}, std::pair{-100, 0}}) {
+        TExprTable::TLayout spaced = layoutOf();
+        spaced.RowRoom = {0, room, 0};
+        TExprTable table(Cells({{30, 4, 1}, {0, 4, 1}, {10, 4, 1}, {6, 4, 1}}), 2, spaced);
+        TRig r(table, 1, 1);
+        table.Draw(0, 0, alLeftTop, alLeftTop);
+        EXPECT_EQ(r.Painted()[2], At(2, 3, top)) << room;
+    }
+
+    // a line across the whole table: the columns centred under it when it is wider
+    TExprTable::TLayout lined = layoutOf();
+    lined.Spans.front().Whole = true;
+    TExprTable line(Cells({{50, 4, 1}, {0, 4, 1}, {10, 4, 1}, {6, 4, 1}}), 2, lined);
+    TRig l(line, 1, 1);
+    EXPECT_EQ(line.Width(), 50);
+    line.Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(l.Painted()[0], At(0, 0, 0));
+    EXPECT_EQ(l.Painted()[2], At(2, 3 + 12, 8));
+}
