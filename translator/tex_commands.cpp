@@ -673,7 +673,9 @@ constexpr TTexCommand kConstructs[] = {
     Row("begin", Begin, K::Begin), Row("end", BuildStray, K::End),
     // rows of displays and environments
     Row("tag", ReadTag), Row("notag", Ignored, K::Ignored), Row("nonumber", Ignored, K::Ignored),
-    Row("hline", Misplaced), Row("substack", ReadSubstack),
+    Row("hline", Misplaced), Row("cline", Misplaced), Row("multicolumn", Misplaced),
+    Row("intertext", Misplaced), Row("shortintertext", Misplaced), Row("substack", ReadSubstack),
+    Row("hdashline", BuildRefused), Row("cdashline", BuildRefused),
 };
 // clang-format on
 

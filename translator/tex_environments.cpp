@@ -2,6 +2,7 @@
 // gathered displays, their cells read as lists and set on a table; \tag, \hline, \substack.
 #include "engine/engine.h"
 #include "surface/codec.h"
+#include "translator/tex_builders.h"
 #include "translator/tex_parser.h"
 
 #include <algorithm>
@@ -83,18 +84,18 @@ int ReadLetterOption(TTexReader& r, std::string_view letters) {
     return int(which);
 }
 
-// After \\: a star, and the room [2pt] asked for (the layout keeps its own).
-void SkipRowBreakOptions(TTexReader& r) {
+// After \\: a star, and the room asked for ([2pt]), in mu.
+int ReadRowBreakOptions(TTexReader& r) {
     TTexLexer& lexer = r.Lexer();
     if (lexer.Peek().Is('*')) lexer.Take(lexer.Peek());
     TTexToken t = lexer.Peek();
-    if (!t.Is('[')) return;
-    int& pos = lexer.Pos;
-    pos = t.Start + 1;
-    while (pos <= lexer.Limit() && lexer.Ch(pos) != ']')
-        ++pos;
-    if (pos > lexer.Limit()) r.Fail(TErrorCode::ExpectSquare, pos);
-    ++pos;
+    if (!t.Is('[')) return 0;
+    lexer.Pos = t.Stop;
+    long double mu = ReadTexLength(r, false);
+    lexer.SkipBlanks();
+    if (lexer.Ch(lexer.Pos) != ']') r.Fail(TErrorCode::ExpectSquare, lexer.Pos);
+    ++lexer.Pos;
+    return int(std::lround(mu));
 }
 
 // A count in braces, from 1 to most.
@@ -113,8 +114,10 @@ int ReadCount(TTexReader& r, int most) {
     return int(n);
 }
 
-// An array's columns as its argument names them: l c r, | for a rule, @{} for no room at a
-// boundary, *{n}{…} for n repetitions.
+// An array's columns as its argument names them: l c r, p{len} m{len} b{len} for a column of
+// text that wide, | for a rule, @{text} for text instead of the room at a boundary, !{text} for
+// text in the middle of it, *{n}{…} for n repetitions. The texts between columns are columns of
+// their own that every row repeats.
 class TColumnSpec {
   public:
     TColumnSpec(TTexReader& r, int gap) : R(r), Gap(gap) {}
@@ -127,30 +130,26 @@ class TColumnSpec {
             int at = start + int(i);
             if (IsTexBlank((unsigned char)c)) continue;
             if (c == 'l' || c == 'c' || c == 'r') {
-                if (int(Columns.size()) >= kMaxColumns) R.Fail(TErrorCode::TooManyColumns, at);
-                TColumn col;
-                col.Align = c == 'l' ? saLeft : c == 'r' ? saRight : saCentre;
-                col.Rules = PendingRules;
-                // the room of the previous column's right side and of this one's left side
-                col.Gap = (Columns.empty() || NoRoom ? 0 : Gap) + (NoRoom ? 0 : Gap);
-                Columns.push_back(col);
-                PendingRules = 0, NoRoom = false;
+                Add(c == 'l' ? saLeft : c == 'r' ? saRight : saCentre, at);
+            } else if (c == 'p' || c == 'm' || c == 'b') {
+                std::size_t open = Open(text, i + 1), close = Group(text, open, at);
+                Add(saLeft, at);
+                Columns.back().Width = WidthOf(start + int(open) + 1, start + int(close));
+                Text.back() = true;
+                i = close;
             } else if (c == '|') {
                 if (PendingRules < kMaxRules) ++PendingRules;
-            } else if (c == '@' || c == '*') {
-                std::size_t open = i + 1;
-                while (open < text.size() && IsTexBlank((unsigned char)text[open]))
-                    ++open;
-                std::size_t close = Group(text, open, at);
+            } else if (c == '@' || c == '!') {
+                std::size_t open = Open(text, i + 1), close = Group(text, open, at);
+                if (text.substr(open + 1, close - open - 1).find_first_not_of(" \t\r\n") !=
+                    std::string_view::npos)
+                    Insert(start + int(open) + 1, c == '!', at);
+                NoRoom = NoRoom || c == '@';
+                HalfRoom = c == '!';
+                i = close;
+            } else if (c == '*') {
+                std::size_t open = Open(text, i + 1), close = Group(text, open, at);
                 std::string_view inside = text.substr(open + 1, close - open - 1);
-                if (c == '@') {
-                    // only an empty @{}: text between columns is no column of the grid
-                    if (inside.find_first_not_of(" \t\r\n") != std::string_view::npos)
-                        R.Fail(TErrorCode::InvalidChar, at);
-                    NoRoom = true;
-                    i = close;
-                    continue;
-                }
                 int n = 0;
                 for (char d : inside) {
                     if (!IsTexDigit((unsigned char)d) || n > kMaxColumns)
@@ -158,10 +157,7 @@ class TColumnSpec {
                     n = n * 10 + (d - '0');
                 }
                 if (inside.empty()) R.Fail(TErrorCode::ExpectNumber, at);
-                std::size_t open2 = close + 1;
-                while (open2 < text.size() && IsTexBlank((unsigned char)text[open2]))
-                    ++open2;
-                std::size_t close2 = Group(text, open2, at);
+                std::size_t open2 = Open(text, close + 1), close2 = Group(text, open2, at);
                 if (depth >= 4) R.Fail(TErrorCode::TooDeep, at);
                 for (int k = 0; k < n; ++k)
                     Read(text.substr(open2 + 1, close2 - open2 - 1), start + int(open2) + 1,
@@ -175,13 +171,65 @@ class TColumnSpec {
 
     // The columns read, with the rules and room after the last.
     void Finish(TExprTable::TLayout& layout, int at) {
-        if (Columns.empty()) R.Fail(TErrorCode::ExpectArgument, at);
+        if (Written.empty()) R.Fail(TErrorCode::ExpectArgument, at);
         layout.Columns = std::move(Columns);
         layout.RulesAfter = PendingRules;
-        layout.GapAfter = NoRoom ? 0 : Gap;
+        layout.GapAfter = NoRoom || Inserted.back() ? 0 : Gap;
     }
 
+    // What stands in each column of the layout: 0 for the cell written there, or where the
+    // text between columns begins.
+    std::vector<int> Inserted;
+    // Each column written: its place in the layout, and whether its cells are text.
+    std::vector<int> Written;
+    std::vector<bool> Text;
+
   private:
+    void Add(std::uint8_t align, int at) {
+        if (int(Columns.size()) >= kMaxColumns) R.Fail(TErrorCode::TooManyColumns, at);
+        TColumn col;
+        col.Align = align;
+        col.Rules = PendingRules;
+        // the room of the previous column's right side and of this one's left side; after
+        // a text in the middle of the room only this one's
+        col.Gap = HalfRoom ? Gap : (Columns.empty() || NoRoom ? 0 : Gap) + (NoRoom ? 0 : Gap);
+        Written.push_back(int(Columns.size()));
+        Text.push_back(false);
+        Inserted.push_back(0);
+        Columns.push_back(col);
+        PendingRules = 0, NoRoom = false, HalfRoom = false;
+    }
+
+    // A text between columns starting at position from: in the middle of the room (!) or in
+    // its place (@).
+    void Insert(int from, bool middle, int at) {
+        if (int(Columns.size()) >= kMaxColumns) R.Fail(TErrorCode::TooManyColumns, at);
+        TColumn col;
+        col.Rules = PendingRules;
+        col.Gap = middle && !Columns.empty() && !NoRoom ? Gap : 0;
+        Inserted.push_back(from);
+        Columns.push_back(col);
+        PendingRules = 0;
+    }
+
+    // The width of a text column written from position from to to, in mu.
+    int WidthOf(int from, int to) {
+        TTexLexer& lexer = R.Lexer();
+        int saved = lexer.Pos;
+        lexer.Pos = from;
+        long double mu = ReadTexLength(R, false);
+        lexer.SkipBlanks();
+        if (lexer.Pos != to) R.Fail(TErrorCode::ExpectBrace, lexer.Pos);
+        lexer.Pos = saved;
+        return int(std::max(mu, 0.0L) + 0.5L);
+    }
+
+    static std::size_t Open(std::string_view text, std::size_t i) {
+        while (i < text.size() && IsTexBlank((unsigned char)text[i]))
+            ++i;
+        return i;
+    }
+
     // The place of the brace that closes the group opening at open.
     std::size_t Group(std::string_view text, std::size_t open, int at) {
         if (open >= text.size() || text[open] != '{') R.Fail(TErrorCode::ExpectOpenBrace, at);
@@ -197,7 +245,8 @@ class TColumnSpec {
     int Gap;
     std::vector<TColumn> Columns;
     std::uint8_t PendingRules = 0;
-    bool NoRoom = false;
+    bool NoRoom = false;   // after @{…}: no room before the next column
+    bool HalfRoom = false; // after !{…}: only the next column's own room
     int Steps = 0;
 };
 
@@ -206,7 +255,11 @@ struct TGrid {
     std::vector<std::vector<TChain>> Rows;
     std::vector<TChain> Tags;           // one a row, empty where none
     std::vector<std::uint8_t> RowRules; // \hline above each row, and below the last
-    std::size_t Columns = 0;            // the most cells of a row
+    std::vector<int> RowRoom;           // the room \\[len] asks for above each row, in mu
+    // \multicolumn and \intertext, their columns counted as written; \cline likewise
+    std::vector<TExprTable::TSpan> Spans;
+    std::vector<TExprTable::TPartRule> PartRules;
+    std::size_t Columns = 0; // the most cells of a row
     bool Tagged = false;
 };
 
@@ -218,8 +271,146 @@ struct TRowsSpec {
     bool RowBreaks = true;
     bool RowRules = true;
     TListEnd End = TListEnd::Cell;
-    int Start = 1; // where the construct begins, for a table too large
+    int Start = 1;                 // where the construct begins, for a table too large
+    bool Spans = false;            // cells may span columns (\multicolumn)
+    bool InterText = false;        // rows of text may stand between the rows (\intertext)
+    std::vector<bool> TextColumns; // the columns whose cells are text
 };
+
+// Text as a line: the characters as written, a run of blanks one blank, math between dollars,
+// and a command read as in math (\textbf{…}, \quad). Braced: a group, its closing brace taken;
+// else a cell, up to the &, \\ or \end that ends it (not taken).
+TChain ReadTextLine(TTexReader& r, bool braced) {
+    TTexLexer& lexer = r.Lexer();
+    int& pos = lexer.Pos;
+    TMathList list(r.Rules());
+    std::string run;
+    int runAt = pos;
+    auto flush = [&] {
+        if (!run.empty()) list.Add(TAtomClass::Ord, TExprRules::Atom<TExprSimple>(run), runAt);
+        run.clear();
+    };
+    auto add = [&](char c) {
+        if (run.empty()) runAt = pos;
+        run += c;
+    };
+    if (braced) {
+        lexer.SkipBlanks();
+        if (lexer.Ch(pos) != '{') r.Fail(TErrorCode::ExpectOpenBrace, pos);
+        ++pos;
+    }
+    int depth = 0;
+    for (;;) {
+        unsigned char c = lexer.Ch(pos);
+        if (pos > lexer.Limit()) {
+            if (braced) r.Fail(TErrorCode::ExpectBrace, pos);
+            break;
+        }
+        if (c == '{' || c == '}') {
+            if (c == '}' && depth == 0) {
+                if (braced) ++pos;
+                break;
+            }
+            depth += c == '{' ? 1 : -1;
+            ++pos;
+        } else if (IsTexBlank(c) || c == '~') {
+            if ((!run.empty() && run.back() != ' ') || (run.empty() && !list.Empty())) add(' ');
+            ++pos;
+        } else if (c == '%') {
+            while (pos <= lexer.Limit() && lexer.Ch(pos) != '\n')
+                ++pos;
+        } else if (c == '$') {
+            flush();
+            TTexToken open = lexer.Next();
+            TChain math = r.ReadList(TListEnd::Dollar);
+            TTexToken close = lexer.Peek();
+            if (!close.Is('$')) r.Fail(TErrorCode::ExpectArgument, close.Start);
+            lexer.Take(close);
+            if (math.Head) list.Add(TAtomClass::Ord, std::move(math), open.Start);
+        } else if (c == '&' && !braced && depth == 0) {
+            break;
+        } else if (c == '\\') {
+            unsigned char n = lexer.Ch(pos + 1);
+            TTexToken t = lexer.Peek();
+            if (!braced && depth == 0 && (t.IsRowBreak() || t.IsCommand(TTexKind::End))) break;
+            if (n && std::string_view("{}%$&_#").find(char(n)) != std::string_view::npos) {
+                add(char(n));
+                pos += 2;
+            } else if (n == ' ' || n == ',' || n == ';' || n == ':' || n == '!') {
+                add(' ');
+                pos += 2;
+            } else {
+                flush();
+                TNestingGuard guard = r.Nested();
+                if (!r.ReadInto(list, TListEnd::Cell)) {
+                    if (braced) r.Fail(TErrorCode::ExpectBrace, pos);
+                    break;
+                }
+            }
+        } else {
+            add(char(c));
+            ++pos;
+        }
+    }
+    while (!run.empty() && run.back() == ' ')
+        run.pop_back();
+    flush();
+    return list.Build(TTexStyle::Text);
+}
+
+// \cline{i-j} before a row: a rule under columns i to j only.
+void ReadCline(TTexReader& r, TGrid& grid) {
+    TTexLexer& lexer = r.Lexer();
+    lexer.SkipBlanks();
+    int at = lexer.Pos + 1;
+    std::string raw = r.RawArgument();
+    std::size_t dash = raw.find('-');
+    auto number = [&](std::string_view digits) {
+        std::size_t a = digits.find_first_not_of(' '), b = digits.find_last_not_of(' ');
+        if (a == std::string_view::npos) r.Fail(TErrorCode::ExpectNumber, at);
+        digits = digits.substr(a, b - a + 1);
+        int n = 0;
+        for (char d : digits) {
+            if (!IsTexDigit((unsigned char)d) || n > kMaxColumns)
+                r.Fail(TErrorCode::ExpectNumber, at);
+            n = n * 10 + (d - '0');
+        }
+        if (n < 1) r.Fail(TErrorCode::ExpectNumber, at);
+        return n;
+    };
+    if (dash == std::string::npos) r.Fail(TErrorCode::ExpectNumber, at);
+    int first = number(std::string_view(raw).substr(0, dash));
+    int last = number(std::string_view(raw).substr(dash + 1));
+    if (last < first) r.Fail(TErrorCode::ExpectNumber, at);
+    if (grid.PartRules.size() < std::size_t(kMaxRules) * 100)
+        grid.PartRules.push_back({int(grid.Rows.size()) - 1, first - 1, last - 1});
+}
+
+// \multicolumn{n}{col}{text} at the start of a cell (the command taken): the text, in its one
+// column's alignment and with its rules, across n columns from column at.
+TChain ReadMulticolumn(TTexReader& r, const TRowsSpec& spec, TGrid& grid, std::size_t at,
+                       std::size_t& count) {
+    TTexLexer& lexer = r.Lexer();
+    count = std::size_t(ReadCount(r, kMaxColumns));
+    lexer.SkipBlanks();
+    int specAt = lexer.Pos + 1;
+    std::string raw = r.RawArgument();
+    TColumnSpec column(r, 0);
+    column.Read(raw, specAt);
+    if (column.Written.size() != 1) r.Fail(TErrorCode::InvalidChar, specAt);
+    TExprTable::TLayout one;
+    column.Finish(one, specAt);
+    TExprTable::TSpan span;
+    span.Row = int(grid.Rows.size()) - 1;
+    span.First = int(at);
+    span.Count = int(count);
+    span.Align = one.Columns[std::size_t(column.Written.front())].Align;
+    span.RulesBefore = one.Columns.front().Rules;
+    span.RulesAfter = one.RulesAfter;
+    grid.Spans.push_back(span);
+    if (column.Text.front()) return ReadTextLine(r, true);
+    return r.ArgumentIn(spec.Style);
+}
 
 // Rows up to what ends them (not taken): \end in an environment, the end of the text or of a
 // group, where the caller checks what came.
@@ -230,6 +421,7 @@ TGrid ReadRows(TTexReader& r, const TRowsSpec& spec) {
         grid.Rows.emplace_back();
         grid.Tags.emplace_back();
         grid.RowRules.push_back(0);
+        grid.RowRoom.push_back(0);
     };
     newRow();
     struct TRestore {
@@ -245,21 +437,63 @@ TGrid ReadRows(TTexReader& r, const TRowsSpec& spec) {
     for (;;) {
         std::vector<TChain>& row = grid.Rows.back();
         if (row.empty() && spec.RowRules) {
-            for (TTexToken t = lexer.Peek(); t.IsCommand("hline"); t = lexer.Peek()) {
+            for (TTexToken t = lexer.Peek();; t = lexer.Peek()) {
+                if (t.IsCommand("hline")) {
+                    lexer.Take(t);
+                    std::uint8_t& rules = grid.RowRules.back();
+                    if (rules < kMaxRules) ++rules;
+                } else if (t.IsCommand("cline")) {
+                    lexer.Take(t);
+                    ReadCline(r, grid);
+                } else {
+                    break;
+                }
+            }
+        }
+        if (row.empty() && spec.InterText) {
+            TTexToken t = lexer.Peek();
+            if (t.IsCommand("intertext") || t.IsCommand("shortintertext")) {
+                // a line of text at the left, between two rows
                 lexer.Take(t);
-                std::uint8_t& rules = grid.RowRules.back();
-                if (rules < kMaxRules) ++rules;
+                TNestingGuard guard = r.Nested();
+                row.push_back(ReadTextLine(r, true));
+                TExprTable::TSpan line;
+                line.Row = int(grid.Rows.size()) - 1;
+                line.Whole = true;
+                grid.Spans.push_back(line);
+                if (++cells > kMaxGridCells) r.Fail(TErrorCode::TooLargeTable, spec.Start);
+                grid.Columns = std::max<std::size_t>(grid.Columns, 1);
+                newRow();
+                continue;
             }
         }
         bool alignLeft = (spec.Layout == TTexLayout::Align || spec.Layout == TTexLayout::AlignAt) &&
                          row.size() % 2 == 1;
-        if (alignLeft) r.LeadWithOrd();
-        int cellStart = lexer.Peek().Start;
-        TChain cell = r.ReadListIn(spec.End, spec.Style);
+        TTexToken first = lexer.Peek();
+        int cellStart = first.Start;
+        TChain cell;
+        std::size_t span = 1;
+        bool text = row.size() < spec.TextColumns.size() && spec.TextColumns[row.size()];
+        if (first.IsCommand("multicolumn") && spec.Spans) {
+            lexer.Take(first);
+            TNestingGuard guard = r.Nested();
+            cell = ReadMulticolumn(r, spec, grid, row.size(), span);
+            if (spec.MaxColumns && row.size() + span > std::size_t(spec.MaxColumns))
+                r.Fail(TErrorCode::TooManyColumns, first.Start);
+            cell.Append(text ? ReadTextLine(r, false) : r.ReadListIn(spec.End, spec.Style));
+        } else if (text) {
+            cell = ReadTextLine(r, false);
+        } else {
+            if (alignLeft) r.LeadWithOrd();
+            cell = r.ReadListIn(spec.End, spec.Style);
+        }
         TTexToken t = lexer.Peek();
         emptyRow = row.empty() && t.Start == cellStart;
         row.push_back(std::move(cell));
-        if (++cells > kMaxGridCells) r.Fail(TErrorCode::TooLargeTable, spec.Start);
+        for (std::size_t k = 1; k < span; ++k)
+            row.emplace_back();
+        cells += (long long)span;
+        if (cells > kMaxGridCells) r.Fail(TErrorCode::TooLargeTable, spec.Start);
         grid.Columns = std::max(grid.Columns, row.size());
         if (t.Is('&') && spec.End != TListEnd::Text) {
             if (spec.MaxColumns && int(row.size()) >= spec.MaxColumns)
@@ -269,18 +503,21 @@ TGrid ReadRows(TTexReader& r, const TRowsSpec& spec) {
         }
         if (!t.IsRowBreak() || !spec.RowBreaks) break;
         lexer.Take(t);
-        SkipRowBreakOptions(r);
+        int room = ReadRowBreakOptions(r);
         grid.Tags.back() = std::move(rowTag.Tag);
         rowTag.Tag = {};
         newRow();
+        grid.RowRoom.back() = room;
     }
     grid.Tags.back() = std::move(rowTag.Tag);
-    // a row break after the last row leaves one empty cell: no row, its rules below the last
+    // a row break after the last row leaves one empty cell: no row, its rules and room below
+    // the last
     if (grid.Rows.size() > 1 && emptyRow && !grid.Tags.back().Head) {
         grid.Rows.pop_back();
         grid.Tags.pop_back();
     } else {
         grid.RowRules.push_back(0);
+        grid.RowRoom.push_back(0);
     }
     for (const TChain& tag : grid.Tags)
         grid.Tagged = grid.Tagged || tag.Head;
@@ -343,14 +580,53 @@ int RowGapOf(TTexLayout layout, bool small) {
     return kDisplayRowGap;
 }
 
-// The table of the rows read, its columns laid out (the tags' added here).
+// The text between columns that starts at position from, read anew for a row.
+TChain InsertedText(TTexReader& r, int from) {
+    TTexLexer& lexer = r.Lexer();
+    int saved = lexer.Pos;
+    lexer.Pos = from;
+    TNestingGuard guard = r.Nested();
+    TChain text = r.ReadList(TListEnd::Group);
+    lexer.Pos = saved;
+    return text;
+}
+
+// The table of the rows read, its columns laid out (the tags' added here). inserted: for each
+// column of the layout, 0 where the cells written stand, else where the text that every row
+// repeats there begins; empty when every column is written.
 TChain BuildTable(TTexReader& r, TGrid& grid, TExprTable::TLayout layout, TTexLayout kind,
-                  int start) {
+                  int start, const std::vector<int>& inserted = {}) {
     const TExprRules& rules = r.Rules();
     std::size_t columns = layout.Columns.size();
     std::size_t rows = grid.Rows.size();
     if ((long long)(columns + grid.Tagged) * (long long)rows > kMaxGridCells)
         r.Fail(TErrorCode::TooLargeTable, start);
+    // the layout's column of each column written, and one past the last
+    std::vector<int> place;
+    for (std::size_t c = 0; c < columns; ++c)
+        if (c >= inserted.size() || !inserted[c]) place.push_back(int(c));
+    place.push_back(int(columns));
+    // a cell across written columns covers the texts between them and after the last, and
+    // before the first at the table's edge
+    for (TExprTable::TSpan& span : grid.Spans) {
+        if (span.Whole) continue;
+        int first = std::min(span.First, int(place.size()) - 1);
+        int after = std::min(span.First + span.Count, int(place.size()) - 1);
+        span.First = first == 0 ? 0 : place[std::size_t(first)];
+        span.Count = std::max(place[std::size_t(after)] - span.First, 1);
+    }
+    auto covered = [&](std::size_t row, std::size_t c) {
+        for (const TExprTable::TSpan& span : grid.Spans)
+            if (span.Row == int(row) &&
+                (span.Whole || (int(c) >= span.First && int(c) < span.First + span.Count)))
+                return true;
+        return false;
+    };
+    for (TExprTable::TPartRule& rule : grid.PartRules) {
+        int last = int(place.size()) - 2;
+        rule.First = place[std::size_t(std::clamp(rule.First, 0, last))];
+        rule.Last = place[std::size_t(std::clamp(rule.Last, 0, last))];
+    }
     if (grid.Tagged) {
         TColumn tag;
         tag.Align = saRight;
@@ -363,11 +639,23 @@ TChain BuildTable(TTexReader& r, TGrid& grid, TExprTable::TLayout layout, TTexLa
         layout.RowAligns.back() = saRight;
     }
     layout.RowRules = std::move(grid.RowRules);
+    if (std::any_of(grid.RowRoom.begin(), grid.RowRoom.end(), [](int mu) { return mu != 0; }))
+        layout.RowRoom = std::move(grid.RowRoom);
+    layout.Spans = std::move(grid.Spans);
+    layout.PartRules = std::move(grid.PartRules);
     TChain cells;
     for (std::size_t i = 0; i < rows; ++i) {
         std::vector<TChain>& row = grid.Rows[i];
+        std::size_t written = 0;
         for (std::size_t c = 0; c < columns; ++c) {
-            TChain cell = c < row.size() ? std::move(row[c]) : TChain();
+            bool text = c < inserted.size() && inserted[c];
+            TChain cell;
+            if (!text) {
+                if (written < row.size()) cell = std::move(row[written]);
+                ++written;
+            } else if (!covered(i, c)) {
+                cell = InsertedText(r, inserted[c]);
+            }
             // multline's first row stands out to the left, its last to the right
             if (kind == TTexLayout::Multline && rows > 1 && (i == 0 || i + 1 == rows)) {
                 TChain room = TExprRules::Atom<TExprSpace>(kMultlineGap);
@@ -405,6 +693,10 @@ void ReadTable(TTexReader& r, const TTexToken& begin, const TTexEnvironment& env
     TRowsSpec spec;
     spec.Layout = env->Layout;
     spec.Style = env->Style;
+    spec.Spans = true;
+    spec.InterText = env->Layout == TTexLayout::Align || env->Layout == TTexLayout::AlignAt ||
+                     env->Layout == TTexLayout::Gather;
+    std::vector<int> inserted;
     switch (env->Layout) {
     case TTexLayout::Array: {
         // eqnarray's columns have no room at the edges; subarray's none at all
@@ -419,7 +711,10 @@ void ReadTable(TTexReader& r, const TTexToken& begin, const TTexEnvironment& env
         }
         columns.Finish(layout, at);
         if (!env->Columns.empty()) layout.Columns.front().Gap = layout.GapAfter = 0;
-        spec.MaxColumns = int(layout.Columns.size());
+        spec.MaxColumns = int(columns.Written.size());
+        spec.TextColumns = columns.Text;
+        if (std::any_of(columns.Inserted.begin(), columns.Inserted.end(), [](int p) { return p; }))
+            inserted = columns.Inserted;
         break;
     }
     case TTexLayout::AlignAt:
@@ -454,7 +749,7 @@ void ReadTable(TTexReader& r, const TTexToken& begin, const TTexEnvironment& env
     }
     layout.RowGap = RowGapOf(env->Layout, small);
     SetTexRows(layout, env->Layout, small);
-    TChain table = BuildTable(r, grid, std::move(layout), env->Layout, begin.Start);
+    TChain table = BuildTable(r, grid, std::move(layout), env->Layout, begin.Start, inserted);
     // between delimiters an inner atom, as \left…\right makes one; alone an ordinary one
     const bool bracketed = env->Left != TDelimiterKind::None || env->Right != TDelimiterKind::None;
     if (bracketed) table = Bracketed(r.Rules(), std::move(table), env->Left, env->Right);
