@@ -284,7 +284,8 @@ engine::PExpr TTexReader::Build() {
     TChain chain = ReadDisplayRows(*this);
     TTexToken t = FLexer.Peek();
     if (!t.IsEnd()) Fail(TErrorCode::InvalidChar, t.Start);
-    if (!chain.Head) Fail(TErrorCode::InvalidChar, t.Start);
+    // an empty formula, or one of switches and spaces only, draws nothing, as in LaTeX
+    if (!chain.Head) chain = TExprRules::Atom<TExprEmpty>();
     if (chain.Several()) chain = FRules.Node<TExprChain>(chain.Height + 1, chain.Release());
     return chain.Release();
 }

@@ -415,11 +415,18 @@ const TTexError kErrors[] = {
     {"RowBreakInGroup", R"({a \\ b})", R"(Ожидается "}" в позиции 4)", 4},
     {"StrayBrace", R"(x})", R"(Недопустимый символ в позиции 2)", 2},
     {"StrayCharacter", R"(a#b)", R"(Недопустимый символ в позиции 2)", 2},
-    {"Empty", "", R"(Недопустимый символ в позиции 1)", 1},
     {"LoneBackslash", R"(x\)", R"(Недопустимый символ в позиции 2)", 2},
     {"NumberTooLong", std::string(300, '9'), R"(Слишком большое число в позиции 1)", 1},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, TexRefuses, ::testing::ValuesIn(kErrors), ErrorName);
+
+// LaTeX draws an empty formula, and one of switches and spaces only, as nothing.
+TEST(TexReader, AFormulaOfNothingDrawsNothing) {
+    for (const char* tex :
+         {"", " ", R"(\displaystyle)", R"(\rm)", R"(\bf)", R"(\large)", R"(\notag)"})
+        EXPECT_EQ(TexTree(tex), TexTree("{}")) << tex;
+    EXPECT_EQ(Drawn(R"(\displaystyle)"), "");
+}
 
 // A Unicode sign counts as one character in the position, as it was written.
 TEST(TexReader, PositionsCountCharactersAsWritten) {
