@@ -2,6 +2,7 @@
 #include "expr_layout.h"
 
 #include "expr_growing.h"
+#include "expr_stacks.h"
 #include "expr_symbols.h"
 #include "expr_text.h"
 
@@ -85,6 +86,10 @@ constexpr double kDelimiterFactor = 0.901;
 constexpr double kDelimiterShortfallEm = 0.5;
 // \nulldelimiterspace (1.2 pt of a 10 pt em): the width of a missing delimiter.
 constexpr double kNullDelimiterEm = 0.12;
+// cmsy10's delim1 and delim2 in em, the sizes of a generalised fraction's delimiters in display
+// style and in the others (rule 15e); the MATH table has no such constants.
+constexpr double kFractionDelimiterDisplayEm = 2.39;
+constexpr double kFractionDelimiterEm = 1.01;
 
 char32_t DelimiterCharacter(std::uint8_t kind, bool right) {
     switch (kind) {
@@ -170,10 +175,18 @@ bool TExprBracketed::GrownDelimiters() {
 }
 
 // TeX's rule 19: the larger of the content's height and depth about the axis, doubled, taken
-// at the delimiter factor and at most the shortfall less. A \big strut counts by its box.
+// at the delimiter factor and at most the shortfall less. A \big strut counts by its box. Two
+// lines stacked alone are a generalised fraction (\binom, \genfrac), whose delimiters have the
+// size of its style whatever it holds (rule 15e).
 double TExprBracketed::DelimitedExtent() {
     TCanvas& c = Surface();
     const double em = c.Em();
+    auto* stand = dynamic_cast<TExprStand*>(Son());
+    if (stand && !stand->Next() && ChainLength(stand->Son()) == 2) {
+        const double designEm = c.MathPixels(c.MathTable()->UnitsPerEm());
+        return designEm * (Font().MathStyle() == TMathStyle::Display ? kFractionDelimiterDisplayEm
+                                                                     : kFractionDelimiterEm);
+    }
     double half;
     auto* strut = dynamic_cast<TExprStrut*>(Son());
     if (strut && !strut->Next()) {

@@ -100,6 +100,34 @@ TEST(TexDelimiters, BigAndItsKinTakeTheFormsLaTeXSizesGive) {
     }
 }
 
+// A generalised fraction's delimiters are TeX's delim1, 2.39 em, in display style and delim2,
+// 1.01 em, in text style whatever the parts hold: in Latin Modern Math the forms of 2.393 (2.401
+// for the bracket) and 1.095 em.
+TEST(TexDelimiters, GeneralisedFractionsTakeTheSizeOfTheirStyle) {
+    TFace face;
+    ASSERT_NE(face.Table, nullptr);
+    struct TCase {
+        const char* Formula;
+        char32_t Delimiter;
+        std::size_t Form;
+    };
+    const TCase cases[] = {
+        {R"(\binom{n}{k})", U'(', 6},
+        {R"({n \choose k})", U'(', 6},
+        {R"(\binom{\frac{a}{b}}{\frac{c}{d}})", U'(', 6},
+        {R"(\genfrac{[}{]}{0pt}{}{a}{b})", U'[', 6},
+        {R"(\frac{\binom{n}{k}}{2})", U'(', 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        TTexDrawing d = DrawTex(c.Formula);
+        auto forms = face.Table->Variants(face.Canvas.GlyphIndex(c.Delimiter), true);
+        ASSERT_GT(forms.size(), c.Form);
+        ASSERT_EQ(d.Glyphs.size(), 2u);
+        EXPECT_EQ(d.Glyphs[0].Glyph, forms[c.Form].Glyph);
+    }
+}
+
 // Around flat text the delimiters keep the face's own glyph; around a tall stack beyond the
 // largest form they are assembled, the pieces centred on the axis.
 TEST(TexDelimiters, LeftAndRightGrowToTheContentAndAssembleBeyondTheLargestForm) {
