@@ -1,6 +1,8 @@
 #include "expr_marks.h"
 
 #include "expr_brackets.h"
+#include "expr_growing.h"
+#include "expr_symbols.h"
 
 #include <algorithm>
 #include <vector>
@@ -54,7 +56,211 @@ bool IsDouble(TMarkKind k) {
            k == TMarkKind::BothDoubleArrow;
 }
 
+// The math face's character that grows along the mark.
+char32_t MarkCharacter(TMarkKind k, TMarkPlace place) {
+    switch (k) {
+    case TMarkKind::Brace:
+        return place == TMarkPlace::Below ? U'\u23DF' : U'\u23DE';
+    case TMarkKind::RightArrow:
+        return U'\u2192';
+    case TMarkKind::LeftArrow:
+        return U'\u2190';
+    case TMarkKind::BothArrow:
+        return U'\u2194';
+    case TMarkKind::RightDoubleArrow:
+        return U'\u21D2';
+    case TMarkKind::LeftDoubleArrow:
+        return U'\u21D0';
+    case TMarkKind::BothDoubleArrow:
+        return U'\u21D4';
+    case TMarkKind::MapsTo:
+        return U'\u21A6';
+    case TMarkKind::None:
+    case TMarkKind::Bar:
+        return 0;
+    }
+    return 0;
+}
+
+// amsmath's \ext@arrow: the mu of script style before and after a label set over or under
+// the arrow, and the mu the arrow reaches beyond the wider label at its start and at its end.
+struct TArrowPadding {
+    int LabelBefore, LabelAfter, Start, End;
+};
+TArrowPadding ArrowPadding(TMarkKind k) {
+    switch (k) {
+    case TMarkKind::RightArrow:
+    case TMarkKind::RightDoubleArrow:
+        return {0, 3, 5, 9}; // \ext@arrow 0359
+    case TMarkKind::LeftArrow:
+    case TMarkKind::LeftDoubleArrow:
+        return {3, 0, 9, 5}; // 3095
+    case TMarkKind::BothArrow:
+    case TMarkKind::BothDoubleArrow:
+        return {3, 3, 9, 9}; // 3399
+    case TMarkKind::MapsTo:
+        return {0, 3, 9, 5}; // 0395
+    case TMarkKind::None:
+    case TMarkKind::Brace:
+    case TMarkKind::Bar:
+        break;
+    }
+    return {0, 0, 0, 0};
+}
+
+// The n-ary operators of Unicode's blocks, which TeX sets as large operators: centred on the
+// axis, their display form from the face's larger ones.
+bool LargeOperator(char32_t ch) {
+    return (ch >= 0x220F && ch <= 0x2211) || (ch >= 0x222B && ch <= 0x2233) ||
+           (ch >= 0x22C0 && ch <= 0x22C3) || (ch >= 0x2A00 && ch <= 0x2A1C);
+}
+
 } // namespace
+
+// Rows and columns from the node's top-left.
+struct TExprOverUnder::TTexLayout {
+    TGrownGlyph Mark; // a brace or an arrow
+    int MarkX = 0, MarkTop = 0;
+    int RuleX = 0, RuleTop = 0, RuleWidth = 0, RuleRows = 0; // a bar
+    quint32 Sign = 0;                                        // a large operator's form
+    TColor SignColor = clNone;
+    int SignX = 0, SignBaseline = 0;
+    bool Base = false;
+    int BaseX = 0, BaseTop = 0;
+    int OverX = 0, OverTop = 0, UnderX = 0, UnderTop = 0;
+    int Width = 0, Height = 0, Axis = 0;
+};
+
+// The base, or a large operator's sign centred on the axis (rule 13), is the nucleus; a bar
+// stands OverbarVerticalGap above it with OverbarRuleThickness and OverbarExtraAscender (the
+// Underbar constants below); a brace or an arrow is the face's horizontal form or assembly at
+// least as long as the nucleus, its ink StretchStackGapBelowMin above (StretchStackGapAboveMin
+// below). Labels are limits of the whole (rule 13a): UpperLimitGapMin and
+// UpperLimitBaselineRiseMin above, LowerLimitGapMin and LowerLimitBaselineDropMin below,
+// shifted by half a sign's italic correction. An arrow in place of a base lies on the baseline
+// as long as amsmath's \ext@arrow makes it, its labels by the stretch-stack shifts and gaps.
+bool TExprOverUnder::TexLayout(TTexLayout& l) {
+    if (!TexLook()) return false;
+    TCanvas& c = Surface();
+    const surface::TMathTable* table = c.MathTable();
+    if (!table) return false;
+    using K = surface::TMathConstant;
+    const double scale = c.MathScale();
+    auto px = [&](K k) { return table->Constant(k) * scale; };
+    const bool across = FPlace == TMarkPlace::Across;
+    const int axis = TexAxis();
+    TExprClass* over = Twin2();
+    TExprClass* under = Twin1();
+    TExprClass* base = across ? nullptr : Son();
+
+    // rows from the node's baseline, columns within the column the parts are centred in
+    int top = 0, bottom = 0, width = 0, italic = 0;
+    if (base) {
+        // the reader scales a large operator's sign for display style
+        TExprClass* sign = base;
+        bool display = false;
+        if (auto* scaled = dynamic_cast<TExprScaled*>(base); scaled && scaled->Son())
+            sign = scaled->Son(), display = true;
+        auto* symbol = sign->Next() ? nullptr : dynamic_cast<TExprExtSymbol*>(sign);
+        if (symbol && LargeOperator(symbol->Symbol())) l.Sign = c.GlyphIndex(symbol->Symbol());
+        if (l.Sign != 0) {
+            if (display)
+                if (auto form = table->VariantFor(l.Sign, true,
+                                                  table->Constant(K::DisplayOperatorMinHeight)))
+                    l.Sign = form->Glyph;
+            const surface::TGlyphMetrics m = c.GlyphIndexMetrics(l.Sign);
+            top = -axis - m.BlackBoxY / 2, bottom = top + m.BlackBoxY, width = m.CellIncX;
+            italic = Round(table->ItalicCorrection(l.Sign).value_or(0) * scale);
+            l.SignBaseline = top + m.OriginY;
+            l.SignColor = symbol->GetColor();
+        } else {
+            l.Base = true;
+            top = -base->TexBaseline(), bottom = top + base->Height(), width = base->Width();
+            l.BaseTop = top;
+        }
+    }
+    int markWidth = 0;
+    const char32_t markChar = MarkCharacter(FMark, FPlace);
+    const TArrowPadding pad = ArrowPadding(FMark);
+    // the mu of the labels' style
+    const double labelMu = c.Em() * table->Constant(K::ScriptPercentScaleDown) / 100.0 / 18;
+    auto padded = [&](TExprClass* n) {
+        return n ? n->Width() + Round((pad.LabelBefore + pad.LabelAfter) * labelMu) : 0;
+    };
+    if (across) {
+        // unstretched, amsmath's arrow fill is a bar (a minus) and a head overlapping by 6 mu
+        // each side of empty leaders
+        const int natural = c.GlyphIndexMetrics(c.GlyphIndex(markChar)).CellIncX +
+                            c.GlyphIndexMetrics(c.GlyphIndex(U'\u2212')).CellIncX -
+                            Round(12 * c.Em() / 18);
+        const int labels = std::max(over ? over->Width() : 0, under ? under->Width() : 0) +
+                           Round((pad.Start + pad.End) * labelMu);
+        l.Mark = GrowHorizontally(c, markChar, std::max(labels, natural), true);
+        if (!l.Mark.Drawn()) return false;
+        markWidth = width = l.Mark.Width;
+        l.MarkTop = top = -l.Mark.InkTop, bottom = top + l.Mark.Rows;
+    } else if (FMark == TMarkKind::Bar) {
+        l.RuleWidth = width;
+        const bool above = FPlace == TMarkPlace::Above;
+        const double gap = px(above ? K::OverbarVerticalGap : K::UnderbarVerticalGap);
+        const double extra = px(above ? K::OverbarExtraAscender : K::UnderbarExtraDescender);
+        l.RuleRows =
+            std::max(1, Round(px(above ? K::OverbarRuleThickness : K::UnderbarRuleThickness)));
+        if (above) {
+            l.RuleTop = top - Round(gap) - l.RuleRows;
+            top = l.RuleTop - Round(extra);
+        } else {
+            l.RuleTop = bottom + Round(gap);
+            bottom = l.RuleTop + l.RuleRows + Round(extra);
+        }
+    } else if (markChar) {
+        // an arrow rests on the ink of its base, as LaTeX's \rightarrowfill kerned 1 pt down
+        const bool brace = FMark == TMarkKind::Brace;
+        l.Mark = GrowHorizontally(c, markChar, width, !brace);
+        if (!l.Mark.Drawn()) return false;
+        markWidth = l.Mark.Width;
+        if (FPlace == TMarkPlace::Below) {
+            l.MarkTop = bottom + (brace ? Round(px(K::StretchStackGapAboveMin)) : 0);
+            bottom = l.MarkTop + l.Mark.Rows;
+        } else {
+            l.MarkTop = top - (brace ? Round(px(K::StretchStackGapBelowMin)) : 0) - l.Mark.Rows;
+            top = l.MarkTop;
+        }
+    }
+
+    const int column = std::max({width, markWidth, padded(over), padded(under)});
+    const int nucleusTop = top, nucleusBottom = bottom;
+    const int before = Round(pad.LabelBefore * labelMu), after = Round(pad.LabelAfter * labelMu);
+    if (over) {
+        const int depth = std::max(0, over->Height() - over->TexBaseline());
+        const double gap =
+            across ? std::max(px(K::StretchStackGapAboveMin), px(K::StretchStackTopShiftUp) - depth)
+                   : std::max(px(K::UpperLimitGapMin), px(K::UpperLimitBaselineRiseMin) - depth);
+        l.OverTop = nucleusTop - Round(gap) - over->Height();
+        l.OverX = (column - (before + over->Width() + after) + italic) / 2 + before;
+        top = std::min(top, l.OverTop);
+    }
+    if (under) {
+        const int height = std::max(0, under->TexBaseline());
+        const double gap =
+            across ? std::max(px(K::StretchStackGapBelowMin),
+                              px(K::StretchStackBottomShiftDown) - height)
+                   : std::max(px(K::LowerLimitGapMin), px(K::LowerLimitBaselineDropMin) - height);
+        l.UnderTop = nucleusBottom + Round(gap);
+        l.UnderX = (column - (before + under->Width() + after) - italic) / 2 + before;
+        bottom = std::max(bottom, l.UnderTop + under->Height());
+    }
+    const int nucleusX = (column - width) / 2;
+    l.BaseX = nucleusX, l.SignX = nucleusX, l.RuleX = nucleusX;
+    l.MarkX = (column - markWidth) / 2;
+    // from the node's top
+    l.BaseTop -= top, l.SignBaseline -= top, l.RuleTop -= top, l.MarkTop -= top;
+    l.OverTop -= top, l.UnderTop -= top;
+    l.Width = column;
+    l.Height = bottom - top;
+    l.Axis = -axis - top;
+    return true;
+}
 
 TExprOverUnder::TExprOverUnder(PExpr base, PExpr under, PExpr over, TMarkKind mark,
                                TMarkPlace place)
@@ -135,6 +341,7 @@ TExprOverUnder::TLayout TExprOverUnder::Layout() {
 }
 
 int TExprOverUnder::CalcWidth() {
+    if (TTexLayout l; TexLayout(l)) return Saturate(l.Width);
     long long w = std::max(
         {(long long)MarkLength(), (long long)WidthOf(Twin1()), (long long)WidthOf(Twin2())});
     if (FPlace != TMarkPlace::Across) w = std::max(w, (long long)WidthOf(Son()));
@@ -142,10 +349,12 @@ int TExprOverUnder::CalcWidth() {
 }
 
 int TExprOverUnder::CalcHeight() {
+    if (TTexLayout l; TexLayout(l)) return Saturate(l.Height);
     return Layout().Height;
 }
 
 int TExprOverUnder::CalcMidLine(bool lowerSide) {
+    if (TTexLayout l; TexLayout(l)) return lowerSide ? l.Axis + 1 - l.Height : l.Axis;
     TLayout l = Layout();
     return lowerSide ? -Saturate((long long)l.Height - l.Axis - 1) : l.Axis;
 }
@@ -156,6 +365,22 @@ int TExprOverUnder::CalcCapDY() {
 }
 
 void TExprOverUnder::Paint(int x, int y) {
+    if (TTexLayout l; TexLayout(l)) {
+        if (Twin2()) Twin2()->Draw(x + l.OverX, y + l.OverTop, alLeftTop, alLeftTop);
+        if (Twin1()) Twin1()->Draw(x + l.UnderX, y + l.UnderTop, alLeftTop, alLeftTop);
+        if (l.Base) Son()->Draw(x + l.BaseX, y + l.BaseTop, alLeftTop, alLeftTop);
+        SetPenAndBrush();
+        TCanvas& c = Surface();
+        if (l.Sign) {
+            c.Font.SetColor(l.SignColor);
+            c.GlyphOut(x + l.SignX, y + l.SignBaseline, l.Sign);
+        }
+        if (l.RuleRows > 0)
+            c.Rectangle(x + l.RuleX, y + l.RuleTop, x + l.RuleX + l.RuleWidth,
+                        y + l.RuleTop + l.RuleRows);
+        PaintGrown(c, l.Mark, x + l.MarkX, y + l.MarkTop);
+        return;
+    }
     TLayout l = Layout();
     int w = Width();
     auto centred = [&](TExprClass* n, int top) {

@@ -42,6 +42,10 @@ class TExprOverUnder : public TExprTwinParent {
     int CalcCapDY() override;
 
   private:
+    // The TeX look's placement of every part, from the math face's table; false without one.
+    struct TTexLayout;
+    bool TexLayout(TTexLayout& l);
+
     // Rows of the parts from the top: the label above, the mark, the base, the label below.
     struct TLayout {
         int OverTop = 0, MarkTop = 0, BaseTop = 0, UnderTop = 0, Height = 0, Axis = 0;

@@ -428,6 +428,7 @@ struct TExprCap::TTexAccent {
     int X = 0, Y = 0; // the accent's pen, on its baseline
     int BaseX = 0, BaseTop = 0;
     int Width = 0, Height = 0;
+    int RuleRows = 0; // an overline's rule in the place of a glyph, its top at Y
 };
 
 // TeX's accent: the glyph's baseline lowered from the base's top by the base's height, at most
@@ -482,6 +483,7 @@ bool TExprCap::TexAccent(TTexAccent& a) {
         mark = U'\u030C', wide = true;
         break;
     }
+    if (FCapKind == ckOverline) return TexOverline(a);
     if (!mark) return false;
     TExprClass* base = Son();
     const int baseWidth = base ? base->Width() : 0;
@@ -519,6 +521,23 @@ bool TExprCap::TexAccent(TTexAccent& a) {
     a.X -= left, a.Y -= top;
     a.Width = right - left;
     a.Height = baseHeight - top;
+    return true;
+}
+
+// TeX's overline (rule 9): a rule OverbarRuleThickness thick as wide as the base,
+// OverbarVerticalGap above it, with OverbarExtraAscender of room above the rule.
+bool TExprCap::TexOverline(TTexAccent& a) {
+    TCanvas& c = Surface();
+    const surface::TMathTable* table = c.MathTable();
+    if (!table) return false;
+    using K = surface::TMathConstant;
+    auto px = [&](K k) { return Round(table->Constant(k) * c.MathScale()); };
+    TExprClass* base = Son();
+    a.RuleRows = std::max(1, px(K::OverbarRuleThickness));
+    a.Y = px(K::OverbarExtraAscender);
+    a.BaseTop = a.Y + a.RuleRows + px(K::OverbarVerticalGap);
+    a.Width = base ? base->Width() : 0;
+    a.Height = a.BaseTop + (base ? base->Height() : 0);
     return true;
 }
 
@@ -574,7 +593,10 @@ void TExprCap::Paint(int x, int y) {
     if (TTexAccent a; TexAccent(a)) {
         DrawIf(Son(), x + a.BaseX, y + a.BaseTop, alLeftTop, alLeftTop);
         SetPenAndBrush();
-        Surface().GlyphOut(x + a.X, y + a.Y, a.Glyph);
+        if (a.RuleRows > 0)
+            Canvas()->Rectangle(x + a.X, y + a.Y, x + a.X + a.Width, y + a.Y + a.RuleRows);
+        else
+            Surface().GlyphOut(x + a.X, y + a.Y, a.Glyph);
         return;
     }
     TSpan sp = Span();

@@ -136,8 +136,9 @@ class TExprCap : public TExprParent {
     void PaintArrow(int x0, int x1, int t);
     struct TTexAccent;
     // In the TeX look with a math face: the face's accent glyph over the base, placed by the
-    // MATH table; false otherwise (and for the overline).
+    // MATH table, the overline a rule by its constants; false otherwise.
     bool TexAccent(TTexAccent& accent);
+    bool TexOverline(TTexAccent& accent);
     // The marks drawn as outlines, in the rows from top to bottom, from column a (a mark of its
     // own width) or across x0 to x1 (a spanning one).
     void PaintMark(int a, int x0, int x1, int top, int bottom);

@@ -267,7 +267,10 @@ void BuildSymbolOperator(R& r, const TTexToken& t, TMathList& list) {
     TChain sub, sup;
     bool hasSub = false, hasSup = false;
     r.ReadScripts(sub, sup, hasSub, hasSup);
-    if (!hasSub && !hasSup) return list.Add(TAtomClass::Op, std::move(sign), t.Start);
+    // in display style a sign without limits stands alone in the limits' node all the same,
+    // which in the TeX look draws the face's display form in the place of the scaled sign
+    if (!hasSub && !hasSup && r.Style() != TTexStyle::Display)
+        return list.Add(TAtomClass::Op, std::move(sign), t.Start);
     AddWithLimits(r, t, list, std::move(sign), std::move(sub), std::move(sup), hasSub, hasSup);
 }
 

@@ -2,7 +2,9 @@
 // larger forms and assemblies by TeX's rules; pinned by the glyphs the recorder sees.
 #include "engine/expr_bigops.h"
 #include "engine/expr_fractions.h"
+#include "engine/expr_marks.h"
 #include "engine/expr_scripts.h"
+#include "engine/expr_symbols.h"
 #include "support/fixtures.h"
 #include "support/leaf.h"
 #include "surface/math_table.h"
@@ -10,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,9 +70,9 @@ TTexDrawing DrawTex(const std::string& formula, const char* face = "Latin Modern
 
 // The canvas set to the face at the formulas' size, for the table and glyph indexes.
 struct TFace {
-    explicit TFace(const char* face = "Latin Modern Math") {
+    explicit TFace(const char* face = "Latin Modern Math", int em = kEm) {
         Canvas.Font.SetName(face);
-        Canvas.Font.SetHeight(-kEm);
+        Canvas.Font.SetHeight(-em);
         Table = Canvas.MathTable();
     }
     TCanvas Canvas;
@@ -237,7 +242,8 @@ TEST(TexRadicals, TheSignCoversTheRadicandTheGapAndTheRuleByTheTableConstants) {
 }
 
 // In display style the sign is the face's first form at least DisplayOperatorMinHeight tall, in
-// text style the face's own glyph; either stands centred on the axis.
+// text style the face's own glyph; either stands centred on the axis. The n-ary symbols (\bigcup
+// and its kin) grow as the sum does.
 TEST(TexBigOperators, DisplayStyleTakesTheFirstFormAtLeastTheDisplayMinimum) {
     TFace face;
     ASSERT_NE(face.Table, nullptr);
@@ -253,13 +259,18 @@ TEST(TexBigOperators, DisplayStyleTakesTheFirstFormAtLeastTheDisplayMinimum) {
         {R"(\prod_k x_k)", R"(\textstyle\prod_k x_k)", U'\u220F'},
         {R"(\int_0^1 f)", R"(\textstyle\int_0^1 f)", U'\u222B'},
         {R"(\oint_C z)", R"(\textstyle\oint_C z)", U'\u222E'},
+        {R"(\bigcup_{i=1}^n A_i)", R"(\textstyle\bigcup_{i=1}^n A_i)", U'\u22C3'},
+        {R"(\bigoplus_k V_k)", R"(\textstyle\bigoplus_k V_k)", U'\u2A01'},
+        {R"(\coprod X)", R"(\textstyle\coprod X)", U'\u2210'},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Display);
         quint32 base = face.Canvas.GlyphIndex(c.Sign);
         TTexDrawing display = DrawTex(c.Display), text = DrawTex(c.Text);
         ASSERT_EQ(display.Glyphs.size(), 1u);
-        ASSERT_EQ(text.Glyphs.size(), 1u);
+        // in text style the face's own glyph, drawn by index or as the symbol's character
+        ASSERT_LE(text.Glyphs.size(), 1u);
+        if (text.Glyphs.empty()) text.Glyphs.push_back({0, 0, base});
         auto form = face.Table->VariantFor(
             base, true, face.Table->Constant(TMathConstant::DisplayOperatorMinHeight));
         ASSERT_TRUE(form.has_value());
@@ -275,47 +286,65 @@ TEST(TexBigOperators, DisplayStyleTakesTheFirstFormAtLeastTheDisplayMinimum) {
 // Limits above and below clear the sign by the larger of the limit gap and what the baseline
 // rise (drop) leaves beyond the limit's depth (height); the upper one is shifted right and the
 // lower one left by half the italic correction.
+// A sum's node and the limits node the reader makes for \bigcup and its kin, with the display
+// sign as the reader scales it.
+std::unique_ptr<mathpic::engine::TExprTwinParent>
+WithLimits(bool symbol, mathpic::engine::PExpr lower, mathpic::engine::PExpr upper) {
+    using namespace mathpic::engine;
+    if (!symbol) return std::make_unique<TExprSumma>(nullptr, std::move(lower), std::move(upper));
+    auto sign = std::make_unique<TExprScaled>(std::make_unique<TExprExtSymbol>(U'\u22C3'), 1.4L);
+    return std::make_unique<TExprOverUnder>(std::move(sign), std::move(lower), std::move(upper),
+                                            TMarkKind::None, TMarkPlace::Above);
+}
+
 TEST(TexBigOperators, LimitsStandByTheLimitGapsAndBaselineShifts) {
     TFace face;
     const double scale = face.Canvas.MathScale();
     auto px = [&](TMathConstant k) { return face.Table->Constant(k) * scale; };
-    for (int mid : {2, 9}) {
-        SCOPED_TRACE(mid);
-        testing_support::TBoard board(600, 400);
-        TCanvas& canvas = board.Canvas();
-        canvas.SetLook(TLook::Tex);
-        auto lower = testing_support::Leaf(30, 12, mid), upper = testing_support::Leaf(8, 12, mid);
-        lower->Name = "lower", upper->Name = "upper";
-        mathpic::engine::TExprSumma sum(nullptr, std::move(lower), std::move(upper));
-        testing_support::Attach(sum, canvas, testing_support::MakeFont("Latin Modern Math", -kEm));
-        mathpic::surface::TRecorder recorder;
-        canvas.SetRecorder(&recorder);
-        sum.Draw(10, 10, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
-        canvas.SetRecorder(nullptr);
-        int gx = 0, gy = 0, ux = 0, uy = 0, lx = 0, ly = 0;
-        unsigned glyph = 0;
-        for (const std::string& line : recorder.Lines) {
-            std::sscanf(line.c_str(), "GlyphOut %d %d h=%*d #%*x glyph=%u", &gx, &gy, &glyph);
-            std::sscanf(line.c_str(), "Leaf upper %d %d", &ux, &uy);
-            std::sscanf(line.c_str(), "Leaf lower %d %d", &lx, &ly);
+    for (bool symbol : {false, true})
+        for (int mid : {2, 9}) {
+            SCOPED_TRACE(testing::Message() << "symbol " << symbol << ", mid " << mid);
+            testing_support::TBoard board(600, 400);
+            TCanvas& canvas = board.Canvas();
+            canvas.SetLook(TLook::Tex);
+            auto lower = testing_support::Leaf(30, 12, mid),
+                 upper = testing_support::Leaf(8, 12, mid);
+            lower->Name = "lower", upper->Name = "upper";
+            std::unique_ptr<mathpic::engine::TExprTwinParent> node =
+                WithLimits(symbol, std::move(lower), std::move(upper));
+            mathpic::engine::TExprTwinParent& sum = *node;
+            testing_support::Attach(sum, canvas,
+                                    testing_support::MakeFont("Latin Modern Math", -kEm));
+            mathpic::surface::TRecorder recorder;
+            canvas.SetRecorder(&recorder);
+            sum.Draw(10, 10, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
+            canvas.SetRecorder(nullptr);
+            int gx = 0, gy = 0, ux = 0, uy = 0, lx = 0, ly = 0;
+            unsigned glyph = 0;
+            for (const std::string& line : recorder.Lines) {
+                std::sscanf(line.c_str(), "GlyphOut %d %d h=%*d #%*x glyph=%u", &gx, &gy, &glyph);
+                std::sscanf(line.c_str(), "Leaf upper %d %d", &ux, &uy);
+                std::sscanf(line.c_str(), "Leaf lower %d %d", &lx, &ly);
+            }
+            ASSERT_NE(glyph, 0u);
+            mathpic::surface::TGlyphMetrics m = face.Canvas.GlyphIndexMetrics(glyph);
+            const int inkTop = gy - m.OriginY, inkBottom = inkTop + m.BlackBoxY;
+            const double ratio = -double(sum.Twin2()->Font().Height()) / kEm;
+            const double baseline =
+                mid + px(TMathConstant::AxisHeight) * ratio; // from the leaf top
+            const double upperGap = std::max(px(TMathConstant::UpperLimitGapMin),
+                                             px(TMathConstant::UpperLimitBaselineRiseMin) -
+                                                 std::max(0.0, 12 - baseline));
+            const double lowerGap =
+                std::max(px(TMathConstant::LowerLimitGapMin),
+                         px(TMathConstant::LowerLimitBaselineDropMin) - baseline);
+            EXPECT_NEAR(inkTop - (uy + 12), upperGap, 1.0);
+            EXPECT_NEAR(ly - inkBottom, lowerGap, 1.0);
+            const double italic = face.Table->ItalicCorrection(glyph).value_or(0) * scale;
+            const double centre = gx + m.CellIncX / 2.0;
+            EXPECT_NEAR(ux + 4 - centre, italic / 2, 1.0);
+            EXPECT_NEAR(lx + 15 - centre, -italic / 2, 1.0);
         }
-        ASSERT_NE(glyph, 0u);
-        mathpic::surface::TGlyphMetrics m = face.Canvas.GlyphIndexMetrics(glyph);
-        const int inkTop = gy - m.OriginY, inkBottom = inkTop + m.BlackBoxY;
-        const double ratio = -double(sum.Twin2()->Font().Height()) / kEm;
-        const double baseline = mid + px(TMathConstant::AxisHeight) * ratio; // from the leaf top
-        const double upperGap =
-            std::max(px(TMathConstant::UpperLimitGapMin),
-                     px(TMathConstant::UpperLimitBaselineRiseMin) - std::max(0.0, 12 - baseline));
-        const double lowerGap = std::max(px(TMathConstant::LowerLimitGapMin),
-                                         px(TMathConstant::LowerLimitBaselineDropMin) - baseline);
-        EXPECT_NEAR(inkTop - (uy + 12), upperGap, 1.0);
-        EXPECT_NEAR(ly - inkBottom, lowerGap, 1.0);
-        const double italic = face.Table->ItalicCorrection(glyph).value_or(0) * scale;
-        const double centre = gx + m.CellIncX / 2.0;
-        EXPECT_NEAR(ux + 4 - centre, italic / 2, 1.0);
-        EXPECT_NEAR(lx + 15 - centre, -italic / 2, 1.0);
-    }
 }
 
 // An integral takes its limits beside the sign; \limits puts them above and below it, centred
@@ -479,3 +508,252 @@ TEST(TexDelimiters, FencesAroundATallerContentTakeALargerForm) {
 }
 
 } // namespace
+
+// A hand-built node drawn at (10, 10) in the TeX look in Latin Modern Math at kLargeEm pixels, with
+// the lines it records, the glyphs it draws by index and where its named leaves stand.
+struct TNodeDrawing {
+    std::vector<TGlyphCall> Glyphs;
+    std::vector<std::string> Lines;
+    int LeafX(const std::string& name) const { return Leaf(name, true); }
+    int LeafY(const std::string& name) const { return Leaf(name, false); }
+    int Leaf(const std::string& name, bool x) const {
+        for (const std::string& line : Lines) {
+            int lx = 0, ly = 0;
+            if (line.rfind("Leaf " + name + " ", 0) == 0 &&
+                std::sscanf(line.c_str() + 6 + name.size(), "%d %d", &lx, &ly) == 2)
+                return x ? lx : ly;
+        }
+        ADD_FAILURE() << "no leaf " << name;
+        return 0;
+    }
+};
+
+// Large enough that the table's gaps differ in whole pixels.
+constexpr int kLargeEm = 100;
+
+TNodeDrawing DrawNode(mathpic::engine::TExprClass& node) {
+    testing_support::TBoard board(1200, 800);
+    TCanvas& canvas = board.Canvas();
+    canvas.SetLook(TLook::Tex);
+    testing_support::Attach(node, canvas,
+                            testing_support::MakeFont("Latin Modern Math", -kLargeEm));
+    mathpic::surface::TRecorder recorder;
+    canvas.SetRecorder(&recorder);
+    node.Draw(10, 10, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
+    canvas.SetRecorder(nullptr);
+    TNodeDrawing d;
+    d.Lines = recorder.Lines;
+    for (const std::string& line : recorder.Lines) {
+        TGlyphCall g;
+        if (std::sscanf(line.c_str(), "GlyphOut %d %d h=%*d #%*x glyph=%u", &g.X, &g.Y, &g.Glyph) ==
+            3)
+            d.Glyphs.push_back(g);
+    }
+    return d;
+}
+
+std::unique_ptr<testing_support::TLeaf> Named(const char* name, int w, int h, int mid) {
+    auto leaf = testing_support::Leaf(w, h, mid);
+    leaf->Name = name;
+    leaf->Fill = false;
+    return leaf;
+}
+
+// The ink rows of the glyphs drawn, the top one and the one below the bottom.
+struct TInk {
+    int Top = 1 << 30, Bottom = -(1 << 30), Left = 1 << 30, Right = -(1 << 30);
+};
+TInk InkOf(TFace& face, const std::vector<TGlyphCall>& glyphs) {
+    TInk ink;
+    for (const TGlyphCall& g : glyphs) {
+        mathpic::surface::TGlyphMetrics m = face.Canvas.GlyphIndexMetrics(g.Glyph);
+        ink.Top = std::min(ink.Top, g.Y - m.OriginY);
+        ink.Bottom = std::max(ink.Bottom, g.Y - m.OriginY + m.BlackBoxY);
+        ink.Left = std::min(ink.Left, g.X);
+        ink.Right = std::max(ink.Right, g.X + m.CellIncX);
+    }
+    return ink;
+}
+
+bool AllPiecesOf(const std::vector<TGlyphCall>& glyphs,
+                 std::span<const mathpic::surface::TGlyphPart> pieces) {
+    for (const TGlyphCall& g : glyphs) {
+        bool piece = false;
+        for (const auto& p : pieces)
+            piece = piece || p.Glyph == g.Glyph;
+        if (!piece) return false;
+    }
+    return !glyphs.empty();
+}
+
+using mathpic::engine::TExprOverUnder;
+using mathpic::engine::TMarkKind;
+using mathpic::engine::TMarkPlace;
+
+// A brace over or under its base is the face's first horizontal form at least as wide as the
+// base, beyond the largest form its assembly; its ink stands StretchStackGapBelowMin above the
+// base (StretchStackGapAboveMin below it).
+TEST(TexMarks, BracesTakeTheFirstFormAsWideAsTheBaseElseTheAssembly) {
+    TFace face("Latin Modern Math", kLargeEm);
+    ASSERT_NE(face.Table, nullptr);
+    const double scale = face.Canvas.MathScale();
+    for (TMarkPlace place : {TMarkPlace::Above, TMarkPlace::Below}) {
+        const bool above = place == TMarkPlace::Above;
+        const quint32 brace = face.Canvas.GlyphIndex(above ? U'\u23DE' : U'\u23DF');
+        const auto forms = face.Table->Variants(brace, false);
+        ASSERT_GE(forms.size(), 3u);
+        for (int width : {5, 60, 250, 600}) {
+            SCOPED_TRACE(testing::Message() << "above " << above << ", width " << width);
+            TExprOverUnder node(Named("base", width, 20, 10), nullptr, nullptr, TMarkKind::Brace,
+                                place);
+            TNodeDrawing d = DrawNode(node);
+            quint32 expected = 0;
+            for (const auto& form : forms)
+                if (expected == 0 && form.Advance * scale >= width) expected = form.Glyph;
+            if (expected != 0) {
+                ASSERT_EQ(d.Glyphs.size(), 1u);
+                EXPECT_EQ(d.Glyphs[0].Glyph, expected);
+            } else {
+                EXPECT_TRUE(AllPiecesOf(d.Glyphs, face.Table->Assembly(brace, false)));
+            }
+            const TInk ink = InkOf(face, d.Glyphs);
+            const int baseTop = d.LeafY("base"), baseX = d.LeafX("base");
+            auto gap = [&](TMathConstant k) {
+                return std::lround(face.Table->Constant(k) * scale);
+            };
+            if (above)
+                EXPECT_EQ(baseTop - ink.Bottom, gap(TMathConstant::StretchStackGapBelowMin));
+            else
+                EXPECT_EQ(ink.Top - (baseTop + 20), gap(TMathConstant::StretchStackGapAboveMin));
+            EXPECT_LE(ink.Left, baseX + 1);
+            EXPECT_GE(ink.Right, baseX + width - 1);
+        }
+    }
+}
+
+// An arrow over or under its base fills the base's width exactly from the face's assembly, as
+// TeX's \rightarrowfill does, and rests on the base's ink; over a base shorter than the arrow
+// the face's own glyph stands centred.
+TEST(TexMarks, ArrowsOverAndUnderFillTheBaseAndRestOnIt) {
+    TFace face("Latin Modern Math", kLargeEm);
+    ASSERT_NE(face.Table, nullptr);
+    struct TCase {
+        TMarkKind Mark;
+        char32_t Arrow;
+    };
+    const TCase cases[] = {{TMarkKind::RightArrow, U'\u2192'},
+                           {TMarkKind::LeftArrow, U'\u2190'},
+                           {TMarkKind::BothArrow, U'\u2194'}};
+    for (const TCase& c : cases)
+        for (TMarkPlace place : {TMarkPlace::Above, TMarkPlace::Below})
+            for (int width : {6, 400}) {
+                SCOPED_TRACE(testing::Message() << "arrow " << unsigned(c.Arrow) << ", above "
+                                                << (place == TMarkPlace::Above) << ", " << width);
+                TExprOverUnder node(Named("base", width, 20, 10), nullptr, nullptr, c.Mark, place);
+                TNodeDrawing d = DrawNode(node);
+                const quint32 arrow = face.Canvas.GlyphIndex(c.Arrow);
+                const TInk ink = InkOf(face, d.Glyphs);
+                const int baseX = d.LeafX("base"), baseTop = d.LeafY("base");
+                if (width < 10) {
+                    ASSERT_EQ(d.Glyphs.size(), 1u);
+                    EXPECT_EQ(d.Glyphs[0].Glyph, arrow);
+                    EXPECT_NEAR(ink.Left + ink.Right, 2 * baseX + width, 1);
+                } else {
+                    EXPECT_TRUE(AllPiecesOf(d.Glyphs, face.Table->Assembly(arrow, false)));
+                    EXPECT_NEAR(ink.Left, baseX, 1);
+                    EXPECT_NEAR(ink.Right, baseX + width, 1);
+                }
+                if (place == TMarkPlace::Above)
+                    EXPECT_EQ(ink.Bottom, baseTop);
+                else
+                    EXPECT_EQ(ink.Top, baseTop + 20);
+            }
+}
+
+// \xrightarrow and its kin: the arrow lies on the node's baseline, as long as the wider label
+// and 14 mu of script style (amsmath's padding), its labels by the stretch-stack constants: the
+// upper one's ink at least StretchStackGapAboveMin above the arrow's and its baseline
+// StretchStackTopShiftUp, the lower one StretchStackGapBelowMin and StretchStackBottomShiftDown
+// below it.
+TEST(TexMarks, LabelledArrowsStretchUnderTheirLabelsByTheStretchStackConstants) {
+    TFace face("Latin Modern Math", kLargeEm);
+    ASSERT_NE(face.Table, nullptr);
+    const double scale = face.Canvas.MathScale();
+    auto px = [&](TMathConstant k) { return face.Table->Constant(k) * scale; };
+    const double mu =
+        kLargeEm * face.Table->Constant(TMathConstant::ScriptPercentScaleDown) / 100.0 / 18;
+    struct TCase {
+        TMarkKind Mark;
+        char32_t Arrow;
+        int Over, Under; // the labels' widths
+    };
+    const TCase cases[] = {
+        {TMarkKind::RightArrow, U'\u2192', 80, 20},
+        {TMarkKind::LeftArrow, U'\u2190', 20, 120},
+        {TMarkKind::RightDoubleArrow, U'\u21D2', 90, 0},
+        {TMarkKind::MapsTo, U'\u21A6', 100, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(unsigned(c.Arrow));
+        TExprOverUnder node(nullptr, c.Under ? Named("under", c.Under, 12, 3) : nullptr,
+                            Named("over", c.Over, 30, 4), c.Mark, TMarkPlace::Across);
+        TNodeDrawing d = DrawNode(node);
+        const quint32 arrow = face.Canvas.GlyphIndex(c.Arrow);
+        EXPECT_TRUE(AllPiecesOf(d.Glyphs, face.Table->Assembly(arrow, false)));
+        const TInk ink = InkOf(face, d.Glyphs);
+        EXPECT_NEAR(ink.Right - ink.Left, std::max(c.Over, c.Under) + 14 * mu, 1.5);
+        for (const TGlyphCall& g : d.Glyphs)
+            EXPECT_EQ(g.Y, 10 + node.TexBaseline());
+        mathpic::engine::TExprClass* over = node.Twin2();
+        const double overDepth = std::max(0, over->Height() - over->TexBaseline());
+        EXPECT_EQ(ink.Top - (d.LeafY("over") + over->Height()),
+                  std::lround(std::max(px(TMathConstant::StretchStackGapAboveMin),
+                                       px(TMathConstant::StretchStackTopShiftUp) - overDepth)));
+        if (mathpic::engine::TExprClass* under = node.Twin1()) {
+            EXPECT_EQ(d.LeafY("under") - ink.Bottom,
+                      std::lround(std::max(px(TMathConstant::StretchStackGapBelowMin),
+                                           px(TMathConstant::StretchStackBottomShiftDown) -
+                                               under->TexBaseline())));
+        }
+    }
+}
+
+// \underline and \overline are rules as wide as the base, by the Underbar and Overbar
+// constants: the gap, the rule's thickness, and the room beyond the rule.
+TEST(TexMarks, BarsStandByTheOverbarAndUnderbarConstants) {
+    TFace face("Latin Modern Math", kLargeEm);
+    ASSERT_NE(face.Table, nullptr);
+    const double scale = face.Canvas.MathScale();
+    auto px = [&](TMathConstant k) { return int(std::lround(face.Table->Constant(k) * scale)); };
+    auto rule = [](const TNodeDrawing& d) {
+        std::array<int, 4> r{};
+        int found = 0;
+        for (const std::string& line : d.Lines)
+            found +=
+                std::sscanf(line.c_str(), "Rectangle %d %d %d %d", &r[0], &r[1], &r[2], &r[3]) == 4;
+        EXPECT_EQ(found, 1);
+        return r;
+    };
+    {
+        TExprOverUnder under(Named("base", 50, 20, 10), nullptr, nullptr, TMarkKind::Bar,
+                             TMarkPlace::Below);
+        TNodeDrawing d = DrawNode(under);
+        const std::array<int, 4> r = rule(d);
+        const int baseBottom = d.LeafY("base") + 20;
+        EXPECT_EQ(r[0], d.LeafX("base"));
+        EXPECT_EQ(r[2] - r[0], 50);
+        EXPECT_EQ(r[1] - baseBottom, px(TMathConstant::UnderbarVerticalGap));
+        EXPECT_EQ(r[3] - r[1], px(TMathConstant::UnderbarRuleThickness));
+        EXPECT_EQ(10 + under.Height() - r[3], px(TMathConstant::UnderbarExtraDescender));
+    }
+    {
+        mathpic::engine::TExprCap over(Named("base", 50, 20, 10), mathpic::engine::ckOverline, 0);
+        TNodeDrawing d = DrawNode(over);
+        const std::array<int, 4> r = rule(d);
+        EXPECT_EQ(r[0], d.LeafX("base"));
+        EXPECT_EQ(r[2] - r[0], 50);
+        EXPECT_EQ(d.LeafY("base") - r[3], px(TMathConstant::OverbarVerticalGap));
+        EXPECT_EQ(r[3] - r[1], px(TMathConstant::OverbarRuleThickness));
+        EXPECT_EQ(r[1] - 10, px(TMathConstant::OverbarExtraAscender));
+    }
+}
