@@ -61,23 +61,24 @@ std::vector<TPoint> RoundOutline(int hb, int wy) {
             {r1, wy}};
 }
 
-std::uint8_t ValidKind(std::uint8_t kind) {
-    return kind <= bkBar ? kind : std::uint8_t(bkNone);
+TBracketKind ValidKind(TBracketKind kind) {
+    return kind <= TBracketKind::Bar ? kind : TBracketKind::None;
 }
 
-int KindBoxWidth(std::uint8_t kind, int hb, int wx) {
+int KindBoxWidth(TBracketKind kind, int hb, int wx) {
     switch (kind) {
-    case bkRound:
+    case TBracketKind::Round:
         return Round(0.191192L * hb) + 2 * wx;
-    case bkSquare:
+    case TBracketKind::Square:
         return 5 * wx;
-    case bkBrace:
+    case TBracketKind::Brace:
         return 7 * wx;
-    case bkBar:
+    case TBracketKind::Bar:
         return 3 * wx;
-    default:
-        return 0;
+    case TBracketKind::None:
+        break;
     }
+    return 0;
 }
 
 // TeX's \delimiterfactor and \delimitershortfall (5 pt of a 10 pt em): a delimiter covers at
@@ -91,51 +92,52 @@ constexpr double kNullDelimiterEm = 0.12;
 constexpr double kFractionDelimiterDisplayEm = 2.39;
 constexpr double kFractionDelimiterEm = 1.01;
 
-char32_t DelimiterCharacter(std::uint8_t kind, bool right) {
+char32_t DelimiterCharacter(TBracketKind kind, bool right) {
     switch (kind) {
-    case bkRound:
+    case TBracketKind::Round:
         return right ? U')' : U'(';
-    case bkSquare:
+    case TBracketKind::Square:
         return right ? U']' : U'[';
-    case bkBrace:
+    case TBracketKind::Brace:
         return right ? U'}' : U'{';
-    case bkBar:
+    case TBracketKind::Bar:
         return U'|';
-    default:
-        return 0;
+    case TBracketKind::None:
+        break;
     }
+    return 0;
 }
 
 } // namespace
 
-int BracketBoxWidth(std::uint8_t kind, int hb, int wx) {
+int BracketBoxWidth(TBracketKind kind, int hb, int wx) {
     return KindBoxWidth(ValidKind(kind), hb, wx);
 }
 
-std::vector<TPoint> BracketOutline(std::uint8_t kind, bool right, int hb, int wx, int wy) {
+std::vector<TPoint> BracketOutline(TBracketKind kind, bool right, int hb, int wx, int wy) {
     std::vector<TPoint> pts;
     int d = (hb - 11 * wy) / 2;
     switch (kind) {
-    case bkRound:
+    case TBracketKind::Round:
         pts = RoundOutline(hb, wy);
         break;
-    case bkSquare:
+    case TBracketKind::Square:
         pts = Symmetric(kSquareHalf, hb, wx, wy, 0);
         break;
-    case bkBrace:
+    case TBracketKind::Brace:
         pts = Symmetric(kBraceHalf, hb, wx, wy, d);
         break;
-    case bkBar:
+    case TBracketKind::Bar:
         pts = Symmetric(kBarHalf, hb, wx, wy, 0);
         break;
-    default:
+    case TBracketKind::None:
         return pts;
     }
-    if (!right || kind == bkBar) return pts; // the bar is only moved into the right box
+    if (!right || kind == TBracketKind::Bar) return pts; // the bar is only moved into the right box
     int b = KindBoxWidth(kind, hb, wx);
     for (TPoint& p : pts)
         p.X = b - 1 - p.X;
-    if (kind == bkBrace) {
+    if (kind == TBracketKind::Brace) {
         pts[kBraceUpperInner].Y = 4 * wy + d - 1;
         pts[kBraceLowerInner].Y = hb - 4 * wy - d;
     }
@@ -145,13 +147,13 @@ std::vector<TPoint> BracketOutline(std::uint8_t kind, bool right, int hb, int wx
 // ---------------------------------------------------------------------------------------------
 // TExprBracketed
 
-TExprBracketed::TExprBracketed(PExpr content, std::uint8_t leftKind, std::uint8_t rightKind)
+TExprBracketed::TExprBracketed(PExpr content, TBracketKind leftKind, TBracketKind rightKind)
     : TExprChain(std::move(content)), FLeftKind(ValidKind(leftKind)),
       FRightKind(ValidKind(rightKind)) {}
 
 // The axis, the script positions and the flags all follow the kinds, so nothing cached stays.
 void TExprBracketed::RemoveBrackets() {
-    FLeftKind = FRightKind = bkNone;
+    FLeftKind = FRightKind = TBracketKind::None;
     MarkStale(tcAll);
 }
 
@@ -159,12 +161,12 @@ bool TExprBracketed::NeedBrackets() {
     return true;
 }
 
-int TExprBracketed::BoxWidth(std::uint8_t kind) {
+int TExprBracketed::BoxWidth(TBracketKind kind) {
     return KindBoxWidth(kind, Height(), WX());
 }
 
 bool TExprBracketed::Shown() {
-    return (FLeftKind != bkNone || FRightKind != bkNone) && NeedBrackets();
+    return (FLeftKind != TBracketKind::None || FRightKind != TBracketKind::None) && NeedBrackets();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -200,17 +202,17 @@ double TExprBracketed::DelimitedExtent() {
     return std::max(2 * half * kDelimiterFactor, 2 * half - kDelimiterShortfallEm * em);
 }
 
-int TExprBracketed::GrownWidth(std::uint8_t kind, bool right) {
+int TExprBracketed::GrownWidth(TBracketKind kind, bool right) {
     TCanvas& c = Surface();
-    if (kind == bkNone) return Round(kNullDelimiterEm * c.Em());
+    if (kind == TBracketKind::None) return Round(kNullDelimiterEm * c.Em());
     return GrowVertically(c, DelimiterCharacter(kind, right), DelimitedExtent()).Width;
 }
 
 void TExprBracketed::PaintDelimiters(int x, int y) {
     const int axis = y + MidLineUp();
     const double size = DelimitedExtent();
-    auto paint = [&](std::uint8_t kind, bool right, int left) {
-        if (kind == bkNone) return;
+    auto paint = [&](TBracketKind kind, bool right, int left) {
+        if (kind == TBracketKind::None) return;
         TCanvas& c = Surface(); // the content may have left its own font selected
         TGrownGlyph g = GrowVertically(c, DelimiterCharacter(kind, right), size);
         PaintGrown(c, g, left, axis - g.Rows / 2);
@@ -234,7 +236,7 @@ int TExprBracketed::CalcWidth() {
 int TExprBracketed::CalcHeight() {
     if (GrownDelimiters()) return MidLineUp() - MidLineDn() + 1;
     int h = TExprChain::CalcHeight() + 2 * WY();
-    bool brace = FLeftKind == bkBrace || FRightKind == bkBrace;
+    bool brace = FLeftKind == TBracketKind::Brace || FRightKind == TBracketKind::Brace;
     if (brace && (h - WY()) % 2 != 0 && NeedBrackets()) ++h;
     return h;
 }
@@ -246,8 +248,8 @@ int TExprBracketed::CalcMidLine(bool lowerSide) {
         int down = TExprChain::CalcHeight() - up - 1;
         const double size = DelimitedExtent();
         for (bool right : {false, true}) {
-            std::uint8_t kind = right ? FRightKind : FLeftKind;
-            if (kind == bkNone) continue;
+            TBracketKind kind = right ? FRightKind : FLeftKind;
+            if (kind == TBracketKind::None) continue;
             int rows = GrowVertically(Surface(), DelimiterCharacter(kind, right), size).Rows;
             up = std::max(up, rows / 2);
             down = std::max(down, rows - 1 - rows / 2);
@@ -256,7 +258,7 @@ int TExprBracketed::CalcMidLine(bool lowerSide) {
     }
     if (!lowerSide) return TExprChain::CalcMidLine(false) + WY();
     int m = TExprChain::CalcMidLine(true) - WY();
-    bool brace = FLeftKind == bkBrace || FRightKind == bkBrace;
+    bool brace = FLeftKind == TBracketKind::Brace || FRightKind == TBracketKind::Brace;
     if (brace && (m - WY()) % 2 != 0 && NeedBrackets()) --m;
     return m;
 }
@@ -273,9 +275,11 @@ void TExprBracketed::CalcCapDX(int& left, int& right) {
 }
 
 int TExprBracketed::CalcMultFlags() {
-    if (FLeftKind != bkNone && FRightKind != bkNone && NeedBrackets())
+    if (FLeftKind != TBracketKind::None && FRightKind != TBracketKind::None && NeedBrackets())
         return mfJoinsBoth | mfBracketed |
-               (FLeftKind == bkRound && FRightKind == bkRound ? mfRoundBracketed : 0);
+               (FLeftKind == TBracketKind::Round && FRightKind == TBracketKind::Round
+                    ? mfRoundBracketed
+                    : 0);
     return TExprChain::CalcMultFlags();
 }
 
@@ -290,8 +294,8 @@ void TExprBracketed::Paint(int x, int y) {
     }
     const int contentWidth = TExprChain::CalcWidth();
     const int hb = Height();
-    auto outline = [&](std::uint8_t kind, bool right, int boxX) {
-        if (kind == bkNone) return;
+    auto outline = [&](TBracketKind kind, bool right, int boxX) {
+        if (kind == TBracketKind::None) return;
         std::vector<TPoint> pts = BracketOutline(kind, right, hb, WX(), WY());
         for (TPoint& p : pts)
             p.X += boxX, p.Y += y;
@@ -313,14 +317,15 @@ void TExprBracketed::Paint(int x, int y) {
 // ---------------------------------------------------------------------------------------------
 // Bracketed kinds
 
-TExprRound::TExprRound(PExpr content) : TExprBracketed(std::move(content), bkRound, bkRound) {}
+TExprRound::TExprRound(PExpr content)
+    : TExprBracketed(std::move(content), TBracketKind::Round, TBracketKind::Round) {}
 
 int TExprRound::CalcMultFlags() {
     return mfJoinsBoth | mfBracketed;
 }
 
 TExprArgument::TExprArgument(PExpr content)
-    : TExprBracketed(std::move(content), bkRound, bkRound) {}
+    : TExprBracketed(std::move(content), TBracketKind::Round, TBracketKind::Round) {}
 
 void TExprArgument::ForceBrackets() {
     FBracketsForced = true;
@@ -336,7 +341,8 @@ bool TExprArgument::NeedBrackets() {
     return false;
 }
 
-TExprBase::TExprBase(PExpr content) : TExprBracketed(std::move(content), bkRound, bkRound) {}
+TExprBase::TExprBase(PExpr content)
+    : TExprBracketed(std::move(content), TBracketKind::Round, TBracketKind::Round) {}
 
 bool TExprBase::NeedBrackets() {
     return Son() && Son()->Next();

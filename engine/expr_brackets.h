@@ -9,17 +9,17 @@
 #pragma GCC visibility push(default)
 namespace mathpic::engine {
 
-// Bracket kinds.
-enum TBracketKind : std::uint8_t { bkNone = 0, bkRound = 1, bkSquare = 2, bkBrace = 3, bkBar = 4 };
+// Bracket kinds, one byte each; a code above Bar is none.
+enum class TBracketKind : std::uint8_t { None = 0, Round = 1, Square = 2, Brace = 3, Bar = 4 };
 
 class TExprBracketed : public TExprChain {
   public:
-    TExprBracketed(PExpr content, std::uint8_t leftKind, std::uint8_t rightKind);
+    TExprBracketed(PExpr content, TBracketKind leftKind, TBracketKind rightKind);
     const char* ClassName() const override { return "TExprBracketed"; }
     void Describe(TNodeDescription& d) const override;
 
-    std::uint8_t LeftKind() const { return FLeftKind; }
-    std::uint8_t RightKind() const { return FRightKind; }
+    TBracketKind LeftKind() const { return FLeftKind; }
+    TBracketKind RightKind() const { return FRightKind; }
     void RemoveBrackets();
 
     void Paint(int x, int y) override;
@@ -34,7 +34,7 @@ class TExprBracketed : public TExprChain {
 
   protected:
     // Width of the box a bracket of this kind takes at this node's height.
-    int BoxWidth(std::uint8_t kind);
+    int BoxWidth(TBracketKind kind);
     bool Shown();
 
   private:
@@ -43,18 +43,18 @@ class TExprBracketed : public TExprChain {
     bool GrownDelimiters();
     // The content's extent about the axis that the delimiters must cover, in pixels.
     double DelimitedExtent();
-    int GrownWidth(std::uint8_t kind, bool right);
+    int GrownWidth(TBracketKind kind, bool right);
     void PaintDelimiters(int x, int y);
 
-    std::uint8_t FLeftKind;
-    std::uint8_t FRightKind;
+    TBracketKind FLeftKind;
+    TBracketKind FRightKind;
 };
 
 // The outline of a bracket as poly-Bezier points relative to the top-left of its box, for a
 // node of height hb. Right brackets are mirrored within their box (the bar is moved).
-std::vector<surface::TPoint> BracketOutline(std::uint8_t kind, bool right, int hb, int wx, int wy);
+std::vector<surface::TPoint> BracketOutline(TBracketKind kind, bool right, int hb, int wx, int wy);
 // The width of the box a bracket of the kind takes beside a node of height hb.
-int BracketBoxWidth(std::uint8_t kind, int hb, int wx);
+int BracketBoxWidth(TBracketKind kind, int hb, int wx);
 
 class TExprRound : public TExprBracketed {
   public:

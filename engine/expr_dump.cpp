@@ -182,9 +182,11 @@ void TExprStrokes::Describe(TNodeDescription& d) const {
 
 void TExprBracketed::Describe(TNodeDescription& d) const {
     TExprChain::Describe(d);
-    d.Text = " (" + std::to_string(LeftKind()) + "," + std::to_string(RightKind()) + ")";
-    Json(d, "leftKind", std::to_string(LeftKind()));
-    Json(d, "rightKind", std::to_string(RightKind()));
+    const std::string left = std::to_string(int(LeftKind())),
+                      right = std::to_string(int(RightKind()));
+    d.Text = " (" + left + "," + right + ")";
+    Json(d, "leftKind", left);
+    Json(d, "rightKind", right);
 }
 
 void TExprArgument::Describe(TNodeDescription& d) const {

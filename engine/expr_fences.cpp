@@ -21,6 +21,22 @@ bool ValidFence(TFence f) {
     return f.Kind >= fkRound && f.Kind <= fkLastKind;
 }
 
+// The bracket kind that draws a fence of the bracket shapes, none for the other shapes.
+TBracketKind BracketOf(TFence f) {
+    switch (f.Kind) {
+    case fkRound:
+        return TBracketKind::Round;
+    case fkSquare:
+        return TBracketKind::Square;
+    case fkBrace:
+        return TBracketKind::Brace;
+    case fkBar:
+        return TBracketKind::Bar;
+    default:
+        return TBracketKind::None;
+    }
+}
+
 // The angle and the slash widen as they grow, up to a bound, as TeX's larger variants do.
 int AngleWidth(int h, int wx) {
     return std::clamp(h / 4, 5 * wx, 12 * wx);
@@ -115,7 +131,7 @@ int TExprFenced::FenceWidth(TFence f, int h, int wx) {
     case fkSquare:
     case fkBrace:
     case fkBar:
-        return BracketBoxWidth(f.Kind, h, wx);
+        return BracketBoxWidth(BracketOf(f), h, wx);
     case fkDoubleBar:
         return 5 * wx;
     case fkAngle:
@@ -124,7 +140,7 @@ int TExprFenced::FenceWidth(TFence f, int h, int wx) {
     case fkCeil:
     case fkUpperCorner:
     case fkLowerCorner:
-        return BracketBoxWidth(bkSquare, h, wx);
+        return BracketBoxWidth(TBracketKind::Square, h, wx);
     case fkSlash:
     case fkBackslash:
         return SlashWidth(h, wx);
@@ -250,7 +266,7 @@ void TExprFenced::PaintFence(TFence f, int x, int y, int h) {
     case fkSquare:
     case fkBrace:
     case fkBar: {
-        std::vector<TPoint> pts = BracketOutline(f.Kind, f.Closing, h, wx, wy);
+        std::vector<TPoint> pts = BracketOutline(BracketOf(f), f.Closing, h, wx, wy);
         for (TPoint& p : pts)
             p.X += x, p.Y += y;
         c.BeginPath();

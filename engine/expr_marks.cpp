@@ -409,7 +409,7 @@ void TExprOverUnder::PaintMark(int x, int top, int length) {
         // the brace of a bracket turned on its side: the left one's nose points up, the
         // right one's down
         std::vector<surface::TPoint> pts =
-            BracketOutline(bkBrace, FPlace == TMarkPlace::Below, length, wy, wx);
+            BracketOutline(TBracketKind::Brace, FPlace == TMarkPlace::Below, length, wy, wx);
         for (surface::TPoint& p : pts)
             p = {x + p.Y, top + p.X};
         c.BeginPath();

@@ -225,7 +225,8 @@ int TExprCase::CalcHeight() {
 }
 
 void TExprCase::Paint(int x, int y) {
-    std::vector<surface::TPoint> brace = BracketOutline(bkBrace, false, Height(), WX(), WY());
+    std::vector<surface::TPoint> brace =
+        BracketOutline(TBracketKind::Brace, false, Height(), WX(), WY());
     for (surface::TPoint& p : brace)
         p.X += x, p.Y += y;
     TCanvas& c = *Canvas();

@@ -196,7 +196,8 @@ TChain MakeBrackets(TR rules, TRow, TOperands& o) {
 TChain MakeSystem(TR rules, TRow, TOperands& o) {
     TChain& lines = o.Chains[0];
     TChain stand = rules.Node<TExprStand>(lines.Height + 1, lines.Release(), saLeft);
-    return rules.Node<TExprBracketed>(stand.Height + 1, stand.Release(), bkBrace, bkNone);
+    return rules.Node<TExprBracketed>(stand.Height + 1, stand.Release(), TBracketKind::Brace,
+                                      TBracketKind::None);
 }
 
 TChain MakeNum(TR, TRow, TOperands& o) {

@@ -106,7 +106,7 @@ struct TOperands {
     bool Present[kMaxOperands] = {};
     long double Real = 0;
     std::string Text;
-    engine::TBracketKind Left = engine::bkNone, Right = engine::bkNone;
+    engine::TBracketKind Left = engine::TBracketKind::None, Right = engine::TBracketKind::None;
 };
 
 // A construct's builder: its nodes from the operands read, through the rules, so that both

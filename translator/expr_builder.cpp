@@ -249,14 +249,22 @@ TChain TParser::Wrap(int mode, TChain chain, int shape) {
     case ListBase:
         if (several) return Made(std::make_unique<TExprBase>(chain.Release()), h);
         if (shape & 1)
-            return Made(std::make_unique<TExprBracketed>(chain.Release(), bkRound, bkRound), h);
+            return Made(std::make_unique<TExprBracketed>(chain.Release(), TBracketKind::Round,
+                                                         TBracketKind::Round),
+                        h);
         break;
     case ListBars:
-        return Made(std::make_unique<TExprBracketed>(chain.Release(), bkBar, bkBar), h);
+        return Made(
+            std::make_unique<TExprBracketed>(chain.Release(), TBracketKind::Bar, TBracketKind::Bar),
+            h);
     case ListSquare:
-        return Made(std::make_unique<TExprBracketed>(chain.Release(), bkSquare, bkSquare), h);
+        return Made(std::make_unique<TExprBracketed>(chain.Release(), TBracketKind::Square,
+                                                     TBracketKind::Square),
+                    h);
     case ListBraces:
-        return Made(std::make_unique<TExprBracketed>(chain.Release(), bkBrace, bkBrace), h);
+        return Made(std::make_unique<TExprBracketed>(chain.Release(), TBracketKind::Brace,
+                                                     TBracketKind::Brace),
+                    h);
     default:
         break;
     }
@@ -314,8 +322,9 @@ TItem TParser::ParseSum() {
         TItem term = ParseTerm();
         if (term.Shape == ShapeSigned) {
             int h = term.Chain.Height + 1;
-            term.Chain =
-                Made(std::make_unique<TExprBracketed>(term.Chain.Release(), bkRound, bkRound), h);
+            term.Chain = Made(std::make_unique<TExprBracketed>(
+                                  term.Chain.Release(), TBracketKind::Round, TBracketKind::Round),
+                              h);
         }
         chain.Append(std::make_unique<TExprSign>(sign));
         chain.Append(std::move(term.Chain));

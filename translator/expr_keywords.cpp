@@ -16,13 +16,19 @@ namespace {
 
 struct TBracketChar {
     unsigned char Char;
-    std::uint8_t Kind;
+    TBracketKind Kind;
 };
 
-constexpr TBracketChar kLeftBrackets[] = {
-    {'(', bkRound}, {'[', bkSquare}, {'{', bkBrace}, {'|', bkBar}, {'0', bkNone}};
-constexpr TBracketChar kRightBrackets[] = {
-    {')', bkRound}, {']', bkSquare}, {'}', bkBrace}, {'|', bkBar}, {'0', bkNone}};
+constexpr TBracketChar kLeftBrackets[] = {{'(', TBracketKind::Round},
+                                          {'[', TBracketKind::Square},
+                                          {'{', TBracketKind::Brace},
+                                          {'|', TBracketKind::Bar},
+                                          {'0', TBracketKind::None}};
+constexpr TBracketChar kRightBrackets[] = {{')', TBracketKind::Round},
+                                           {']', TBracketKind::Square},
+                                           {'}', TBracketKind::Brace},
+                                           {'|', TBracketKind::Bar},
+                                           {'0', TBracketKind::None}};
 
 template <std::size_t N>
 const TBracketChar* FindBracket(const TBracketChar (&t)[N], unsigned char c) {
@@ -209,8 +215,8 @@ void TParser::ReadOperand(const TOperand& operand, int i, const TKeywordForm& fo
         const TBracketChar* right = FindBracket(kRightBrackets, Cur());
         if (!right) Fail(TErrorCode::ExpectClosing, Pos);
         ++Pos;
-        o.Left = TBracketKind(left->Kind);
-        o.Right = TBracketKind(right->Kind);
+        o.Left = left->Kind;
+        o.Right = right->Kind;
         return;
     }
     }

@@ -239,12 +239,13 @@ void TExprRules::BracketChain(TChain& x) {
     if (!group || !group->Son() || !group->Son()->Next()) return;
     // Round brackets on both sides already: a new group would be the same.
     auto* b = dynamic_cast<TExprBracketed*>(group);
-    if (b && typeid(*b) == typeid(TExprBracketed) && b->LeftKind() == bkRound &&
-        b->RightKind() == bkRound)
+    if (b && typeid(*b) == typeid(TExprBracketed) && b->LeftKind() == TBracketKind::Round &&
+        b->RightKind() == TBracketKind::Round)
         return;
     PExpr rest = group->CutOffNext();
     PExpr content = group->CutOffSon();
-    x.Head = std::make_unique<TExprBracketed>(std::move(content), bkRound, bkRound);
+    x.Head = std::make_unique<TExprBracketed>(std::move(content), TBracketKind::Round,
+                                              TBracketKind::Round);
     if (rest)
         x.Head->SetNext(std::move(rest));
     else
@@ -375,8 +376,9 @@ void TExprRules::ScriptBase(TItem& base, bool superscript) const {
     base.InRoundBrackets = false;
     if (keep) {
         int h = base.Chain.Height + 1;
-        base.Chain =
-            Made(std::make_unique<TExprBracketed>(base.Chain.Release(), bkRound, bkRound), h);
+        base.Chain = Made(std::make_unique<TExprBracketed>(
+                              base.Chain.Release(), TBracketKind::Round, TBracketKind::Round),
+                          h);
         return;
     }
     BracketChain(base.Chain);

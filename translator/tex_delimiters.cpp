@@ -71,6 +71,25 @@ void BuildDelimiter(R&, const TTexToken& t, TMathList& list) {
 
 namespace {
 
+// The fence shape of a delimiter kind.
+std::uint8_t FenceKindOf(TDelimiterKind kind) {
+    switch (kind) {
+    case TDelimiterKind::None:
+        return fkNone;
+    case TDelimiterKind::Round:
+        return fkRound;
+    case TDelimiterKind::Square:
+        return fkSquare;
+    case TDelimiterKind::Brace:
+        return fkBrace;
+    case TDelimiterKind::Bar:
+        return fkBar;
+    case TDelimiterKind::DoubleBar:
+        return fkDoubleBar;
+    }
+    return fkNone;
+}
+
 // The fence a delimiter grows as: a bracket kind, or the shape of its character.
 TFence FenceOf(R& r, const TTexToken& at, const TTexReader::TDelimiter& d) {
     TFence f;
@@ -78,7 +97,7 @@ TFence FenceOf(R& r, const TTexToken& at, const TTexReader::TDelimiter& d) {
         if (!FenceOfCode(d.Code, f)) r.FailNamed(TErrorCode::UnsupportedCommand, at.Name, at.Start);
         return f;
     }
-    f.Kind = std::uint8_t(d.Kind);
+    f.Kind = FenceKindOf(d.Kind);
     f.Closing = d.Closing && !d.Opening;
     return f;
 }
@@ -186,8 +205,9 @@ TChain Bracketed(const TExprRules& rules, TChain content, TDelimiterKind left,
         // No double bar among the bracket kinds: a bar inside a bar on each doubled side.
         TChain inner = rules.Node<TExprBracketed>(h, content.Release(), BracketNodeKind(left),
                                                   BracketNodeKind(right));
-        return rules.Node<TExprBracketed>(h + 1, inner.Release(), doubleLeft ? bkBar : bkNone,
-                                          doubleRight ? bkBar : bkNone);
+        return rules.Node<TExprBracketed>(h + 1, inner.Release(),
+                                          doubleLeft ? TBracketKind::Bar : TBracketKind::None,
+                                          doubleRight ? TBracketKind::Bar : TBracketKind::None);
     }
     return rules.Node<TExprBracketed>(h, content.Release(), BracketNodeKind(left),
                                       BracketNodeKind(right));
@@ -196,18 +216,18 @@ TChain Bracketed(const TExprRules& rules, TChain content, TDelimiterKind left,
 engine::TBracketKind BracketNodeKind(TDelimiterKind kind) {
     switch (kind) {
     case TDelimiterKind::None:
-        return bkNone;
+        return TBracketKind::None;
     case TDelimiterKind::Round:
-        return bkRound;
+        return TBracketKind::Round;
     case TDelimiterKind::Square:
-        return bkSquare;
+        return TBracketKind::Square;
     case TDelimiterKind::Brace:
-        return bkBrace;
+        return TBracketKind::Brace;
     case TDelimiterKind::Bar:
     case TDelimiterKind::DoubleBar: // drawn as two bars by whoever builds it
-        return bkBar;
+        return TBracketKind::Bar;
     }
-    return bkNone;
+    return TBracketKind::None;
 }
 
 std::span<const TTexCommand> TexDelimiterRows() {

@@ -44,14 +44,17 @@ std::size_t Count(const std::vector<std::string>& log, const std::string& line) 
 
 TEST(BracketOutline, EveryKindSpansTheContentRowsInsideItsBoxAndIsVerticallySymmetric) {
     struct Case {
-        std::uint8_t Kind;
+        TBracketKind Kind;
         std::size_t Points;
-    } kinds[] = {{bkRound, 7}, {bkSquare, 22}, {bkBrace, 46}, {bkBar, 10}};
+    } kinds[] = {{TBracketKind::Round, 7},
+                 {TBracketKind::Square, 22},
+                 {TBracketKind::Brace, 46},
+                 {TBracketKind::Bar, 10}};
     const int wx = 2, wy = 2;
     for (int hb : {27, 28, 61}) {
         for (const Case& k : kinds) {
             for (bool right : {false, true}) {
-                SCOPED_TRACE("kind " + std::to_string(k.Kind) + " hb " + std::to_string(hb) +
+                SCOPED_TRACE("kind " + std::to_string(int(k.Kind)) + " hb " + std::to_string(hb) +
                              (right ? " right" : " left"));
                 std::vector<TPoint> pts = BracketOutline(k.Kind, right, hb, wx, wy);
                 ASSERT_EQ(pts.size(), k.Points);
@@ -59,12 +62,12 @@ TEST(BracketOutline, EveryKindSpansTheContentRowsInsideItsBoxAndIsVerticallySymm
                 int top = pts[0].Y, bottom = pts[0].Y;
                 for (const TPoint& p : pts) {
                     EXPECT_GE(p.X, 0);
-                    EXPECT_LT(p.X, box[k.Kind]);
+                    EXPECT_LT(p.X, box[int(k.Kind)]);
                     top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
                 }
                 EXPECT_EQ(top, wy);
                 EXPECT_EQ(bottom, hb - wy - 1);
-                if (k.Kind == bkRound) continue; // a start point and closing curves
+                if (k.Kind == TBracketKind::Round) continue; // a start point and closing curves
                 for (std::size_t i = 0; i < pts.size(); ++i) {
                     const TPoint& a = pts[i];
                     const TPoint& b = pts[pts.size() - 1 - i];
@@ -78,7 +81,7 @@ TEST(BracketOutline, EveryKindSpansTheContentRowsInsideItsBoxAndIsVerticallySymm
 
 TEST(BracketOutline, RoundLeftPoints) {
     // hb 42: r1 = 8, r2 = 7, r3 = 12, r4 = 11.
-    std::vector<TPoint> pts = BracketOutline(bkRound, false, 42, 1, 1);
+    std::vector<TPoint> pts = BracketOutline(TBracketKind::Round, false, 42, 1, 1);
     const TPoint expected[] = {{8, 1}, {1, 13}, {1, 28}, {8, 40}, {0, 29}, {0, 12}, {8, 1}};
     ASSERT_EQ(pts.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
@@ -89,26 +92,27 @@ TEST(BracketOutline, RoundLeftPoints) {
 
 TEST(BracketOutline, RightBracketsMirrorTheLeftOnesExceptTheBarAndTheBraceNose) {
     const int hb = 40, wx = 2, wy = 2, d = (hb - 11 * wy) / 2;
-    for (std::uint8_t kind : {bkRound, bkSquare, bkBrace, bkBar}) {
-        SCOPED_TRACE("kind " + std::to_string(kind));
+    for (TBracketKind kind :
+         {TBracketKind::Round, TBracketKind::Square, TBracketKind::Brace, TBracketKind::Bar}) {
+        SCOPED_TRACE("kind " + std::to_string(int(kind)));
         std::vector<TPoint> left = BracketOutline(kind, false, hb, wx, wy);
         std::vector<TPoint> right = BracketOutline(kind, true, hb, wx, wy);
         ASSERT_EQ(left.size(), right.size());
-        const int b = kind == bkRound    ? Round(0.191192L * hb) + 2 * wx
-                      : kind == bkSquare ? 5 * wx
-                                         : 7 * wx;
+        const int b = kind == TBracketKind::Round    ? Round(0.191192L * hb) + 2 * wx
+                      : kind == TBracketKind::Square ? 5 * wx
+                                                     : 7 * wx;
         for (std::size_t i = 0; i < left.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(right[i].X, kind == bkBar ? left[i].X : b - 1 - left[i].X);
-            if (kind == bkBrace && i == 19)
+            EXPECT_EQ(right[i].X, kind == TBracketKind::Bar ? left[i].X : b - 1 - left[i].X);
+            if (kind == TBracketKind::Brace && i == 19)
                 EXPECT_EQ(right[i].Y, 4 * wy + d - 1);
-            else if (kind == bkBrace && i == 26)
+            else if (kind == TBracketKind::Brace && i == 26)
                 EXPECT_EQ(right[i].Y, hb - 4 * wy - d);
             else
                 EXPECT_EQ(right[i].Y, left[i].Y);
         }
     }
-    std::vector<TPoint> brace = BracketOutline(bkBrace, false, hb, wx, wy);
+    std::vector<TPoint> brace = BracketOutline(TBracketKind::Brace, false, hb, wx, wy);
     EXPECT_EQ(brace[19].Y, 3 * wy + d - 1);
     EXPECT_EQ(brace[26].Y, hb - 3 * wy - d);
 }
@@ -118,16 +122,18 @@ TEST(BracketOutline, RightBracketsMirrorTheLeftOnesExceptTheBarAndTheBraceNose) 
 
 TEST(ExprBracketed, RoundBracketsGrowWithHeightTheOthersKeepTheirWidth) {
     struct Case {
-        std::uint8_t Kind;
+        TBracketKind Kind;
         int ContentHeight, Width, Height;
     } cases[] = {
-        {bkRound, 20, 22, 22},  {bkRound, 40, 30, 42}, {bkSquare, 20, 20, 22},
-        {bkSquare, 40, 20, 42}, {bkBrace, 20, 24, 23}, {bkBrace, 40, 24, 43},
-        {bkBar, 20, 16, 22},    {bkBar, 40, 16, 42},
+        {TBracketKind::Round, 20, 22, 22},  {TBracketKind::Round, 40, 30, 42},
+        {TBracketKind::Square, 20, 20, 22}, {TBracketKind::Square, 40, 20, 42},
+        {TBracketKind::Brace, 20, 24, 23},  {TBracketKind::Brace, 40, 24, 43},
+        {TBracketKind::Bar, 20, 16, 22},    {TBracketKind::Bar, 40, 16, 42},
     };
     TCanvas canvas;
     for (const Case& c : cases) {
-        SCOPED_TRACE("kind " + std::to_string(c.Kind) + " h " + std::to_string(c.ContentHeight));
+        SCOPED_TRACE("kind " + std::to_string(int(c.Kind)) + " h " +
+                     std::to_string(c.ContentHeight));
         TExprBracketed node(Leaf(10, c.ContentHeight), c.Kind, c.Kind);
         Attach(node, canvas, FontWithWY(1));
         ASSERT_EQ(node.WX(), 1);
@@ -144,7 +150,7 @@ TEST(ExprBracketed, BraceHeightParityKeepsTheNoseExactlyWYRows) {
             mathpic::surface::TRecorder recorder;
             canvas.SetRecorder(&recorder);
             std::vector<std::string>& log = recorder.Lines;
-            TExprBracketed node(Leaf(8, h, h / 2), bkBrace, bkBrace);
+            TExprBracketed node(Leaf(8, h, h / 2), TBracketKind::Brace, TBracketKind::Brace);
             Attach(node, canvas, FontWithWY(wy));
             ASSERT_EQ(node.WY(), wy);
             const int wx = node.WX(), hb = node.Height();
@@ -153,7 +159,7 @@ TEST(ExprBracketed, BraceHeightParityKeepsTheNoseExactlyWYRows) {
             EXPECT_EQ(node.Width(), 8 + 14 * wx);
             // The nose is the closing segment from the last point back to the first.
             for (bool right : {false, true}) {
-                std::vector<TPoint> pts = BracketOutline(bkBrace, right, hb, wx, wy);
+                std::vector<TPoint> pts = BracketOutline(TBracketKind::Brace, right, hb, wx, wy);
                 EXPECT_EQ(pts.front().X, right ? 6 * wx - 1 : wx);
                 EXPECT_EQ(pts.back().X, pts.front().X);
                 EXPECT_EQ(pts.back().Y - pts.front().Y + 1, wy);
@@ -203,14 +209,14 @@ TEST(ExprBracketed, PaintsLeftOutlineContentAndRightOutlineAsFilledPaths) {
     mathpic::surface::TRecorder recorder;
     canvas.SetRecorder(&recorder);
     std::vector<std::string>& log = recorder.Lines;
-    TExprBracketed node(Leaf(10, 30, 12), bkSquare, bkBrace);
+    TExprBracketed node(Leaf(10, 30, 12), TBracketKind::Square, TBracketKind::Brace);
     node.SetColor(mathpic::surface::clRed);
     Attach(node, canvas, FontWithWY(2));
     const int wx = node.WX(), wy = node.WY(), hb = node.Height();
     ASSERT_EQ(wx, 2);
     EXPECT_EQ(node.Width(), 10 + 5 * wx + 7 * wx);
     node.Draw(100, 50, alLeftTop, alLeftTop);
-    auto path = [&](std::uint8_t kind, bool right, int x) {
+    auto path = [&](TBracketKind kind, bool right, int x) {
         std::vector<TPoint> points;
         for (TPoint p : BracketOutline(kind, right, hb, wx, wy))
             points.push_back({x + p.X, 50 + p.Y});
@@ -219,10 +225,10 @@ TEST(ExprBracketed, PaintsLeftOutlineContentAndRightOutlineAsFilledPaths) {
     using mathpic::surface::clRed;
     const std::string fill = mathpic::surface::TRecorder::StrokeAndFillPathLine(clRed, clRed);
     const std::vector<std::string> expected = {
-        "BeginPath",   path(bkSquare, false, 100),
+        "BeginPath",   path(TBracketKind::Square, false, 100),
         "CloseFigure", "EndPath",
         fill,          mathpic::surface::TRecorder::RectangleLine(110, 52, 120, 82, clRed, clRed),
-        "BeginPath",   path(bkBrace, true, 120),
+        "BeginPath",   path(TBracketKind::Brace, true, 120),
         "CloseFigure", "EndPath",
         fill};
     EXPECT_EQ(log, expected);
@@ -230,15 +236,15 @@ TEST(ExprBracketed, PaintsLeftOutlineContentAndRightOutlineAsFilledPaths) {
 
 TEST(ExprBracketed, NoneOnOneSideDrawsOnlyTheOtherBracket) {
     struct Case {
-        std::uint8_t Left, Right;
+        TBracketKind Left, Right;
         int ExtraWidth, ContentX; // in WX
         std::size_t Paths;
-    } cases[] = {{bkNone, bkSquare, 5, 0, 1},
-                 {bkBar, bkNone, 3, 3, 1},
-                 {bkNone, bkNone, 0, 0, 0},
-                 {7, 200, 0, 0, 0}}; // kinds above 4 count as none
+    } cases[] = {{TBracketKind::None, TBracketKind::Square, 5, 0, 1},
+                 {TBracketKind::Bar, TBracketKind::None, 3, 3, 1},
+                 {TBracketKind::None, TBracketKind::None, 0, 0, 0},
+                 {TBracketKind(7), TBracketKind(200), 0, 0, 0}}; // kinds above 4 count as none
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.Left) + "," + std::to_string(c.Right));
+        SCOPED_TRACE(std::to_string(int(c.Left)) + "," + std::to_string(int(c.Right)));
         TCanvas canvas;
         mathpic::surface::TRecorder recorder;
         canvas.SetRecorder(&recorder);
@@ -251,24 +257,24 @@ TEST(ExprBracketed, NoneOnOneSideDrawsOnlyTheOtherBracket) {
         node.Draw(0, 0, alLeftTop, alLeftTop);
         EXPECT_EQ(Count(log, "BeginPath"), c.Paths);
         EXPECT_EQ(Count(log, Rect(c.ContentX * wx, 1, 10, 20)), 1u);
-        EXPECT_LE(node.LeftKind(), bkBar);
-        EXPECT_LE(node.RightKind(), bkBar);
+        EXPECT_LE(node.LeftKind(), TBracketKind::Bar);
+        EXPECT_LE(node.RightKind(), TBracketKind::Bar);
     }
 }
 
 TEST(ExprBracketed, ShownBracketsHideTheContentsAccentRoomAndSetTheFlags) {
     struct Case {
-        std::uint8_t Left, Right;
+        TBracketKind Left, Right;
         int Flags;
         bool Shown;
-    } cases[] = {{bkRound, bkRound, 27, true},
-                 {bkSquare, bkBrace, 19, true},
-                 {bkRound, bkBar, 19, true},
-                 {bkNone, bkRound, 5, true},
-                 {bkNone, bkNone, 5, false}};
+    } cases[] = {{TBracketKind::Round, TBracketKind::Round, 27, true},
+                 {TBracketKind::Square, TBracketKind::Brace, 19, true},
+                 {TBracketKind::Round, TBracketKind::Bar, 19, true},
+                 {TBracketKind::None, TBracketKind::Round, 5, true},
+                 {TBracketKind::None, TBracketKind::None, 5, false}};
     TCanvas canvas;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.Left) + "," + std::to_string(c.Right));
+        SCOPED_TRACE(std::to_string(int(c.Left)) + "," + std::to_string(int(c.Right)));
         auto content = Leaf(10, 20);
         content->Cap = 6, content->CapLeft = 2, content->CapRight = 3, content->Flags = 5;
         TExprBracketed node(std::move(content), c.Left, c.Right);
@@ -290,15 +296,15 @@ TEST(ExprBracketed, RemoveBracketsLeavesThePlainChainTwoWYTaller) {
     std::vector<std::string>& log = recorder.Lines;
     auto content = Leaf(10, 31, 15);
     content->Cap = 4;
-    TExprBracketed node(std::move(content), bkBrace, bkBrace);
+    TExprBracketed node(std::move(content), TBracketKind::Brace, TBracketKind::Brace);
     Attach(node, canvas, FontWithWY(2));
     const int wy = node.WY();
     EXPECT_EQ(node.Height(), 31 + 2 * wy + 1);
     EXPECT_GT(node.Width(), 10);
     EXPECT_EQ(node.CapDY(), 0);
     node.RemoveBrackets();
-    EXPECT_EQ(node.LeftKind(), bkNone);
-    EXPECT_EQ(node.RightKind(), bkNone);
+    EXPECT_EQ(node.LeftKind(), TBracketKind::None);
+    EXPECT_EQ(node.RightKind(), TBracketKind::None);
     EXPECT_EQ(node.Width(), 10);
     EXPECT_EQ(node.Height(), 31 + 2 * wy);
     EXPECT_EQ(node.MidLineUp(), 15 + wy);

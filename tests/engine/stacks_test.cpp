@@ -260,7 +260,8 @@ TEST(ExprCase, BraceAtTheLeftThenValuesAndRightAlignedConditions) {
     EXPECT_EQ(h, 19 + 4 + 9 + 1);
     node.Draw(100, 50, alLeftTop, alLeftTop);
 
-    std::vector<mathpic::surface::TPoint> brace = BracketOutline(bkBrace, false, h, 2, 2);
+    std::vector<mathpic::surface::TPoint> brace =
+        BracketOutline(TBracketKind::Brace, false, h, 2, 2);
     for (mathpic::surface::TPoint& p : brace)
         p = {100 + p.X, 50 + p.Y};
     std::vector<std::string> path(rig.Recorder.Lines.begin(), rig.Recorder.Lines.begin() + 4);

@@ -100,7 +100,7 @@ TEST(TexStack, NoRoomAtTheEndsInsideBrackets) {
     auto stand = std::make_unique<TExprStand>(
         Lines(Part("top", 40, 30, 5), Part("bottom", 20, 30, 5)), saCentre);
     TExprStand* s = stand.get();
-    TExprBracketed binomial(std::move(stand), bkRound, bkRound);
+    TExprBracketed binomial(std::move(stand), TBracketKind::Round, TBracketKind::Round);
     TTexBoard board;
     board.Draw(binomial, TMathStyle::Display);
     EXPECT_EQ(s->Width(), 40);
