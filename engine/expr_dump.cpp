@@ -208,6 +208,22 @@ void TExprCap::Describe(TNodeDescription& d) const {
     Json(d, "pointCount", std::to_string(PointCount()));
 }
 
+void TExprStyled::Describe(TNodeDescription& d) const {
+    TExprChain::Describe(d);
+    static constexpr const char* kStyles[] = {"display", "text", "script", "scriptscript"};
+    const char* style = kStyles[std::size_t(Style()) & 3];
+    d.Text = std::string(" style=") + style;
+    Json(d, "style", JsonString(style));
+}
+
+void TExprRatio::Describe(TNodeDescription& d) const {
+    TExprBigParent::Describe(d);
+    if (!Continued()) return;
+    d.Text = " continued align=" + std::to_string(NumeratorAlign());
+    Json(d, "continued", "true");
+    Json(d, "align", std::to_string(NumeratorAlign()));
+}
+
 void TExprStand::Describe(TNodeDescription& d) const {
     TExprParent::Describe(d);
     d.Text = " align=" + std::to_string(StandAlign());

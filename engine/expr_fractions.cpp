@@ -31,6 +31,16 @@ void DrawIf(TExprClass* n, int x, int y, int horizontal, int vertical) {
 TExprRatio::TExprRatio(PExpr numerator, PExpr denominator)
     : TExprBigParent(std::move(numerator), std::move(denominator)) {}
 
+void TExprRatio::SetContinued(std::uint8_t align) {
+    FContinued = true;
+    FNumeratorAlign = align;
+    FToChange = tcAll;
+}
+
+int TExprRatio::NumeratorOffset(int room) const {
+    return FNumeratorAlign == saLeft ? 0 : FNumeratorAlign == saRight ? room : room / 2;
+}
+
 void TExprRatio::SonFontNotify() {
     if (!Son()) return;
     TFont font;
@@ -74,6 +84,12 @@ TExprRatio::TTexFraction TExprRatio::TexLayout() {
         numAbove = n->TexBaseline();
         numBelow = n->Height() - numAbove;
     }
+    if (FContinued) {
+        // \strut: 0.7 and 0.3 of the 1.2 em \baselineskip above and below the baseline
+        const long double em = Surface().Em();
+        numAbove = std::max(numAbove, (long long)Round(0.84L * em));
+        numBelow = std::max(numBelow, (long long)Round(0.36L * em));
+    }
     if (TExprClass* d = Son2()) {
         denAbove = d->TexBaseline();
         denBelow = d->Height() - denAbove;
@@ -85,11 +101,16 @@ TExprRatio::TTexFraction TExprRatio::TexLayout() {
     t.Above = clamp(std::max(u + numAbove, (long long)-t.BarTop));
     t.Below = clamp(std::max(v + denBelow, (long long)barBottom));
     t.Pad = Round(0.12L * Surface().Em());
+    // \cfrac is followed by \kern-\nulldelimiterspace: no room after the bar
+    t.RightPad = FContinued ? 0 : t.Pad;
     return FTex = t;
 }
 
 int TExprRatio::CalcWidth() {
-    if (TexLook()) return std::max(WidthOf(Son()), WidthOf(Son2())) + 2 * TexLayout().Pad;
+    if (TexLook()) {
+        TTexFraction t = TexLayout();
+        return std::max(WidthOf(Son()), WidthOf(Son2())) + t.Pad + t.RightPad;
+    }
     return std::max(WidthOf(Son()), WidthOf(Son2())) + 8 * WX();
 }
 
@@ -115,11 +136,11 @@ void TExprRatio::Paint(int x, int y) {
     if (TexLook()) {
         TTexFraction t = TexLayout();
         int baseline = y + t.Above;
-        int inner = Width() - 2 * t.Pad;
+        int inner = Width() - t.Pad - t.RightPad;
         int cx = x + t.Pad;
         if (TExprClass* n = Son())
-            n->Draw(cx + (inner - n->Width()) / 2, baseline - t.NumShift - n->TexBaseline(),
-                    alLeftTop, alLeftTop);
+            n->Draw(cx + NumeratorOffset(inner - n->Width()),
+                    baseline - t.NumShift - n->TexBaseline(), alLeftTop, alLeftTop);
         if (TExprClass* d = Son2())
             d->Draw(cx + (inner - d->Width()) / 2, baseline + t.DenShift - d->TexBaseline(),
                     alLeftTop, alLeftTop);
@@ -130,7 +151,11 @@ void TExprRatio::Paint(int x, int y) {
     int h = WY() / 2;
     int axisRow = y + MidLineUp();
     int cx = x + Width() / 2;
-    DrawIf(Son(), cx, axisRow - WY() - h, alCentre, alRightBottom);
+    if (FNumeratorAlign == saCentre)
+        DrawIf(Son(), cx, axisRow - WY() - h, alCentre, alRightBottom);
+    else if (TExprClass* n = Son())
+        n->Draw(x + 4 * WX() + NumeratorOffset(Width() - 8 * WX() - n->Width()), axisRow - WY() - h,
+                alLeftTop, alRightBottom);
     DrawIf(Son2(), cx, axisRow + WY() + h, alCentre, alLeftTop);
     SetPenAndBrush();
     // Exactly WY rows on the axis row, with 3·WX free at each end.

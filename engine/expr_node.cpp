@@ -40,6 +40,19 @@ TMathStyle FractionStyleOf(TMathStyle s) {
     return s == TMathStyle::Display ? TMathStyle::Text : ScriptStyleOf(s);
 }
 
+namespace {
+
+// A style's size in percent of the text size, by the table's script scale-downs.
+long double StylePercent(const surface::TMathTable& table, TMathStyle s) {
+    using surface::TMathConstant;
+    if (s == TMathStyle::Script) return table.Constant(TMathConstant::ScriptPercentScaleDown);
+    if (s == TMathStyle::ScriptScript)
+        return table.Constant(TMathConstant::ScriptScriptPercentScaleDown);
+    return 100;
+}
+
+} // namespace
+
 std::size_t ChainLength(const TExprClass* first) {
     std::size_t n = 0;
     for (; first; first = first->Next())
@@ -195,17 +208,8 @@ TFont TExprClass::ScriptFont(bool cramped) {
     TMathStyle from = FFont.MathStyle(), to = ScriptStyleOf(from);
     const surface::TMathTable* table = TexLook() ? Surface().MathTable() : nullptr;
     if (table) {
-        // the scale-downs are percentages of the text size
-        auto percent = [table](TMathStyle s) -> long double {
-            using surface::TMathConstant;
-            if (s == TMathStyle::Script)
-                return table->Constant(TMathConstant::ScriptPercentScaleDown);
-            if (s == TMathStyle::ScriptScript)
-                return table->Constant(TMathConstant::ScriptScriptPercentScaleDown);
-            return 100;
-        };
-        long double scale =
-            percent(from) > 0 && percent(to) > 0 ? percent(to) / percent(from) : 0.7L;
+        long double p = StylePercent(*table, from), q = StylePercent(*table, to);
+        long double scale = p > 0 && q > 0 ? q / p : 0.7L;
         long double h = scale * FFont.Height();
         int height = Round(h);
         font.SetHeight(height != 0 ? height : h < 0 ? -1 : 1);
@@ -555,6 +559,47 @@ void TExprScaled::SonFontNotify() {
 }
 
 void TExprScaled::SonCanvasNotify() {
+    if (Son()) Son()->SetCanvas(Canvas());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprStyled
+
+long double StyleScale(TMathStyle s) {
+    switch (s) {
+    case TMathStyle::Display:
+    case TMathStyle::Text:
+        return 1.0L;
+    case TMathStyle::Script:
+        return 0.7L;
+    case TMathStyle::ScriptScript:
+        return 0.5L;
+    }
+    return 1.0L;
+}
+
+TExprStyled::TExprStyled(PExpr son, TMathStyle style, TMathStyle outer, TCramping cramping)
+    : TExprChain(std::move(son)), FStyle(style), FOuter(outer), FCramping(cramping) {}
+
+void TExprStyled::SonFontNotify() {
+    if (!Son()) return;
+    long double scale = StyleScale(FStyle) / StyleScale(FOuter);
+    if (const surface::TMathTable* table = TexLook() ? Surface().MathTable() : nullptr) {
+        long double p = StylePercent(*table, FOuter), q = StylePercent(*table, FStyle);
+        if (p > 0 && q > 0) scale = q / p;
+    }
+    TFont font;
+    font.AssignSilently(Font());
+    if (scale < 0.999L || scale > 1.001L) {
+        long double h = scale * Font().Height();
+        int height = Round(h);
+        font.SetHeight(height != 0 ? height : h < 0 ? -1 : 1);
+    }
+    font.SetMathStyle(FStyle, FCramping == TCramping::AsParent && Font().Cramped());
+    Son()->SetFont(font);
+}
+
+void TExprStyled::SonCanvasNotify() {
     if (Son()) Son()->SetCanvas(Canvas());
 }
 

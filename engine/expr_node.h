@@ -317,5 +317,32 @@ class TExprScaled : public TExprChain {
     long double FScale;
 };
 
+// The size of TeX's style s against the text style's (TeX's 10, 7 and 5 points), where no
+// MATH table gives the scale-downs.
+long double StyleScale(TMathStyle s);
+
+// A run set in one of TeX's styles, standing in a run of the outer style: a style chosen by
+// \displaystyle and its kin, \dfrac, \tfrac or a table's cells (uncramped, as TeX's style
+// commands set it), or the style a fraction's part is derived in, kept cramped as its parent
+// is. The run is sized against the parent by the ratio of the two styles' sizes: in the TeX look
+// the MATH table's script scale-downs, else StyleScale's.
+class TExprStyled : public TExprChain {
+  public:
+    enum class TCramping : std::uint8_t { Uncramped, AsParent };
+    TExprStyled(PExpr son, TMathStyle style, TMathStyle outer, TCramping cramping);
+    const char* ClassName() const override { return "TExprStyled"; }
+    void Describe(TNodeDescription& d) const override;
+    TMathStyle Style() const { return FStyle; }
+    TMathStyle Outer() const { return FOuter; }
+    TCramping Cramping() const { return FCramping; }
+
+    void SonFontNotify() override;
+    void SonCanvasNotify() override;
+
+  private:
+    TMathStyle FStyle, FOuter;
+    TCramping FCramping;
+};
+
 } // namespace mathpic::engine
 #pragma GCC visibility pop

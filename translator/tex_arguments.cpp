@@ -32,10 +32,13 @@ TChain TTexReader::Argument() {
     return list.Build(FStyle);
 }
 
-TChain TTexReader::ArgumentIn(TTexStyle s) {
-    long double scale = StyleScale(s) / StyleScale(FStyle);
-    TStyleScope scope(*this, s);
-    return Scaled(Argument(), scale);
+TChain TTexReader::ArgumentIn(TTexStyle s, TCramping cramping) {
+    TChain argument;
+    {
+        TStyleScope scope(*this, s);
+        argument = Argument();
+    }
+    return InStyle(std::move(argument), s, cramping);
 }
 
 // The index node draws its scripts smaller itself: only the style changes.

@@ -299,37 +299,73 @@ void BuildSideset(R& r, const TTexToken& t, TMathList& list) {
 
 namespace {
 
-// The style of a fraction's parts: \dfrac's are those of a display fraction, \tfrac's those
-// of a text one, \frac's those of the style it stands in.
-TTexStyle PartStyle(R& r, TFractionParts parts) {
+// The style a fraction is set in: \dfrac's display, \tfrac's text, \frac's the style it
+// stands in; its parts are read one style smaller, as the layout sets them.
+TTexStyle OwnStyle(R& r, TFractionParts parts) {
     switch (parts) {
     case TFractionParts::AsItStands:
-        return FractionStyleOf(r.Style());
+        return r.Style();
     case TFractionParts::OfDisplay:
-        return FractionStyleOf(TTexStyle::Display);
+        return TTexStyle::Display;
     case TFractionParts::OfText:
-        return FractionStyleOf(TTexStyle::Text);
+        return TTexStyle::Text;
     }
-    return FractionStyleOf(r.Style());
+    return r.Style();
+}
+
+// A numerator and a denominator in the parts' style of own, which the fraction is set in.
+void FractionParts(R& r, TTexStyle own, TChain& n, TChain& d) {
+    TTexReader::TStyleScope scope(r, own);
+    n = One(r.Rules(), r.ArgumentIn(FractionStyleOf(own), TTexReader::TCramping::AsParent));
+    d = One(r.Rules(), r.ArgumentIn(FractionStyleOf(own), TTexReader::TCramping::AsParent));
+}
+
+// LaTeX's \frac sets its fraction in a group: an ordinary atom, spaced as a letter is.
+void AddFraction(R& r, const TTexToken& t, TMathList& list, TChain f, TTexStyle own) {
+    list.Add(TAtomClass::Ord, r.InStyle(std::move(f), own, TTexReader::TCramping::Uncramped),
+             t.Start);
 }
 
 void Fraction(R& r, const TTexToken& t, TMathList& list) {
-    TTexStyle s = PartStyle(r, t.Row->Parts);
-    TChain n = One(r.Rules(), r.ArgumentIn(s));
-    TChain d = One(r.Rules(), r.ArgumentIn(s));
+    TTexStyle own = OwnStyle(r, t.Row->Parts);
+    TChain n, d;
+    FractionParts(r, own, n, d);
     int h = std::max(n.Height, d.Height) + 1;
-    // LaTeX's \frac sets its fraction in a group: an ordinary atom, spaced as a letter is
-    list.Add(TAtomClass::Ord, r.Rules().Node<TExprRatio>(h, n.Release(), d.Release()), t.Start);
+    AddFraction(r, t, list, r.Rules().Node<TExprRatio>(h, n.Release(), d.Release()), own);
+}
+
+// \cfrac[l]{…}{…}, amsmath's continued fraction: a display fraction whose numerator stands on
+// a strut, centred or flush left or right as [c], [l] or [r] asks.
+void ContinuedFraction(R& r, const TTexToken& t, TMathList& list) {
+    TTexLexer& lexer = r.Lexer();
+    std::uint8_t align = saCentre;
+    if (TTexToken open = lexer.Peek(); open.Is('[')) {
+        std::string option;
+        int at = open.Stop;
+        for (; lexer.Ch(at) != ']'; ++at) {
+            if (!lexer.Ch(at)) r.Fail(TErrorCode::ExpectSquare, open.Start);
+            if (!IsTexBlank(lexer.Ch(at))) option += char(lexer.Ch(at));
+        }
+        lexer.Pos = at + 1;
+        align = option == "l" ? saLeft : option == "r" ? saRight : saCentre;
+    }
+    TChain n, d;
+    FractionParts(r, TTexStyle::Display, n, d);
+    int h = std::max(n.Height, d.Height) + 1;
+    TChain f = r.Rules().Node<TExprRatio>(h, n.Release(), d.Release());
+    static_cast<TExprRatio*>(f.Head.get())->SetContinued(align);
+    AddFraction(r, t, list, std::move(f), TTexStyle::Display);
 }
 
 void Binomial(R& r, const TTexToken& t, TMathList& list) {
-    TTexStyle s = PartStyle(r, t.Row->Parts);
-    TChain n = One(r.Rules(), r.ArgumentIn(s));
-    n.Append(One(r.Rules(), r.ArgumentIn(s)));
+    TTexStyle own = OwnStyle(r, t.Row->Parts);
+    TChain n, d;
+    FractionParts(r, own, n, d);
+    n.Append(std::move(d));
     TChain stand = r.Rules().Node<TExprStand>(n.Height + 1, n.Release(), saCentre);
-    list.Add(TAtomClass::Ord,
-             Bracketed(r.Rules(), std::move(stand), TDelimiterKind::Round, TDelimiterKind::Round),
-             t.Start);
+    AddFraction(
+        r, t, list,
+        Bracketed(r.Rules(), std::move(stand), TDelimiterKind::Round, TDelimiterKind::Round), own);
 }
 
 // \genfrac{left}{right}{rule}{style}{numerator}{denominator}: amsmath's general fraction. An
@@ -374,9 +410,8 @@ void GeneralFraction(R& r, const TTexToken& t, TMathList& list) {
             r.Fail(TErrorCode::ExpectNumber, stylePosition + 1);
         own = TTexStyle(c - '0');
     }
-    TTexStyle s = FractionStyleOf(own);
-    TChain n = One(r.Rules(), r.ArgumentIn(s));
-    TChain d = One(r.Rules(), r.ArgumentIn(s));
+    TChain n, d;
+    FractionParts(r, own, n, d);
     int h = std::max(n.Height, d.Height) + 1;
     TChain f;
     if (bar) {
@@ -387,7 +422,7 @@ void GeneralFraction(R& r, const TTexToken& t, TMathList& list) {
     }
     if (left != TDelimiterKind::None || right != TDelimiterKind::None)
         f = Bracketed(r.Rules(), std::move(f), left, right);
-    list.Add(TAtomClass::Ord, std::move(f), t.Start);
+    AddFraction(r, t, list, std::move(f), own);
 }
 
 void Root(R& r, const TTexToken& t, TMathList& list) {
@@ -530,7 +565,7 @@ void RomanSwitch(R& r, const TTexToken& t, TMathList& list) {
 
 // \displaystyle and its kin: the rest of the list in that style.
 void MathStyle(R& r, const TTexToken& t, TMathList& list) {
-    TChain rest = r.ReadListIn(r.CurrentEnd(), t.Row->TexStyle);
+    TChain rest = r.ReadListIn(r.CurrentEnd(), t.Row->TexStyle, TTexReader::TCramping::Uncramped);
     if (rest.Head) list.Add(TAtomClass::Ord, One(r.Rules(), std::move(rest)), t.Start);
 }
 
@@ -626,7 +661,7 @@ constexpr TTexCommand kConstructs[] = {
            Keyword("LIM", {kChainOperand, kArgumentOperand}, fgFirst, ShapeCompound)),
     // fractions, roots, binomials
     Frac("frac", Fraction, K::Fraction, P::AsItStands), Frac("dfrac", Fraction, K::Fraction, P::OfDisplay),
-    Frac("tfrac", Fraction, K::Fraction, P::OfText), Frac("cfrac", Fraction, K::Fraction, P::OfDisplay),
+    Frac("tfrac", Fraction, K::Fraction, P::OfText), Frac("cfrac", ContinuedFraction, K::Fraction, P::OfDisplay),
     Shared("sqrt", Root, MakeRoot, Keyword("SQRT", {kChainOperand})),
     Row("genfrac", GeneralFraction), Frac("binom", Binomial, K::Binomial, P::AsItStands),
     Frac("dbinom", Binomial, K::Binomial, P::OfDisplay), Frac("tbinom", Binomial, K::Binomial, P::OfText),

@@ -409,7 +409,7 @@ TChain ReadMulticolumn(TTexReader& r, const TRowsSpec& spec, TGrid& grid, std::s
     span.RulesAfter = one.RulesAfter;
     grid.Spans.push_back(span);
     if (column.Text.front()) return ReadTextLine(r, true);
-    return r.ArgumentIn(spec.Style);
+    return r.ArgumentIn(spec.Style, TTexReader::TCramping::Uncramped);
 }
 
 // Rows up to what ends them (not taken): \end in an environment, the end of the text or of a
@@ -480,12 +480,14 @@ TGrid ReadRows(TTexReader& r, const TRowsSpec& spec) {
             cell = ReadMulticolumn(r, spec, grid, row.size(), span);
             if (spec.MaxColumns && row.size() + span > std::size_t(spec.MaxColumns))
                 r.Fail(TErrorCode::TooManyColumns, first.Start);
-            cell.Append(text ? ReadTextLine(r, false) : r.ReadListIn(spec.End, spec.Style));
+            cell.Append(text
+                            ? ReadTextLine(r, false)
+                            : r.ReadListIn(spec.End, spec.Style, TTexReader::TCramping::Uncramped));
         } else if (text) {
             cell = ReadTextLine(r, false);
         } else {
             if (alignLeft) r.LeadWithOrd();
-            cell = r.ReadListIn(spec.End, spec.Style);
+            cell = r.ReadListIn(spec.End, spec.Style, TTexReader::TCramping::Uncramped);
         }
         TTexToken t = lexer.Peek();
         emptyRow = row.empty() && t.Start == cellStart;

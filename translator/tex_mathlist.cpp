@@ -46,28 +46,6 @@ bool DrawnAsSign(const TAtom& a, TTexStyle style) {
 
 } // namespace
 
-TTexStyle ScriptStyleOf(TTexStyle s) {
-    return s == TTexStyle::Display || s == TTexStyle::Text ? TTexStyle::Script
-                                                           : TTexStyle::ScriptScript;
-}
-
-TTexStyle FractionStyleOf(TTexStyle s) {
-    return s == TTexStyle::Display ? TTexStyle::Text : ScriptStyleOf(s);
-}
-
-long double StyleScale(TTexStyle s) {
-    switch (s) {
-    case TTexStyle::Display:
-    case TTexStyle::Text:
-        return 1.0L;
-    case TTexStyle::Script:
-        return 0.7L;
-    case TTexStyle::ScriptScript:
-        return 0.5L;
-    }
-    return 1.0L;
-}
-
 int InterAtomSpace(TAtomClass left, TAtomClass right, TTexStyle s) {
     int v = kSpacing[int(left)][int(right)];
     if (v < 0) {

@@ -13,15 +13,12 @@ namespace mathpic::translator {
 
 enum class TAtomClass : std::uint8_t { Ord, Op, Bin, Rel, Open, Close, Punct, Inner };
 
-// TeX's four styles; each script is one style smaller.
-enum class TTexStyle : std::uint8_t { Display, Text, Script, ScriptScript };
-
-// The style of a script of a formula in style s, and that of the numerator and the
-// denominator of a fraction.
-TTexStyle ScriptStyleOf(TTexStyle s);
-TTexStyle FractionStyleOf(TTexStyle s);
-// The size of a style's characters against the text style's (TeX's 10, 7 and 5 points).
-long double StyleScale(TTexStyle s);
+// TeX's four styles are the engine's: the style a list is read in is the one its nodes are
+// laid out in (each script one style smaller, a fraction's parts as FractionStyleOf gives them).
+using TTexStyle = engine::TMathStyle;
+using engine::FractionStyleOf;
+using engine::ScriptStyleOf;
+using engine::StyleScale;
 
 struct TAtom {
     TAtomClass Class = TAtomClass::Ord;

@@ -61,8 +61,10 @@ class TTexReader {
     // Lists
     // The atoms up to the end of the list (not taken), built in the current style.
     TChain ReadList(TListEnd end);
-    // The same in style s, the chain scaled to the size of s against the current style.
-    TChain ReadListIn(TListEnd end, TTexStyle s);
+    // The same in style s: chosen (uncramped, as \displaystyle sets it), or derived as the
+    // layout derives it (a fraction's part, cramped as its parent).
+    using TCramping = engine::TExprStyled::TCramping;
+    TChain ReadListIn(TListEnd end, TTexStyle s, TCramping cramping);
     // Reads one atom, or a script, prime or space, into the list; false at a token that ends
     // the list.
     bool ReadInto(TMathList& list, TListEnd end);
@@ -71,9 +73,9 @@ class TTexReader {
 
     // Arguments
     // A braced group, or one token (a letter, a digit, a command with its own arguments), as
-    // TeX reads an argument; in the current style, or in s.
+    // TeX reads an argument; in the current style, or in s, chosen or derived as ReadListIn's.
     TChain Argument();
-    TChain ArgumentIn(TTexStyle s);
+    TChain ArgumentIn(TTexStyle s, TCramping cramping);
     // A script: an argument in the script style of the current one.
     TChain Script();
     // An optional argument in square brackets as a list, empty when none is written.
@@ -117,8 +119,11 @@ class TTexReader {
     // Every nesting passes through one: a group, an argument, a script, a command.
     TNestingGuard Nested() { return TNestingGuard(FDepth, kMaxDepth, FLexer.Pos); }
 
-    // The chain scaled by a ratio of styles (nothing when the ratio is one).
+    // The chain scaled by a ratio of sizes (nothing when the ratio is one).
     TChain Scaled(TChain chain, long double scale) const;
+    // The chain read in style s set in it, standing in the current style (nothing when the
+    // layout would set it so anyway).
+    TChain InStyle(TChain chain, TTexStyle s, TCramping cramping) const;
     // The rest of the list being read at a size against \normalsize (\tiny … \Huge), scaled
     // against the size it stands in.
     TChain ReadListAtSize(long double size);

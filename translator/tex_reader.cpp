@@ -71,10 +71,22 @@ TChain TTexReader::ReadList(TListEnd end) {
     return list.Build(FStyle);
 }
 
-TChain TTexReader::ReadListIn(TListEnd end, TTexStyle s) {
-    long double scale = StyleScale(s) / StyleScale(FStyle);
-    TStyleScope scope(*this, s);
-    return Scaled(ReadList(end), scale);
+TChain TTexReader::InStyle(TChain chain, TTexStyle s, TCramping cramping) const {
+    if (!chain.Head) return chain;
+    // a derived style only sizes what the layout styles itself; a chosen one is set whenever
+    // it is not the style the chain stands in
+    bool sized = StyleScale(s) != StyleScale(FStyle);
+    if (cramping == TCramping::AsParent ? !sized : s == FStyle) return chain;
+    return FRules.Node<TExprStyled>(chain.Height + 1, chain.Release(), s, FStyle, cramping);
+}
+
+TChain TTexReader::ReadListIn(TListEnd end, TTexStyle s, TCramping cramping) {
+    TChain list;
+    {
+        TStyleScope scope(*this, s);
+        list = ReadList(end);
+    }
+    return InStyle(std::move(list), s, cramping);
 }
 
 TChain TTexReader::ReadListAtSize(long double size) {
@@ -89,9 +101,8 @@ TChain TTexReader::Infix(TMathList& numerator, const TTexToken& t, TListEnd end)
     const TTexCommand& infix = *t.Row;
     FLexer.Take(t);
     TTexStyle s = FractionStyleOf(FStyle);
-    long double scale = StyleScale(s) / StyleScale(FStyle);
-    TChain n = Scaled(numerator.Build(FStyle), scale);
-    TChain d = ReadListIn(end, s);
+    TChain n = InStyle(numerator.Build(FStyle), s, TCramping::AsParent);
+    TChain d = ReadListIn(end, s, TCramping::AsParent);
     if (FLexer.Peek().IsCommand(TTexKind::Infix))
         Fail(TErrorCode::InvalidChar, FLexer.Peek().Start); // TeX's ambiguous fraction
     if (!n.Head) n = TExprRules::Atom<TExprEmpty>();

@@ -81,8 +81,8 @@ enum class TDelimiterSide : std::uint8_t { None, Opening, Closing, Either };
 // The bracket node's kind for a delimiter kind other than the double bar.
 engine::TBracketKind BracketNodeKind(TDelimiterKind kind);
 
-// The style a fraction's parts are read in: those of a fraction in the style it stands in
-// (\frac), of a display fraction (\dfrac, \cfrac) or of a text one (\tfrac).
+// The style a fraction is set in, its parts one style smaller: the style it stands in (\frac),
+// display (\dfrac, \cfrac) or text (\tfrac).
 enum class TFractionParts : std::uint8_t { AsItStands, OfDisplay, OfText };
 
 // Unicode's mathematical alphanumeric styles. BoldSymbol is \boldsymbol's: bold italic, with

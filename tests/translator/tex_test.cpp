@@ -265,7 +265,9 @@ TEST(TexReader, ClassCommandsSetTheAtomsClass) {
     // an operator's scripts: under and over it in display style, beside it in text style or
     // after \nolimits
     EXPECT_EQ(TexTree(R"(\mathop{X}_a^b)").rfind("TExprOverUnder{", 0), 0u);
-    EXPECT_EQ(TexTree(R"(\textstyle\mathop{X}_a^b)").rfind("TExprIndex{", 0), 0u);
+    EXPECT_EQ(
+        TexTree(R"(\textstyle\mathop{X}_a^b)").rfind("TExprStyled style=text{son=[TExprIndex{", 0),
+        0u);
     EXPECT_EQ(TexTree(R"(\mathop{X}\nolimits_a^b)").rfind("TExprIndex{", 0), 0u);
     // \limits and \nolimits after a named operator
     EXPECT_NE(TexTree(R"(\lim\limits_{x\to 0} x)").find("TExprLim{"), std::string::npos);
@@ -278,8 +280,8 @@ TEST(TexReader, ClassCommandsSetTheAtomsClass) {
 TEST(TexReader, DisplayLimitsPlacesLimitsByTheStyle) {
     const std::pair<const char*, const char*> cases[] = {
         {R"(\sum\nolimits\displaylimits_a^b)", "TExprSumma{"},
-        {R"(\textstyle\sum\limits\displaylimits_a^b)", "TExprIndex{"},
-        {R"(\textstyle\sum\displaylimits\limits_a^b)", "TExprSumma{"},
+        {R"(\textstyle\sum\limits\displaylimits_a^b)", "TExprStyled style=text{son=[TExprIndex{"},
+        {R"(\textstyle\sum\displaylimits\limits_a^b)", "TExprStyled style=text{son=[TExprSumma{"},
     };
     for (const auto& [tex, head] : cases)
         EXPECT_EQ(TexTree(tex).rfind(head, 0), 0u) << tex << ": " << TexTree(tex);
