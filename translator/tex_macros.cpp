@@ -113,9 +113,41 @@ bool TakesVerbatimArgument(const TTexCommand* row) {
     case TTexKind::TextColor:
     case TTexKind::ColorBox:
         return true;
-    default:
+    case TTexKind::Construct:
+    case TTexKind::Symbol:
+    case TTexKind::SignAtom:
+    case TTexKind::Prime:
+    case TTexKind::Literal:
+    case TTexKind::Relation:
+    case TTexKind::BinarySign:
+    case TTexKind::Function:
+    case TTexKind::Operator:
+    case TTexKind::BigOperator:
+    case TTexKind::SymbolOp:
+    case TTexKind::Fraction:
+    case TTexKind::Binomial:
+    case TTexKind::Accent:
+    case TTexKind::Space:
+    case TTexKind::TypeStyle:
+    case TTexKind::StyleSwitch:
+    case TTexKind::ColorSwitch:
+    case TTexKind::Boxed:
+    case TTexKind::Chemistry:
+    case TTexKind::Macro:
+    case TTexKind::RomanSwitch:
+    case TTexKind::MathStyle:
+    case TTexKind::Size:
+    case TTexKind::Infix:
+    case TTexKind::Ignored:
+    case TTexKind::Sizing:
+    case TTexKind::Left:
+    case TTexKind::Right:
+    case TTexKind::Middle:
+    case TTexKind::Delimiter:
+    case TTexKind::Refused:
         return false;
     }
+    return false;
 }
 
 // The macros of the command table, made once.
