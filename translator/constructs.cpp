@@ -223,7 +223,7 @@ constexpr TTexCommand Kw(std::string_view keyword, TMake make, std::initializer_
 }
 constexpr TTexCommand Integrals(std::string_view keyword, std::initializer_list<TOperand> ops) {
     TTexCommand row = Kw(keyword, MakeBigOperator, ops, fgSecond);
-    row.Operator = boIntegral;
+    row.Operator = TBigOperator::Integral;
     return row;
 }
 

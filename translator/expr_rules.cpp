@@ -198,19 +198,20 @@ TChain TExprRules::Root(TChain x, TChain index) const {
     return Made(std::make_unique<TExprRoot>(x.Release(), index.Release()), h);
 }
 
-TChain TExprRules::BigOperator(int kind, TChain x, TChain lower, TChain upper,
+TChain TExprRules::BigOperator(TBigOperator kind, TChain x, TChain lower, TChain upper,
                                int signCount) const {
     int h = std::max({x.Height, lower.Height, upper.Height}) + 1;
     switch (kind) {
-    case boSumma:
+    case TBigOperator::Summa:
         return Node<TExprSumma>(h, x.Release(), lower.Release(), upper.Release());
-    case boProd:
+    case TBigOperator::Prod:
         return Node<TExprProd>(h, x.Release(), lower.Release(), upper.Release());
-    case boCirc:
+    case TBigOperator::Circ:
         return Node<TExprCirc>(h, x.Release(), lower.Release(), upper.Release());
-    default:
-        return Node<TExprIntegral>(h, x.Release(), lower.Release(), upper.Release(), signCount);
+    case TBigOperator::Integral:
+        break;
     }
+    return Node<TExprIntegral>(h, x.Release(), lower.Release(), upper.Release(), signCount);
 }
 
 TChain TExprRules::Limit(TChain condition, TChain y) const {
@@ -309,7 +310,7 @@ TChain TExprRules::AddSubscript(TChain base, TChain e) const {
     return AddScript(std::move(base), std::move(e), 1);
 }
 
-TChain TExprRules::AddAccent(TChain base, int kind, int count) const {
+TChain TExprRules::AddAccent(TChain base, TCapKind kind, int count) const {
     if (!base.Head) return base;
     int h = base.Height + 1;
     // A base of several nodes (n! is n and the sign) is one run too: the index would draw only
@@ -327,13 +328,13 @@ TChain TExprRules::AddAccent(TChain base, int kind, int count) const {
             return base;
         }
         if (auto* i = dynamic_cast<TExprIndex*>(node); i && !i->Twin2()) {
-            i->SetSon(std::make_unique<TExprCap>(i->CutOffSon(), TCapKind(kind), count));
+            i->SetSon(std::make_unique<TExprCap>(i->CutOffSon(), kind, count));
             base.Height = h;
             if (h > kMaxHeight) Fail(TErrorCode::TooDeep, FPosition);
             return base;
         }
     }
-    return Made(std::make_unique<TExprCap>(base.Release(), TCapKind(kind), count), h);
+    return Made(std::make_unique<TExprCap>(base.Release(), kind, count), h);
 }
 
 void TExprRules::Unbracket(TChain& script) {

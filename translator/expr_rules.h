@@ -77,7 +77,7 @@ enum TShape : int {
 };
 
 // The big operators, each drawn by a node class of its own.
-enum TBigOperator : int { boSumma, boProd, boCirc, boIntegral };
+enum class TBigOperator : std::uint8_t { Summa, Prod, Circ, Integral };
 
 // A chain with the shape that tells the levels above how to bracket it.
 struct TItem {
@@ -124,9 +124,10 @@ class TExprRules {
     TChain Fraction(TChain numerator, TChain denominator) const;
     // The root of x; the index may be empty (a square root).
     TChain Root(TChain x, TChain index) const;
-    // kind: a TBigOperator over the operand x, each limit possibly empty; signCount: the signs
-    // of an integral.
-    TChain BigOperator(int kind, TChain x, TChain lower, TChain upper, int signCount) const;
+    // The operator of the kind over the operand x, each limit possibly empty; signCount: the
+    // signs of an integral.
+    TChain BigOperator(TBigOperator kind, TChain x, TChain lower, TChain upper,
+                       int signCount) const;
     // lim with the condition below, applied to y; with y empty, the lim alone.
     TChain Limit(TChain condition, TChain y) const;
     // x at the value given by the condition below its bar.
@@ -141,9 +142,9 @@ class TExprRules {
     // (f(x)^2 is f²(x)), otherwise the base becomes the base of a new index.
     TChain AddSuperscript(TChain base, TChain script) const;
     TChain AddSubscript(TChain base, TChain script) const;
-    // kind: an engine::TCapKind. On a function application the accent goes on the function
-    // node; on an index without superscript on the index's base.
-    TChain AddAccent(TChain base, int kind, int count) const;
+    // The accent of the kind over base (count: the dots of ckDots). On a function application
+    // the accent goes on the function node; on an index without superscript on the index's base.
+    TChain AddAccent(TChain base, engine::TCapKind kind, int count) const;
 
     // The postfix operators as the language reads them: x^e, x_e and x with primes. The base
     // is bracketed by BracketChain; an exponent or subscript that is a function argument loses

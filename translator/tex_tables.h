@@ -137,7 +137,7 @@ struct TTexCommand {
     TDelimiterSide Side = TDelimiterSide::None;         // Delimiter, Symbol
     engine::TCapKind Accent = engine::ckOverline;       // Accent
     int Dots = 0;                                       // Accent: dots over the base
-    TBigOperator Operator = boSumma;                    // BigOperator
+    TBigOperator Operator = TBigOperator::Summa;        // BigOperator
     int Signs = 1;                                      // BigOperator: integral signs
     TFractionParts Parts = TFractionParts::AsItStands;  // Fraction, Binomial
     int Width = 0;                                      // Space
