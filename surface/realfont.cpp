@@ -135,29 +135,27 @@ constexpr const char* kFallbackFirst[] = {"DejaVu Sans",          "DejaVu Serif"
                                           "DejaVu Math TeX Gyre", "Liberation Sans",
                                           "Liberation Serif",     "Latin Modern Math"};
 
-struct TFallbackCandidate {
-    QString Family;
-    QRawFont Face; // at the reference size
-};
-
-// The installed faces in one style, in the order they are asked; filled once, under gRealising.
-const std::vector<TFallbackCandidate>& FallbackCandidates(bool bold, bool italic) {
-    static std::vector<TFallbackCandidate> lists[4];
-    static bool filled[4] = {};
-    int which = (bold ? 2 : 0) + (italic ? 1 : 0);
-    std::vector<TFallbackCandidate>& list = lists[which];
-    if (filled[which]) return list;
-    filled[which] = true;
-    QStringList families;
+// The installed families in the order they are asked; names only, so that any thread may
+// read them. Filled once, under gRealising.
+const QStringList& FallbackFamilies() {
+    static QStringList families;
+    static bool filled = false;
+    if (filled) return families;
+    filled = true;
     for (const char* family : kFallbackFirst)
         if (QFontDatabase::hasFamily(family)) families.push_back(family);
     for (const QString& family : QFontDatabase::families())
         if (!families.contains(family)) families.push_back(family);
-    for (const QString& family : families) {
-        QRawFont face = QRawFont::fromFont(DescribeFace(family, bold, italic));
-        if (face.isValid()) list.push_back({family, face});
-    }
-    return list;
+    return families;
+}
+
+// This thread's faces of the fallback families in one style, at the reference size, realised
+// as a search first reaches them. A realisation belongs to the thread that made it: Qt drops a
+// thread's faces when the thread ends, so a face kept for the process would dangle in every
+// other thread once the first one to search had ended.
+std::vector<QRawFont>& ThreadFallbackFaces(bool bold, bool italic) {
+    thread_local std::vector<QRawFont> faces[4];
+    return faces[(bold ? 2 : 0) + (italic ? 1 : 0)];
 }
 
 // The family of the first installed face that has the character in the style, or an empty
@@ -168,12 +166,18 @@ QString FallbackFamily(char32_t ch, bool bold, bool italic) {
     auto key = std::make_tuple(ch, bold, italic);
     auto it = found.find(key);
     if (it != found.end()) return it->second;
+    const QStringList& families = FallbackFamilies();
+    std::vector<QRawFont>& faces = ThreadFallbackFaces(bold, italic);
     QString family;
-    for (const TFallbackCandidate& candidate : FallbackCandidates(bold, italic))
-        if (candidate.Face.supportsCharacter(uint(ch))) {
-            family = candidate.Family;
+    for (qsizetype i = 0; i < families.size(); ++i) {
+        if (std::size_t(i) == faces.size())
+            faces.push_back(QRawFont::fromFont(DescribeFace(families[i], bold, italic)));
+        const QRawFont& face = faces[std::size_t(i)];
+        if (face.isValid() && face.supportsCharacter(uint(ch))) {
+            family = families[i];
             break;
         }
+    }
     found.emplace(key, family);
     return family;
 }

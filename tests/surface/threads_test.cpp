@@ -110,3 +110,37 @@ TEST(CanvasThreads, GlyphCoverageIsSharedBetweenThreads) {
     EXPECT_EQ(there, here);
     EXPECT_GT(here->Width * here->Height, 0);
 }
+
+// Qt drops the faces a thread realised when the thread ends. A thread that searches the
+// installed faces for a character its font lacks, after the first thread to search them has
+// ended, must search faces of its own: it read freed faces before, and --batch crashed when
+// its first worker ended while the others still drew.
+TEST(CanvasThreads, AThreadThatEndedLeavesNoFaceBehind) {
+    auto inkOf = [](char32_t ch) {
+        TBitmap bitmap;
+        bitmap.SetSize(60, 60);
+        TCanvas& c = bitmap.Canvas();
+        c.Brush.Color = clWhite;
+        c.FillRect(0, 0, 60, 60);
+        c.SetBkMode(bkTransparent);
+        c.Font.SetName("Times New Roman"); // Liberation Serif: no Hebrew letters, no ⫅
+        c.Font.SetHeight(-31);
+        c.TextOutW(5, 5, ch);
+        c.Flush();
+        const QImage& image = bitmap.Image();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 128;
+        return ink;
+    };
+    int first = 0, later = 0, last = 0;
+    std::thread([&] { first = inkOf(U'\x2135'); }).join(); // ℵ: the first search, then it ends
+    std::thread([&] {
+        later = inkOf(U'\x2136'); // ℶ: a new search over the same faces
+        last = inkOf(U'\x2AC5');  // ⫅: one that reaches far down the list
+    }).join();
+    EXPECT_GT(first, 0);
+    EXPECT_GT(later, 0);
+    EXPECT_GT(last, 0);
+}
