@@ -47,9 +47,29 @@ char32_t TExprExtSymbol::Drawn() const {
     return TexLook() && FSymbol >= 0x80 ? MathItalic(FSymbol) : FSymbol;
 }
 
+char32_t TExprExtSymbol::TexGlyph() const {
+    char32_t dot = TexDot();
+    return dot ? dot : Drawn();
+}
+
+char32_t TExprExtSymbol::TexDot() const {
+    if (!TexLook()) return 0;
+    if (FSymbol == syEllipsis) return U'.';
+    if (FSymbol == 8943) return U'\u22C5'; // \cdotp
+    return 0;
+}
+
+// The dots are punctuation: TeX puts a thin space, 3 mu, between them except in script styles.
+int TExprExtSymbol::TexDotGap() {
+    TMathStyle style = Font().MathStyle();
+    if (style == TMathStyle::Script || style == TMathStyle::ScriptScript) return 0;
+    return Round(Surface().Em() * 3 / 18);
+}
+
 // In the TeX look a letter is its advance and its italic correction, as TeX sets a character.
 int TExprExtSymbol::CalcWidth() {
     TCanvas& c = Surface();
+    if (char32_t dot = TexDot()) return 3 * c.TextExtentW(dot).cx + 2 * TexDotGap();
     char32_t drawn = Drawn();
     int w = c.TextExtentW(drawn).cx;
     if (TexLook()) return w + Round(c.ItalicCorrection(drawn));
@@ -88,6 +108,12 @@ int TExprExtSymbol::CalcMidLine(bool lowerSide) {
 
 void TExprExtSymbol::Paint(int x, int y) {
     if (TexLook()) y += TexBox().CellTop;
+    if (char32_t dot = TexDot()) {
+        const int step = Surface().TextExtentW(dot).cx + TexDotGap();
+        for (int i = 0; i < 3; ++i)
+            Surface().TextOutW(x + i * step, y, dot);
+        return;
+    }
     TCanvas& c = Surface();
     char32_t drawn = Drawn();
     surface::TABC abc;

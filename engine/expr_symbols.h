@@ -24,9 +24,14 @@ class TExprExtSymbol : public TExprClass {
     // The character drawn: in the TeX look lowercase Greek and its kin from the math italic
     // alphabet.
     char32_t Drawn() const;
-    // The character the TeX look draws and boxes.
-    virtual char32_t TexGlyph() const { return Drawn(); }
+    // The character the TeX look draws and boxes: for \ldots and \cdots their dot.
+    virtual char32_t TexGlyph() const;
     TTexTextBox TexBox();
+    // In the TeX look the ellipses are LaTeX's three dots apart (\mathinner{\ldotp\ldotp
+    // \ldotp}): the dot drawn, or 0 for any other symbol.
+    char32_t TexDot() const;
+    // The room between two of the dots: a thin space, none in the script styles.
+    int TexDotGap();
 
   private:
     TTexTextBox FTexBox; // kept while tcOwn10 is clear

@@ -18,12 +18,39 @@ using K = TTexKind;
 
 } // namespace
 
-void BuildSymbol(R&, const TTexToken& t, TMathList& list) {
+namespace {
+
+// LaTeX's \ldots, \cdots and \ddots are inner atoms (\mathinner).
+bool InnerDots(char32_t code) {
+    return code == syEllipsis || code == 8943 || code == 8945;
+}
+
+void AddSymbol(const TTexToken& t, char32_t code, TMathList& list) {
     // the brackets that do not grow: \langle, \lfloor, \lceil open, their partners close
     TAtomClass cls = t.Row->Side == TDelimiterSide::Opening   ? TAtomClass::Open
                      : t.Row->Side == TDelimiterSide::Closing ? TAtomClass::Close
+                     : InnerDots(code)                        ? TAtomClass::Inner
                                                               : TAtomClass::Ord;
-    list.Add(cls, TExprRules::Atom<TExprExtSymbol>(char32_t(t.Row->Code)), t.Start);
+    list.Add(cls, TExprRules::Atom<TExprExtSymbol>(code), t.Start);
+}
+
+} // namespace
+
+void BuildSymbol(R&, const TTexToken& t, TMathList& list) {
+    AddSymbol(t, char32_t(t.Row->Code), list);
+}
+
+// amsmath's \dots: centred dots before a binary sign, a relation or an integral, low dots
+// before anything else.
+void BuildDots(R& r, const TTexToken& t, TMathList& list) {
+    TTexToken next = r.Lexer().Peek();
+    bool centred = false;
+    if (next.Kind == TTexTokenKind::Char)
+        centred = std::string_view("+-=<>*:").find(char(next.C)) != std::string_view::npos;
+    else if (next.Kind == TTexTokenKind::Command && next.Row)
+        centred = next.Row->Kind == K::BinarySign || next.Row->Kind == K::Relation ||
+                  next.Row->Kind == K::BigOperator;
+    AddSymbol(t, centred ? 8943 : syEllipsis, list);
 }
 
 void BuildSignAtom(R&, const TTexToken& t, TMathList& list) {

@@ -27,6 +27,8 @@ enum class TListEnd : std::uint8_t {
 // fields of its kind from t.Row.
 void BuildSymbol(TTexReader& r, const TTexToken& t, TMathList& list);
 void BuildSignAtom(TTexReader& r, const TTexToken& t, TMathList& list);
+// \dots: \cdots or \ldots by what follows, as amsmath chooses.
+void BuildDots(TTexReader& r, const TTexToken& t, TMathList& list);
 void BuildLiteral(TTexReader& r, const TTexToken& t, TMathList& list);
 void BuildRelation(TTexReader& r, const TTexToken& t, TMathList& list);
 void BuildBinarySign(TTexReader& r, const TTexToken& t, TMathList& list);

@@ -39,6 +39,11 @@ constexpr TTexCommand Sym(std::string_view name, char32_t code,
     row.Side = side;
     return row;
 }
+constexpr TTexCommand Dots(std::string_view name) {
+    TTexCommand row = Sym(name, syEllipsis);
+    row.Build = BuildDots;
+    return row;
+}
 constexpr TTexCommand Sign(std::string_view name, char32_t code) {
     TTexCommand row = Row(name, K::SignAtom, BuildSignAtom);
     row.Code = code;
@@ -145,7 +150,7 @@ constexpr TTexCommand kCommands[] = {
     Sym("varPsi", 936), Sym("varOmega", 937),
     // symbols
     Sym("infty", syInfinity), Sym("partial", syPartial),
-    Sym("ell", 8467), Sym("ldots", syEllipsis), Sym("dots", syEllipsis), Sym("hdots", syEllipsis),
+    Sym("ell", 8467), Sym("ldots", syEllipsis), Dots("dots"), Sym("hdots", syEllipsis),
     Sym("dotso", syEllipsis), Sym("dotsc", syEllipsis),
     Sym("cdots", 8943), Sym("dotsb", 8943), Sym("dotsm", 8943),
     Sym("dotsi", 8943), Sym("vdots", 8942), Sym("ddots", 8945),

@@ -3,6 +3,7 @@
 // pinned with leaves of fixed boxes on the recording surface.
 #include "engine/expr_fractions.h"
 #include "engine/expr_scripts.h"
+#include "engine/expr_symbols.h"
 #include "engine/expr_text.h"
 #include "support/fixtures.h"
 #include "support/leaf.h"
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace mathpic::engine;
 using testing_support::Leaf;
@@ -238,6 +240,40 @@ TEST(TexScripts, LimitBelowLim) {
         TTexTextBox word = TexTextBox(canvas, U"lim", 25);
         EXPECT_EQ(at["cond"].second, word.Ascent + word.Depth + c.Kern);
         EXPECT_EQ(lim.TexBaseline(), word.Ascent);
+    }
+}
+
+// \ldots and \cdots are three of their dot, a thin space (3 mu, 17 pixels of 100 to the em)
+// apart, as LaTeX sets \mathinner{\ldotp\ldotp\ldotp}; in the script styles no room.
+TEST(TexSymbols, EllipsesAreThreeDotsAThinSpaceApart) {
+    const struct {
+        char32_t Symbol, Dot;
+        TMathStyle Style;
+        int Gap;
+    } cases[] = {
+        {syEllipsis, U'.', TMathStyle::Display, 17},
+        {8943, U'\u22C5', TMathStyle::Text, 17},
+        {syEllipsis, U'.', TMathStyle::Script, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Symbol));
+        TTexBoard board;
+        TExprExtSymbol dots(c.Symbol);
+        board.Draw(dots, c.Style);
+        std::vector<int> xs;
+        for (const std::string& line : board.Recorder.Lines) {
+            int x, y;
+            unsigned ch;
+            if (std::sscanf(line.c_str(), "TextOutW %d %d h=%*d %*s U+%u", &x, &y, &ch) == 3) {
+                EXPECT_EQ(ch, unsigned(c.Dot));
+                xs.push_back(x);
+            }
+        }
+        ASSERT_EQ(xs.size(), 3u);
+        const int step = xs[1] - xs[0];
+        EXPECT_EQ(xs[2] - xs[1], step);
+        // the width is two steps and the last dot's advance
+        EXPECT_EQ(3 * step - dots.Width(), c.Gap);
     }
 }
 

@@ -332,6 +332,29 @@ TEST(TexReader, FractionsAreOrdinaryAtoms) {
     }
 }
 
+// LaTeX's ellipses are inner atoms: a thin space from a letter on either side, none in a
+// script; amsmath's \dots is \cdots before a binary sign, a relation or a big operator and
+// \ldots before anything else.
+TEST(TexReader, EllipsesAreInnerAtomsAndDotsChooseByWhatFollows) {
+    EXPECT_EQ(TexTree(R"(a\cdots b)"),
+              R"(TExprChain{son=[TExprVar "a", TExprSpace 3, TExprExtSymbol 8943, TExprSpace 3, )"
+              R"(TExprVar "b"]})");
+    EXPECT_EQ(TexTree(R"(x_{a\ldots b})").find("TExprSpace"), std::string::npos);
+    const struct {
+        const char* Tex;
+        const char* Dots;
+    } cases[] = {
+        {R"(a+\dots+b)", "TExprExtSymbol 8943"},     {R"(a\dots=b)", "TExprExtSymbol 8943"},
+        {R"(a\dots\le b)", "TExprExtSymbol 8943"},   {R"(a\dots\times b)", "TExprExtSymbol 8943"},
+        {R"(\int\dots\int)", "TExprExtSymbol 8943"}, {R"(a,\dots,b)", "TExprExtSymbol 8230"},
+        {R"(a\dots)", "TExprExtSymbol 8230"},        {R"((a\dots))", "TExprExtSymbol 8230"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Tex);
+        EXPECT_NE(TexTree(c.Tex).find(c.Dots), std::string::npos) << TexTree(c.Tex);
+    }
+}
+
 // The lexer, alone: tokens with their positions as written, math delimiters left out.
 TEST(TexLexer, TokensAndPositions) {
     const std::string text = R"($ \alpha_1 % note
