@@ -179,8 +179,9 @@ bool TExprBracketed::GrownDelimiters() {
 // TeX's rule 19: the larger of the content's height and depth about the axis, doubled, taken
 // at the delimiter factor and at most the shortfall less. A \big strut counts by its box. Two
 // lines stacked alone are a generalised fraction (\binom, \genfrac), whose delimiters have the
-// size of its style whatever it holds (rule 15e).
+// size of its style whatever it holds (rule 15e). A double bar takes its inner node's.
 double TExprBracketed::DelimitedExtent() {
+    if (TExprBracketed* inner = DoubledInner()) return inner->DelimitedExtent();
     TCanvas& c = Surface();
     const double em = c.Em();
     auto* stand = dynamic_cast<TExprStand*>(Son());
@@ -202,31 +203,62 @@ double TExprBracketed::DelimitedExtent() {
     return std::max(2 * half * kDelimiterFactor, 2 * half - kDelimiterShortfallEm * em);
 }
 
-int TExprBracketed::GrownWidth(TBracketKind kind, bool right) {
+TExprBracketed* TExprBracketed::DoubledInner() {
+    auto* inner = dynamic_cast<TExprBracketed*>(Son());
+    if (!inner || inner->Next() || !inner->Shown()) return nullptr;
+    const bool left = FLeftKind == TBracketKind::Bar && inner->FLeftKind == TBracketKind::Bar;
+    const bool right = FRightKind == TBracketKind::Bar && inner->FRightKind == TBracketKind::Bar;
+    return left || right ? inner : nullptr;
+}
+
+// A double bar grows as the face's ‖ from the outer node, the inner one leaving that side
+// empty; the outer node's other side, when it has none, leaves its room to the inner one.
+char32_t TExprBracketed::GrownCharacter(bool right, bool& room) {
+    const TBracketKind kind = right ? FRightKind : FLeftKind;
+    room = true;
+    auto* outer = dynamic_cast<TExprBracketed*>(Parent());
+    if (kind == TBracketKind::Bar && outer && outer->Son() == this &&
+        outer->DoubledInner() == this &&
+        (right ? outer->FRightKind : outer->FLeftKind) == TBracketKind::Bar) {
+        room = false;
+        return 0;
+    }
+    if (TExprBracketed* inner = DoubledInner()) {
+        if (kind == TBracketKind::Bar &&
+            (right ? inner->FRightKind : inner->FLeftKind) == TBracketKind::Bar)
+            return U'\u2016';
+        if (kind == TBracketKind::None) room = false;
+    }
+    return DelimiterCharacter(kind, right);
+}
+
+int TExprBracketed::GrownWidth(bool right) {
     TCanvas& c = Surface();
-    if (kind == TBracketKind::None) return Round(kNullDelimiterEm * c.Em());
-    return GrowVertically(c, DelimiterCharacter(kind, right), DelimitedExtent()).Width;
+    bool room = true;
+    const char32_t ch = GrownCharacter(right, room);
+    if (ch == 0) return room ? Round(kNullDelimiterEm * c.Em()) : 0;
+    return GrowVertically(c, ch, DelimitedExtent()).Width;
 }
 
 void TExprBracketed::PaintDelimiters(int x, int y) {
     const int axis = y + MidLineUp();
     const double size = DelimitedExtent();
-    auto paint = [&](TBracketKind kind, bool right, int left) {
-        if (kind == TBracketKind::None) return;
+    auto paint = [&](bool right, int left) {
+        bool room = true;
+        const char32_t ch = GrownCharacter(right, room);
+        if (ch == 0) return;
         TCanvas& c = Surface(); // the content may have left its own font selected
-        TGrownGlyph g = GrowVertically(c, DelimiterCharacter(kind, right), size);
+        TGrownGlyph g = GrowVertically(c, ch, size);
         PaintGrown(c, g, left, axis - g.Rows / 2);
     };
-    const int leftWidth = GrownWidth(FLeftKind, false);
-    paint(FLeftKind, false, x);
+    const int leftWidth = GrownWidth(false);
+    paint(false, x);
     TExprChain::Paint(x + leftWidth, y);
-    paint(FRightKind, true, x + leftWidth + TExprChain::CalcWidth());
+    paint(true, x + leftWidth + TExprChain::CalcWidth());
 }
 
 int TExprBracketed::CalcWidth() {
-    if (GrownDelimiters())
-        return TExprChain::CalcWidth() + GrownWidth(FLeftKind, false) +
-               GrownWidth(FRightKind, true);
+    if (GrownDelimiters()) return TExprChain::CalcWidth() + GrownWidth(false) + GrownWidth(true);
     int w = TExprChain::CalcWidth();
     if (NeedBrackets()) w += BoxWidth(FLeftKind) + BoxWidth(FRightKind);
     return w;
@@ -248,9 +280,10 @@ int TExprBracketed::CalcMidLine(bool lowerSide) {
         int down = TExprChain::CalcHeight() - up - 1;
         const double size = DelimitedExtent();
         for (bool right : {false, true}) {
-            TBracketKind kind = right ? FRightKind : FLeftKind;
-            if (kind == TBracketKind::None) continue;
-            int rows = GrowVertically(Surface(), DelimiterCharacter(kind, right), size).Rows;
+            bool room = true;
+            const char32_t ch = GrownCharacter(right, room);
+            if (ch == 0) continue;
+            int rows = GrowVertically(Surface(), ch, size).Rows;
             up = std::max(up, rows / 2);
             down = std::max(down, rows - 1 - rows / 2);
         }

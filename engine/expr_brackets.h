@@ -43,8 +43,14 @@ class TExprBracketed : public TExprChain {
     bool GrownDelimiters();
     // The content's extent about the axis that the delimiters must cover, in pixels.
     double DelimitedExtent();
-    int GrownWidth(TBracketKind kind, bool right);
+    int GrownWidth(bool right);
     void PaintDelimiters(int x, int y);
+    // A bar inside a bar on the same side is a double bar, which has no kind of its own: the
+    // inner node, when this node and it make one.
+    TExprBracketed* DoubledInner();
+    // The character a side grows as, 0 for none; room says whether none still takes the null
+    // delimiter space.
+    char32_t GrownCharacter(bool right, bool& room);
 
     TBracketKind FLeftKind;
     TBracketKind FRightKind;

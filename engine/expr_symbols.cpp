@@ -157,6 +157,8 @@ TExprPlank::TExprPlank() : TExprExtSymbol(295) {}
 
 void TExprPlank::AssignCanvasFont() {
     TExprExtSymbol::AssignCanvasFont();
+    // the TeX look's math face has its own italic h-bar
+    if (TexLook()) return;
     TFont& f = Canvas()->Font;
     f.SetStyle(f.Style() | surface::fsItalic);
 }
@@ -383,16 +385,83 @@ int TExprSpace::CalcWidth() {
     return int(std::clamp(w, -kMaxSpace, kMaxSpace));
 }
 
+struct TExprStrokes::TTexPrimes {
+    std::vector<std::pair<quint32, int>> Glyphs; // each with its advance
+    int FontHeight = 0;
+    int Width = 0, InkTop = 0, Rows = 0; // InkTop: the ink's rise above the baseline
+};
+
+// TeX raises a prime as a superscript, and the face's prime is drawn for a script at the size
+// of the base it follows: ′ ″ ‴ for one to three primes, more in threes, boxed by their ink on
+// the baseline.
+bool TExprStrokes::TexPrimes(TTexPrimes& p) {
+    if (!TexLook()) return false;
+    TCanvas& c = Surface();
+    const surface::TMathTable* table = c.MathTable();
+    if (!table) return false;
+    using K = surface::TMathConstant;
+    auto percent = [table](TMathStyle s) -> double {
+        if (s == TMathStyle::Script) return table->Constant(K::ScriptPercentScaleDown);
+        if (s == TMathStyle::ScriptScript) return table->Constant(K::ScriptScriptPercentScaleDown);
+        return 100;
+    };
+    const TMathStyle style = Font().MathStyle();
+    const double own = percent(style);
+    const double base =
+        percent(style == TMathStyle::ScriptScript ? TMathStyle::Script : TMathStyle::Text);
+    const int height = Round(Font().Height() * (own > 0 && base > 0 ? base / own : 1.0));
+    if (height != 0) c.Font.SetHeight(height);
+    p.FontHeight = c.Font.Height();
+    static constexpr char32_t kPrimes[] = {U'\u2032', U'\u2033', U'\u2034'};
+    int below = 0;
+    for (int left = std::clamp(FCount, 0, kMaxStrokes); left > 0;) {
+        int n = std::min(left, 3);
+        quint32 glyph = c.GlyphIndex(kPrimes[n - 1]);
+        if (glyph == 0) glyph = c.GlyphIndex(kPrimes[0]), n = 1;
+        if (glyph == 0) return false;
+        const surface::TGlyphMetrics m = c.GlyphIndexMetrics(glyph);
+        p.InkTop = p.Glyphs.empty() ? m.OriginY : std::max(p.InkTop, m.OriginY);
+        below =
+            p.Glyphs.empty() ? m.BlackBoxY - m.OriginY : std::max(below, m.BlackBoxY - m.OriginY);
+        p.Glyphs.emplace_back(glyph, m.CellIncX);
+        p.Width = int(std::min<long long>((long long)p.Width + m.CellIncX, kMaxSpace));
+        left -= n;
+    }
+    p.Rows = std::max(0, p.InkTop + below);
+    return true;
+}
+
+int TExprStrokes::CalcMidLine(bool lowerSide) {
+    TTexPrimes p;
+    if (!TexPrimes(p)) return TExprClass::CalcMidLine(lowerSide);
+    // the baseline at the ink's bottom
+    const int up = std::max(0, p.Rows - TexAxis());
+    return lowerSide ? up + 1 - p.Rows : up;
+}
+
 int TExprStrokes::CalcWidth() {
+    if (TTexPrimes p; TexPrimes(p)) return p.Width;
     long long count = std::clamp(FCount, 0, kMaxStrokes);
     return int(std::min<long long>((4 * count + 2) * WX(), kMaxSpace));
 }
 
 int TExprStrokes::CalcHeight() {
+    if (TTexPrimes p; TexPrimes(p)) return p.Rows;
     return Round(0.6L * Surface().TextHeight("A"));
 }
 
 void TExprStrokes::Paint(int x, int y) {
+    if (TTexPrimes p; TexPrimes(p)) {
+        TCanvas& c = Surface();
+        c.Font.SetHeight(p.FontHeight);
+        // within the node's width, which is bounded
+        for (int used = 0; const auto& [glyph, advance] : p.Glyphs) {
+            if ((long long)used + advance > p.Width) break;
+            c.GlyphOut(x + used, y + p.InkTop, glyph);
+            used += advance;
+        }
+        return;
+    }
     SetPenAndBrush();
     TCanvas& c = *Canvas();
     int wx = WX(), wy = WY();

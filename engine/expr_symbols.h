@@ -126,8 +126,13 @@ class TExprStrokes : public TExprClass {
     void Paint(int x, int y) override;
     int CalcWidth() override;
     int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
 
   private:
+    // The TeX look's primes, the math face's; false without a table.
+    struct TTexPrimes;
+    bool TexPrimes(TTexPrimes& p);
+
     int FCount;
 };
 

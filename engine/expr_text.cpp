@@ -516,6 +516,8 @@ char32_t MathItalic(char32_t ch) {
         {0x2202, 0x2202, 0x1D715}, {0x131, 0x131, 0x1D6A4}, {0x237, 0x237, 0x1D6A5},
     };
     if (ch == U'h') return 0x210E;
+    // h with a stroke is the face's Planck constant over two pi, as unicode-math sets \hbar
+    if (ch == 0x127) return 0x210F;
     for (const TRun& r : kRuns)
         if (ch >= r.From && ch <= r.To) return r.Italic + (ch - r.From);
     return ch;

@@ -76,7 +76,8 @@ class TExprVar : public TExprSimple {
 };
 
 // The character unicode-math sets for ch in math italic: Latin letters (h is U+210E),
-// lowercase Greek and its variant forms, the dotless i and j, the partial sign; ch itself
+// lowercase Greek and its variant forms, the dotless i and j, the partial sign, the h with a
+// stroke (U+210F); ch itself
 // for any other.
 char32_t MathItalic(char32_t ch);
 

@@ -91,9 +91,10 @@ TEST(TexDelimiters, BigAndItsKinTakeTheFormsLaTeXSizesGive) {
         std::size_t Form; // among the face's forms, smallest first
     };
     const TCase cases[] = {
-        {R"(\big(x)", U'(', 1},  {R"(\Big(x)", U'(', 4},  {R"(\bigg(x)", U'(', 6},
-        {R"(\Bigg(x)", U'(', 7}, {R"(x\bigr])", U']', 1}, {R"(x\Biggr\})", U'}', 7},
-        {R"(\bigl|x)", U'|', 1}, {R"(\Bigm|x)", U'|', 3},
+        {R"(\big(x)", U'(', 1},           {R"(\Big(x)", U'(', 4},  {R"(\bigg(x)", U'(', 6},
+        {R"(\Bigg(x)", U'(', 7},          {R"(x\bigr])", U']', 1}, {R"(x\Biggr\})", U'}', 7},
+        {R"(\bigl|x)", U'|', 1},          {R"(\Bigm|x)", U'|', 3}, {R"(\bigl\|x)", U'\u2016', 1},
+        {R"(x\Bigr\Vert)", U'\u2016', 3},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Formula);
@@ -756,4 +757,86 @@ TEST(TexMarks, BarsStandByTheOverbarAndUnderbarConstants) {
         EXPECT_EQ(r[3] - r[1], px(TMathConstant::OverbarRuleThickness));
         EXPECT_EQ(r[1] - 10, px(TMathConstant::OverbarExtraAscender));
     }
+}
+
+// A double bar grows from the face's forms of ‖, not as two bars; beside another delimiter
+// each side keeps its own.
+TEST(TexDelimiters, DoubleBarsGrowFromTheDoubleBarsForms) {
+    TFace face;
+    ASSERT_NE(face.Table, nullptr);
+    auto formOf = [&](char32_t ch, quint32 glyph) {
+        for (const auto& form : face.Table->Variants(face.Canvas.GlyphIndex(ch), true))
+            if (form.Glyph == glyph) return true;
+        return false;
+    };
+    struct TCase {
+        const char* Formula;
+        char32_t Left, Right;
+    };
+    const TCase cases[] = {
+        {R"(\left\| x \right\|)", U'\u2016', U'\u2016'},
+        {R"(\left\| \frac{a}{b} \right\|)", U'\u2016', U'\u2016'},
+        {R"(\left\lVert \frac{a}{b} \right))", U'\u2016', U')'},
+        {R"(\left( \frac{a}{b} \right\rVert)", U'(', U'\u2016'},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        TTexDrawing d = DrawTex(c.Formula);
+        ASSERT_EQ(d.Glyphs.size(), 2u);
+        EXPECT_TRUE(formOf(c.Left, d.Glyphs[0].Glyph));
+        EXPECT_TRUE(formOf(c.Right, d.Glyphs[1].Glyph));
+    }
+}
+
+// A prime is the face's ′ (″ and ‴ for two and three) at the size of the letter it follows,
+// raised as a superscript: its ink clears the baseline by SuperscriptBottomMin at least.
+TEST(TexPrimes, PrimesAreTheFacesGlyphsAtTheBasesSize) {
+    TFace face;
+    ASSERT_NE(face.Table, nullptr);
+    struct TCase {
+        const char* Formula;
+        std::vector<char32_t> Primes;
+    };
+    const TCase cases[] = {
+        {"f'", {U'\u2032'}},   {"f''(x)", {U'\u2033'}},
+        {"f'''", {U'\u2034'}}, {"f''''", {U'\u2034', U'\u2032'}},
+        {"y'^2", {U'\u2032'}},
+    };
+    const double bottomMin =
+        face.Table->Constant(TMathConstant::SuperscriptBottomMin) * face.Canvas.MathScale();
+    const int axis =
+        int(std::lround(face.Table->Constant(TMathConstant::AxisHeight) * face.Canvas.MathScale()));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        TTexDrawing d = DrawTex(c.Formula);
+        std::vector<std::pair<quint32, int>> drawn; // glyph and font height
+        for (const std::string& line : d.Lines) {
+            unsigned glyph = 0;
+            int height = 0;
+            if (std::sscanf(line.c_str(), "GlyphOut %*d %*d h=%d #%*x glyph=%u", &height, &glyph) ==
+                2)
+                drawn.emplace_back(glyph, height);
+        }
+        ASSERT_EQ(drawn.size(), c.Primes.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(drawn[i].first, face.Canvas.GlyphIndex(c.Primes[i]));
+            EXPECT_EQ(drawn[i].second, -kEm);
+        }
+        mathpic::surface::TGlyphMetrics m = face.Canvas.GlyphIndexMetrics(d.Glyphs[0].Glyph);
+        const int baseline = d.AxisRow + axis;
+        EXPECT_GE(baseline - (d.Glyphs[0].Y - m.OriginY + m.BlackBoxY), bottomMin - 1);
+    }
+}
+
+// \hbar is the face's ℏ, upright as the face draws it, not a barred h of another face.
+TEST(TexLetters, HbarIsTheFacesPlanckConstant) {
+    TTexDrawing d = DrawTex(R"(\hbar)");
+    int found = 0;
+    for (const std::string& line : d.Lines)
+        if (line.rfind("TextOutW ", 0) == 0) {
+            ++found;
+            EXPECT_NE(line.find(" U+8463"), std::string::npos) << line;
+            EXPECT_EQ(line.find("italic"), std::string::npos) << line;
+        }
+    EXPECT_EQ(found, 1);
 }
