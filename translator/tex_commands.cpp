@@ -592,7 +592,7 @@ void RomanSwitch(R& r, const TTexToken& t, TMathList& list) {
 
 // \displaystyle and its kin: the rest of the list in that style.
 void MathStyle(R& r, const TTexToken& t, TMathList& list) {
-    TChain rest = r.ReadListIn(r.CurrentEnd(), t.Row->TexStyle, TTexReader::TCramping::Uncramped);
+    TChain rest = r.ReadSwitchedList(t.Row->TexStyle);
     if (rest.Head) list.Add(TAtomClass::Ord, One(r.Rules(), std::move(rest)), t.Start);
 }
 

@@ -67,6 +67,10 @@ class TTexReader {
     // layout derives it (a fraction's part, cramped as its parent).
     using TCramping = engine::TExprStyled::TCramping;
     TChain ReadListIn(TListEnd end, TTexStyle s, TCramping cramping);
+    // The rest of the list being read after a style switch, in style s chosen: up to the end
+    // of the list or an infix fraction, which takes the whole list, the switch's part as well,
+    // as its numerator (and starts its denominator in its own style, as TeX does).
+    TChain ReadSwitchedList(TTexStyle s);
     // Reads one atom, or a script, prime or space, into the list; false at a token that ends
     // the list.
     bool ReadInto(TMathList& list, TListEnd end);
@@ -161,6 +165,7 @@ class TTexReader {
     int FDepth = 0;
     bool FUpright = false; // \rm: Latin letters upright, a run of them one name
     bool FLeadOrd = false;
+    bool FStopAtInfix = false; // the next list read ends at an infix fraction, not taken
 };
 
 // content between two delimiters of the kinds, growing with it.

@@ -53,6 +53,8 @@ bool TTexReader::EndsList(const TTexToken& t, TListEnd end) {
 TChain TTexReader::ReadList(TListEnd end) {
     TListEnd outer = FEnd;
     FEnd = end;
+    const bool stopAtInfix = FStopAtInfix;
+    FStopAtInfix = false;
     TMathList list(FRules);
     if (FLeadOrd) {
         FLeadOrd = false;
@@ -61,6 +63,7 @@ TChain TTexReader::ReadList(TListEnd end) {
     for (;;) {
         TTexToken t = FLexer.Peek();
         if (t.IsCommand(TTexKind::Infix)) {
+            if (stopAtInfix) break;
             TChain c = Infix(list, t, end);
             FEnd = outer;
             return c;
@@ -87,6 +90,20 @@ TChain TTexReader::ReadListIn(TListEnd end, TTexStyle s, TCramping cramping) {
         list = ReadList(end);
     }
     return InStyle(std::move(list), s, cramping);
+}
+
+TChain TTexReader::ReadSwitchedList(TTexStyle s) {
+    TChain rest;
+    {
+        TStyleScope scope(*this, s);
+        FStopAtInfix = true;
+        rest = ReadList(FEnd);
+    }
+    if (!FLexer.Peek().IsCommand(TTexKind::Infix))
+        return InStyle(std::move(rest), s, TCramping::Uncramped);
+    // the numerator's last part: in s within the numerator's style
+    TStyleScope numerator(*this, FractionStyleOf(FStyle));
+    return InStyle(std::move(rest), s, TCramping::Uncramped);
 }
 
 TChain TTexReader::ReadListAtSize(long double size) {

@@ -69,6 +69,15 @@ TEST(TexMathStyle, ChosenStyleReachesTheLayout) {
         {R"(\frac{a}{\frac bc})", "TExprRatio", 1, TMathStyle::Text, true, -100},
         {R"(\frac{\displaystyle\int_0^1 f}{2})", "TExprIntegral", 0, TMathStyle::Display, false,
          -100},
+        // an infix fraction takes the whole group as its numerator, a switch in it as well,
+        // and starts its denominator in its own style
+        {R"({a\scriptstyle b\over c})", "TExprVar", 0, TMathStyle::Text, false, -100},
+        {R"({a\scriptstyle b\over c})", "TExprVar", 1, TMathStyle::Script, false, -70},
+        {R"({a\scriptstyle b\over c})", "TExprVar", 2, TMathStyle::Text, true, -100},
+        {R"(\sum_{\scriptstyle i \atop \scriptstyle j})", "TExprVar", 0, TMathStyle::Script, false,
+         -70},
+        {R"(\sum_{\scriptstyle i \atop \scriptstyle j})", "TExprVar", 1, TMathStyle::Script, false,
+         -70},
         // nested continued fractions are display fractions, each at the size of the first
         {R"(\cfrac{1}{1+\cfrac{1}{x}})", "TExprRatio", 1, TMathStyle::Display, false, -100},
         {R"(\cfrac{1}{1+\cfrac{1}{x}})", "TExprVar", 0, TMathStyle::Text, true, -100},
