@@ -135,6 +135,37 @@ void TExprRaised::Paint(int x, int y) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TExprLap
+
+TExprLap::TExprLap(PExpr content, TLapSide side) : TExprParent(std::move(content)), FSide(side) {}
+
+int TExprLap::CalcWidth() {
+    return 0;
+}
+
+int TExprLap::CalcHeight() {
+    return Son() ? Son()->Height() : 0;
+}
+
+int TExprLap::CalcMidLine(bool lowerSide) {
+    if (!Son()) return 0;
+    return lowerSide ? Son()->MidLineDn() : Son()->MidLineUp();
+}
+
+int TExprLap::CalcCapDY() {
+    return kNoInk;
+}
+
+void TExprLap::Paint(int x, int y) {
+    if (!Son()) return;
+    int w = Son()->Width();
+    long long left = FSide == TLapSide::Right  ? x
+                     : FSide == TLapSide::Left ? (long long)x - w
+                                               : (long long)x - w / 2;
+    Son()->Draw(Saturate(left), Saturate((long long)y + MidLineUp()), alLeftTop, alCentre);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TExprRule
 
 TExprRule::TExprRule(int width, int height, int rise)

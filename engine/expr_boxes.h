@@ -67,6 +67,25 @@ class TExprRaised : public TExprParent {
     int FRise;
 };
 
+// Its content (Son) in a box of no width: drawn from the box's point rightward (a right lap),
+// ending there (a left lap) or centred on it; its height and axis are the content's.
+enum class TLapSide : unsigned char { Right, Left, Centre };
+class TExprLap : public TExprParent {
+  public:
+    TExprLap(PExpr content, TLapSide side);
+    const char* ClassName() const override { return "TExprLap"; }
+    TLapSide Side() const { return FSide; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+    int CalcCapDY() override;
+
+  private:
+    TLapSide FSide;
+};
+
 // A filled rectangle RuleWidth WX wide and RuleHeight WY high, its bottom Rise WY above the
 // baseline; the box holds it and the axis. Sizes below zero draw nothing.
 class TExprRule : public TExprClass {

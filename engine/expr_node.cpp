@@ -245,6 +245,11 @@ void TExprClass::Draw(int x, int y, int horizontal, int vertical) {
     Paint(x, y);
 }
 
+surface::TInkBox TExprClass::InkExtent() {
+    if (!FCanvas) return {};
+    return FCanvas->MeasureInk([this] { Draw(0, 0, alLeftTop, alLeftTop); });
+}
+
 #define CACHED(Getter, Bit, Field, Calc)                                                           \
     int TExprClass::Getter() {                                                                     \
         if (FToChange & Bit) {                                                                     \

@@ -128,6 +128,12 @@ class TExprClass {
     void SetPenAndBrush();
     void AlignOrigin(int& x, int& y, int horizontal, int vertical);
     void Draw(int x, int y, int horizontal, int vertical);
+    // The pixels the node's painting touches, against the top-left pixel of its box, found by
+    // painting it on the canvas's ink device. The ink may reach past the box, which is the
+    // room the node takes in its line (smashed or raised content, content under a negative
+    // space, a lap, wide limits), so whoever frames a picture of the node reads it here.
+    // Empty without ink or without a canvas.
+    surface::TInkBox InkExtent();
 
     // The layout contract. Every metric is a whole number of pixels of the attached canvas, x
     // growing to the right and y downward; row 0 is the box's top row, column 0 its left

@@ -81,7 +81,8 @@ class TPicture {
     // The picture's side, margins included; EPictureTooLarge beyond the bounds.
     QSize Size();
     TPictureLayout Layout();
-    // Draws the root at (margin, margin) on whatever device the canvas has.
+    // Draws the root at its place (the margin, and the room its ink takes beyond its box on
+    // the left and above) on whatever device the canvas has.
     void Draw();
     // Paints the picture through painter, with its top-left corner at the painter's origin:
     // the background unless it is clear, the formula and the settings' frame, leaving the
@@ -89,11 +90,19 @@ class TPicture {
     QSize PaintThrough(QPainter& painter, const QColor& background);
 
   private:
+    // Columns and rows of the picture beyond the margins around the root's box that hold the
+    // ink reaching past it.
+    struct TInkRoom {
+        int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    };
+    const TInkRoom& InkRoom();
+
     const TSettings& FSettings;
     surface::TCanvas& FCanvas;
     surface::TFont FFont; // the formula's font: the settings' in the look's face and style
     std::unique_ptr<engine::TExprChain> FRoot;
     engine::TExprClass* FLeading = nullptr; // the empty variable the chain's line starts with
+    std::optional<TInkRoom> FInkRoom;
 };
 
 // The drawing state a white fill of the picture leaves on a canvas.

@@ -250,14 +250,38 @@ TPicture::TPicture(const TSettings& settings, const std::string& caption,
 
 TPicture::~TPicture() = default;
 
+// The ink is found once the box is known. The box stays where the line sets it. Ink reaching
+// past it may take the margin but for the picture's two outermost pixels (the inner one for the
+// trace of antialiasing a glyph's ink leaves past what InkExtent counts); where it reaches
+// further, that side grows by all it reaches, so the whole margin lies beyond the ink.
+const TPicture::TInkRoom& TPicture::InkRoom() {
+    if (FInkRoom) return *FInkRoom;
+    surface::TInkBox ink = FRoot->InkExtent();
+    TInkRoom room;
+    if (!ink.Empty) {
+        long long spare = std::max(0, FSettings.Margin - 2);
+        auto beyond = [spare](long long overhang) {
+            return overhang > spare ? int(std::min(overhang, (long long)kMaxSide)) : 0;
+        };
+        room.Left = beyond(-(long long)ink.Left);
+        room.Top = beyond(-(long long)ink.Top);
+        room.Right = beyond((long long)ink.Right - FRoot->Width());
+        room.Bottom = beyond((long long)ink.Bottom - FRoot->Height());
+    }
+    return FInkRoom.emplace(room);
+}
+
 QSize TPicture::Size() {
     // measuring the tree meets every character it draws
     FCanvas.ClearMissing();
     int rootWidth = FRoot->Width(), rootHeight = FRoot->Height();
     if (char32_t missing = FCanvas.MissingCharacter()) throw EMissingCharacter(missing);
+    const TInkRoom& ink = InkRoom();
     // Negative spaces can make the box narrower than nothing; the picture keeps one pixel.
-    long long width = std::max(1LL, (long long)rootWidth + 2LL * FSettings.Margin);
-    long long height = std::max(1LL, (long long)rootHeight + 2LL * FSettings.Margin);
+    long long width =
+        std::max(1LL, (long long)rootWidth + ink.Left + ink.Right + 2LL * FSettings.Margin);
+    long long height =
+        std::max(1LL, (long long)rootHeight + ink.Top + ink.Bottom + 2LL * FSettings.Margin);
     if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
         throw EPictureTooLarge("the formula needs " + std::to_string(width) + "x" +
                                std::to_string(height) + " pixels, more than a picture may have");
@@ -268,7 +292,8 @@ QSize TPicture::Size() {
 // where the letters of the line stand, one ascent below the cell's top.
 TPictureLayout TPicture::Layout() {
     QSize size = Size();
-    int axis = FSettings.Margin + FRoot->MidLineUp();
+    int top = FSettings.Margin + InkRoom().Top;
+    int axis = top + FRoot->MidLineUp();
     surface::TFont letters = FFont;
     letters.SetStyle(letters.Style() | surface::fsItalic);
     FCanvas.Font.Assign(letters);
@@ -281,13 +306,15 @@ TPictureLayout TPicture::Layout() {
     layout.Height = size.height();
     layout.Axis = axis;
     layout.Baseline = baseline;
-    layout.Ascent = baseline - FSettings.Margin;
-    layout.Depth = size.height() - FSettings.Margin - baseline;
+    layout.Ascent = baseline - top;
+    layout.Depth = top + FRoot->Height() - baseline;
     return layout;
 }
 
 void TPicture::Draw() {
-    FRoot->Draw(FSettings.Margin, FSettings.Margin, engine::alLeftTop, engine::alLeftTop);
+    const TInkRoom& ink = InkRoom();
+    FRoot->Draw(FSettings.Margin + ink.Left, FSettings.Margin + ink.Top, engine::alLeftTop,
+                engine::alLeftTop);
 }
 
 QSize TPicture::PaintThrough(QPainter& painter, const QColor& background) {

@@ -45,8 +45,8 @@ class EMissingCharacter : public std::runtime_error {
     char32_t FCharacter;
 };
 
-// White pixels around the formula's box on every side in the pictures of the module-level
-// calls (picture.h), and the renderer's default margin.
+// White pixels around the formula's box (and any ink reaching past it) on every side in the
+// pictures of the module-level calls (picture.h), and the renderer's default margin.
 inline constexpr int kMargin = 5;
 // Bounds of a picture, margins included; a formula is drawn whole up to them, and refused
 // beyond.
@@ -100,8 +100,10 @@ struct TRenderStyle {
 // signs) and the baseline its main line of letters stands on, which is where a caller sets
 // the picture in a line of text (as the y of QPainter::drawText). Ascent and Depth are the
 // rows of the formula's box (the margin left out) above and below the baseline: Ascent is
-// Baseline - Margin and Depth is Height - Margin - Baseline. All are logical pixels, the
-// same at every device pixel ratio.
+// Baseline - Margin and Depth is Height - Margin - Baseline, unless ink reaches past the box
+// (a \smash, a negative space, a lap): the picture then grows by what it needs to hold the
+// ink inside its margin, and the box, with its Ascent and Depth, stays what the line sets.
+// All are logical pixels, the same at every device pixel ratio.
 struct TPictureLayout {
     int Width = 0;
     int Height = 0;

@@ -1,6 +1,7 @@
 #include "canvas.h"
 
 #include "codec.h"
+#include "ink_device.h"
 #include "math_table.h"
 #include "raster_device.h"
 #include "realfont.h"
@@ -33,6 +34,55 @@ void TCanvas::Attach(std::unique_ptr<TDevice> device) {
     Flush();
     FDevice = std::move(device);
     if (FDevice) FDevice->SetClip(FClipWidth, FClipHeight);
+}
+
+namespace {
+
+// Sets a canvas's device, recorder and drawing state aside for a measuring pass and gives
+// them back when the pass ends.
+struct TSetAside {
+    TCanvas& Canvas;
+    std::unique_ptr<TDevice>& Slot;
+    std::unique_ptr<TDevice> Device;
+    TRecorder* Recorder;
+    TFont Font;
+    TPen Pen;
+    TBrush Brush;
+    TColor TextColor;
+    int BkMode;
+    TPoint PenPos;
+    TPoint& PenSlot;
+
+    TSetAside(TCanvas& canvas, std::unique_ptr<TDevice>& slot, TPoint& penPos)
+        : Canvas(canvas), Slot(slot), Device(std::move(slot)), Recorder(canvas.Recorder()),
+          Font(canvas.Font), Pen(canvas.Pen), Brush(canvas.Brush), TextColor(canvas.TextColor()),
+          BkMode(canvas.BkMode()), PenPos(penPos), PenSlot(penPos) {
+        Canvas.SetRecorder(nullptr);
+    }
+    ~TSetAside() {
+        Slot = std::move(Device);
+        Canvas.SetRecorder(Recorder);
+        Canvas.Font.Assign(Font);
+        Canvas.Pen = Pen;
+        Canvas.Brush = Brush;
+        Canvas.SetTextColor(TextColor);
+        Canvas.SetBkMode(BkMode);
+        PenSlot = PenPos;
+    }
+    TSetAside(const TSetAside&) = delete;
+    TSetAside& operator=(const TSetAside&) = delete;
+};
+
+} // namespace
+
+TInkBox TCanvas::MeasureInk(const std::function<void()>& paint) {
+    Flush();
+    TSetAside aside(*this, FDevice, FPenPos);
+    auto ink = std::make_unique<TInkDevice>();
+    TInkDevice& gathered = *ink;
+    FDevice = std::move(ink);
+    paint();
+    return gathered.Ink;
 }
 
 void TCanvas::SetDevice(QPaintDevice* device) {

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -111,6 +112,11 @@ class TCanvas {
     void CloseFigure();
     void EndPath();
     void StrokeAndFillPath();
+
+    // The pixels the drawing calls of paint would touch, drawn nowhere: the device and the
+    // recorder are set aside while paint runs, and the font, pen, brush, text colour,
+    // background mode and pen position are given back afterwards, however paint ends.
+    TInkBox MeasureInk(const std::function<void()>& paint);
 
     // Device queries.
     int GetDeviceCaps(int index) const;

@@ -18,5 +18,20 @@ struct TABC {
     int C = 0; // right side bearing (negative: overhang)
 };
 
+// The pixels a drawing touches: columns Left .. Right and rows Top .. Bottom, the right and
+// bottom edges exclusive; Empty when nothing was drawn.
+struct TInkBox {
+    bool Empty = true;
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+
+    // Grows the box to hold the pixels [x1, x2) x [y1, y2); an empty span adds nothing.
+    void Add(long long x1, long long y1, long long x2, long long y2);
+    // The box moved by (dx, dy).
+    TInkBox Moved(int dx, int dy) const;
+};
+
 } // namespace mathpic::surface
 #pragma GCC visibility pop

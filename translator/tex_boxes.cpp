@@ -309,6 +309,13 @@ void RaiseBuilder(R& r, const TTexToken& t, TMathList& list) {
              t.Start);
 }
 
+// \rlap{…}, \llap{…}, \clap{…} (text, or math between dollars, as LaTeX's boxes read it)
+// and mathtools' \mathrlap, \mathllap, \mathclap (math): the content in a box of no width.
+template <TLapSide side, bool math> void LapBuilder(R& r, const TTexToken& t, TMathList& list) {
+    TChain x = math ? One(r.Rules(), r.Argument()) : BoxContent(r);
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprLap>(x.Height + 1, x.Release(), side), t.Start);
+}
+
 using M = TMarkKind;
 using P = TMarkPlace;
 
@@ -339,6 +346,11 @@ constexpr TTexCommand kRows[] = {
     Row("hskip", SkipBuilder<false, true>), Row("mkern", SkipBuilder<true, true>),
     Row("mskip", SkipBuilder<true, true>), Row("rule", RuleBuilder),
     Row("raisebox", RaiseBuilder),
+    Row("rlap", LapBuilder<TLapSide::Right, false>), Row("llap", LapBuilder<TLapSide::Left, false>),
+    Row("clap", LapBuilder<TLapSide::Centre, false>),
+    Row("mathrlap", LapBuilder<TLapSide::Right, true>),
+    Row("mathllap", LapBuilder<TLapSide::Left, true>),
+    Row("mathclap", LapBuilder<TLapSide::Centre, true>),
 };
 // clang-format on
 

@@ -165,6 +165,68 @@ TEST(TexBoxes, SmashLeavesHeightAndDepthOut) {
     EXPECT_LT(top.Root->Height(), fraction.Root->Height());
 }
 
+// A lap's content takes no width: drawn from its point rightward, ending there, or centred.
+TEST(TexBoxes, LapsTakeNoWidth) {
+    TDrawn ab("ab"), word(R"(\text{xyz})");
+    int width = word.Root->Width();
+    struct TCase {
+        const char* Tex;
+        int Shift; // where the content starts against b, in thirds of its width
+    };
+    for (const TCase& c :
+         {TCase{R"(a\rlap{xyz}b)", 0}, TCase{R"(a\llap{xyz}b)", -3}, TCase{R"(a\clap{xyz}b)", -1},
+          TCase{R"(a\mathrlap{\text{xyz}}b)", 0}, TCase{R"(a\mathllap{\text{xyz}}b)", -3},
+          TCase{R"(a\mathclap{\text{xyz}}b)", -1}}) {
+        SCOPED_TRACE(c.Tex);
+        TDrawn d(c.Tex);
+        EXPECT_EQ(d.Root->Width(), ab.Root->Width());
+        EXPECT_EQ(d.At("b").X, ab.At("b").X);
+        ASSERT_TRUE(d.At("xyz").Found);
+        int expected = d.At("b").X + (c.Shift == -1 ? -(width / 2) : c.Shift * width / 3);
+        EXPECT_EQ(d.At("xyz").X, expected);
+    }
+    // math in \mathrlap, text (or math between dollars) in \rlap
+    TDrawn math(R"(\mathrlap{x^2})");
+    EXPECT_TRUE(math.At("x").Found && math.At("2").Found);
+    TDrawn dollars(R"(\rlap{$x^2$})");
+    EXPECT_TRUE(dollars.At("x").Found && dollars.At("2").Found);
+}
+
+// A node's ink extent holds what its painting reaches past its box, side by side with the box,
+// and measuring it draws nothing on the canvas's recorder.
+TEST(TexBoxes, InkExtentHoldsWhatTheBoxLeavesOut) {
+    struct TCase {
+        const char* Tex;
+        bool Left, Above, Right, Below; // the sides the ink reaches past the box on
+    };
+    for (const TCase& c : {
+             TCase{"x", false, false, false, false},
+             TCase{R"(\frac{a}{b})", false, false, false, false},
+             TCase{R"(x\smash{\frac{a}{b}})", false, true, false, true},
+             TCase{R"(x\smash[t]{\frac{a}{b}})", false, true, false, false},
+             TCase{R"(x\smash[b]{\frac{a}{b}})", false, false, false, true},
+             TCase{R"(\rlap{abc})", false, false, true, false},
+             TCase{R"(\llap{abc})", true, false, false, false},
+             TCase{R"(\mathclap{a+b})", true, false, true, false},
+             TCase{R"(\raisebox{2em}{x})", false, false, false, false},
+         }) {
+        SCOPED_TRACE(c.Tex);
+        TDrawn d(c.Tex);
+        d.Canvas.SetRecorder(&d.Recorder);
+        std::size_t drawn = d.Recorder.Lines.size();
+        mathpic::surface::TInkBox ink = d.Root->InkExtent();
+        EXPECT_EQ(d.Recorder.Lines.size(), drawn);
+        d.Canvas.SetRecorder(nullptr);
+        ASSERT_FALSE(ink.Empty);
+        EXPECT_EQ(ink.Left < 0, c.Left);
+        EXPECT_EQ(ink.Top < 0, c.Above);
+        EXPECT_EQ(ink.Right > d.Root->Width(), c.Right);
+        EXPECT_EQ(ink.Bottom > d.Root->Height(), c.Below);
+    }
+    TDrawn phantom(R"(\phantom{x})");
+    EXPECT_TRUE(phantom.Root->InkExtent().Empty);
+}
+
 // Lengths in TeX's units, an em being 18 strokes: the room between a and b grows by the amount.
 TEST(TexBoxes, LengthsInTexUnits) {
     struct TCase {
