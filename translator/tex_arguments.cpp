@@ -8,17 +8,21 @@ namespace mathpic::translator {
 
 using namespace engine;
 
+TChain TTexReader::GroupAfterBrace() {
+    TChain group = ReadList(TListEnd::Group);
+    TTexToken close = FLexer.Peek();
+    if (!close.Is('}')) Fail(TErrorCode::ExpectBrace, close.Start);
+    FLexer.Take(close);
+    if (!group.Head) group = TExprRules::Atom<TExprEmpty>();
+    return group;
+}
+
 TChain TTexReader::Argument() {
     TNestingGuard guard = Nested();
     TTexToken t = FLexer.Peek();
     if (t.Is('{')) {
         FLexer.Take(t);
-        TChain group = ReadList(TListEnd::Group);
-        TTexToken close = FLexer.Peek();
-        if (!close.Is('}')) Fail(TErrorCode::ExpectBrace, close.Start);
-        FLexer.Take(close);
-        if (!group.Head) group = TExprRules::Atom<TExprEmpty>();
-        return group;
+        return GroupAfterBrace();
     }
     if (EndsList(t, TListEnd::Group) || t.Is('^') || t.Is('_') || t.Is('\'') || t.Is(']'))
         Fail(TErrorCode::ExpectArgument, t.Start);

@@ -76,6 +76,9 @@ class TTexReader {
     bool ReadInto(TMathList& list, TListEnd end);
     // Whether t ends a list of the kind.
     static bool EndsList(const TTexToken& t, TListEnd end);
+    // A braced group after its "{" (taken), its "}" taken too; {} is the empty node, of a
+    // letter's height, so that {}^{14}C raises its script as a letter would.
+    TChain GroupAfterBrace();
 
     // Arguments
     // A braced group, or one token (a letter, a digit, a command with its own arguments), as

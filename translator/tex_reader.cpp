@@ -146,14 +146,7 @@ bool TTexReader::ReadInto(TMathList& list, TListEnd end) {
         } else if (t.Is('{')) {
             TNestingGuard guard = Nested();
             FLexer.Take(t);
-            TChain group = ReadList(TListEnd::Group);
-            TTexToken close = FLexer.Peek();
-            if (!close.Is('}')) Fail(TErrorCode::ExpectBrace, close.Start);
-            FLexer.Take(close);
-            // {}: nothing, but of a letter's height, so that {}^{14}C raises its script as a
-            // letter would
-            if (!group.Head) group = TExprRules::Atom<TExprEmpty>();
-            list.Add(TAtomClass::Ord, std::move(group), t.Start);
+            list.Add(TAtomClass::Ord, GroupAfterBrace(), t.Start);
         } else if (t.Is('~')) {
             FLexer.Take(t);
             list.AddSpace(6, t.Start);
