@@ -11,6 +11,7 @@ class TExprGroupOp : public TExprTwinParent {
   public:
     TExprGroupOp(PExpr operand, PExpr lower, PExpr upper);
     const char* ClassName() const override { return "TExprGroupOp"; }
+    bool KeepsBracketsBeforeScript() const override { return true; }
     TExprClass* Operand() const { return Son(); }
     TExprClass* Lower() const { return Twin1(); }
     TExprClass* Upper() const { return Twin2(); }

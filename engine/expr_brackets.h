@@ -16,6 +16,10 @@ class TExprBracketed : public TExprChain {
   public:
     TExprBracketed(PExpr content, TBracketKind leftKind, TBracketKind rightKind);
     const char* ClassName() const override { return "TExprBracketed"; }
+    TExprBracketed* AsBracketed() override { return this; }
+    // Whether the node is brackets and nothing more: shown always and joined as any bracketed
+    // chain (not a TExprRound, an argument or a power base).
+    virtual bool PlainBrackets() const { return true; }
     void Describe(TNodeDescription& d) const override;
 
     TBracketKind LeftKind() const { return FLeftKind; }
@@ -66,6 +70,7 @@ class TExprRound : public TExprBracketed {
   public:
     explicit TExprRound(PExpr content);
     const char* ClassName() const override { return "TExprRound"; }
+    bool PlainBrackets() const override { return false; }
     int CalcMultFlags() override;
 };
 
@@ -74,6 +79,8 @@ class TExprArgument : public TExprBracketed {
   public:
     explicit TExprArgument(PExpr content);
     const char* ClassName() const override { return "TExprArgument"; }
+    TExprArgument* AsArgument() override { return this; }
+    bool PlainBrackets() const override { return false; }
     void Describe(TNodeDescription& d) const override;
     bool BracketsForced() const { return FBracketsForced; }
     void ForceBrackets();
@@ -88,6 +95,7 @@ class TExprBase : public TExprBracketed {
   public:
     explicit TExprBase(PExpr content);
     const char* ClassName() const override { return "TExprBase"; }
+    bool PlainBrackets() const override { return false; }
     bool NeedBrackets() override;
 };
 
@@ -128,6 +136,7 @@ class TExprCommonFunc : public TExprBigParent {
   public:
     TExprCommonFunc(PExpr function, PExpr argument);
     const char* ClassName() const override { return "TExprCommonFunc"; }
+    TExprCommonFunc* AsApplication() override { return this; }
     TExprClass* Function() const { return Son(); }
     TExprClass* Argument() const { return Son2(); }
 

@@ -11,6 +11,7 @@ class TExprRatio : public TExprBigParent {
   public:
     TExprRatio(PExpr numerator, PExpr denominator);
     const char* ClassName() const override { return "TExprRatio"; }
+    bool KeepsBracketsBeforeScript() const override { return true; }
     TExprClass* Numerator() const { return Son(); }
     TExprClass* Denominator() const { return Son2(); }
     void Describe(TNodeDescription& d) const override;
@@ -49,6 +50,7 @@ class TExprRoot : public TExprBigParent {
   public:
     TExprRoot(PExpr radicand, PExpr index);
     const char* ClassName() const override { return "TExprRoot"; }
+    bool KeepsBracketsBeforeScript() const override { return true; }
     TExprClass* Radicand() const { return Son(); }
     TExprClass* Index() const { return Son2(); }
 

@@ -26,6 +26,12 @@ using surface::TMathStyle;
 
 class TExprClass;
 using PExpr = std::unique_ptr<TExprClass>;
+class TExprArgument;
+class TExprBracketed;
+class TExprChain;
+class TExprCommonFunc;
+class TExprIndex;
+class TExprNumber;
 
 // Bits of ToChange: a set bit marks a cached value stale.
 enum TChangeBit : std::uint32_t {
@@ -74,6 +80,22 @@ class TExprClass {
     // and its child slots. A class with attributes or slots of its own adds them after its
     // base's.
     virtual void Describe(TNodeDescription& d) const;
+
+    // What the node is, for the code that rebuilds trees (the readers' rules): each family
+    // answers for itself, with its own pointer or true, and every other node with null or
+    // false, so that no caller casts.
+    virtual TExprChain* AsChain() { return nullptr; }
+    virtual TExprBracketed* AsBracketed() { return nullptr; }
+    virtual TExprArgument* AsArgument() { return nullptr; }
+    virtual TExprNumber* AsNumber() { return nullptr; }
+    virtual TExprIndex* AsIndex() { return nullptr; }
+    virtual TExprCommonFunc* AsApplication() { return nullptr; }
+    // lim's sign with its condition (TExprLim).
+    virtual bool IsLimit() const { return false; }
+    // Whether round brackets written about the node must stay when a script follows them: a
+    // fraction or a root would take the script at its corner, a big operator would seem to
+    // raise its operand.
+    virtual bool KeepsBracketsBeforeScript() const { return false; }
 
     // Links. A node owns the rest of its chain; the parent is a plain reference.
     TExprClass* Next() const { return FNext.get(); }
@@ -287,6 +309,7 @@ class TExprChain : public TExprParent {
   public:
     explicit TExprChain(PExpr son) : TExprParent(std::move(son)) {}
     const char* ClassName() const override { return "TExprChain"; }
+    TExprChain* AsChain() override { return this; }
 
     void Paint(int x, int y) override;
     int CalcWidth() override;

@@ -12,6 +12,7 @@ class TExprIndex : public TExprTwinParent {
   public:
     TExprIndex(PExpr base, PExpr subscript, PExpr superscript);
     const char* ClassName() const override { return "TExprIndex"; }
+    TExprIndex* AsIndex() override { return this; }
     TExprClass* Base() const { return Son(); }
     TExprClass* Subscript() const { return Twin1(); }
     TExprClass* Superscript() const { return Twin2(); }
@@ -47,6 +48,7 @@ class TExprLim : public TExprParent {
   public:
     explicit TExprLim(PExpr condition);
     const char* ClassName() const override { return "TExprLim"; }
+    bool IsLimit() const override { return true; }
     TExprClass* Condition() const { return Son(); }
 
     void Paint(int x, int y) override;

@@ -94,6 +94,7 @@ class TExprNumber : public TExprClass {
   public:
     TExprNumber(long double value, bool expForm);
     const char* ClassName() const override { return "TExprNumber"; }
+    TExprNumber* AsNumber() override { return this; }
     void Describe(TNodeDescription& d) const override;
 
     long double Value() const { return FValue; }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 namespace mathpic::translator {
 
@@ -131,8 +130,8 @@ void TExprRules::MultiplyInto(TProduct& p, TChain x) const {
         return;
     }
     // 2*x*3: numbers are multiplied out into the last number of the factor.
-    auto* firstNumber = dynamic_cast<TExprNumber*>(first);
-    auto* lastNumber = dynamic_cast<TExprNumber*>(xn);
+    TExprNumber* firstNumber = first->AsNumber();
+    TExprNumber* lastNumber = xn->AsNumber();
     if (firstNumber && lastNumber) {
         long double value = lastNumber->Value() * firstNumber->Value();
         if (!std::isfinite(value)) Fail(TErrorCode::TooBig, FPosition);
@@ -174,7 +173,7 @@ namespace {
 // A fraction part shows no round brackets of its own: the bar groups it already.
 void DropRoundBrackets(TExprClass* part) {
     constexpr int kRoundShown = mfRoundBracketed | mfBracketed;
-    auto* b = dynamic_cast<TExprBracketed*>(part);
+    TExprBracketed* b = part ? part->AsBracketed() : nullptr;
     if (b && (b->CalcMultFlags() & kRoundShown) == kRoundShown) b->RemoveBrackets();
 }
 
@@ -236,11 +235,11 @@ TChain TExprRules::RoundGroup(TChain content) const {
 }
 
 void TExprRules::BracketChain(TChain& x) {
-    auto* group = dynamic_cast<TExprChain*>(x.Head.get());
+    TExprChain* group = x.Head ? x.Head->AsChain() : nullptr;
     if (!group || !group->Son() || !group->Son()->Next()) return;
     // Round brackets on both sides already: a new group would be the same.
-    auto* b = dynamic_cast<TExprBracketed*>(group);
-    if (b && typeid(*b) == typeid(TExprBracketed) && b->LeftKind() == TBracketKind::Round &&
+    TExprBracketed* b = group->AsBracketed();
+    if (b && b->PlainBrackets() && b->LeftKind() == TBracketKind::Round &&
         b->RightKind() == TBracketKind::Round)
         return;
     PExpr rest = group->CutOffNext();
@@ -274,8 +273,8 @@ TChain TExprRules::AddScript(TChain base, TChain e, int slot) const {
     }
     {
         TExprClass* node = base.Head.get();
-        if (auto* f = dynamic_cast<TExprCommonFunc*>(node)) {
-            auto* s = dynamic_cast<TExprIndex*>(f->Son());
+        if (TExprCommonFunc* f = node ? node->AsApplication() : nullptr) {
+            TExprIndex* s = f->Son() ? f->Son()->AsIndex() : nullptr;
             if (!s) {
                 int h = std::max(base.Height + 1, e.Height + 2);
                 PExpr function = f->CutOffSon();
@@ -290,7 +289,7 @@ TChain TExprRules::AddScript(TChain base, TChain e, int slot) const {
                 s->SetTwin(slot, e.Release());
                 return placed(h);
             }
-        } else if (auto* i = dynamic_cast<TExprIndex*>(node); i && !i->Twin(slot)) {
+        } else if (TExprIndex* i = node ? node->AsIndex() : nullptr; i && !i->Twin(slot)) {
             int h = std::max(base.Height, e.Height + 1);
             i->SetTwin(slot, e.Release());
             return placed(h);
@@ -321,13 +320,13 @@ TChain TExprRules::AddAccent(TChain base, TCapKind kind, int count) const {
     }
     {
         TExprClass* node = base.Head.get();
-        if (auto* f = dynamic_cast<TExprCommonFunc*>(node)) {
+        if (TExprCommonFunc* f = node->AsApplication()) {
             TChain function = AddAccent(TChain::Of(f->CutOffSon(), base.Height), kind, count);
             f->SetSon(function.Release());
             base.Height = h;
             return base;
         }
-        if (auto* i = dynamic_cast<TExprIndex*>(node); i && !i->Twin2()) {
+        if (TExprIndex* i = node->AsIndex(); i && !i->Twin2()) {
             i->SetSon(std::make_unique<TExprCap>(i->CutOffSon(), kind, count));
             base.Height = h;
             if (h > kMaxHeight) Fail(TErrorCode::TooDeep, FPosition);
@@ -338,24 +337,23 @@ TChain TExprRules::AddAccent(TChain base, TCapKind kind, int count) const {
 }
 
 void TExprRules::Unbracket(TChain& script) {
-    if (auto* a = dynamic_cast<TExprArgument*>(script.Head.get())) a->RemoveBrackets();
+    if (TExprArgument* a = script.Head ? script.Head->AsArgument() : nullptr) a->RemoveBrackets();
 }
 
 namespace {
 
 bool IsLimit(TExprClass* node) {
-    auto* f = dynamic_cast<TExprCommonFunc*>(node);
-    if (!f) return false;
-    TExprClass* function = f->Son();
-    if (auto* i = dynamic_cast<TExprIndex*>(function)) function = i->Son();
-    return dynamic_cast<TExprLim*>(function) != nullptr;
+    TExprCommonFunc* f = node ? node->AsApplication() : nullptr;
+    TExprClass* function = f ? f->Son() : nullptr;
+    if (TExprIndex* i = function ? function->AsIndex() : nullptr) function = i->Son();
+    return function && function->IsLimit();
 }
 
 // Whether the node already carries a superscript of its own: an index with one, or a function
 // application whose function node has one (sin(x)^2).
 bool HasSuperscript(TExprClass* node) {
-    if (auto* f = dynamic_cast<TExprCommonFunc*>(node)) node = f->Son();
-    auto* i = dynamic_cast<TExprIndex*>(node);
+    if (TExprCommonFunc* f = node ? node->AsApplication() : nullptr) node = f->Son();
+    TExprIndex* i = node ? node->AsIndex() : nullptr;
     return i && i->Twin2();
 }
 
@@ -363,9 +361,8 @@ bool HasSuperscript(TExprClass* node) {
 // them a fraction or a root would take the script at its corner, a big operator or a limit
 // would seem to raise its operand, and a second superscript would stand on the first.
 bool KeepsRoundBrackets(TExprClass* node, bool superscript) {
-    if (dynamic_cast<TExprRatio*>(node) || dynamic_cast<TExprRoot*>(node) ||
-        dynamic_cast<TExprGroupOp*>(node) || IsLimit(node))
-        return true;
+    if (!node) return false;
+    if (node->KeepsBracketsBeforeScript() || IsLimit(node)) return true;
     return superscript && HasSuperscript(node);
 }
 
