@@ -2,6 +2,7 @@
 // The keyword constructs and function calls are in expr_keywords.cpp.
 #include "translator/expr_builder.h"
 #include "translator/expr_parser.h"
+#include "translator/greek.h"
 
 #include "surface/codec.h"
 
@@ -72,23 +73,15 @@ template <std::size_t N> char16_t FindSign(const TCodeSign (&table)[N], unsigned
     return 0;
 }
 
-struct TGreek {
+// The names the formula language gives the barred lambda and nabla beside the Greek letters.
+struct TGreekSign {
     std::string_view Name;
-    int Code; // the capital's code point, or the barred lambda or nabla
-    bool Cased;
+    int Code;
 };
-
-// clang-format off
-constexpr TGreek kGreek[] = {
-    {"ALPHA", 913, true},   {"BETA", 914, true},  {"GAMMA", 915, true},   {"DELTA", 916, true},
-    {"EPSILON", 917, true}, {"ZETA", 918, true},  {"ETA", 919, true},     {"THETA", 920, true},
-    {"IOTA", 921, true},    {"KAPPA", 922, true}, {"LAMBDA", 923, true},  {"MU", 924, true},
-    {"NU", 925, true},      {"XI", 926, true},    {"OMICRON", 927, true}, {"PI", 928, true},
-    {"RHO", 929, true},     {"SIGMA", 931, true}, {"TAU", 932, true},     {"UPSILON", 933, true},
-    {"PHI", 934, true},     {"CHI", 935, true},   {"PSI", 936, true},     {"OMEGA", 937, true},
-    {"PLAMBDA", TParser::kGreekBarredLambda, false}, {"NABLA", TParser::kGreekNabla, false},
+constexpr TGreekSign kGreekSigns[] = {
+    {"PLAMBDA", TParser::kGreekBarredLambda},
+    {"NABLA", TParser::kGreekNabla},
 };
-// clang-format on
 
 enum TNamedSymbol {
     nsInf,
@@ -538,10 +531,17 @@ TItem TParser::ParseName() {
 }
 
 int TParser::GreekCode(const std::string& name) {
-    int off = (!name.empty() && name[0] >= 'a' && name[0] <= 'z') ? 32 : 0;
+    // a name in any case is the letter; its first letter small, the small letter
+    bool small = !name.empty() && name[0] >= 'a' && name[0] <= 'z';
     std::string upper = UpperLatin(name);
-    for (const TGreek& g : kGreek)
-        if (g.Name == upper) return g.Cased ? g.Code + off : g.Code;
+    auto named = [&upper](std::string_view capital) {
+        return std::equal(capital.begin(), capital.end(), upper.begin(), upper.end(),
+                          [](char a, char b) { return a == b || a - 'a' + 'A' == b; });
+    };
+    for (const TGreekLetter& g : kGreekLetters)
+        if (named(g.Capital)) return int(g.Code + (small ? kGreekSmallOffset : 0));
+    for (const TGreekSign& g : kGreekSigns)
+        if (g.Name == upper) return g.Code;
     return 0;
 }
 

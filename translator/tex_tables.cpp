@@ -5,6 +5,7 @@
 #include "engine/expr_codes.h"
 #include "engine/expr_scripts.h"
 #include "translator/expr_rules.h"
+#include "translator/greek.h"
 #include "translator/tex_builders.h"
 #include "translator/tex_parser.h"
 
@@ -122,28 +123,10 @@ constexpr TTexCommand Delim(std::string_view name, TDelimiterKind kind, TDelimit
 
 // clang-format off
 constexpr TTexCommand kCommands[] = {
-    // Greek letters, each the character TeX names: \epsilon is the lunate ϵ, \phi the
-    // stroked ϕ, the \var… forms their own characters; the capitals TeX leaves to Latin
-    // letters are accepted by name as the formula language has them
-    Sym("alpha", 945), Sym("beta", 946), Sym("gamma", 947),
-    Sym("delta", 948), Sym("epsilon", 1013), Sym("varepsilon", 949),
-    Sym("zeta", 950), Sym("eta", 951), Sym("theta", 952),
-    Sym("vartheta", 977), Sym("iota", 953), Sym("kappa", 954),
-    Sym("varkappa", 1008), Sym("lambda", 955), Sym("mu", 956),
-    Sym("nu", 957), Sym("xi", 958), Sym("omicron", 959),
-    Sym("pi", 960), Sym("varpi", 982), Sym("rho", 961),
-    Sym("varrho", 1009), Sym("sigma", 963), Sym("varsigma", 962),
-    Sym("tau", 964), Sym("upsilon", 965), Sym("phi", 981),
-    Sym("varphi", 966), Sym("chi", 967), Sym("psi", 968),
-    Sym("omega", 969), Sym("digamma", 989), Sym("Digamma", 988),
-    Sym("Alpha", 913), Sym("Beta", 914), Sym("Gamma", 915),
-    Sym("Delta", 916), Sym("Epsilon", 917), Sym("Zeta", 918),
-    Sym("Eta", 919), Sym("Theta", 920), Sym("Iota", 921),
-    Sym("Kappa", 922), Sym("Lambda", 923), Sym("Mu", 924),
-    Sym("Nu", 925), Sym("Xi", 926), Sym("Omicron", 927),
-    Sym("Pi", 928), Sym("Rho", 929), Sym("Sigma", 931),
-    Sym("Tau", 932), Sym("Upsilon", 933), Sym("Phi", 934),
-    Sym("Chi", 935), Sym("Psi", 936), Sym("Omega", 937),
+    // the Greek variants TeX names apart; the letters themselves are kGreekRows below
+    Sym("epsilon", 1013), Sym("phi", 981), Sym("vartheta", 977), Sym("varkappa", 1008),
+    Sym("varpi", 982), Sym("varrho", 1009), Sym("varsigma", 962),
+    Sym("digamma", 989), Sym("Digamma", 988),
     Sym("varGamma", 915), Sym("varDelta", 916), Sym("varTheta", 920),
     Sym("varLambda", 923), Sym("varXi", 926), Sym("varPi", 928),
     Sym("varSigma", 931), Sym("varUpsilon", 933), Sym("varPhi", 934),
@@ -473,6 +456,19 @@ constexpr TTexCommand kCommands[] = {
 };
 // clang-format on
 
+// Greek letters, each the character TeX names: \epsilon is the lunate ϵ and \phi the stroked
+// ϕ (rows above), so the table's ε and φ are \varepsilon and \varphi; the capitals TeX leaves
+// to Latin letters are accepted by name as the formula language has them.
+constexpr auto kGreekRows = [] {
+    std::array<TTexCommand, 2 * std::size(kGreekLetters)> rows{};
+    std::size_t i = 0;
+    for (const TGreekLetter& g : kGreekLetters) {
+        rows[i++] = Sym(g.Capital, g.Code);
+        rows[i++] = Sym(g.TexSmall, g.Code + kGreekSmallOffset);
+    }
+    return rows;
+}();
+
 // Where each style's letters begin in the mathematical alphanumerics: capital A, capital
 // Alpha, digit zero; 0 where the style has none of the kind.
 struct TStyleBlock {
@@ -699,6 +695,7 @@ struct TAllRows {
     std::vector<const TTexCommand*> Sorted;
     TAllRows() {
         Rows.assign(std::begin(kCommands), std::end(kCommands));
+        Rows.insert(Rows.end(), kGreekRows.begin(), kGreekRows.end());
         for (std::span<const TTexCommand> unit :
              {TexConstructs(), TexDelimiterRows(), TexBoxRows(), KeywordRows()})
             Rows.insert(Rows.end(), unit.begin(), unit.end());

@@ -4,11 +4,14 @@
 #include "surface/codec.h"
 #include "translator/expr_builder.h"
 #include "translator/expr_parser.h"
+#include "translator/greek.h"
 #include "translator/tex_reader.h"
 #include "translator/tex_tables.h"
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace mathpic::translator {
 
@@ -25,36 +28,13 @@ struct TSpelling {
 
 // clang-format off
 constexpr TSpelling kSpellings[] = {
-    // Greek capitals
-    {0x391, "Alpha", "\\Alpha ", true},     {0x392, "Beta", "\\Beta ", true},
-    {0x393, "Gamma", "\\Gamma ", true},     {0x394, "Delta", "\\Delta ", true},
-    {0x395, "Epsilon", "\\Epsilon ", true}, {0x396, "Zeta", "\\Zeta ", true},
-    {0x397, "Eta", "\\Eta ", true},         {0x398, "Theta", "\\Theta ", true},
-    {0x399, "Iota", "\\Iota ", true},       {0x39A, "Kappa", "\\Kappa ", true},
-    {0x39B, "Lambda", "\\Lambda ", true},   {0x39C, "Mu", "\\Mu ", true},
-    {0x39D, "Nu", "\\Nu ", true},           {0x39E, "Xi", "\\Xi ", true},
-    {0x39F, "Omicron", "\\Omicron ", true}, {0x3A0, "Pi", "\\Pi ", true},
-    {0x3A1, "Rho", "\\Rho ", true},         {0x3A3, "Sigma", "\\Sigma ", true},
-    {0x3A4, "Tau", "\\Tau ", true},         {0x3A5, "Upsilon", "\\Upsilon ", true},
-    {0x3A6, "Phi", "\\Phi ", true},         {0x3A7, "Chi", "\\Chi ", true},
-    {0x3A8, "Psi", "\\Psi ", true},         {0x3A9, "Omega", "\\Omega ", true},
-    // Greek small letters; in the formula language the final sigma and the variant forms read
-    // as the letter itself, in TeX as the command that draws each
-    {0x3B1, "alpha", "\\alpha ", true},     {0x3B2, "beta", "\\beta ", true},
-    {0x3B3, "gamma", "\\gamma ", true},     {0x3B4, "delta", "\\delta ", true},
-    {0x3B5, "epsilon", "\\varepsilon ", true}, {0x3B6, "zeta", "\\zeta ", true},
-    {0x3B7, "eta", "\\eta ", true},         {0x3B8, "theta", "\\theta ", true},
-    {0x3B9, "iota", "\\iota ", true},       {0x3BA, "kappa", "\\kappa ", true},
-    {0x3BB, "lambda", "\\lambda ", true},   {0x3BC, "mu", "\\mu ", true},
-    {0x3BD, "nu", "\\nu ", true},           {0x3BE, "xi", "\\xi ", true},
-    {0x3BF, "omicron", "\\omicron ", true}, {0x3C0, "pi", "\\pi ", true},
-    {0x3C1, "rho", "\\rho ", true},         {0x3C2, "sigma", "\\varsigma ", true},
-    {0x3C3, "sigma", "\\sigma ", true},     {0x3C4, "tau", "\\tau ", true},
-    {0x3C5, "upsilon", "\\upsilon ", true}, {0x3C6, "phi", "\\varphi ", true},
-    {0x3C7, "chi", "\\chi ", true},         {0x3C8, "psi", "\\psi ", true},
-    {0x3C9, "omega", "\\omega ", true},     {0x3D1, "theta", "\\vartheta ", true},
-    {0x3D5, "phi", "\\phi ", true},         {0x3D6, "pi", "\\varpi ", true},
-    {0x3F1, "rho", "\\varrho ", true},      {0x3F0, "kappa", "\\varkappa ", true},      {0x3F5, "epsilon", "\\epsilon ", true},
+    // the Greek variants (the letters themselves are spelled from kGreekLetters): in the
+    // formula language the final sigma and the variant forms read as the letter itself, in TeX
+    // as the command that draws each
+    {0x3C2, "sigma", "\\varsigma ", true},   {0x3D1, "theta", "\\vartheta ", true},
+    {0x3D5, "phi", "\\phi ", true},          {0x3D6, "pi", "\\varpi ", true},
+    {0x3F1, "rho", "\\varrho ", true},       {0x3F0, "kappa", "\\varkappa ", true},
+    {0x3F5, "epsilon", "\\epsilon ", true},
     {0xB5, "mu", "\\mu ", true}, // the micro sign
     // symbols
     {0x221E, "inf", "\\infty ", true},      {0x2207, "nabla", "\\nabla ", true},
@@ -110,7 +90,27 @@ constexpr TSpelling kSpellings[] = {
 };
 // clang-format on
 
+// The Greek letters' spellings, capital and small, made once from the alphabet.
+struct TGreekSpellings {
+    std::vector<std::string> Tex;
+    std::vector<TSpelling> Rows;
+    TGreekSpellings() {
+        for (const TGreekLetter& g : kGreekLetters) {
+            Tex.push_back("\\" + std::string(g.Capital) + " ");
+            Tex.push_back("\\" + std::string(g.TexSmall) + " ");
+        }
+        for (std::size_t i = 0; i < std::size(kGreekLetters); ++i) {
+            const TGreekLetter& g = kGreekLetters[i];
+            Rows.push_back({g.Code, g.Capital, Tex[2 * i], true});
+            Rows.push_back({g.Code + kGreekSmallOffset, g.Small, Tex[2 * i + 1], true});
+        }
+    }
+};
+
 const TSpelling* FindSpelling(char32_t c) {
+    static const TGreekSpellings greek;
+    for (const TSpelling& s : greek.Rows)
+        if (s.Code == c) return &s;
     for (const TSpelling& s : kSpellings)
         if (s.Code == c) return &s;
     return nullptr;
