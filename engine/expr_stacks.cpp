@@ -456,6 +456,14 @@ void TExprTable::Paint(int x, int y) {
                            ? FWidth
                            : FShift + FLefts[std::size_t(last)] + FWidths[std::size_t(last)] - from;
             }
+            if (FLayout.Stretch)
+                if (auto* arrow = dynamic_cast<TExprCdArrow*>(m)) {
+                    long long top = y + FTops[ri];
+                    if (arrow->Upright())
+                        arrow->Reach(top, top + FUps[ri] + FDowns[ri]);
+                    else
+                        arrow->Reach(x + from, x + from + room);
+                }
             long long free = room - m->Width();
             long long left = x + from +
                              (align == saCentre  ? free / 2
@@ -529,6 +537,149 @@ void TExprTable::PaintRules(int x, int y) {
                              Saturate(x + BandRight(to)), Saturate(at + WY()));
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExprCdArrow
+
+namespace {
+
+// In strokes: an arrow's least length across (amscd's \minCDarrowwidth, 2.5pc) and upright, the
+// room at its ends, the room between a label and the arrow; the head's length and half width.
+constexpr int kCdLength = 50;
+constexpr int kCdUprightLength = 48;
+constexpr int kCdPad = 8;
+constexpr int kCdLabelGap = 2;
+constexpr int kCdHead = 3;
+constexpr int kCdHeadHalf = 2;
+
+} // namespace
+
+TExprCdArrow::TExprCdArrow(PExpr labels, TCdArrow kind)
+    : TExprParent(std::move(labels)), FKind(kind) {}
+
+bool TExprCdArrow::Upright() const {
+    return FKind == TCdArrow::Down || FKind == TCdArrow::Up || FKind == TCdArrow::Parallel;
+}
+
+int TExprCdArrow::Band() {
+    return 2 * kCdHeadHalf * (Upright() ? WX() : WY()) + 1;
+}
+
+int TExprCdArrow::Above() {
+    TExprClass* first = Son();
+    return first && first->Height() > 0 ? first->Height() + kCdLabelGap * WY() : 0;
+}
+
+int TExprCdArrow::Below() {
+    TExprClass* second = Son() ? Son()->Next() : nullptr;
+    return second && second->Height() > 0 ? second->Height() + kCdLabelGap * WY() : 0;
+}
+
+int TExprCdArrow::Side() {
+    int side = 0;
+    for (TExprClass* m = Son(); m; m = m->Next())
+        if (m->Width() > 0) side = std::max(side, m->Width() + kCdLabelGap * WX());
+    return side;
+}
+
+int TExprCdArrow::CalcWidth() {
+    if (FKind == TCdArrow::None) return 0;
+    if (Upright()) return Saturate(2LL * Side() + Band());
+    long long labels = 0;
+    for (TExprClass* m = Son(); m; m = m->Next())
+        labels = std::max<long long>(labels, m->Width());
+    long long shaft = std::max<long long>(kCdLength * WX(), labels + 2LL * kCdHead * WX());
+
+    return Saturate(shaft + 2LL * kCdPad * WX());
+}
+
+int TExprCdArrow::CalcHeight() {
+    if (FKind == TCdArrow::None) return 0;
+    if (!Upright()) return Saturate((long long)Above() + Band() + Below());
+    long long h = (long long)kCdUprightLength * WY();
+    for (TExprClass* m = Son(); m; m = m->Next())
+        h = std::max<long long>(h, m->Height());
+    return Saturate(h);
+}
+
+// Across, the axis is the shaft's middle row; upright, the node's middle.
+int TExprCdArrow::CalcMidLine(bool lowerSide) {
+    if (Upright()) return TExprParent::CalcMidLine(lowerSide);
+    int up = Above() + Band() / 2;
+    return lowerSide ? Saturate((long long)up - (Height() - 1)) : up;
+}
+
+// A shaft from one end to the other at the row (or column) across, with its head.
+void TExprCdArrow::PaintShaft(long long from, long long to, int across) {
+    TCanvas& c = *Canvas();
+    bool upright = Upright();
+    int along = upright ? WY() : WX(), thick = upright ? WX() : WY();
+    int head = kCdHead * along, half = kCdHeadHalf * thick;
+    // a rectangle and a polygon given along the shaft and across it
+    auto rect = [&](long long a0, long long a1, long long b0, long long b1) {
+        if (upright)
+            c.Rectangle(Saturate(b0), Saturate(a0), Saturate(b1), Saturate(a1));
+        else
+            c.Rectangle(Saturate(a0), Saturate(b0), Saturate(a1), Saturate(b1));
+    };
+    auto tip = [&](long long base, long long point) {
+        std::vector<surface::TPoint> pts = {{Saturate(base), across - half},
+                                            {Saturate(point), across},
+                                            {Saturate(base), across + half}};
+        if (upright)
+            for (surface::TPoint& p : pts)
+                std::swap(p.X, p.Y);
+        c.Polygon(pts);
+    };
+    switch (FKind) {
+    case TCdArrow::None:
+        return;
+    case TCdArrow::Equals:
+    case TCdArrow::Parallel:
+        rect(from, to, across - thick - thick / 2, across - thick / 2);
+        rect(from, to, across + thick - thick / 2 + 1, across + 2 * thick - thick / 2 + 1);
+        return;
+    case TCdArrow::Right:
+    case TCdArrow::Down:
+        rect(from, std::max(from, to - head), across - thick / 2, across - thick / 2 + thick);
+        tip(to - head, to - 1);
+        return;
+    case TCdArrow::Left:
+    case TCdArrow::Up:
+        rect(std::min(to, from + head), to, across - thick / 2, across - thick / 2 + thick);
+        tip(from + head, from);
+        return;
+    }
+}
+
+void TExprCdArrow::Paint(int x, int y) {
+    TExprClass* first = Son();
+    TExprClass* second = first ? first->Next() : nullptr;
+    int w = Width(), h = Height();
+    bool reach = FTo > FFrom;
+    SetPenAndBrush();
+    if (Upright()) {
+        int side = Side(), centre = x + side + Band() / 2;
+        long long from = reach ? FFrom + kCdPad * WY() : y,
+                  to = reach ? FTo - kCdPad * WY() : y + h;
+        PaintShaft(from, std::max(from, to), centre);
+        int middle = Saturate((from + to) / 2);
+        if (first)
+            first->Draw(centre - Band() / 2 - kCdLabelGap * WX() - 1, middle, alRightBottom,
+                        alCentre);
+        if (second)
+            second->Draw(centre + Band() / 2 + 1 + kCdLabelGap * WX(), middle, alLeftTop, alCentre);
+        return;
+    }
+    long long from = (reach ? FFrom : x) + kCdPad * WX();
+    long long to = (reach ? FTo : x + w) - kCdPad * WX();
+    int shaft = y + Above() + Band() / 2;
+    PaintShaft(from, std::max(from, to), shaft);
+    int centre = Saturate((from + to) / 2);
+    if (first && first->Height() > 0) first->Draw(centre, y, alCentre, alLeftTop);
+    if (second && second->Height() > 0)
+        second->Draw(centre, y + Above() + Band() + kCdLabelGap * WY(), alCentre, alLeftTop);
 }
 
 } // namespace mathpic::engine

@@ -129,6 +129,8 @@ class TExprTable : public TExprParent {
         std::vector<int> RowRoom;
         std::vector<TSpan> Spans;
         std::vector<TPartRule> PartRules;
+        // The arrows of a diagram (TExprCdArrow) reach across their column or their row.
+        bool Stretch = false;
     };
 
     // rowCount is cut to the rows the cells fill; a row the cells leave short is short.
@@ -175,6 +177,41 @@ class TExprTable : public TExprParent {
     long long FGridWidth = 0; // the columns and their room
     long long FShift = 0;     // the columns stand this far right: a whole-width line is wider
     long double FTexEm = 0;   // the em in pixels in the TeX look, else 0
+};
+
+// The arrows of a commutative diagram: @>>> @<<< @VVV @AAA @= @| and the empty @.
+enum class TCdArrow : std::uint8_t { Right, Left, Down, Up, Equals, Parallel, None };
+
+// An arrow of a commutative diagram with its two labels in the Son chain (either may draw
+// nothing): across, the first above it and the second below; upright, the first at its left
+// and the second at its right, the arrow in the middle of the node. A table of Stretch
+// layout makes it reach across the column or the row it stands in.
+class TExprCdArrow : public TExprParent {
+  public:
+    TExprCdArrow(PExpr labels, TCdArrow kind);
+    const char* ClassName() const override { return "TExprCdArrow"; }
+    TCdArrow Kind() const { return FKind; }
+    bool Upright() const;
+    // The extent to reach, in the canvas' pixels: left to right across, top to bottom
+    // upright; an empty one keeps the node's own.
+    void Reach(long long from, long long to) { FFrom = from, FTo = to; }
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+
+  private:
+    // The rows of the labels above and below the shaft's band (across), the room beside it
+    // (upright), and the band's thickness.
+    int Above();
+    int Below();
+    int Side();
+    int Band();
+    void PaintShaft(long long from, long long to, int across);
+
+    TCdArrow FKind;
+    long long FFrom = 0, FTo = 0;
 };
 
 } // namespace mathpic::engine

@@ -450,3 +450,41 @@ TEST(ExprTable, SpansPartRulesAndRowRoom) {
     EXPECT_EQ(l.Painted()[0], At(0, 0, 0));
     EXPECT_EQ(l.Painted()[2], At(2, 3 + 12, 8));
 }
+
+// ---------------------------------------------------------------------------------------------
+// TExprCdArrow
+
+// An arrow across has its first label above and its second below, centred on the shaft, and
+// reaches across the column of a stretching table; an upright one has its labels at its sides.
+TEST(ExprCdArrow, LabelsStandByTheShaftWhichReachesAcrossItsColumn) {
+    TExprCdArrow across(Cells({{6, 4, 1}, {8, 4, 1}}), TCdArrow::Right);
+    TRig a(across, 1, 1);
+    // the least length, 50, and 8 at each end; labels 4 high, 2 from the band of 5
+    EXPECT_EQ(across.Width(), 66);
+    EXPECT_EQ(across.Height(), 17);
+    EXPECT_EQ(across.MidLineUp(), 8);
+    across.Reach(0, 100);
+    across.Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(a.Painted(), (std::vector<std::string>{At(0, 47, 0), At(1, 46, 13)}));
+    EXPECT_EQ(Rectangles(a.Recorder), std::vector<std::string>{"Rectangle 8 8 89 9"});
+
+    TExprCdArrow upright(Cells({{6, 4, 1}, {0, 0, 0}}), TCdArrow::Up);
+    TRig u(upright, 1, 1);
+    // the label's 6 and a gap of 2 on both sides of a band of 5
+    EXPECT_EQ(upright.Width(), 21);
+    EXPECT_EQ(upright.Height(), 48);
+    upright.Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(u.Painted().front(), At(0, 0, 23));
+    EXPECT_EQ(Rectangles(u.Recorder), std::vector<std::string>{"Rectangle 10 3 11 48"});
+
+    // in a diagram the arrow is as long as the widest cell of its column
+    TExprTable::TLayout layout;
+    layout.Columns = {Column(saCentre, 0)};
+    layout.Stretch = true;
+    PExpr cells = std::make_unique<TExprCdArrow>(PExpr(), TCdArrow::Left);
+    cells->SetNext(Cells({{120, 4, 1}}));
+    TExprTable table(std::move(cells), 2, layout);
+    TRig t(table, 1, 1);
+    table.Draw(0, 0, alLeftTop, alLeftTop);
+    EXPECT_EQ(Rectangles(t.Recorder), std::vector<std::string>{"Rectangle 11 2 112 3"});
+}
