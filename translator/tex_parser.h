@@ -21,6 +21,12 @@ enum class TListEnd : std::uint8_t {
     Cell,    // a cell of an environment: "&", "\\" or \end
     Bracket, // an optional argument: "]" as well
     Dollar,  // math inside a text argument: "$" as well
+    Diagram, // an object of a commutative diagram: "@" as well
+    // a label of a diagram's arrow: ">", "<", "V" or "A" as well
+    LabelRight,
+    LabelLeft,
+    LabelDown,
+    LabelUp,
 };
 
 // The builders of the table's kinds (tex_commands.cpp), which its rows name; each reads the

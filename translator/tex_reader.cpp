@@ -46,8 +46,28 @@ bool TTexReader::EndsList(const TTexToken& t, TListEnd end) {
     if (t.IsEnd() || t.Is('}') || t.Is('&') || t.IsRowBreak()) return true;
     if (t.IsCommand(TTexKind::End) || t.IsCommand(TTexKind::Right) || t.IsCommand(TTexKind::Middle))
         return true;
-    if (end == TListEnd::Dollar && t.Is('$')) return true;
-    return end == TListEnd::Bracket && t.Is(']');
+    switch (end) {
+    case TListEnd::Dollar:
+        return t.Is('$');
+    case TListEnd::Bracket:
+        return t.Is(']');
+    case TListEnd::Diagram:
+        return t.Is('@');
+    case TListEnd::LabelRight:
+        return t.Is('>');
+    case TListEnd::LabelLeft:
+        return t.Is('<');
+    case TListEnd::LabelDown:
+        return t.Is('V');
+    case TListEnd::LabelUp:
+        return t.Is('A');
+    case TListEnd::Text:
+    case TListEnd::Group:
+    case TListEnd::Right:
+    case TListEnd::Cell:
+        return false;
+    }
+    return false;
 }
 
 TChain TTexReader::ReadList(TListEnd end) {

@@ -166,6 +166,9 @@ const TRowsCase kRows[] = {
     {"ShortIntertext",
      R"(\begin{gather*} a \\ \shortintertext{or} b \end{gather*})",
      {"a", "or", "b"}},
+    {"Diagram", R"(\begin{CD} A @>f>> B \\ @VgVV @AAhA \\ C @<<< D \end{CD})", {"AfB", "gh", "CD"}},
+    {"DiagramEmptyArrows", R"(\begin{CD} A @= B @. C \\ @| @. \\ D \end{CD})", {"ABC", "D"}},
+    {"DiagramTrailingRowBreak", R"(\begin{CD} A @>>> B \\ \end{CD})", {"AB"}},
     {"RowRoomEverywhere", R"(a \\[1em] b \\[-2pt] c)", {"a", "b", "c"}},
     // the whole formula: rows centred, each tag at the right of its row
     {"TopRows", R"(a+b \\ c)", {"a+b", "c"}},
@@ -349,8 +352,13 @@ const TEnvError kEnvErrors[] = {
      R"(Команда \hline здесь недопустима в позиции 20)"},
     {"SubstackUnclosed", R"(\substack{a \\ b)", R"(Ожидается "}" в позиции 17)"},
     {"SubstackColumns", R"(\substack{a & b})", R"(Слишком много столбцов в позиции 13)"},
-    {"CommutativeDiagram", R"(\begin{CD} A @>>> B \end{CD})",
-     R"(Неподдерживаемое окружение CD в позиции 1)"},
+    {"DiagramArrowUnknown", R"(\begin{CD} A @x B \end{CD})", R"(Недопустимый символ в позиции 15)"},
+    {"DiagramLabelUnclosed", R"(\begin{CD} A @>a>b \end{CD})",
+     R"(Ожидается аргумент в позиции 20)"},
+    {"DiagramAmpersand", R"(\begin{CD} A & B \end{CD})", R"(Недопустимый символ в позиции 14)"},
+    {"DiagramUnclosed", R"(\begin{CD} A @>>> B)", R"(Ожидается "\end{CD}" в позиции 20)"},
+    {"DiagramObjectBeforeUprightArrow", R"(\begin{CD} A @VVV \end{CD})",
+     R"(Недопустимый символ в позиции 12)"},
 };
 INSTANTIATE_TEST_SUITE_P(Environments, TexEnvironmentRefuses, ::testing::ValuesIn(kEnvErrors),
                          EnvErrorName);
