@@ -762,7 +762,7 @@ void ReadTable(TTexReader& r, const TTexToken& begin, const TTexEnvironment& env
 // An arrow's label up to the character that closes it (taken), in script style.
 TChain ReadArrowLabel(TTexReader& r, TListEnd end, char close) {
     TNestingGuard guard = r.Nested();
-    TChain label = r.ReadListIn(end, TTexStyle::Script);
+    TChain label = r.ReadListIn(end, TTexStyle::Script, TTexReader::TCramping::Uncramped);
     TTexToken t = r.Lexer().Peek();
     if (!t.Is(close)) r.Fail(TErrorCode::ExpectArgument, t.Start);
     r.Lexer().Take(t);
@@ -814,7 +814,8 @@ void ReadDiagram(TTexReader& r, const TTexToken& begin, const TTexEnvironment&, 
         bool upright = false, written = false;
         int firstAt = lexer.Peek().Start;
         for (;;) {
-            objects.push_back(r.ReadListIn(TListEnd::Diagram, TTexStyle::Text));
+            objects.push_back(
+                r.ReadListIn(TListEnd::Diagram, TTexStyle::Text, TTexReader::TCramping::Uncramped));
             written = written || objects.back().Head;
             TTexToken t = lexer.Peek();
             if (!t.Is('@')) break;
