@@ -66,8 +66,57 @@ int TExprExtSymbol::TexDotGap() {
     return Round(Surface().Em() * 3 / 18);
 }
 
+namespace {
+
+// LaTeX's \vdots raises three periods by 0, 4 and 8 pt of a 10 pt em, one above the other;
+// \ddots by 7, 4 and 1 pt with 1 mu at its ends and 2 mu between them, mathdots' \iddots by 1,
+// 4 and 7 pt. Their boxes reach 6 pt (\vdots) or 7 pt above the highest dot, which makes the
+// rows of a matrix with them taller.
+struct TRaisedDotsRow {
+    char32_t Symbol;
+    bool Column;
+    double Rise[3]; // em
+    double Room;    // em
+};
+constexpr TRaisedDotsRow kRaisedDots[] = {
+    {0x22EE, true, {0.0, 0.4, 0.8}, 0.6},
+    {0x22F1, false, {0.7, 0.4, 0.1}, 0.7},
+    {0x22F0, false, {0.1, 0.4, 0.7}, 0.7},
+};
+
+} // namespace
+
+// Columns from the node's left, rises above its baseline.
+struct TExprExtSymbol::TTexRaisedDots {
+    quint32 Glyph = 0;
+    std::array<int, 3> X{}, Rise{};
+    int Width = 0, Ascent = 0, Depth = 0;
+};
+
+bool TExprExtSymbol::TexRaisedDots(TTexRaisedDots& d) {
+    const TRaisedDotsRow* row = nullptr;
+    for (const TRaisedDotsRow& r : kRaisedDots)
+        if (r.Symbol == FSymbol) row = &r;
+    if (!row || !TexLook()) return false;
+    TCanvas& c = Surface();
+    d.Glyph = c.GlyphIndex(U'.');
+    if (d.Glyph == 0 || !c.MathTable()) return false;
+    const surface::TGlyphMetrics m = c.GlyphIndexMetrics(d.Glyph);
+    const double em = c.Em(), mu = em / 18;
+    d.Ascent = TexAxis();
+    for (std::size_t i = 0; i < 3; ++i) {
+        d.X[i] = row->Column ? 0 : Round(mu + double(i) * (m.CellIncX + 2 * mu));
+        d.Rise[i] = Round(row->Rise[i] * em);
+        d.Ascent = std::max(d.Ascent, d.Rise[i] + m.OriginY + Round(row->Room * em));
+        d.Depth = std::max(d.Depth, m.BlackBoxY - m.OriginY - d.Rise[i]);
+    }
+    d.Width = row->Column ? m.CellIncX : Round(3 * m.CellIncX + 6 * mu);
+    return true;
+}
+
 // In the TeX look a letter is its advance and its italic correction, as TeX sets a character.
 int TExprExtSymbol::CalcWidth() {
+    if (TTexRaisedDots d; TexRaisedDots(d)) return d.Width;
     TCanvas& c = Surface();
     if (char32_t dot = TexDot()) return 3 * c.TextExtentW(dot).cx + 2 * TexDotGap();
     char32_t drawn = Drawn();
@@ -92,6 +141,7 @@ TTexTextBox TExprExtSymbol::TexBox() {
 }
 
 int TExprExtSymbol::CalcHeight() {
+    if (TTexRaisedDots d; TexRaisedDots(d)) return d.Ascent + d.Depth;
     if (TexLook()) {
         TTexTextBox box = TexBox();
         return box.Ascent + box.Depth;
@@ -100,6 +150,10 @@ int TExprExtSymbol::CalcHeight() {
 }
 
 int TExprExtSymbol::CalcMidLine(bool lowerSide) {
+    if (TTexRaisedDots d; TexRaisedDots(d)) {
+        const int up = d.Ascent - TexAxis();
+        return lowerSide ? up + 1 - (d.Ascent + d.Depth) : up;
+    }
     if (!TexLook()) return TExprClass::CalcMidLine(lowerSide);
     TTexTextBox box = TexBox();
     int up = box.Ascent - TexAxis();
@@ -107,6 +161,12 @@ int TExprExtSymbol::CalcMidLine(bool lowerSide) {
 }
 
 void TExprExtSymbol::Paint(int x, int y) {
+    if (TTexRaisedDots d; TexRaisedDots(d)) {
+        TCanvas& c = Surface();
+        for (std::size_t i = 0; i < 3; ++i)
+            c.GlyphOut(x + d.X[i], y + d.Ascent - d.Rise[i], d.Glyph);
+        return;
+    }
     if (TexLook()) y += TexBox().CellTop;
     if (char32_t dot = TexDot()) {
         const int step = Surface().TextExtentW(dot).cx + TexDotGap();

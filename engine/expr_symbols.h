@@ -34,6 +34,11 @@ class TExprExtSymbol : public TExprClass {
     int TexDotGap();
 
   private:
+    // The TeX look's vertical and diagonal dots, three of the face's periods raised as LaTeX
+    // raises them; false for any other symbol.
+    struct TTexRaisedDots;
+    bool TexRaisedDots(TTexRaisedDots& d);
+
     TTexTextBox FTexBox; // kept while tcOwn10 is clear
 
   protected:

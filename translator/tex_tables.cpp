@@ -136,7 +136,7 @@ constexpr TTexCommand kCommands[] = {
     Sym("ell", 8467), Sym("ldots", syEllipsis), Dots("dots"), Sym("hdots", syEllipsis),
     Sym("dotso", syEllipsis), Sym("dotsc", syEllipsis),
     Sym("cdots", 8943), Sym("dotsb", 8943), Sym("dotsm", 8943),
-    Sym("dotsi", 8943), Sym("vdots", 8942), Sym("ddots", 8945),
+    Sym("dotsi", 8943), Sym("vdots", 8942), Sym("ddots", 8945), Sym("iddots", 0x22F0),
     Sym("forall", 8704), Sym("exists", 8707), Sym("emptyset", 8709),
     Sym("varnothing", 8709), Sym("aleph", 8501), Sym("Re", 8476),
     Sym("Im", 8465), Sym("wp", 8472), Sym("triangle", 9651),

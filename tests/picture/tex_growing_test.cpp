@@ -840,3 +840,41 @@ TEST(TexLetters, HbarIsTheFacesPlanckConstant) {
         }
     EXPECT_EQ(found, 1);
 }
+
+// \vdots, \ddots and \iddots are three of the face's periods raised as LaTeX raises them (0, 4
+// and 8 pt of a 10 pt em; 7, 4 and 1; 1, 4 and 7), the diagonal ones 1 mu from their ends and
+// 2 mu apart; their boxes reach 6 pt (7 pt) above the highest dot.
+TEST(TexDots, VerticalAndDiagonalDotsAreRaisedPeriods) {
+    TFace face;
+    ASSERT_NE(face.Table, nullptr);
+    const quint32 period = face.Canvas.GlyphIndex(U'.');
+    const mathpic::surface::TGlyphMetrics m = face.Canvas.GlyphIndexMetrics(period);
+    const int axis =
+        int(std::lround(face.Table->Constant(TMathConstant::AxisHeight) * face.Canvas.MathScale()));
+    const double em = face.Canvas.Em(), mu = em / 18;
+    struct TCase {
+        const char* Formula;
+        std::array<double, 3> Rise; // em
+        double Room;                // em
+        bool Column;
+    };
+    const TCase cases[] = {
+        {R"(\vdots)", {0.0, 0.4, 0.8}, 0.6, true},
+        {R"(\ddots)", {0.7, 0.4, 0.1}, 0.7, false},
+        {R"(\iddots)", {0.1, 0.4, 0.7}, 0.7, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        TTexDrawing d = DrawTex(c.Formula);
+        ASSERT_EQ(d.Glyphs.size(), 3u);
+        const int baseline = d.AxisRow + axis;
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(d.Glyphs[i].Glyph, period);
+            EXPECT_NEAR(baseline - d.Glyphs[i].Y, c.Rise[i] * em, 1.0);
+            const double step = c.Column ? 0 : m.CellIncX + 2 * mu;
+            EXPECT_NEAR(d.Glyphs[i].X - d.Glyphs[0].X, double(i) * step, 1.0);
+        }
+        const double top = *std::max_element(c.Rise.begin(), c.Rise.end()) * em + m.OriginY;
+        EXPECT_NEAR(baseline - 10, top + c.Room * em, 1.5);
+    }
+}
