@@ -138,7 +138,7 @@ TChain TTexReader::Infix(TMathList& numerator, const TTexToken& t, TListEnd end)
     const TTexCommand& infix = *t.Row;
     FLexer.Take(t);
     TTexStyle s = FractionStyleOf(FStyle);
-    TChain n = InStyle(numerator.Build(FStyle), s, TCramping::AsParent);
+    TChain n = InStyle(numerator.Build(s), s, TCramping::AsParent); // spaced in its own style
     TChain d = ReadListIn(end, s, TCramping::AsParent);
     if (FLexer.Peek().IsCommand(TTexKind::Infix))
         Fail(TErrorCode::InvalidChar, FLexer.Peek().Start); // TeX's ambiguous fraction

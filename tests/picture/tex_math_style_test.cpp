@@ -229,3 +229,23 @@ TEST(TexMathStyle, ContinuedFractionOptionMustClose) {
 }
 
 } // namespace
+
+namespace {
+
+std::string TexTree(const char* tex) {
+    return mathpic::engine::Dump(mathpic::translator::BuildUtf8(tex, TInputLanguage::Tex).get());
+}
+
+// An infix fraction's numerator is spaced in its own style, as its denominator is: no medium
+// space around a binary sign in a script-style part.
+TEST(TexMathStyle, InfixNumeratorSpacedInItsStyle) {
+    // the sign with its room in a text-style part, the character alone in a script-style one
+    EXPECT_NE(TexTree(R"({a+b\over c})").find("TExprSign 43"), std::string::npos);
+    for (const char* tex : {R"(\textstyle{a+b\over c})", R"(\textstyle{c\over a+b})"}) {
+        SCOPED_TRACE(tex);
+        EXPECT_EQ(TexTree(tex).find("TExprSign"), std::string::npos);
+        EXPECT_NE(TexTree(tex).find("TExprExtSymbol 43"), std::string::npos);
+    }
+}
+
+} // namespace
