@@ -1,6 +1,7 @@
 #include "expr_boxes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace mathpic::engine {
@@ -26,9 +27,26 @@ void ContentExtent(TExprClass* n, long long& up, long long& down) {
 
 } // namespace
 
+namespace {
+
+// A length of the reader's units in pixels: strokes in the classic look, mu (an eighteenth of
+// the em) in the TeX look, as the reader measures lengths.
+long long UnitPixels(TExprClass& node, long long units, bool vertical) {
+    units = std::clamp(units, -100000LL, 100000LL);
+    if (node.TexLook() && node.Canvas()) {
+        TCanvas* c = node.Canvas();
+        c->Font.Assign(node.Font());
+        return std::llround(units * c->Em() / 18);
+    }
+    return units * (vertical ? node.WY() : node.WX());
+}
+
+} // namespace
+
 int BaselineBelowAxis(TExprClass& node) {
     TCanvas* c = node.Canvas();
     if (!c) return 0;
+    if (node.TexLook()) return node.TexAxis();
     c->Font.Assign(node.Font());
     surface::TTextMetrics tm = c->GetTextMetrics();
     return std::max(0, tm.Ascent - tm.Height / 2);
@@ -100,7 +118,7 @@ TExprRaised::TExprRaised(PExpr content, int rise)
     : TExprParent(std::move(content)), FRise(std::clamp(rise, -100000, 100000)) {}
 
 int TExprRaised::RisePixels() {
-    return Saturate((long long)FRise * WY());
+    return Saturate(UnitPixels(*this, FRise, true));
 }
 
 void TExprRaised::Extent(long long& up, long long& down) {
@@ -173,12 +191,13 @@ TExprRule::TExprRule(int width, int height, int rise)
       FRise(std::clamp(rise, -100000, 100000)) {}
 
 void TExprRule::Rows(long long& top, long long& bottom) {
-    bottom = BaselineBelowAxis(*this) + 1 - (long long)FRise * WY();
-    top = bottom - (long long)FHeight * WY();
+    // the baseline row is the rule's last in the classic look, the edge below it in the TeX look
+    bottom = BaselineBelowAxis(*this) + (TexLook() ? 0 : 1) - UnitPixels(*this, FRise, true);
+    top = bottom - UnitPixels(*this, FHeight, true);
 }
 
 int TExprRule::CalcWidth() {
-    return Saturate((long long)FWidth * WX());
+    return Saturate(UnitPixels(*this, FWidth, false));
 }
 
 int TExprRule::CalcHeight() {

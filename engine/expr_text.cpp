@@ -599,6 +599,42 @@ bool TExprFuncName::ArgAlwaysBracketed() {
     return false;
 }
 
+bool TExprFuncName::TexWords() const {
+    return TexLook() && Content().find(' ') != std::string::npos;
+}
+
+int TExprFuncName::ThinSpace() {
+    return Round(Surface().Em() * 3 / 18);
+}
+
+int TExprFuncName::CalcWidth() {
+    if (!TexWords()) return TExprSimple::CalcWidth();
+    long long w = 0;
+    std::string_view rest = Content();
+    for (std::size_t blank; (blank = rest.find(' ')) != std::string_view::npos;) {
+        w += Surface().TextWidth(rest.substr(0, blank)) + ThinSpace();
+        rest.remove_prefix(blank + 1);
+    }
+    return int(std::min<long long>(w + Surface().TextWidth(rest), INT_MAX));
+}
+
+void TExprFuncName::Paint(int x, int y) {
+    if (!TexWords()) {
+        TExprSimple::Paint(x, y);
+        return;
+    }
+    y += TexBox().CellTop;
+    std::string_view rest = Content();
+    for (;;) {
+        std::size_t blank = rest.find(' ');
+        std::string_view word = rest.substr(0, blank);
+        Surface().TextOut(x, y, word);
+        if (blank == std::string_view::npos) return;
+        x += Surface().TextWidth(word) + ThinSpace();
+        rest.remove_prefix(blank + 1);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // TExprNumber
 

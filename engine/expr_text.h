@@ -81,13 +81,20 @@ class TExprVar : public TExprSimple {
 // for any other.
 char32_t MathItalic(char32_t ch);
 
-// Upright multi-letter function name; its argument is bracketed only when needed.
+// Upright multi-letter function name; its argument is bracketed only when needed. In the TeX
+// look a blank between its words is a thin space, as LaTeX writes lim\,sup.
 class TExprFuncName : public TExprSimple {
   public:
     using TExprSimple::TExprSimple;
     const char* ClassName() const override { return "TExprFuncName"; }
 
     bool ArgAlwaysBracketed() override;
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+
+  private:
+    bool TexWords() const;
+    int ThinSpace();
 };
 
 class TExprNumber : public TExprClass {

@@ -1,6 +1,7 @@
 // The TeX look's fractions and scripts: parts placed by the MATH table's shifts and gaps (Latin
 // Modern Math at 100 pixels per em, so a value of the table is a tenth of it in pixels),
 // pinned with leaves of fixed boxes on the recording surface.
+#include "engine/expr_boxes.h"
 #include "engine/expr_fractions.h"
 #include "engine/expr_scripts.h"
 #include "engine/expr_symbols.h"
@@ -275,6 +276,40 @@ TEST(TexSymbols, EllipsesAreThreeDotsAThinSpaceApart) {
         // the width is two steps and the last dot's advance
         EXPECT_EQ(3 * step - dots.Width(), c.Gap);
     }
+}
+
+// A function name of two words (\limsup) has a thin space between them, 3 mu (17 of 100
+// pixels), not the face's blank.
+TEST(TexSymbols, FunctionNameWordsAThinSpaceApart) {
+    TTexBoard board;
+    TExprFuncName name("lim sup");
+    board.Draw(name, TMathStyle::Display);
+    std::vector<std::pair<int, std::string>> words;
+    for (const std::string& line : board.Recorder.Lines) {
+        int x, y;
+        char text[16];
+        if (std::sscanf(line.c_str(), "TextOut %d %d h=%*d %*s \"%15[^\"]\"", &x, &y, text) == 3)
+            words.emplace_back(x, text);
+    }
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0].second, "lim");
+    EXPECT_EQ(words[1].second, "sup");
+    board.Canvas.Font.Assign(name.Font());
+    const int lim = board.Canvas.TextWidth("lim");
+    EXPECT_EQ(words[1].first - words[0].first, lim + 17);
+    EXPECT_EQ(name.Width(), lim + 17 + board.Canvas.TextWidth("sup"));
+}
+
+// The reader's lengths are mu in the TeX look, eighteen to the em (100 pixels): \rule[0.5em]
+// {0.5em}{3em} is 50 by 300 pixels, its bottom 50 above the baseline.
+TEST(TexBoxes, RuleMeasuredInMu) {
+    TTexBoard board;
+    TExprRule rule(9, 54, 9);
+    auto at = board.Draw(rule, TMathStyle::Display);
+    ASSERT_EQ(at.count("bar"), 1u);
+    EXPECT_EQ(rule.Width(), 50);
+    EXPECT_EQ(at["bar"].second - at["bar"].first, 300);
+    EXPECT_EQ(at["bar"].second, rule.TexBaseline() - 50);
 }
 
 } // namespace
