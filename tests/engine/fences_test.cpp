@@ -1,6 +1,7 @@
 // Delimiters that grow with what they part: the pieces on one axis, every fence of their common
 // height, and each shape drawn inside its own box.
 #include "engine/expr_fences.h"
+#include "support/cells.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -12,46 +13,12 @@
 
 using namespace mathpic::engine;
 using mathpic::surface::TCanvas;
+using testing_support::Chain;
 using testing_support::MakeFont;
+using testing_support::TCell;
+using testing_support::TRig;
 
 namespace {
-
-// A piece with fixed metrics that records where it is painted as "Cell <name> x y".
-class TCell : public TExprClass {
-  public:
-    TCell(std::string name, int w, int h, int mid) : Name(std::move(name)), W(w), H(h), Mid(mid) {}
-    std::string Name;
-    int W, H, Mid;
-
-    int CalcWidth() override { return W; }
-    int CalcHeight() override { return H; }
-    int CalcMidLine(bool lowerSide) override { return lowerSide ? Mid - (H - 1) : Mid; }
-    void Paint(int x, int y) override {
-        Canvas()->Recorder()->Note("Cell " + Name + " " + std::to_string(x) + " " +
-                                   std::to_string(y));
-    }
-};
-
-PExpr Pieces(std::vector<std::unique_ptr<TCell>> cells) {
-    PExpr head;
-    for (auto& c : cells) {
-        if (!head)
-            head = std::move(c);
-        else
-            head->Last()->SetNext(std::move(c));
-    }
-    return head;
-}
-
-struct TRig {
-    TRig(TExprClass& root, int wx, int wy) {
-        Canvas.SetRecorder(&Recorder);
-        root.SetCanvas(&Canvas);
-        root.InheritFont(MakeFont("DejaVu Sans", -20), wx, wy, 1.0L, 1.0L);
-    }
-    TCanvas Canvas;
-    mathpic::surface::TRecorder Recorder;
-};
 
 TFence Fence(std::uint8_t kind, bool closing = false) {
     TFence f;
@@ -68,18 +35,15 @@ TEST(ExprFenced, PiecesShareAnAxisAndFencesTheirHeight) {
     std::vector<std::unique_ptr<TCell>> cells;
     cells.push_back(std::make_unique<TCell>("a", 10, 6, 1)); // 2 rows up, 4 down
     cells.push_back(std::make_unique<TCell>("b", 7, 8, 5));  // 6 up, 2 down
-    TExprFenced node(Pieces(std::move(cells)),
-                     {Fence(fkAngle), Fence(fkBar), Fence(fkAngle, true)});
-    TRig rig(node, 1, 1);
+    TExprFenced node(Chain(std::move(cells)), {Fence(fkAngle), Fence(fkBar), Fence(fkAngle, true)});
+    TRig rig(node, 1, 1, "DejaVu Sans");
     EXPECT_EQ(node.Height(), 6 + 4 + 2);
     EXPECT_EQ(node.MidLineUp(), 6);
     int angle = TExprFenced::FenceWidth(Fence(fkAngle), 12, 1);
     int bar = TExprFenced::FenceWidth(Fence(fkBar), 12, 1);
     EXPECT_EQ(node.Width(), angle + 10 + bar + 7 + angle);
     node.Draw(100, 50, alLeftTop, alLeftTop);
-    std::vector<std::string> cellsPainted;
-    for (const std::string& l : rig.Recorder.Lines)
-        if (l.rfind("Cell ", 0) == 0) cellsPainted.push_back(l);
+    std::vector<std::string> cellsPainted = rig.Painted();
     // the axis on row 56: a's top 55, b's 51
     EXPECT_EQ(cellsPainted, (std::vector<std::string>{
                                 "Cell a " + std::to_string(100 + angle) + " 55",
@@ -96,9 +60,9 @@ TEST(ExprFenced, EveryShapeStaysInItsBox) {
                              " h=" + std::to_string(h));
                 std::vector<std::unique_ptr<TCell>> cells;
                 cells.push_back(std::make_unique<TCell>("x", 5, h, h / 2));
-                TExprFenced node(Pieces(std::move(cells)),
+                TExprFenced node(Chain(std::move(cells)),
                                  {Fence(std::uint8_t(kind), closing), Fence(fkNone)});
-                TRig rig(node, 2, 2);
+                TRig rig(node, 2, 2, "DejaVu Sans");
                 int w =
                     TExprFenced::FenceWidth(Fence(std::uint8_t(kind), closing), node.Height(), 2);
                 EXPECT_GT(w, 0);
@@ -130,9 +94,9 @@ TEST(ExprFenced, EveryShapeStaysInItsBox) {
 TEST(ExprFenced, FencesMatchThePieces) {
     std::vector<std::unique_ptr<TCell>> cells;
     cells.push_back(std::make_unique<TCell>("a", 10, 6, 1));
-    TExprFenced node(Pieces(std::move(cells)), {Fence(fkBar), Fence(fkBar), Fence(fkBar)});
+    TExprFenced node(Chain(std::move(cells)), {Fence(fkBar), Fence(fkBar), Fence(fkBar)});
     EXPECT_EQ(node.Fences().size(), 2u);
-    TExprFenced none(Pieces({}), {});
+    TExprFenced none(Chain({}), {});
     EXPECT_EQ(none.Fences().size(), 1u);
     EXPECT_EQ(TExprFenced::FenceWidth(Fence(200), 40, 2), 0);
 }

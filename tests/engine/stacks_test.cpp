@@ -2,6 +2,7 @@
 // painted.
 #include "engine/expr_brackets.h"
 #include "engine/expr_stacks.h"
+#include "support/cells.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -15,24 +16,10 @@ using namespace mathpic::engine;
 using mathpic::surface::TCanvas;
 using testing_support::MakeFont;
 using testing_support::TBoard;
+using testing_support::TCell;
+using testing_support::TRig;
 
 namespace {
-
-// A member with fixed metrics that records where it is painted as "Cell <name> x y".
-class TCell : public TExprClass {
-  public:
-    TCell(std::string name, int w, int h, int mid) : Name(std::move(name)), W(w), H(h), Mid(mid) {}
-    std::string Name;
-    int W, H, Mid;
-
-    int CalcWidth() override { return W; }
-    int CalcHeight() override { return H; }
-    int CalcMidLine(bool lowerSide) override { return lowerSide ? Mid - (H - 1) : Mid; }
-    void Paint(int x, int y) override {
-        if (mathpic::surface::TRecorder* r = Canvas()->Recorder())
-            r->Note("Cell " + Name + " " + std::to_string(x) + " " + std::to_string(y));
-    }
-};
 
 struct TCellSpec {
     int W, H, Mid;
@@ -56,24 +43,6 @@ PExpr Cells(const std::vector<TCellSpec>& specs, std::vector<TCell*>* members = 
 PExpr SameCells(int n, TCellSpec spec) {
     return Cells(std::vector<TCellSpec>(n, spec));
 }
-
-// Canvas with a log and fixed units handed down.
-struct TRig {
-    TRig(TExprClass& root, int wx, int wy) {
-        Canvas.SetRecorder(&Recorder);
-        root.SetCanvas(&Canvas);
-        root.InheritFont(MakeFont("Times New Roman", -20), wx, wy, 1.0L, 1.0L);
-    }
-    TCanvas Canvas;
-    mathpic::surface::TRecorder Recorder;
-
-    std::vector<std::string> Painted() const {
-        std::vector<std::string> out;
-        for (const std::string& l : Recorder.Lines)
-            if (l.rfind("Cell ", 0) == 0) out.push_back(l);
-        return out;
-    }
-};
 
 std::string At(int i, int x, int y) {
     return "Cell c" + std::to_string(i) + " " + std::to_string(x) + " " + std::to_string(y);

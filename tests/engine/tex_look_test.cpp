@@ -8,6 +8,7 @@
 #include "engine/expr_text.h"
 #include "support/fixtures.h"
 #include "support/leaf.h"
+#include "support/tex_board.h"
 #include "surface/recorder.h"
 
 #include <gtest/gtest.h>
@@ -20,45 +21,11 @@
 
 using namespace mathpic::engine;
 using testing_support::Leaf;
+using testing_support::Part;
 using testing_support::TLeaf;
+using testing_support::TTexBoard;
 
 namespace {
-
-// A leaf named for the log, its baseline (its axis row plus the 25 pixel axis of its font,
-// or 18 in the 70 pixel script font) at rows baseline from its top.
-std::unique_ptr<TLeaf> Part(const char* name, int w, int h, int mid) {
-    auto leaf = Leaf(w, h, mid);
-    leaf->Name = name;
-    return leaf;
-}
-
-struct TTexBoard {
-    mathpic::surface::TCanvas Canvas;
-    mathpic::surface::TRecorder Recorder;
-    TTexBoard() {
-        Canvas.SetLook(TLook::Tex);
-        Canvas.SetRecorder(&Recorder);
-    }
-    // Lays root out in the style and draws it at (0, 0); the top-left corner of each named
-    // leaf, and the bar's top row and bottom edge when there is one.
-    std::map<std::string, std::pair<int, int>> Draw(TExprClass& root, TMathStyle style,
-                                                    bool cramped = false) {
-        mathpic::surface::TFont font = testing_support::MakeFont("Latin Modern Math", -100);
-        font.SetMathStyle(style, cramped);
-        testing_support::Attach(root, Canvas, font);
-        root.Draw(0, 0, alLeftTop, alLeftTop);
-        std::map<std::string, std::pair<int, int>> at;
-        for (const std::string& line : Recorder.Lines) {
-            char name[32];
-            int x, y, x2, y2;
-            if (std::sscanf(line.c_str(), "Leaf %31s %d %d", name, &x, &y) == 3)
-                at[name] = {x, y};
-            else if (std::sscanf(line.c_str(), "Rectangle %d %d %d %d", &x, &y, &x2, &y2) == 4)
-                at["bar"] = {y, y2};
-        }
-        return at;
-    }
-};
 
 // Rule 15d: numerator and denominator baselines by the style's shifts, moved off the bar when
 // their boxes would come nearer to it than the style's gap; the bar 4 rows thick, centred on

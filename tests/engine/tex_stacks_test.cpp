@@ -6,6 +6,7 @@
 #include "engine/expr_stacks.h"
 #include "support/fixtures.h"
 #include "support/leaf.h"
+#include "support/tex_board.h"
 #include "surface/recorder.h"
 
 #include <gtest/gtest.h>
@@ -17,44 +18,16 @@
 
 using namespace mathpic::engine;
 using testing_support::Leaf;
+using testing_support::Part;
 using testing_support::TLeaf;
+using testing_support::TTexBoard;
 
 namespace {
-
-// A leaf named for the log; its baseline is its axis row plus the 25 pixel axis of its font.
-std::unique_ptr<TLeaf> Part(const char* name, int w, int h, int mid) {
-    auto leaf = Leaf(w, h, mid);
-    leaf->Name = name;
-    return leaf;
-}
 
 PExpr Lines(std::unique_ptr<TLeaf> top, std::unique_ptr<TLeaf> bottom) {
     top->SetNext(std::move(bottom));
     return top;
 }
-
-struct TTexBoard {
-    mathpic::surface::TCanvas Canvas;
-    mathpic::surface::TRecorder Recorder;
-    TTexBoard() {
-        Canvas.SetLook(TLook::Tex);
-        Canvas.SetRecorder(&Recorder);
-    }
-    // Lays root out in the style, draws it at (0, 0) and gives each named leaf's top-left corner.
-    std::map<std::string, std::pair<int, int>> Draw(TExprClass& root, TMathStyle style) {
-        mathpic::surface::TFont font = testing_support::MakeFont("Latin Modern Math", -100);
-        font.SetMathStyle(style, false);
-        testing_support::Attach(root, Canvas, font);
-        root.Draw(0, 0, alLeftTop, alLeftTop);
-        std::map<std::string, std::pair<int, int>> at;
-        for (const std::string& line : Recorder.Lines) {
-            char name[32];
-            int x, y;
-            if (std::sscanf(line.c_str(), "Leaf %31s %d %d", name, &x, &y) == 3) at[name] = {x, y};
-        }
-        return at;
-    }
-};
 
 // Rule 15c: the lines' baselines by the style's shifts, moved apart by halves when their boxes
 // come nearer to each other than the style's gap.
