@@ -197,6 +197,10 @@ template <bool below, bool relation> void StackBuilder(R& r, const TTexToken& t,
     TChain label = One(r.Rules(), r.Script());
     TAtomClass cls = relation ? TAtomClass::Rel : ArgumentClass(r);
     TChain base = One(r.Rules(), r.Argument());
+    // a relation alone is its bare sign: the stack is the atom the list spaces as a relation,
+    // and the room a sign keeps on its sides would part it further from its neighbours
+    if (auto* sign = dynamic_cast<TExprSign*>(base.Head.get()))
+        base = TExprRules::Atom<TExprExtSymbol>(SignCharacter(sign->Symbol()));
     TChain under, over;
     (below ? under : over) = std::move(label);
     int h = std::max({base.Height, under.Height, over.Height}) + 1;

@@ -487,6 +487,39 @@ void Text(R& r, const TTexToken& t, TMathList& list) {
     list.Add(TAtomClass::Ord, TExprRules::Atom<TExprSimple>(std::move(text)), t.Start);
 }
 
+// Whether the braced argument at the reading position holds a script or a command.
+bool HoldsMath(TTexLexer& lexer) {
+    int at = lexer.Pos;
+    while (lexer.Ch(at) == ' ' || lexer.Ch(at) == '\t' || lexer.Ch(at) == '\n' ||
+           lexer.Ch(at) == '\r')
+        ++at;
+    if (lexer.Ch(at) != '{') return false;
+    for (int depth = 0; at <= lexer.Limit(); ++at) {
+        unsigned char c = lexer.Ch(at);
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (--depth == 0) return false;
+        } else if (c == '_' || c == '^' || c == '\\') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// \mathrm{…}, \mathup{…}: an argument of letters, digits and blanks is one upright name, as
+// text; one with scripts or commands (\mathrm{H_2SO_4}, \mathrm{m\,s^{-1}}, \mathrm{\Gamma})
+// is math, read with its letters upright.
+void MathRoman(R& r, const TTexToken& t, TMathList& list) {
+    if (!HoldsMath(r.Lexer())) return Text(r, t, list);
+    TChain x;
+    {
+        TTexReader::TUprightScope upright(r);
+        x = r.Argument();
+    }
+    if (x.Head) list.Add(TAtomClass::Ord, One(r.Rules(), std::move(x)), t.Start);
+}
+
 void ItalicText(R& r, const TTexToken& t, TMathList& list) {
     std::string text = r.TextArgument(false);
     list.Add(TAtomClass::Ord, TExprRules::Atom<TExprVar>(std::move(text)), t.Start);
@@ -708,7 +741,7 @@ constexpr TTexCommand kConstructs[] = {
     Acc("mathring", ckRing), Acc("widecheck", ckWideCheck),
     // text
     Txt("text", true), Txt("textrm", true), Txt("mbox", true), Txt("textup", true),
-    Txt("mathrm", false), Txt("mathup", false), Row("textit", ItalicText, K::ItalicText),
+    Row("mathrm", MathRoman, K::Text), Row("mathup", MathRoman, K::Text), Row("textit", ItalicText, K::ItalicText),
     Txt("hbox", true), Txt("textmd", true), Row("emph", ItalicText, K::ItalicText),
     Row("textsl", ItalicText, K::ItalicText),
     Row("operatorname", OperatorName, K::OperatorName), Row("rm", RomanSwitch, K::RomanSwitch),

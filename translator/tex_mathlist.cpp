@@ -151,10 +151,11 @@ TChain TMathList::Build(TTexStyle style) {
         }
         if (left) {
             int mu = InterAtomSpace(left->Class, a.Class, style);
-            // a sign keeps room of its own on each side
+            // a sign keeps room of its own on each side, taken back where TeX sets less (two
+            // relations side by side, a relation before punctuation)
             if (leftDrawnAsSign) mu -= kSignRoom;
             if (DrawnAsSign(a, style)) mu -= kSignRoom;
-            if (mu > 0) chain.Append(std::make_unique<TExprSpace>(mu));
+            if (mu != 0) chain.Append(std::make_unique<TExprSpace>(mu));
         }
         leftDrawnAsSign = DrawnAsSign(a, style);
         chain.Append(BuildAtom(a, style));

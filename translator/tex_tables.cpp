@@ -161,8 +161,8 @@ constexpr TTexCommand kCommands[] = {
     Rel("doteq", 8784), Rel("to", scArrow), Rel("rightarrow", scArrow),
     Rel("leftarrow", 8592), Rel("gets", 8592),
     Rel("leftrightarrow", 8596), Rel("Rightarrow", 8658),
-    Rel("implies", 0x27F9), Rel("Leftarrow", 8656),
-    Rel("Leftrightarrow", 8660), Rel("iff", 0x27FA),
+    Rel("Leftarrow", 8656),
+    Rel("Leftrightarrow", 8660),
     Rel("mapsto", 8614), Rel("longrightarrow", 10230),
     Rel("longmapsto", 10236), Rel("uparrow", 8593),
     Rel("downarrow", 8595),
@@ -321,7 +321,7 @@ constexpr TTexCommand kCommands[] = {
     // arrows
     Rel("longleftarrow", 0x27F5), Rel("Longleftarrow", 0x27F8),
     Rel("Longrightarrow", 0x27F9), Rel("longleftrightarrow", 0x27F7),
-    Rel("Longleftrightarrow", 0x27FA), Rel("impliedby", 0x27F8),
+    Rel("Longleftrightarrow", 0x27FA),
     Rel("hookleftarrow", 0x21A9), Rel("hookrightarrow", 0x21AA),
     Rel("leftharpoonup", 0x21BC), Rel("leftharpoondown", 0x21BD),
     Rel("rightharpoonup", 0x21C0), Rel("rightharpoondown", 0x21C1),
@@ -444,7 +444,11 @@ constexpr TTexCommand kCommands[] = {
     Mac("pmod", 1, "\\quad(\\operatorname{mod}\\,#1)"),
     Mac("pod", 1, "\\quad(#1)"),
     Mac("mod", 1, "\\quad\\operatorname{mod}\\,#1"),
-    Mac("bmod", 0, "\\;\\operatorname{mod}\\;"),
+    // \bmod: "mod" 5 mu from each neighbour in every style, as LaTeX spaces its binary "mod"
+    Mac("bmod", 0, "\\mkern5mu\\mathrm{mod}\\mkern5mu"),
+    // amsmath's arrows of logic stand a thick space further from their operands
+    Mac("implies", 0, "\\;\\Longrightarrow\\;"), Mac("impliedby", 0, "\\;\\Longleftarrow\\;"),
+    Mac("iff", 0, "\\;\\Longleftrightarrow\\;"),
     // amsmath's decorated limits
     Mac("varinjlim", 0, "\\mathop{\\underrightarrow{\\mathrm{lim}}}"),
     Mac("varprojlim", 0, "\\mathop{\\underleftarrow{\\mathrm{lim}}}"),

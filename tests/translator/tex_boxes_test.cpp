@@ -165,6 +165,36 @@ TEST(TexBoxes, SmashLeavesHeightAndDepthOut) {
     EXPECT_LT(top.Root->Height(), fraction.Root->Height());
 }
 
+// Two relations side by side have no space between them, as in TeX: the room a sign keeps on
+// its sides is taken back, so the second stands one advance after the first.
+TEST(TexBoxes, RelationsSideBySideKeepNoRoomBetweenThem) {
+    for (const char* tex : {R"(\le\ge)", R"(a\le\ge b)"}) {
+        SCOPED_TRACE(tex);
+        TDrawn d(tex);
+        TDrawn::TText le = d.At("≤"), ge = d.At("≥");
+        ASSERT_TRUE(le.Found && ge.Found);
+        d.Canvas.Font.Assign(d.Root->Font());
+        EXPECT_EQ(ge.X - le.X, d.Canvas.TextExtentW(U'≤').cx);
+    }
+    // a relation stacked under a label is spaced as the relation alone
+    TDrawn plain("a=b"), stacked(R"(a\overset{!}{=}b)");
+    EXPECT_EQ(stacked.Root->Width(), plain.Root->Width());
+    EXPECT_EQ(stacked.At("b").X, plain.At("b").X);
+}
+
+// \mathrm with scripts or commands is math with upright letters, not text written as is.
+TEST(TexBoxes, RomanMathKeepsItsScripts) {
+    TDrawn d(R"(\mathrm{H_2SO_4})"), text(R"(\mathrm{H2SO4})");
+    TDrawn::TText h = d.At("H"), two = d.At("2"), so = d.At("SO"), four = d.At("4");
+    ASSERT_TRUE(h.Found && two.Found && so.Found && four.Found);
+    EXPECT_GT(two.Y, h.Y);
+    EXPECT_GT(so.X, two.X);
+    EXPECT_GT(four.Y, so.Y);
+    EXPECT_EQ(d.Calls("TextOut").size() + d.Calls("TextOutW").size(), 4u);
+    // letters alone stay one upright text
+    EXPECT_TRUE(text.At("H2SO4").Found);
+}
+
 // A lap's content takes no width: drawn from its point rightward, ending there, or centred.
 TEST(TexBoxes, LapsTakeNoWidth) {
     TDrawn ab("ab"), word(R"(\text{xyz})");

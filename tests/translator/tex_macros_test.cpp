@@ -59,7 +59,7 @@ const TExpansionCase kExpansions[] = {
      R"({\Uchar{119857}+\frac{\Uchar{120783}}{\Uchar{120784}}})"},
     {"TextBoldKeepsBlanks", R"(\textbf{a b})", R"({\Uchar{119834}\ \Uchar{119835}})"},
     {"Pmod", R"(a\equiv b\pmod{n})", R"(a\equiv b\quad(\operatorname{mod}\,n))"},
-    {"Bmod", R"(a\bmod b)", R"(a\;\operatorname{mod}\;b)"},
+    {"Bmod", R"(a\bmod b)", R"(a\mkern5mu\mathrm{mod}\mkern5mub)"},
     {"BuiltInRedefined", R"(\renewcommand{\bmod}{m}a\bmod b)", "amb"},
     {"StyleOfAMacro", R"(\def\v{v}\mathbf\v)", R"(\Uchar{119855})"},
 };
