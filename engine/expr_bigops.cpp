@@ -241,7 +241,7 @@ struct TExprGroupOp::TTexLayout {
 // limits beside an integral are its scripts (rule 18): the upper one raised SuperscriptShiftUp
 // or to SuperscriptBaselineDropMax below the sign's top, the lower one SubscriptShiftDown or
 // SubscriptBaselineDropMin below its bottom. A math face's sign spans its italic correction,
-// so the upper one stands at its advance and the lower one that much further left.
+// so the upper one stands at its right (its advance) and the lower one that much further left.
 bool TExprGroupOp::TexLayout(TTexLayout& l) {
     if (!TexLook() || TexCharacter() == 0) return false;
     TCanvas& c = Surface();
@@ -260,7 +260,13 @@ bool TExprGroupOp::TexLayout(TTexLayout& l) {
         if (auto form = table->VariantFor(base, true, table->Constant(K::DisplayOperatorMinHeight)))
             l.Glyph = form->Glyph;
     const surface::TGlyphMetrics sign = c.GlyphIndexMetrics(l.Glyph);
-    const int italic = Round(table->ItalicCorrection(l.Glyph).value_or(0) * scale);
+    // A face that gives no italic correction for a slanted sign (STIX Math's display
+    // integral) lets its ink run past the advance: that overhang is the sign's correction,
+    // and the sign reaches to its ink.
+    const std::optional<int> corrected = table->ItalicCorrection(l.Glyph);
+    const int overhang = std::max(0, sign.OriginX + sign.BlackBoxX - sign.CellIncX);
+    const int italic = corrected ? Round(*corrected * scale) : overhang;
+    const int signRight = sign.CellIncX + (corrected ? 0 : overhang);
     const double axis = px(K::AxisHeight);
     // a node's baseline below its top: its axis and the axis height at its own size
     auto baseline = [&](TExprClass* n) {
@@ -272,7 +278,7 @@ bool TExprGroupOp::TexLayout(TTexLayout& l) {
     const int signTop = -(sign.BlackBoxY / 2), signBottom = signTop + sign.BlackBoxY;
     const double signBaseline = axis;
     int top = signTop, bottom = signBottom;
-    int left = 0, right = sign.CellIncX;
+    int left = 0, right = signRight;
     int upperX = 0, upperTop = 0, lowerX = 0, lowerTop = 0;
     TExprClass* upper = Twin2();
     TExprClass* lower = Twin1();
@@ -280,13 +286,13 @@ bool TExprGroupOp::TexLayout(TTexLayout& l) {
         if (upper) {
             double rise = std::max(px(K::SuperscriptShiftUp),
                                    signBaseline - signTop - px(K::SuperscriptBaselineDropMax));
-            upperX = sign.CellIncX;
+            upperX = signRight;
             upperTop = Round(signBaseline - rise - baseline(upper));
         }
         if (lower) {
             double drop = std::max(px(K::SubscriptShiftDown),
                                    signBottom - signBaseline + px(K::SubscriptBaselineDropMin));
-            lowerX = sign.CellIncX - italic;
+            lowerX = signRight - italic;
             lowerTop = Round(signBaseline + drop - baseline(lower));
         }
     } else {

@@ -379,6 +379,34 @@ TEST(TexBigOperators, LimitsAfterAnIntegralStandAboveAndBelow) {
     }
 }
 
+// STIX Math gives its slanted display integral no italic correction, and its ink runs far
+// past its advance: the upper limit stands past the ink, the lower one at the advance.
+TEST(TexBigOperators, LimitsBesideASlantedSignWithoutCorrectionClearItsInk) {
+    auto textAt = [](const TTexDrawing& d, const char* digit, char32_t code) {
+        for (const std::string& line : d.Lines) {
+            int x = 0, y = 0;
+            if (line.find(std::string("\"") + digit + "\"") != std::string::npos ||
+                line.find("U+" + std::to_string(unsigned(code))) != std::string::npos)
+                if (std::sscanf(line.c_str(), "%*s %d %d", &x, &y) == 2) return x;
+        }
+        return -1;
+    };
+    TTexDrawing d = DrawTex("\\int_0^1 f", "STIX Math");
+    ASSERT_FALSE(d.Glyphs.empty());
+    TFace face("STIX Math");
+    ASSERT_NE(face.Table, nullptr);
+    const quint32 glyph = d.Glyphs[0].Glyph;
+    ASSERT_FALSE(face.Table->ItalicCorrection(glyph).has_value());
+    mathpic::surface::TGlyphMetrics m = face.Canvas.GlyphIndexMetrics(glyph);
+    const int signX = d.Glyphs[0].X, inkRight = signX + m.OriginX + m.BlackBoxX;
+    ASSERT_GT(inkRight, signX + m.CellIncX + 3); // the face's overhang
+    const int upper = textAt(d, "1", U'1'), lower = textAt(d, "0", U'0');
+    ASSERT_GE(upper, 0);
+    ASSERT_GE(lower, 0);
+    EXPECT_GE(upper, inkRight);
+    EXPECT_NEAR(lower, signX + m.CellIncX, 1);
+}
+
 // An accent is the face's combining glyph: its baseline min(base height, AccentBaseHeight)
 // below the base's top, its attachment over the base's middle; the wide kinds take the widest
 // form no wider than the base.
