@@ -85,7 +85,7 @@ void TTexReader::ReadScripts(TChain& sub, TChain& sup, bool& hasSub, bool& hasSu
     }
 }
 
-std::string TTexReader::TextArgument(bool keepBlanks, bool opened) {
+std::string TTexReader::TextArgument(bool keepBlanks, bool opened, std::vector<TTextChar>* chars) {
     int& pos = FLexer.Pos;
     if (!opened) {
         FLexer.SkipBlanks();
@@ -102,9 +102,20 @@ std::string TTexReader::TextArgument(bool keepBlanks, bool opened) {
     }
     std::string text;
     int depth = 1;
+    // a run of blanks is one, and a character kept aside since the last blank ends the run
     auto blank = [&] {
-        if (keepBlanks && (text.empty() || text.back() != ' ')) text += ' ';
+        bool after = chars && !chars->empty() && chars->back().At == text.size();
+        if (keepBlanks && (text.empty() || text.back() != ' ' || after)) text += ' ';
     };
+    // the text commands opened inside (\textbf{…} in \text{…}): the depth each one's group
+    // stands at and the type style its letters take
+    struct TStyled {
+        int Depth;
+        TMathStyle Style;
+    };
+    constexpr std::size_t kMaxStyled = 64;
+    std::vector<TStyled> styled;
+    auto style = [&] { return styled.empty() ? TMathStyle::None : styled.back().Style; };
     for (;;) {
         if (pos > FLexer.Limit()) Fail(TErrorCode::ExpectBrace, pos);
         unsigned char c = FLexer.Ch(pos);
@@ -112,6 +123,7 @@ std::string TTexReader::TextArgument(bool keepBlanks, bool opened) {
             ++depth, ++pos;
         } else if (c == '}') {
             ++pos;
+            if (!styled.empty() && styled.back().Depth == depth) styled.pop_back();
             if (--depth == 0) return text;
         } else if (c == '\\') {
             int start = pos;
@@ -127,9 +139,28 @@ std::string TTexReader::TextArgument(bool keepBlanks, bool opened) {
                     blank();
                     continue;
                 }
+                if (name == "Uchar" && chars) {
+                    chars->push_back({text.size(), CharCodeArgument()});
+                    continue;
+                }
+                const TTexCommand* row = FindTexCommand(name);
+                if (chars && row &&
+                    (row->Kind == TTexKind::Text || row->Kind == TTexKind::ItalicText ||
+                     (row->Kind == TTexKind::TypeStyle && row->KeepBlanks))) {
+                    // a text command inside a text: its letters in its style, as LaTeX sets
+                    // \text{a \textbf{b}}
+                    FLexer.SkipBlanks();
+                    if (FLexer.Ch(pos) != '{') Fail(TErrorCode::ExpectOpenBrace, pos);
+                    if (styled.size() == kMaxStyled) Fail(TErrorCode::TooDeep, start);
+                    ++pos, ++depth;
+                    TMathStyle inner = row->Kind == TTexKind::ItalicText  ? TMathStyle::Italic
+                                       : row->Kind == TTexKind::TypeStyle ? row->Style
+                                                                          : style();
+                    styled.push_back({depth, inner});
+                    continue;
+                }
                 // A sign in a text has no character of the code page, however it was written
                 // (a pasted α arrives as \alpha).
-                const TTexCommand* row = FindTexCommand(name);
                 if (row && row->Kind == TTexKind::Symbol) Fail(TErrorCode::InvalidChar, start);
                 FailNamed(row ? TErrorCode::UnsupportedCommand : TErrorCode::UnknownCommand, name,
                           start);
@@ -151,10 +182,32 @@ std::string TTexReader::TextArgument(bool keepBlanks, bool opened) {
         } else if (c < 32 || c == '$') {
             Fail(TErrorCode::InvalidChar, pos);
         } else {
-            text += char(c);
+            char32_t drawn =
+                style() != TMathStyle::None && c < 0x80 && (IsLetter(c) || IsTexDigit(c))
+                    ? StyledChar(style(), c)
+                    : char32_t(c);
+            if (drawn != c)
+                chars->push_back({text.size(), drawn});
+            else
+                text += char(c);
             ++pos;
         }
     }
+}
+
+char32_t TTexReader::CharCodeArgument() {
+    int& pos = FLexer.Pos;
+    FLexer.SkipBlanks();
+    if (FLexer.Ch(pos) != '{') Fail(TErrorCode::ExpectOpenBrace, pos);
+    int start = ++pos;
+    long code = 0;
+    while (IsTexDigit(FLexer.Ch(pos)) && code <= 0x10FFFF)
+        code = code * 10 + (FLexer.Ch(pos++) - '0');
+    if (pos == start || code < 1 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        Fail(TErrorCode::ExpectNumber, start);
+    if (FLexer.Ch(pos) != '}') Fail(TErrorCode::ExpectBrace, pos);
+    ++pos;
+    return char32_t(code);
 }
 
 std::string TTexReader::RawArgument() {

@@ -482,9 +482,25 @@ void BuildSpace(R&, const TTexToken& t, TMathList& list) {
 
 namespace {
 
+// A text: its runs in the code page upright as written, each character beyond it (a pasted
+// é, the letters of \textbf inside it) beside them, in the order written.
 void Text(R& r, const TTexToken& t, TMathList& list) {
-    std::string text = r.TextArgument(t.Row->KeepBlanks);
-    list.Add(TAtomClass::Ord, TExprRules::Atom<TExprSimple>(std::move(text)), t.Start);
+    std::vector<TTexReader::TTextChar> chars;
+    std::string text = r.TextArgument(t.Row->KeepBlanks, false, &chars);
+    if (chars.empty()) {
+        list.Add(TAtomClass::Ord, TExprRules::Atom<TExprSimple>(std::move(text)), t.Start);
+        return;
+    }
+    TChain pieces;
+    std::size_t from = 0;
+    for (const TTexReader::TTextChar& c : chars) {
+        if (c.At > from)
+            pieces.Append(TExprRules::Atom<TExprSimple>(text.substr(from, c.At - from)));
+        pieces.Append(TExprRules::Atom<TExprExtSymbol>(c.Code));
+        from = c.At;
+    }
+    if (from < text.size()) pieces.Append(TExprRules::Atom<TExprSimple>(text.substr(from)));
+    list.Add(TAtomClass::Ord, One(r.Rules(), std::move(pieces)), t.Start);
 }
 
 // Whether the braced argument at the reading position holds a script or a command.
@@ -527,19 +543,7 @@ void ItalicText(R& r, const TTexToken& t, TMathList& list) {
 
 // \Uchar{N}: the character of code N, written by the type styles and for pasted letters.
 void CharCode(R& r, const TTexToken& t, TMathList& list) {
-    TTexLexer& lexer = r.Lexer();
-    int& pos = lexer.Pos;
-    lexer.SkipBlanks();
-    if (lexer.Ch(pos) != '{') r.Fail(TErrorCode::ExpectOpenBrace, pos);
-    int start = ++pos;
-    long code = 0;
-    while (IsTexDigit(lexer.Ch(pos)) && code <= 0x10FFFF)
-        code = code * 10 + (lexer.Ch(pos++) - '0');
-    if (pos == start || code < 1 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        r.Fail(TErrorCode::ExpectNumber, start);
-    if (lexer.Ch(pos) != '}') r.Fail(TErrorCode::ExpectBrace, pos);
-    ++pos;
-    list.Add(TAtomClass::Ord, TExprRules::Atom<TExprExtSymbol>(char32_t(code)), t.Start);
+    list.Add(TAtomClass::Ord, TExprRules::Atom<TExprExtSymbol>(r.CharCodeArgument()), t.Start);
 }
 
 // A colour argument, [model]{colour}, refused at its name when it names no colour.

@@ -400,8 +400,10 @@ void TTexExpander::Define(TDefinition kind, const TToken& at) {
             Fail(TErrorCode::BadParameter, at.Pos);
         ++i;
     }
+    // Wikipedia's own names are no LaTeX command: \newcommand{\R}{\mathbb{R}} is LaTeX
+    const TTexCommand* row = FindTexCommand(name);
     bool defined =
-        FindMacro(name) || FindTexCommand(name) || DefinitionOf(name) != TDefinition::None;
+        FindMacro(name) || (row && !row->Dialect) || DefinitionOf(name) != TDefinition::None;
     if (kind == TDefinition::NewCommand && defined)
         FailNamed(TErrorCode::DefinedAlready, name, nameToken.Pos);
     if (kind == TDefinition::RenewCommand && !defined)

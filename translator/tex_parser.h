@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mathpic::translator {
 
@@ -97,7 +98,16 @@ class TTexReader {
     TChain OptionalArgument(bool& present);
     // The text of a braced argument (or one letter or digit): characters as written, blanks
     // kept (one for a run) when keepBlanks. With opened, the opening brace has been read.
-    std::string TextArgument(bool keepBlanks, bool opened = false);
+    // With chars, a character of no code page (\Uchar{N}, as a pasted é or a \textbf letter
+    // arrives) is kept there with the place in the text it stands at; without, it is refused.
+    struct TTextChar {
+        std::size_t At;
+        char32_t Code;
+    };
+    std::string TextArgument(bool keepBlanks, bool opened = false,
+                             std::vector<TTextChar>* chars = nullptr);
+    // The {N} of \Uchar: a character code, refused when it names no character.
+    char32_t CharCodeArgument();
     // The raw text between braces (a name, a colour, a column spec), nesting counted.
     std::string RawArgument();
     // A delimiter after \left, \right, \middle, \big and their kin: a bracket kind and whether

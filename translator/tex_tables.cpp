@@ -114,6 +114,12 @@ constexpr TTexCommand Mac(std::string_view name, int arguments, std::string_view
     row.Text = body;
     return row;
 }
+
+// A row of Wikipedia's dialect, which LaTeX does not define: a formula may define the name.
+constexpr TTexCommand Wiki(TTexCommand row) {
+    row.Dialect = true;
+    return row;
+}
 constexpr TTexCommand Delim(std::string_view name, TDelimiterKind kind, TDelimiterSide side) {
     TTexCommand row = Row(name, K::Delimiter, BuildDelimiter);
     row.Bracket = kind;
@@ -412,32 +418,32 @@ constexpr TTexCommand kCommands[] = {
     BigSym("oiiint", 0x2230), BigSym("intclockwise", 0x2231),
     BigSym("varointclockwise", 0x2232), BigSym("ointctrclockwise", 0x2233),
     // Wikipedia's additions to LaTeX
-    Sym("R", 0x211D), Sym("Reals", 0x211D), Sym("reals", 0x211D),
-    Sym("real", 8476), Sym("N", 0x2115), Sym("natnums", 0x2115),
-    Sym("Z", 0x2124), Sym("Q", 0x211A), Sym("C", 0x2102),
-    Sym("Complex", 0x2102), Sym("cnums", 0x2102),
-    Sym("alef", 8501), Sym("alefsym", 8501), Sym("image", 8465),
-    Sym("weierp", 8472), Sym("part", syPartial), Sym("infin", syInfinity),
-    Sym("empty", 8709), Sym("exist", 8707), Sym("thetasym", 977),
-    Sym("clubs", 0x2663), Sym("diamonds", 0x2662), Sym("hearts", 0x2661),
-    Sym("spades", 0x2660), Sym("sect", 0xA7), Sym("Dagger", 0x2021),
-    Sym("bull", 0x2022), Sign("ang", scAngle),
-    Sym("lang", 10216, TDelimiterSide::Opening), Sym("rang", 10217, TDelimiterSide::Closing),
-    Sym("Koppa", 0x3DE), Sym("koppa", 0x3DF), Sym("Stigma", 0x3DA),
-    Sym("stigma", 0x3DB), Sym("Sampi", 0x3E0), Sym("sampi", 0x3E1),
-    Sym("Coppa", 0x3D8), Sym("coppa", 0x3D9), Sym("varcoppa", 0x3D9),
-    Bin("and", 8743), Bin("or", 8744),
-    Bin("sdot", 0x22C5), Bin("plusmn", scPlusMinus),
-    Rel("isin", 8712), Rel("sub", 8834), Rel("sube", 8838),
-    Rel("supe", 8839),
-    Rel("larr", 8592), Rel("rarr", scArrow), Rel("uarr", 8593),
-    Rel("darr", 8595), Rel("harr", 8596), Rel("lrarr", 8596),
-    Rel("lArr", 8656), Rel("Larr", 8656), Rel("rArr", 8658),
-    Rel("Rarr", 8658), Rel("uArr", 0x21D1), Rel("Uarr", 0x21D1),
-    Rel("dArr", 0x21D3), Rel("Darr", 0x21D3), Rel("hArr", 8660),
-    Rel("Harr", 8660), Rel("lrArr", 8660), Rel("Lrarr", 8660),
-    Fn("sen", "sen"), Fn("arccot", "arccot"),
-    Fn("arcsec", "arcsec"), Fn("arccsc", "arccsc"),
+    Wiki(Sym("R", 0x211D)), Wiki(Sym("Reals", 0x211D)), Wiki(Sym("reals", 0x211D)),
+    Wiki(Sym("real", 8476)), Wiki(Sym("N", 0x2115)), Wiki(Sym("natnums", 0x2115)),
+    Wiki(Sym("Z", 0x2124)), Wiki(Sym("Q", 0x211A)), Wiki(Sym("C", 0x2102)),
+    Wiki(Sym("Complex", 0x2102)), Wiki(Sym("cnums", 0x2102)),
+    Wiki(Sym("alef", 8501)), Wiki(Sym("alefsym", 8501)), Wiki(Sym("image", 8465)),
+    Wiki(Sym("weierp", 8472)), Wiki(Sym("part", syPartial)), Wiki(Sym("infin", syInfinity)),
+    Wiki(Sym("empty", 8709)), Wiki(Sym("exist", 8707)), Wiki(Sym("thetasym", 977)),
+    Wiki(Sym("clubs", 0x2663)), Wiki(Sym("diamonds", 0x2662)), Wiki(Sym("hearts", 0x2661)),
+    Wiki(Sym("spades", 0x2660)), Wiki(Sym("sect", 0xA7)), Wiki(Sym("Dagger", 0x2021)),
+    Wiki(Sym("bull", 0x2022)), Wiki(Sign("ang", scAngle)),
+    Wiki(Sym("lang", 10216, TDelimiterSide::Opening)), Wiki(Sym("rang", 10217, TDelimiterSide::Closing)),
+    Wiki(Sym("Koppa", 0x3DE)), Wiki(Sym("koppa", 0x3DF)), Wiki(Sym("Stigma", 0x3DA)),
+    Wiki(Sym("stigma", 0x3DB)), Wiki(Sym("Sampi", 0x3E0)), Wiki(Sym("sampi", 0x3E1)),
+    Wiki(Sym("Coppa", 0x3D8)), Wiki(Sym("coppa", 0x3D9)), Wiki(Sym("varcoppa", 0x3D9)),
+    Wiki(Bin("and", 8743)), Wiki(Bin("or", 8744)),
+    Wiki(Bin("sdot", 0x22C5)), Wiki(Bin("plusmn", scPlusMinus)),
+    Wiki(Rel("isin", 8712)), Wiki(Rel("sub", 8834)), Wiki(Rel("sube", 8838)),
+    Wiki(Rel("supe", 8839)),
+    Wiki(Rel("larr", 8592)), Wiki(Rel("rarr", scArrow)), Wiki(Rel("uarr", 8593)),
+    Wiki(Rel("darr", 8595)), Wiki(Rel("harr", 8596)), Wiki(Rel("lrarr", 8596)),
+    Wiki(Rel("lArr", 8656)), Wiki(Rel("Larr", 8656)), Wiki(Rel("rArr", 8658)),
+    Wiki(Rel("Rarr", 8658)), Wiki(Rel("uArr", 0x21D1)), Wiki(Rel("Uarr", 0x21D1)),
+    Wiki(Rel("dArr", 0x21D3)), Wiki(Rel("Darr", 0x21D3)), Wiki(Rel("hArr", 8660)),
+    Wiki(Rel("Harr", 8660)), Wiki(Rel("lrArr", 8660)), Wiki(Rel("Lrarr", 8660)),
+    Wiki(Fn("sen", "sen")), Wiki(Fn("arccot", "arccot")),
+    Wiki(Fn("arcsec", "arcsec")), Wiki(Fn("arccsc", "arccsc")),
     // colours and boxes
     // macros of LaTeX and amsmath, replaced by their bodies before the formula is read
     Row("ce", K::Chemistry, BuildRefused),

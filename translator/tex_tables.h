@@ -150,6 +150,7 @@ struct TTexCommand {
     bool Framed = false;                                // ColorBox
     int Arguments = 0;                                  // Macro
     std::string_view Text = {};                         // Literal, Function, Operator, Macro
+    bool Dialect = false; // Wikipedia's, not LaTeX's: \newcommand may define the name
 };
 
 // The row of a command, or nothing for an unknown one.

@@ -330,6 +330,13 @@ TInputText SpellOutSigns(std::string_view utf8, TInputLanguage language) {
             continue;
         }
         std::optional<unsigned char> b = surface::UnicodeToCp1251(*c);
+        if (!b && tex && *c >= 0xA0) {
+            // TeX draws any other character as itself, as unicode-math does
+            r.Emit("\\Uchar{" + std::to_string(unsigned(*c)) + "}", written);
+            i += std::size_t(length);
+            ++written;
+            continue;
+        }
         if (!b) Refuse(written);
         r.Emit(std::string_view(reinterpret_cast<const char*>(&*b), 1), written);
         i += std::size_t(length);

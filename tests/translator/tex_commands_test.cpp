@@ -99,6 +99,9 @@ const TDrawnCase kSymbols[] = {
     {"Implies", R"(p\implies q\iff r\impliedby s)", "p⟹q⟺r⟸s"},
     {"Binary", R"(a\oplus b\odot c\boxtimes d\ltimes e)", "a⊕b⊙c⊠d⋉e"},
     // signs the classic look draws itself, where they are no sign: a unary ± and in scripts
+    // a text holds the text commands LaTeX allows in it, and characters of no code page
+    {"TextStyles", R"(\text{a \textbf{b 1} \textit{c}, \texttt{d}})", "a 𝐛 𝟏 𝑐, 𝚍"},
+    {"TextBeyondTheCodePage", R"(\text{Poincaré für}+ö)", "Poincaré für+ö"},
     {"OrdinarySigns", R"(\pm a^{\mp} b_{\ll} c^{\gg\lesssim\gtrsim\simeq\parallel\perp})",
      "±a∓b≪c≫≲≳≃∥⊥"},
     {"Ordinary", R"(\nexists x\complement\Box\bigcirc\checkmark)", "∄x∁□◯✓"},
