@@ -777,7 +777,8 @@ constexpr TTexCommand kConstructs[] = {
     Row("tag", ReadTag), Row("notag", Ignored, K::Ignored), Row("nonumber", Ignored, K::Ignored),
     Row("hline", Misplaced), Row("cline", Misplaced), Row("multicolumn", Misplaced),
     Row("intertext", Misplaced), Row("shortintertext", Misplaced), Row("substack", ReadSubstack),
-    Row("hdashline", BuildRefused), Row("cdashline", BuildRefused),
+    Row("hdashline", BuildRefused), Row("cdashline", BuildRefused), Row("hdotsfor", Misplaced),
+    Row("shoveleft", Misplaced), Row("shoveright", Misplaced), Row("cr", Misplaced),
 };
 // clang-format on
 

@@ -257,6 +257,7 @@ struct TGrid {
     std::vector<TChain> Tags;           // one a row, empty where none
     std::vector<std::uint8_t> RowRules; // \hline above each row, and below the last
     std::vector<int> RowRoom;           // the room \\[len] asks for above each row, in mu
+    std::vector<int> RowAligns;         // \shoveleft, \shoveright: a row's own, or -1
     // \multicolumn and \intertext, their columns counted as written; \cline likewise
     std::vector<TExprTable::TSpan> Spans;
     std::vector<TExprTable::TPartRule> PartRules;
@@ -413,6 +414,26 @@ TChain ReadMulticolumn(TTexReader& r, const TRowsSpec& spec, TGrid& grid, std::s
     return r.ArgumentIn(spec.Style, TTexReader::TCramping::Uncramped);
 }
 
+// \hdotsfor[spacing]{n} at the start of a cell (the command taken): dots across n columns from
+// column at, three to a column.
+TChain DotsFor(TTexReader& r, TGrid& grid, std::size_t at, std::size_t& count) {
+    bool spaced = false;
+    TChain spacing = r.OptionalArgument(spaced);
+    (void)spacing;
+    count = std::size_t(ReadCount(r, kMaxColumns));
+    TExprTable::TSpan span;
+    span.Row = int(grid.Rows.size()) - 1;
+    span.First = int(at);
+    span.Count = int(count);
+    grid.Spans.push_back(span);
+    TMathList dots(r.Rules());
+    for (std::size_t k = 0; k < 3 * count; ++k) {
+        if (k) dots.AddSpace(6, r.Lexer().Pos);
+        dots.Add(TAtomClass::Ord, TExprRules::Atom<TExprSimple>("."), r.Lexer().Pos);
+    }
+    return dots.Build(r.Style());
+}
+
 // Rows up to what ends them (not taken): \end in an environment, the end of the text or of a
 // group, where the caller checks what came.
 TGrid ReadRows(TTexReader& r, const TRowsSpec& spec) {
@@ -423,6 +444,7 @@ TGrid ReadRows(TTexReader& r, const TRowsSpec& spec) {
         grid.Tags.emplace_back();
         grid.RowRules.push_back(0);
         grid.RowRoom.push_back(0);
+        grid.RowAligns.push_back(-1);
     };
     newRow();
     struct TRestore {
@@ -468,6 +490,31 @@ TGrid ReadRows(TTexReader& r, const TRowsSpec& spec) {
                 continue;
             }
         }
+        if (row.empty() && spec.Layout == TTexLayout::Multline) {
+            TTexToken t = lexer.Peek();
+            if (t.IsCommand("shoveleft") || t.IsCommand("shoveright")) {
+                // the row set at the left or the right, as the first and the last are
+                lexer.Take(t);
+                grid.RowAligns.back() = t.IsCommand("shoveleft") ? saLeft : saRight;
+                TNestingGuard guard = r.Nested();
+                TChain shoved = r.ArgumentIn(spec.Style, TTexReader::TCramping::Uncramped);
+                TChain rest = r.ReadListIn(spec.End, spec.Style, TTexReader::TCramping::Uncramped);
+                shoved.Append(std::move(rest));
+                row.push_back(std::move(shoved));
+                if (++cells > kMaxGridCells) r.Fail(TErrorCode::TooLargeTable, spec.Start);
+                grid.Columns = std::max<std::size_t>(grid.Columns, 1);
+                TTexToken next = lexer.Peek();
+                emptyRow = false;
+                if (!next.IsRowBreak()) break;
+                lexer.Take(next);
+                int room = next.IsCommand("cr") ? 0 : ReadRowBreakOptions(r);
+                grid.Tags.back() = std::move(rowTag.Tag);
+                rowTag.Tag = {};
+                newRow();
+                grid.RowRoom.back() = room;
+                continue;
+            }
+        }
         bool alignLeft = (spec.Layout == TTexLayout::Align || spec.Layout == TTexLayout::AlignAt) &&
                          row.size() % 2 == 1;
         TTexToken first = lexer.Peek();
@@ -475,7 +522,14 @@ TGrid ReadRows(TTexReader& r, const TRowsSpec& spec) {
         TChain cell;
         std::size_t span = 1;
         bool text = row.size() < spec.TextColumns.size() && spec.TextColumns[row.size()];
-        if (first.IsCommand("multicolumn") && spec.Spans) {
+        if (first.IsCommand("hdotsfor") && spec.Spans) {
+            lexer.Take(first);
+            TNestingGuard guard = r.Nested();
+            cell = DotsFor(r, grid, row.size(), span);
+            if (spec.MaxColumns && row.size() + span > std::size_t(spec.MaxColumns))
+                r.Fail(TErrorCode::TooManyColumns, first.Start);
+            cell.Append(r.ReadListIn(spec.End, spec.Style, TTexReader::TCramping::Uncramped));
+        } else if (first.IsCommand("multicolumn") && spec.Spans) {
             lexer.Take(first);
             TNestingGuard guard = r.Nested();
             cell = ReadMulticolumn(r, spec, grid, row.size(), span);
@@ -506,7 +560,7 @@ TGrid ReadRows(TTexReader& r, const TRowsSpec& spec) {
         }
         if (!t.IsRowBreak() || !spec.RowBreaks) break;
         lexer.Take(t);
-        int room = ReadRowBreakOptions(r);
+        int room = t.IsCommand("cr") ? 0 : ReadRowBreakOptions(r);
         grid.Tags.back() = std::move(rowTag.Tag);
         rowTag.Tag = {};
         newRow();
@@ -518,6 +572,7 @@ TGrid ReadRows(TTexReader& r, const TRowsSpec& spec) {
     if (grid.Rows.size() > 1 && emptyRow && !grid.Tags.back().Head) {
         grid.Rows.pop_back();
         grid.Tags.pop_back();
+        grid.RowAligns.pop_back();
     } else {
         grid.RowRules.push_back(0);
         grid.RowRoom.push_back(0);
@@ -640,6 +695,8 @@ TChain BuildTable(TTexReader& r, TGrid& grid, TExprTable::TLayout layout, TTexLa
         layout.RowAligns.assign(rows, saCentre);
         layout.RowAligns.front() = saLeft;
         layout.RowAligns.back() = saRight;
+        for (std::size_t i = 0; i < rows && i < grid.RowAligns.size(); ++i)
+            if (grid.RowAligns[i] >= 0) layout.RowAligns[i] = std::uint8_t(grid.RowAligns[i]);
     }
     layout.RowRules = std::move(grid.RowRules);
     if (std::any_of(grid.RowRoom.begin(), grid.RowRoom.end(), [](int mu) { return mu != 0; }))
@@ -853,7 +910,7 @@ void ReadDiagram(TTexReader& r, const TTexToken& begin, const TTexEnvironment&, 
         if (t.Is('&')) r.Fail(TErrorCode::InvalidChar, t.Start);
         if (!t.IsRowBreak()) break;
         lexer.Take(t);
-        room = ReadRowBreakOptions(r);
+        room = t.IsCommand("cr") ? 0 : ReadRowBreakOptions(r);
     }
     // a row break after the last row adds no row: its room goes below the last
     if (grid.Rows.size() > 1 && lastEmpty) {
@@ -986,8 +1043,25 @@ void ReadTag(TTexReader& r, const TTexToken& t, TMathList&) {
     TTexLexer& lexer = r.Lexer();
     bool star = lexer.Ch(lexer.Pos) == '*';
     if (star) ++lexer.Pos;
-    std::string text = r.TextArgument(true);
-    slot->Tag = TExprRules::Atom<TExprSimple>(star ? text : "(" + text + ")");
+    // a tag of plain text is one text; one with math or commands a line of them
+    int open = lexer.Pos;
+    while (IsTexBlank(lexer.Ch(open)))
+        ++open;
+    bool plain = true;
+    for (int at = open + 1, depth = 1; lexer.Ch(at) && depth > 0; ++at) {
+        unsigned char c = lexer.Ch(at);
+        depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+        if (c == '$' || c == '\\') plain = false;
+    }
+    if (plain || lexer.Ch(open) != '{') {
+        std::string text = r.TextArgument(true);
+        slot->Tag = TExprRules::Atom<TExprSimple>(star ? text : "(" + text + ")");
+        return;
+    }
+    TChain tag = star ? TChain() : TExprRules::Atom<TExprSimple>("(");
+    tag.Append(ReadTextLine(r, true));
+    if (!star) tag.Append(TExprRules::Atom<TExprSimple>(")"));
+    slot->Tag = CellNode(r.Rules(), std::move(tag));
 }
 
 TChain ReadDisplayRows(TTexReader& r) {

@@ -27,7 +27,8 @@ struct TTexToken {
     bool IsCommand(std::string_view name) const {
         return Kind == TTexTokenKind::Command && Name == name;
     }
-    bool IsRowBreak() const { return IsCommand("\\"); }
+    // \\ and the primitive \cr
+    bool IsRowBreak() const { return IsCommand("\\") || IsCommand("cr"); }
 };
 
 bool IsTexLatin(unsigned char c);
