@@ -24,7 +24,7 @@ TChain MakeRoot(const TExprRules& rules, const TTexCommand&, TOperands& o) {
 TChain MakeAccent(const TExprRules& rules, const TTexCommand& row, TOperands& o) {
     int dots = row.Accent == ckDots ? o.Counts[1] : 0;
     TChain& x = o.Chains[0];
-    if (o.Whole) return rules.Node<TExprCap>(x.Height + 1, x.Release(), row.Accent, dots);
+    if (o.Whole) return rules.Node<TExprCap>(std::move(x), row.Accent, dots);
     return rules.AddAccent(std::move(x), row.Accent, dots);
 }
 
@@ -53,10 +53,9 @@ TChain MakeSquare(TR rules, TRow, TOperands& o) {
 TChain MakeLog(TR rules, TRow, TOperands& o) {
     TChain& base = o.Chains[0];
     TChain& y = o.Chains[1];
-    TChain function = rules.Node<TExprIndex>(
-        base.Height + 1, std::make_unique<TExprFuncName>(*o.Name), base.Release(), PExpr());
-    int h = std::max(function.Height, y.Height) + 1;
-    return rules.Node<TExprCommonFunc>(h, function.Release(), y.Release());
+    TChain function =
+        rules.Node<TExprIndex>(TExprRules::Atom<TExprFuncName>(*o.Name), std::move(base), nullptr);
+    return rules.Node<TExprCommonFunc>(std::move(function), std::move(y));
 }
 
 TChain MakeOperand(TR, TRow, TOperands& o) {
@@ -74,10 +73,10 @@ TChain MakeIndex(TR rules, TRow, TOperands& o) {
 TChain MakeFunc(TR rules, TRow row, TOperands& o) {
     TChain& f = o.Chains[0];
     TChain& args = o.Chains[1];
-    int h = std::max(f.Height, args.Height + 1) + 1;
-    auto argument = std::make_unique<TExprArgument>(args.Release());
-    if (o.Forced && row.Keyword.Forcing == fgArgument) argument->ForceBrackets();
-    return rules.Node<TExprCommonFunc>(h, f.Release(), std::move(argument));
+    TChain argument = rules.Node<TExprArgument>(std::move(args));
+    if (o.Forced && row.Keyword.Forcing == fgArgument)
+        static_cast<TExprArgument&>(*argument.Head).ForceBrackets();
+    return rules.Node<TExprCommonFunc>(std::move(f), std::move(argument));
 }
 
 TChain MakeSpace(TR, TRow, TOperands& o) {
@@ -104,12 +103,11 @@ template <int Form> TChain MakeDerivative(TR rules, TRow, TOperands& o) {
     constexpr int form = Form & dfShape;
     constexpr bool partial = (Form & dfPartial) != 0;
     auto power = [&rules](TChain base, TChain n) {
-        int h = std::max(base.Height, n.Height) + 1;
-        return rules.Node<TExprIndex>(h, base.Release(), PExpr(), n.Release());
+        return rules.Node<TExprIndex>(std::move(base), nullptr, std::move(n));
     };
     auto group = [&rules](TChain a, TChain b) {
         a.Append(std::move(b));
-        return rules.Node<TExprChain>(a.Height + 1, a.Release());
+        return rules.Node<TExprChain>(std::move(a));
     };
     constexpr bool ofFunction = form == dfRatioOf;
     constexpr int order = ofFunction ? 2 : 1; // the place of the order among the operands
@@ -140,8 +138,7 @@ template <int Form> TChain MakeDerivative(TR rules, TRow, TOperands& o) {
             bottom = group(DSign(partial), std::move(x));
         }
         if (ofFunction) top = group(std::move(top), std::move(f));
-        int h = std::max(top.Height, bottom.Height) + 1;
-        result = rules.Node<TExprRatio>(h, top.Release(), bottom.Release());
+        result = rules.Node<TExprRatio>(std::move(top), std::move(bottom));
         break;
     }
     }
@@ -169,17 +166,17 @@ TChain MakeAtValue(TR rules, TRow, TOperands& o) {
 
 template <TStandAlign Align> TChain MakeStand(TR rules, TRow, TOperands& o) {
     TChain& lines = o.Chains[0];
-    return rules.Node<TExprStand>(lines.Height + 1, lines.Release(), std::uint8_t(Align));
+    return rules.Node<TExprStand>(std::move(lines), std::uint8_t(Align));
 }
 
 TChain MakeMatrix(TR rules, TRow, TOperands& o) {
     TChain& cells = o.Chains[2];
-    return rules.Node<TExprMatrix>(cells.Height + 1, cells.Release(), o.Counts[0], o.Counts[1]);
+    return rules.Node<TExprMatrix>(std::move(cells), o.Counts[0], o.Counts[1]);
 }
 
 TChain MakeCase(TR rules, TRow, TOperands& o) {
     TChain& pairs = o.Chains[0];
-    return rules.Node<TExprCase>(pairs.Height + 1, pairs.Release());
+    return rules.Node<TExprCase>(std::move(pairs));
 }
 
 TChain MakeComma(TR, TRow, TOperands& o) {
@@ -190,14 +187,13 @@ TChain MakeComma(TR, TRow, TOperands& o) {
 
 TChain MakeBrackets(TR rules, TRow, TOperands& o) {
     TChain& x = o.Chains[1];
-    return rules.Node<TExprBracketed>(x.Height + 1, x.Release(), o.Left, o.Right);
+    return rules.Node<TExprBracketed>(std::move(x), o.Left, o.Right);
 }
 
 TChain MakeSystem(TR rules, TRow, TOperands& o) {
     TChain& lines = o.Chains[0];
-    TChain stand = rules.Node<TExprStand>(lines.Height + 1, lines.Release(), saLeft);
-    return rules.Node<TExprBracketed>(stand.Height + 1, stand.Release(), TBracketKind::Brace,
-                                      TBracketKind::None);
+    TChain stand = rules.Node<TExprStand>(std::move(lines), saLeft);
+    return rules.Node<TExprBracketed>(std::move(stand), TBracketKind::Brace, TBracketKind::None);
 }
 
 TChain MakeNum(TR, TRow, TOperands& o) {

@@ -230,34 +230,25 @@ bool TParser::BlanksFrom(int pos) const {
 
 TChain TParser::Wrap(int mode, TChain chain, int shape) {
     bool several = chain.Several();
-    int h = chain.Height + 1;
     switch (mode) {
     case ListChain:
-        if (several) return Made(std::make_unique<TExprChain>(chain.Release()), h);
+        if (several) return Node<TExprChain>(std::move(chain));
         break;
     case ListRound:
-        return Made(std::make_unique<TExprRound>(chain.Release()), h);
+        return Node<TExprRound>(std::move(chain));
     case ListArgument:
         return Rules.RoundGroup(std::move(chain));
     case ListBase:
-        if (several) return Made(std::make_unique<TExprBase>(chain.Release()), h);
+        if (several) return Node<TExprBase>(std::move(chain));
         if (shape & 1)
-            return Made(std::make_unique<TExprBracketed>(chain.Release(), TBracketKind::Round,
-                                                         TBracketKind::Round),
-                        h);
+            return Node<TExprBracketed>(std::move(chain), TBracketKind::Round, TBracketKind::Round);
         break;
     case ListBars:
-        return Made(
-            std::make_unique<TExprBracketed>(chain.Release(), TBracketKind::Bar, TBracketKind::Bar),
-            h);
+        return Node<TExprBracketed>(std::move(chain), TBracketKind::Bar, TBracketKind::Bar);
     case ListSquare:
-        return Made(std::make_unique<TExprBracketed>(chain.Release(), TBracketKind::Square,
-                                                     TBracketKind::Square),
-                    h);
+        return Node<TExprBracketed>(std::move(chain), TBracketKind::Square, TBracketKind::Square);
     case ListBraces:
-        return Made(std::make_unique<TExprBracketed>(chain.Release(), TBracketKind::Brace,
-                                                     TBracketKind::Brace),
-                    h);
+        return Node<TExprBracketed>(std::move(chain), TBracketKind::Brace, TBracketKind::Brace);
     default:
         break;
     }
@@ -314,10 +305,8 @@ TItem TParser::ParseSum() {
         ++Pos;
         TItem term = ParseTerm();
         if (term.Shape == ShapeSigned) {
-            int h = term.Chain.Height + 1;
-            term.Chain = Made(std::make_unique<TExprBracketed>(
-                                  term.Chain.Release(), TBracketKind::Round, TBracketKind::Round),
-                              h);
+            term.Chain = Node<TExprBracketed>(std::move(term.Chain), TBracketKind::Round,
+                                              TBracketKind::Round);
         }
         chain.Append(std::make_unique<TExprSign>(sign));
         chain.Append(std::move(term.Chain));
@@ -524,10 +513,8 @@ TItem TParser::ParseName() {
             Fail(TErrorCode::TooBig, start + int(cut));
     }
     TChain atom = MakeNameAtom(name.substr(0, cut));
-    int h = atom.Height + 1;
-    auto index = std::make_unique<TExprIndex>(
-        atom.Release(), std::make_unique<TExprNumber>((long double)k, false), nullptr);
-    return {Made(std::move(index), h), ShapePlain};
+    return {Node<TExprIndex>(std::move(atom), Atom<TExprNumber>((long double)k, false), nullptr),
+            ShapePlain};
 }
 
 int TParser::GreekCode(const std::string& name) {

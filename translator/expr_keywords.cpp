@@ -133,7 +133,7 @@ TChain TParser::Forced(TChain x, bool forced) {
             a->ForceBrackets();
             return x;
         }
-    return Node<TExprRound>(x.Height + 1, x.Release());
+    return Node<TExprRound>(std::move(x));
 }
 
 TChain TParser::ReadOrderTwice(TChain& second) {
@@ -255,9 +255,6 @@ TChain TParser::ParseCall(const std::string& name, int& shape, bool forced) {
 TChain TParser::ParseFunctionCall(const std::string& name, bool forced) {
     int namePos = Pos - 1 - int(name.size());
     TChain list = ParseList(ListPlain, true);
-    int h = list.Height + 2;
-    auto argument = std::make_unique<TExprArgument>(list.Release());
-    if (forced) argument->ForceBrackets();
 
     std::size_t cut = DigitTail(name);
     std::string base = name.substr(0, cut);
@@ -268,25 +265,23 @@ TChain TParser::ParseFunctionCall(const std::string& name, bool forced) {
         if (ec != std::errc() || !std::isfinite(k)) Fail(TErrorCode::TooBig, namePos + int(cut));
     }
 
-    PExpr application;
+    TChain argument = Node<TExprArgument>(std::move(list));
+    if (forced) static_cast<TExprArgument&>(*argument.Head).ForceBrackets();
+    TChain result;
     switch (int g = GreekCode(base)) {
     case 0:
-        application = std::make_unique<TExprFunc>(base, std::move(argument));
+        result = Node<TExprFunc>(base, std::move(argument));
         break;
     case kGreekBarredLambda:
-        application =
-            std::make_unique<TExprCommonFunc>(std::make_unique<TExprLambda>(), std::move(argument));
+        result = Node<TExprCommonFunc>(Atom<TExprLambda>(), std::move(argument));
         break;
     case kGreekNabla:
-        application =
-            std::make_unique<TExprCommonFunc>(std::make_unique<TExprNabla>(), std::move(argument));
+        result = Node<TExprCommonFunc>(Atom<TExprNabla>(), std::move(argument));
         break;
     default:
-        application = std::make_unique<TExprCommonFunc>(
-            std::make_unique<TExprExtSymbol>(char16_t(g)), std::move(argument));
+        result = Node<TExprCommonFunc>(Atom<TExprExtSymbol>(char16_t(g)), std::move(argument));
         break;
     }
-    TChain result = Made(std::move(application), h);
     if (cut < name.size())
         result = Rules.AddSubscript(std::move(result), Atom<TExprNumber>(k, false));
     return result;

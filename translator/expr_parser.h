@@ -94,9 +94,6 @@ class TParser {
     const TExprRules Rules{Pos};
 
     [[noreturn]] void Fail(TErrorCode code, int position) const { Rules.Fail(code, position); }
-    TChain Made(engine::PExpr node, int height) const {
-        return Rules.Made(std::move(node), height);
-    }
     void Expect(char closer, TErrorCode error);
 
     TChain ParseList(int mode, bool commas);
@@ -142,8 +139,8 @@ class TParser {
     // Operand i of a keyword construct, of the kind its row names, into o.
     void ReadOperand(const TOperand& operand, int i, const TKeywordForm& form, TOperands& o);
 
-    template <class T, class... A> TChain Node(int height, A&&... args) const {
-        return Rules.Node<T>(height, std::forward<A>(args)...);
+    template <class T, class... A> TChain Node(A&&... args) const {
+        return Rules.Node<T>(std::forward<A>(args)...);
     }
     template <class T, class... A> static TChain Atom(A&&... args) {
         return TExprRules::Atom<T>(std::forward<A>(args)...);

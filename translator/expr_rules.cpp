@@ -72,6 +72,12 @@ TChain TExprRules::Made(PExpr node, int height) const {
     return TChain::Of(std::move(node), height);
 }
 
+TChain TExprRules::Placed(TChain base, int height) const {
+    if (height > kMaxHeight) Fail(TErrorCode::TooDeep, FPosition);
+    base.Height = std::max(base.Height, height);
+    return base;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Products
 
@@ -182,47 +188,41 @@ void DropRoundBrackets(TExprClass* part) {
 TChain TExprRules::Fraction(TChain numerator, TChain denominator) const {
     auto part = [this](TChain& chain) {
         if (!chain.Several()) return std::move(chain);
-        int h = chain.Height + 1;
-        return Made(std::make_unique<TExprChain>(chain.Release()), h);
+        return Node<TExprChain>(std::move(chain));
     };
     TChain n = part(numerator), d = part(denominator);
     DropRoundBrackets(n.Head.get());
     DropRoundBrackets(d.Head.get());
-    int h = std::max(n.Height, d.Height) + 1;
-    return Made(std::make_unique<TExprRatio>(n.Release(), d.Release()), h);
+    return Node<TExprRatio>(std::move(n), std::move(d));
 }
 
 TChain TExprRules::Root(TChain x, TChain index) const {
-    int h = std::max(x.Height, index.Height) + 1;
-    return Made(std::make_unique<TExprRoot>(x.Release(), index.Release()), h);
+    return Node<TExprRoot>(std::move(x), std::move(index));
 }
 
 TChain TExprRules::BigOperator(TBigOperator kind, TChain x, TChain lower, TChain upper,
                                int signCount) const {
-    int h = std::max({x.Height, lower.Height, upper.Height}) + 1;
     switch (kind) {
     case TBigOperator::Summa:
-        return Node<TExprSumma>(h, x.Release(), lower.Release(), upper.Release());
+        return Node<TExprSumma>(std::move(x), std::move(lower), std::move(upper));
     case TBigOperator::Prod:
-        return Node<TExprProd>(h, x.Release(), lower.Release(), upper.Release());
+        return Node<TExprProd>(std::move(x), std::move(lower), std::move(upper));
     case TBigOperator::Circ:
-        return Node<TExprCirc>(h, x.Release(), lower.Release(), upper.Release());
+        return Node<TExprCirc>(std::move(x), std::move(lower), std::move(upper));
     case TBigOperator::Integral:
         break;
     }
-    return Node<TExprIntegral>(h, x.Release(), lower.Release(), upper.Release(), signCount);
+    return Node<TExprIntegral>(std::move(x), std::move(lower), std::move(upper), signCount);
 }
 
 TChain TExprRules::Limit(TChain condition, TChain y) const {
-    TChain lim = Node<TExprLim>(condition.Height + 1, condition.Release());
+    TChain lim = Node<TExprLim>(std::move(condition));
     if (!y.Head) return lim;
-    int h = std::max(lim.Height, y.Height) + 1;
-    return Node<TExprCommonFunc>(h, lim.Release(), y.Release());
+    return Node<TExprCommonFunc>(std::move(lim), std::move(y));
 }
 
 TChain TExprRules::AtValue(TChain x, TChain condition) const {
-    int h = std::max(x.Height, condition.Height) + 1;
-    return Node<TExprAtValue>(h, x.Release(), condition.Release());
+    return Node<TExprAtValue>(std::move(x), std::move(condition));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -230,8 +230,7 @@ TChain TExprRules::AtValue(TChain x, TChain condition) const {
 
 TChain TExprRules::RoundGroup(TChain content) const {
     if (!content.Several()) return content;
-    int h = content.Height + 1;
-    return Made(std::make_unique<TExprArgument>(content.Release()), h);
+    return Node<TExprArgument>(std::move(content));
 }
 
 void TExprRules::BracketChain(TChain& x) {
@@ -255,22 +254,12 @@ void TExprRules::BracketChain(TChain& x) {
 TChain TExprRules::AddScript(TChain base, TChain e, int slot) const {
     // A script of several nodes (a signed exponent such as x^-1) is one run: an index measures
     // and draws a single node in each slot.
-    if (e.Several()) {
-        int h = e.Height + 1;
-        e = Made(std::make_unique<TExprChain>(e.Release()), h);
-    }
+    if (e.Several()) e = Node<TExprChain>(std::move(e));
     // The script sits one level below an index, two below a function application.
-    auto placed = [&](int height) {
-        if (height > kMaxHeight) Fail(TErrorCode::TooDeep, FPosition);
-        base.Height = height;
-        return std::move(base);
-    };
+    auto placed = [&](int height) { return Placed(std::move(base), height); };
     // A base of several nodes (n! is n and the sign) is one run too: the index would draw only
     // its first node.
-    if (base.Several()) {
-        int h = base.Height + 1;
-        base = Made(std::make_unique<TExprChain>(base.Release()), h);
-    }
+    if (base.Several()) base = Node<TExprChain>(std::move(base));
     {
         TExprClass* node = base.Head.get();
         if (TExprCommonFunc* f = node ? node->AsApplication() : nullptr) {
@@ -295,10 +284,9 @@ TChain TExprRules::AddScript(TChain base, TChain e, int slot) const {
             return placed(h);
         }
     }
-    int h = std::max(base.Height, e.Height) + 1;
-    PExpr sub = slot == 1 ? e.Release() : nullptr;
-    PExpr sup = slot == 2 ? e.Release() : nullptr;
-    return Made(std::make_unique<TExprIndex>(base.Release(), std::move(sub), std::move(sup)), h);
+    TChain sub = slot == 1 ? std::move(e) : TChain();
+    TChain sup = slot == 2 ? std::move(e) : TChain();
+    return Node<TExprIndex>(std::move(base), std::move(sub), std::move(sup));
 }
 
 TChain TExprRules::AddSuperscript(TChain base, TChain e) const {
@@ -311,29 +299,26 @@ TChain TExprRules::AddSubscript(TChain base, TChain e) const {
 
 TChain TExprRules::AddAccent(TChain base, TCapKind kind, int count) const {
     if (!base.Head) return base;
-    int h = base.Height + 1;
     // A base of several nodes (n! is n and the sign) is one run too: the index would draw only
     // its first node.
-    if (base.Several()) {
-        int h = base.Height + 1;
-        base = Made(std::make_unique<TExprChain>(base.Release()), h);
-    }
+    if (base.Several()) base = Node<TExprChain>(std::move(base));
     {
+        // The accent goes one level below the head, onto the child it takes: that child had
+        // at most the head's levels less one.
         TExprClass* node = base.Head.get();
+        int h = base.Height + 1;
         if (TExprCommonFunc* f = node->AsApplication()) {
             TChain function = AddAccent(TChain::Of(f->CutOffSon(), base.Height), kind, count);
             f->SetSon(function.Release());
-            base.Height = h;
-            return base;
+            return Placed(std::move(base), h);
         }
         if (TExprIndex* i = node->AsIndex(); i && !i->Twin2()) {
-            i->SetSon(std::make_unique<TExprCap>(i->CutOffSon(), kind, count));
-            base.Height = h;
-            if (h > kMaxHeight) Fail(TErrorCode::TooDeep, FPosition);
-            return base;
+            TChain son = TChain::Of(i->CutOffSon(), base.Height);
+            i->SetSon(Node<TExprCap>(std::move(son), kind, count).Release());
+            return Placed(std::move(base), h);
         }
     }
-    return Made(std::make_unique<TExprCap>(base.Release(), kind, count), h);
+    return Node<TExprCap>(std::move(base), kind, count);
 }
 
 void TExprRules::Unbracket(TChain& script) {
@@ -373,10 +358,8 @@ void TExprRules::ScriptBase(TItem& base, bool superscript) const {
                 KeepsRoundBrackets(base.Chain.Head.get(), superscript);
     base.InRoundBrackets = false;
     if (keep) {
-        int h = base.Chain.Height + 1;
-        base.Chain = Made(std::make_unique<TExprBracketed>(
-                              base.Chain.Release(), TBracketKind::Round, TBracketKind::Round),
-                          h);
+        base.Chain =
+            Node<TExprBracketed>(std::move(base.Chain), TBracketKind::Round, TBracketKind::Round);
         return;
     }
     BracketChain(base.Chain);

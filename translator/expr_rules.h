@@ -9,8 +9,10 @@
 
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 namespace mathpic::translator {
@@ -111,8 +113,6 @@ class TExprRules {
     explicit TExprRules(const int& position) : FPosition(position) {}
 
     [[noreturn]] void Fail(TErrorCode code, int position) const;
-    // A chain of one new node of the given container levels, refused when too deep.
-    TChain Made(engine::PExpr node, int height) const;
 
     // Products. product *= factor: the factor stands after the product, in front of it, or
     // between two of its factors where the flags admit it, a leading number of the product is
@@ -163,14 +163,40 @@ class TExprRules {
     // function argument (its brackets shown when the content needs them).
     TChain RoundGroup(TChain content) const;
 
-    template <class T, class... A> TChain Node(int height, A&&... args) const {
-        return Made(std::make_unique<T>(std::forward<A>(args)...), height);
+    // A chain of one new node of class T, made of its arguments. Its children are given as
+    // chains (an empty one for an empty slot; nullptr too), and the node's container levels
+    // are one more than its tallest child's: no builder counts them. A tree deeper than
+    // kMaxHeight is refused. A child is never a bare PExpr, whose levels would be lost.
+    template <class T, class... A> TChain Node(A&&... args) const {
+        static_assert((!std::is_same_v<std::remove_cvref_t<A>, engine::PExpr> && ...),
+                      "a child is given as a TChain");
+        int height = 0;
+        engine::PExpr node = std::make_unique<T>(Child(height, std::forward<A>(args))...);
+        return Made(std::move(node), height + 1);
     }
+    // A chain of one new leaf of class T: one level.
     template <class T, class... A> static TChain Atom(A&&... args) {
+        static_assert((!std::is_same_v<std::remove_cvref_t<A>, engine::PExpr> && ...) &&
+                          (!std::is_same_v<std::remove_cvref_t<A>, TChain> && ...),
+                      "a node with children is made by Node");
         return TChain::Of(std::make_unique<T>(std::forward<A>(args)...), 1);
     }
 
   private:
+    // The chain of node, whose container levels are height, refused when too deep.
+    TChain Made(engine::PExpr node, int height) const;
+    // An argument of Node: a chain gives up its nodes and counts its levels into height.
+    template <class A> static decltype(auto) Child(int& height, A&& arg) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<A>, TChain>) {
+            static_assert(std::is_rvalue_reference_v<A&&>, "a child chain is moved into its node");
+            height = std::max(height, arg.Height);
+            return arg.Release();
+        } else {
+            return std::forward<A>(arg);
+        }
+    }
+    // base, whose head took a child in place: its levels grown to height, refused when too deep.
+    TChain Placed(TChain base, int height) const;
     TChain AddScript(TChain base, TChain script, int slot) const;
     // Brackets the base of a script: BracketChain, or round brackets kept (Power).
     void ScriptBase(TItem& base, bool superscript) const;

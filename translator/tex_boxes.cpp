@@ -185,8 +185,7 @@ void MarkBuilder(R& r, const TTexToken& t, TMathList& list) {
     if (mark == TMarkKind::Brace) r.ReadScripts(sub, sup, hasSub, hasSup);
     if (hasSub) sub = One(r.Rules(), std::move(sub));
     if (hasSup) sup = One(r.Rules(), std::move(sup));
-    int h = std::max({base.Height, sub.Height, sup.Height}) + 1;
-    TChain node = r.Rules().Node<TExprOverUnder>(h, base.Release(), sub.Release(), sup.Release(),
+    TChain node = r.Rules().Node<TExprOverUnder>(std::move(base), std::move(sub), std::move(sup),
                                                  mark, place);
     list.Add(mark == TMarkKind::Brace ? TAtomClass::Op : TAtomClass::Ord, std::move(node), t.Start);
 }
@@ -203,9 +202,8 @@ template <bool below, bool relation> void StackBuilder(R& r, const TTexToken& t,
         base = TExprRules::Atom<TExprExtSymbol>(SignCharacter(sign->Symbol()));
     TChain under, over;
     (below ? under : over) = std::move(label);
-    int h = std::max({base.Height, under.Height, over.Height}) + 1;
     list.Add(cls,
-             r.Rules().Node<TExprOverUnder>(h, base.Release(), under.Release(), over.Release(),
+             r.Rules().Node<TExprOverUnder>(std::move(base), std::move(under), std::move(over),
                                             TMarkKind::None, TMarkPlace::Above),
              t.Start);
 }
@@ -223,9 +221,8 @@ template <TMarkKind mark> void ArrowBuilder(R& r, const TTexToken& t, TMathList&
     over = over.Head && !dynamic_cast<TExprEmpty*>(over.Head.get())
                ? One(r.Rules(), std::move(over))
                : TChain{};
-    int h = std::max(under.Height, over.Height) + 1;
     list.Add(TAtomClass::Rel,
-             r.Rules().Node<TExprOverUnder>(h, nullptr, under.Release(), over.Release(), mark,
+             r.Rules().Node<TExprOverUnder>(nullptr, std::move(under), std::move(over), mark,
                                             TMarkPlace::Across),
              t.Start);
 }
@@ -233,8 +230,7 @@ template <TMarkKind mark> void ArrowBuilder(R& r, const TTexToken& t, TMathList&
 // \phantom, \hphantom, \vphantom: the room of the argument, or its width or height alone.
 template <bool width, bool height> void PhantomBuilder(R& r, const TTexToken& t, TMathList& list) {
     TChain x = One(r.Rules(), r.Argument());
-    list.Add(TAtomClass::Ord,
-             r.Rules().Node<TExprPhantom>(x.Height + 1, x.Release(), width, height), t.Start);
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprPhantom>(std::move(x), width, height), t.Start);
 }
 
 // \smash[t]{…}, \smash[b]{…}, \smash{…}: the argument drawn, its height, depth or both left
@@ -258,8 +254,7 @@ void SmashBuilder(R& r, const TTexToken& t, TMathList& list) {
         top = side == 't', bottom = side == 'b';
     }
     TChain x = One(r.Rules(), r.Argument());
-    list.Add(TAtomClass::Ord, r.Rules().Node<TExprSmash>(x.Height + 1, x.Release(), top, bottom),
-             t.Start);
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprSmash>(std::move(x), top, bottom), t.Start);
 }
 
 // \hspace{…}, \hspace*{…}, \kern, \hskip, \mkern, \mskip: room of the length; a negative one
@@ -309,15 +304,14 @@ void RaiseBuilder(R& r, const TTexToken& t, TMathList& list) {
         ++pos;
     }
     TChain x = BoxContent(r);
-    list.Add(TAtomClass::Ord, r.Rules().Node<TExprRaised>(x.Height + 1, x.Release(), Strokes(lift)),
-             t.Start);
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprRaised>(std::move(x), Strokes(lift)), t.Start);
 }
 
 // \rlap{…}, \llap{…}, \clap{…} (text, or math between dollars, as LaTeX's boxes read it)
 // and mathtools' \mathrlap, \mathllap, \mathclap (math): the content in a box of no width.
 template <TLapSide side, bool math> void LapBuilder(R& r, const TTexToken& t, TMathList& list) {
     TChain x = math ? One(r.Rules(), r.Argument()) : BoxContent(r);
-    list.Add(TAtomClass::Ord, r.Rules().Node<TExprLap>(x.Height + 1, x.Release(), side), t.Start);
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprLap>(std::move(x), side), t.Start);
 }
 
 using M = TMarkKind;

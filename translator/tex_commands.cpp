@@ -114,8 +114,7 @@ void Not(R& r, const TTexToken& t, TMathList& list) {
         for (const TNegated& m : kNegated)
             if (m.Sign == code) return list.AddSign(TAtomClass::Rel, m.Negated, t.Start);
         TChain sign = TExprRules::Atom<TExprExtSymbol>(code);
-        return list.Add(TAtomClass::Rel,
-                        r.Rules().Node<TExprSlashed>(sign.Height + 1, sign.Release()), t.Start);
+        return list.Add(TAtomClass::Rel, r.Rules().Node<TExprSlashed>(std::move(sign)), t.Start);
     }
     if (TTexReader::EndsList(n, TListEnd::Group) || n.Is('^') || n.Is('_'))
         r.Fail(TErrorCode::ExpectArgument, n.Start);
@@ -124,7 +123,7 @@ void Not(R& r, const TTexToken& t, TMathList& list) {
     TAtom* atom = one.LastAtom();
     TAtomClass cls = atom ? atom->Class : TAtomClass::Ord;
     TChain x = One(r.Rules(), one.Build(r.Style()));
-    list.Add(cls, r.Rules().Node<TExprSlashed>(x.Height + 1, x.Release()), t.Start);
+    list.Add(cls, r.Rules().Node<TExprSlashed>(std::move(x)), t.Start);
 }
 
 // Display operators against text ones: cmex10's display sum is 1.4 times its text sum.
@@ -136,9 +135,8 @@ void AddWithLimits(R& r, const TTexToken& t, TMathList& list, TChain nucleus, TC
                    TChain sup, bool hasSub, bool hasSup) {
     TChain under = hasSub ? One(r.Rules(), std::move(sub)) : TChain{};
     TChain over = hasSup ? One(r.Rules(), std::move(sup)) : TChain{};
-    int h = std::max({nucleus.Height, under.Height, over.Height}) + 1;
     list.Add(TAtomClass::Op,
-             r.Rules().Node<TExprOverUnder>(h, nucleus.Release(), under.Release(), over.Release(),
+             r.Rules().Node<TExprOverUnder>(std::move(nucleus), std::move(under), std::move(over),
                                             TMarkKind::None, TMarkPlace::Above),
              t.Start);
     TTexToken n = r.Lexer().Peek();
@@ -207,8 +205,7 @@ void OperatorName(R& r, const TTexToken& t, TMathList& list) {
 // \cancel{…}, \bcancel{…}, \xcancel{…}: the argument struck through.
 template <TStrike Strike> void Cancel(R& r, const TTexToken& t, TMathList& list) {
     TChain x = One(r.Rules(), r.Argument());
-    list.Add(TAtomClass::Ord, r.Rules().Node<TExprCancel>(x.Height + 1, x.Release(), Strike),
-             t.Start);
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprCancel>(std::move(x), Strike), t.Start);
 }
 
 // \mathord{…} to \mathinner{…}: the argument as one atom of the row's class. An operator's
@@ -357,8 +354,7 @@ void Fraction(R& r, const TTexToken& t, TMathList& list) {
     TTexStyle own = OwnStyle(r, t.Row->Parts);
     TChain n, d;
     FractionParts(r, own, n, d);
-    int h = std::max(n.Height, d.Height) + 1;
-    AddFraction(r, t, list, r.Rules().Node<TExprRatio>(h, n.Release(), d.Release()), own);
+    AddFraction(r, t, list, r.Rules().Node<TExprRatio>(std::move(n), std::move(d)), own);
 }
 
 // \cfrac[l]{…}{…}, amsmath's continued fraction: a display fraction whose numerator stands on
@@ -378,8 +374,7 @@ void ContinuedFraction(R& r, const TTexToken& t, TMathList& list) {
     }
     TChain n, d;
     FractionParts(r, TTexStyle::Display, n, d);
-    int h = std::max(n.Height, d.Height) + 1;
-    TChain f = r.Rules().Node<TExprRatio>(h, n.Release(), d.Release());
+    TChain f = r.Rules().Node<TExprRatio>(std::move(n), std::move(d));
     static_cast<TExprRatio*>(f.Head.get())->SetContinued(align);
     AddFraction(r, t, list, std::move(f), TTexStyle::Display);
 }
@@ -389,7 +384,7 @@ void Binomial(R& r, const TTexToken& t, TMathList& list) {
     TChain n, d;
     FractionParts(r, own, n, d);
     n.Append(std::move(d));
-    TChain stand = r.Rules().Node<TExprStand>(n.Height + 1, n.Release(), saCentre);
+    TChain stand = r.Rules().Node<TExprStand>(std::move(n), saCentre);
     AddFraction(
         r, t, list,
         Bracketed(r.Rules(), std::move(stand), TDelimiterKind::Round, TDelimiterKind::Round), own);
@@ -439,13 +434,12 @@ void GeneralFraction(R& r, const TTexToken& t, TMathList& list) {
     }
     TChain n, d;
     FractionParts(r, own, n, d);
-    int h = std::max(n.Height, d.Height) + 1;
     TChain f;
     if (bar) {
-        f = r.Rules().Node<TExprRatio>(h, n.Release(), d.Release());
+        f = r.Rules().Node<TExprRatio>(std::move(n), std::move(d));
     } else {
         n.Append(std::move(d));
-        f = r.Rules().Node<TExprStand>(n.Height + 1, n.Release(), saCentre);
+        f = r.Rules().Node<TExprStand>(std::move(n), saCentre);
     }
     if (left != TDelimiterKind::None || right != TDelimiterKind::None)
         f = Bracketed(r.Rules(), std::move(f), left, right);
@@ -612,8 +606,7 @@ void Boxed(R& r, const TTexToken& t, TMathList& list) {
     constexpr int kBoxPadding = 5;
     bool framed = row.Kind == TTexKind::Boxed || frame != clNone;
     int padding = row.Kind == TTexKind::TextColor ? 0 : kBoxPadding;
-    list.Add(TAtomClass::Ord,
-             r.Rules().Node<TExprBox>(x.Height + 1, x.Release(), fill, framed, padding, frame),
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprBox>(std::move(x), fill, framed, padding, frame),
              t.Start);
 }
 
@@ -794,7 +787,7 @@ void BuildStray(R& r, const TTexToken& t, TMathList&) {
 
 TChain One(const TExprRules& rules, TChain c) {
     if (!c.Head) return TExprRules::Atom<TExprEmpty>();
-    if (c.Several()) return rules.Node<TExprChain>(c.Height + 1, c.Release());
+    if (c.Several()) return rules.Node<TExprChain>(std::move(c));
     return c;
 }
 

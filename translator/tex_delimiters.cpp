@@ -137,8 +137,7 @@ void Left(R& r, const TTexToken& t, TMathList& list) {
                  Bracketed(rules, std::move(pieces), outer[0].Kind, outer[1].Kind), t.Start);
         return;
     }
-    list.Add(TAtomClass::Inner,
-             rules.Node<TExprFenced>(pieces.Height + 1, pieces.Release(), std::move(fences)),
+    list.Add(TAtomClass::Inner, rules.Node<TExprFenced>(std::move(pieces), std::move(fences)),
              t.Start);
 }
 // \big, \Big, \bigg, \Bigg at 1.2, 1.8, 2.4 and 3 times a letter's height, as LaTeX's 10pt
@@ -197,19 +196,18 @@ bool FenceOfCode(char32_t code, TFence& fence) {
 TChain Bracketed(const TExprRules& rules, TChain content, TDelimiterKind left,
                  TDelimiterKind right) {
     if (!content.Head) content = TExprRules::Atom<TExprEmpty>();
-    if (content.Several()) content = rules.Node<TExprChain>(content.Height + 1, content.Release());
-    int h = content.Height + 1;
+    if (content.Several()) content = rules.Node<TExprChain>(std::move(content));
     bool doubleLeft = left == TDelimiterKind::DoubleBar;
     bool doubleRight = right == TDelimiterKind::DoubleBar;
     if (doubleLeft || doubleRight) {
         // No double bar among the bracket kinds: a bar inside a bar on each doubled side.
-        TChain inner = rules.Node<TExprBracketed>(h, content.Release(), BracketNodeKind(left),
+        TChain inner = rules.Node<TExprBracketed>(std::move(content), BracketNodeKind(left),
                                                   BracketNodeKind(right));
-        return rules.Node<TExprBracketed>(h + 1, inner.Release(),
+        return rules.Node<TExprBracketed>(std::move(inner),
                                           doubleLeft ? TBracketKind::Bar : TBracketKind::None,
                                           doubleRight ? TBracketKind::Bar : TBracketKind::None);
     }
-    return rules.Node<TExprBracketed>(h, content.Release(), BracketNodeKind(left),
+    return rules.Node<TExprBracketed>(std::move(content), BracketNodeKind(left),
                                       BracketNodeKind(right));
 }
 

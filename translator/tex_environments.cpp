@@ -585,7 +585,7 @@ TGrid ReadRows(TTexReader& r, const TRowsSpec& spec) {
 // One cell as one node: nothing of a letter's height when empty.
 TChain CellNode(const TExprRules& rules, TChain cell) {
     if (!cell.Head) return TExprRules::Atom<TExprEmpty>();
-    if (cell.Several()) return rules.Node<TExprChain>(cell.Height + 1, cell.Release());
+    if (cell.Several()) return rules.Node<TExprChain>(std::move(cell));
     return cell;
 }
 
@@ -730,7 +730,7 @@ TChain BuildTable(TTexReader& r, TGrid& grid, TExprTable::TLayout layout, TTexLa
         }
         if (grid.Tagged) cells.Append(CellNode(rules, std::move(grid.Tags[i])));
     }
-    return rules.Node<TExprTable>(cells.Height + 1, cells.Release(), int(rows), std::move(layout));
+    return rules.Node<TExprTable>(std::move(cells), int(rows), std::move(layout));
 }
 
 // Every environment that sets rows: its cells read as lists and set on a table.
@@ -852,7 +852,7 @@ TChain ReadArrow(TTexReader& r, bool& upright) {
             labels.Append(ReadArrowLabel(r, a.Label, a.Code));
             labels.Append(ReadArrowLabel(r, a.Label, a.Code));
         }
-        return r.Rules().Node<TExprCdArrow>(labels.Height + 1, labels.Release(), a.Kind);
+        return r.Rules().Node<TExprCdArrow>(std::move(labels), a.Kind);
     }
     r.Fail(TErrorCode::InvalidChar, lexer.Pos);
 }

@@ -100,11 +100,10 @@ TChain TMathList::BuildAtom(TAtom& atom, TTexStyle style) {
     if (atom.Primes) sup = TExprRules::Atom<TExprStrokes>(atom.Primes);
     if (atom.HasSup) sup.Append(std::move(atom.Sup));
     TChain sub = std::move(atom.Sub);
-    if (nucleus.Several()) nucleus = FRules.Node<TExprChain>(nucleus.Height + 1, nucleus.Release());
-    if (sup.Several()) sup = FRules.Node<TExprChain>(sup.Height + 1, sup.Release());
-    if (sub.Several()) sub = FRules.Node<TExprChain>(sub.Height + 1, sub.Release());
-    int h = std::max({nucleus.Height, sub.Height, sup.Height}) + 1;
-    return FRules.Node<TExprIndex>(h, nucleus.Release(), sub.Release(), sup.Release());
+    if (nucleus.Several()) nucleus = FRules.Node<TExprChain>(std::move(nucleus));
+    if (sup.Several()) sup = FRules.Node<TExprChain>(std::move(sup));
+    if (sub.Several()) sub = FRules.Node<TExprChain>(std::move(sub));
+    return FRules.Node<TExprIndex>(std::move(nucleus), std::move(sub), std::move(sup));
 }
 
 TChain TMathList::Build(TTexStyle style) {

@@ -36,7 +36,7 @@ TTexReader::TTexReader(const std::string& text) : FText(text), FLexer(FText), FR
 
 TChain TTexReader::Scaled(TChain chain, long double scale) const {
     if (!chain.Head || (scale > 0.999L && scale < 1.001L)) return chain;
-    return FRules.Node<TExprScaled>(chain.Height + 1, chain.Release(), scale);
+    return FRules.Node<TExprScaled>(std::move(chain), scale);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -100,7 +100,7 @@ TChain TTexReader::InStyle(TChain chain, TTexStyle s, TCramping cramping) const 
     // it is not the style the chain stands in
     bool sized = StyleScale(s) != StyleScale(FStyle);
     if (cramping == TCramping::AsParent ? !sized : s == FStyle) return chain;
-    return FRules.Node<TExprStyled>(chain.Height + 1, chain.Release(), s, FStyle, cramping);
+    return FRules.Node<TExprStyled>(std::move(chain), s, FStyle, cramping);
 }
 
 TChain TTexReader::ReadListIn(TListEnd end, TTexStyle s, TCramping cramping) {
@@ -144,14 +144,14 @@ TChain TTexReader::Infix(TMathList& numerator, const TTexToken& t, TListEnd end)
         Fail(TErrorCode::InvalidChar, FLexer.Peek().Start); // TeX's ambiguous fraction
     if (!n.Head) n = TExprRules::Atom<TExprEmpty>();
     if (!d.Head) d = TExprRules::Atom<TExprEmpty>();
-    if (n.Several()) n = FRules.Node<TExprChain>(n.Height + 1, n.Release());
-    if (d.Several()) d = FRules.Node<TExprChain>(d.Height + 1, d.Release());
+    if (n.Several()) n = FRules.Node<TExprChain>(std::move(n));
+    if (d.Several()) d = FRules.Node<TExprChain>(std::move(d));
     TChain frac;
     if (infix.Bar) {
-        frac = FRules.Node<TExprRatio>(std::max(n.Height, d.Height) + 1, n.Release(), d.Release());
+        frac = FRules.Node<TExprRatio>(std::move(n), std::move(d));
     } else {
         n.Append(std::move(d));
-        frac = FRules.Node<TExprStand>(n.Height + 1, n.Release(), saCentre);
+        frac = FRules.Node<TExprStand>(std::move(n), saCentre);
     }
     if (infix.Bracket == TDelimiterKind::None) return frac;
     return Bracketed(FRules, std::move(frac), infix.Bracket, infix.RightBracket);
@@ -327,7 +327,7 @@ engine::PExpr TTexReader::Build() {
     if (!t.IsEnd()) Fail(TErrorCode::InvalidChar, t.Start);
     // an empty formula, or one of switches and spaces only, draws nothing, as in LaTeX
     if (!chain.Head) chain = TExprRules::Atom<TExprEmpty>();
-    if (chain.Several()) chain = FRules.Node<TExprChain>(chain.Height + 1, chain.Release());
+    if (chain.Several()) chain = FRules.Node<TExprChain>(std::move(chain));
     return chain.Release();
 }
 

@@ -447,6 +447,22 @@ TEST(TranslatorBounds, DeeperNestingIsRefused) {
     ExpectError(Repeat("SQRT(", 300) + "x" + Repeat(")", 300), message + "1281", 1281);
 }
 
+// A tree's levels are counted from its children wherever a node is made or takes a child in
+// place (a subscript into a function's name, an accent onto it): the deepest tree accepted
+// after each start is the same one, and one subscript more is refused.
+TEST(TranslatorBounds, TreeLevelsAreCountedFromTheChildren) {
+    const struct {
+        const char* Start;
+        int MostScripts;
+    } cases[] = {{"x", 1023}, {"sin(x)", 1021}, {"SUMMA(x,i,n)", 1022}, {"CAP(f(x))", 1020}};
+    for (const auto& c : cases) {
+        std::string deepest = c.Start + Repeat("_1", c.MostScripts);
+        EXPECT_EQ(Tree(deepest).rfind("error", 0), std::string::npos) << c.Start;
+        std::string deeper = deepest + "_1";
+        EXPECT_EQ(Tree(deeper).rfind("error: Слишком глубокая вложенность", 0), 0u) << c.Start;
+    }
+}
+
 TEST(TranslatorBounds, PostfixChainsCannotNestWithoutBound) {
     mathpic::translator::TExprBuilder b;
     try {
