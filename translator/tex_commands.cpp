@@ -626,6 +626,18 @@ void MathStyle(R& r, const TTexToken& t, TMathList& list) {
     if (rest.Head) list.Add(TAtomClass::Ord, One(r.Rules(), std::move(rest)), t.Start);
 }
 
+// \mathchoice{D}{T}{S}{SS}: the argument of the style it stands in, as one atom; the others
+// are read and dropped.
+void MathChoice(R& r, const TTexToken& t, TMathList& list) {
+    TChain chosen;
+    for (TTexStyle s :
+         {TTexStyle::Display, TTexStyle::Text, TTexStyle::Script, TTexStyle::ScriptScript}) {
+        TChain argument = r.Argument();
+        if (s == r.Style()) chosen = std::move(argument);
+    }
+    list.Add(TAtomClass::Ord, One(r.Rules(), std::move(chosen)), t.Start);
+}
+
 // \tiny … \Huge: the rest of the group in the size.
 void Size(R& r, const TTexToken& t, TMathList& list) {
     TChain rest = r.ReadListAtSize(t.Row->Scale);
@@ -720,7 +732,7 @@ constexpr TTexCommand kConstructs[] = {
     Frac("frac", Fraction, K::Fraction, P::AsItStands), Frac("dfrac", Fraction, K::Fraction, P::OfDisplay),
     Frac("tfrac", Fraction, K::Fraction, P::OfText), Frac("cfrac", ContinuedFraction, K::Fraction, P::OfDisplay),
     Shared("sqrt", Root, MakeRoot, Keyword("SQRT", {kChainOperand})),
-    Row("genfrac", GeneralFraction), Frac("binom", Binomial, K::Binomial, P::AsItStands),
+    Row("genfrac", GeneralFraction), Row("mathchoice", MathChoice), Frac("binom", Binomial, K::Binomial, P::AsItStands),
     Frac("dbinom", Binomial, K::Binomial, P::OfDisplay), Frac("tbinom", Binomial, K::Binomial, P::OfText),
     Infix("over", true, D::None, D::None), Infix("atop", false, D::None, D::None),
     Infix("choose", false, D::Round, D::Round), Infix("brace", false, D::Brace, D::Brace),

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -245,6 +246,24 @@ TEST(TexMathStyle, InfixNumeratorSpacedInItsStyle) {
         SCOPED_TRACE(tex);
         EXPECT_EQ(TexTree(tex).find("TExprSign"), std::string::npos);
         EXPECT_NE(TexTree(tex).find("TExprExtSymbol 43"), std::string::npos);
+    }
+}
+
+// \mathchoice keeps the argument of the style it stands in.
+TEST(TexMathStyle, MathChoiceByTheStyle) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(\mathchoice{D}{T}{S}{s})", "\"D\""},
+        {R"(\textstyle\mathchoice{D}{T}{S}{s})", "\"T\""},
+        {R"(x^{\mathchoice{D}{T}{S}{s}})", "\"S\""},
+        {R"(x^{y^{\mathchoice{D}{T}{S}{s}}})", "\"s\""},
+        {R"(\frac{\mathchoice{D}{T}{S}{s}}{2})", "\"T\""},
+    };
+    for (const auto& [tex, kept] : cases) {
+        SCOPED_TRACE(tex);
+        std::string tree = TexTree(tex);
+        for (const char* letter : {"\"D\"", "\"T\"", "\"S\"", "\"s\""})
+            EXPECT_EQ(tree.find(letter) != std::string::npos, std::string(letter) == kept)
+                << letter << " in " << tree;
     }
 }
 
