@@ -1,5 +1,7 @@
 #include "controls/number_text.h"
 
+#include "surface/general_number.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -18,48 +20,7 @@ bool IsDigit(char ch) {
 } // namespace
 
 std::string FormatGeneral(double value) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-    if (value == 0) return "0";
-
-    // to_chars never looks at the locale: "d.dddddddddddddde+XX", already rounded to 15 digits.
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
-                             SignificantDigits - 1);
-    std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-
-    bool negative = sci.front() == '-';
-    if (negative) sci.remove_prefix(1);
-    std::size_t ePos = sci.find('e');
-    std::string digits;
-    for (char ch : sci.substr(0, ePos))
-        if (IsDigit(ch)) digits += ch;
-    int exponent = std::atoi(std::string(sci.substr(ePos + 1)).c_str());
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-
-    std::string out = negative ? "-" : "";
-    if (exponent < -4 || exponent >= SignificantDigits) {
-        out += digits[0];
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        out += 'E';
-        out += std::to_string(exponent);
-        return out;
-    }
-    if (exponent < 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out += digits;
-        return out;
-    }
-    auto intLen = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= intLen) {
-        out += digits;
-        out.append(intLen - digits.size(), '0');
-    } else {
-        out += digits.substr(0, intLen) + "." + digits.substr(intLen);
-    }
-    return out;
+    return surface::GeneralNumber(value, SignificantDigits, '.');
 }
 
 std::optional<double> ParseDecimal(std::string_view text) {

@@ -1,6 +1,7 @@
 #include "expr_text.h"
 
 #include "surface/codec.h"
+#include "surface/general_number.h"
 
 #include <algorithm>
 #include <array>
@@ -278,12 +279,6 @@ std::optional<std::string> FixedExact(long double value, int decimals) {
     return std::string(buf, at);
 }
 
-std::string StripTrailingZeros(std::string digits) {
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    return digits;
-}
-
 std::string NonFinite(long double value) {
     if (std::isnan(value)) return "NAN";
     return value < 0 ? "-INF" : "INF";
@@ -360,37 +355,7 @@ TDecimalPointScope::~TDecimalPointScope() {
 }
 
 std::string FormatGeneral(long double value, int digits) {
-    if (!std::isfinite(value)) return NonFinite(value);
-    digits = std::clamp(digits, 1, 18);
-    if (value == 0) return "0";
-    TDecimal d = Decompose(value, digits);
-    std::string s = d.Negative ? "-" : "";
-    std::string sig = StripTrailingZeros(d.Digits);
-    char sep = DecimalSeparator();
-    if (d.e >= -3 && d.e <= digits) {
-        if (d.e <= 0) {
-            s += "0";
-            s += sep;
-            s.append(std::size_t(-d.e), '0');
-            s += sig;
-        } else if (std::size_t(d.e) >= sig.size()) {
-            s += sig;
-            s.append(std::size_t(d.e) - sig.size(), '0');
-        } else {
-            s += sig.substr(0, std::size_t(d.e));
-            s += sep;
-            s += sig.substr(std::size_t(d.e));
-        }
-        return s;
-    }
-    s += sig[0];
-    if (sig.size() > 1) {
-        s += sep;
-        s += sig.substr(1);
-    }
-    s += 'E';
-    s += std::to_string(d.e - 1);
-    return s;
+    return surface::GeneralNumber(value, digits, DecimalSeparator());
 }
 
 std::string FormatScientific(long double value, int digits, int minExpDigits) {
