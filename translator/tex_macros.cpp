@@ -89,13 +89,15 @@ void AppendTokens(std::string& out, const std::vector<TToken>& tokens) {
     }
 }
 
-enum class TDefinition { None, NewCommand, RenewCommand, ProvideCommand, Def, MathOperator };
+enum class TDefinition { None, NewCommand, RenewCommand, ProvideCommand, Def, Let, MathOperator };
 
 TDefinition DefinitionOf(std::string_view name) {
     if (name == "newcommand") return TDefinition::NewCommand;
     if (name == "renewcommand") return TDefinition::RenewCommand;
     if (name == "providecommand") return TDefinition::ProvideCommand;
-    if (name == "def") return TDefinition::Def;
+    if (name == "def" || name == "gdef" || name == "edef" || name == "xdef")
+        return TDefinition::Def;
+    if (name == "let") return TDefinition::Let;
     if (name == "DeclareMathOperator") return TDefinition::MathOperator;
     return TDefinition::None;
 }
@@ -347,7 +349,7 @@ std::string TTexExpander::ReadName(bool braced) {
 void TTexExpander::Define(TDefinition kind, const TToken& at) {
     TToken star = Next();
     if (!star.Is('*')) PutBack(star);
-    std::string name = ReadName(kind != TDefinition::Def);
+    std::string name = ReadName(kind != TDefinition::Def && kind != TDefinition::Let);
     TToken nameToken = Next();
     auto macro = std::make_shared<TTexMacro>();
     if (kind == TDefinition::MathOperator) {
@@ -355,6 +357,12 @@ void TTexExpander::Define(TDefinition kind, const TToken& at) {
         macro->Body = star.Is('*') ? "\\operatorname*{" : "\\operatorname{";
         AppendTokens(macro->Body, text);
         macro->Body += '}';
+    } else if (kind == TDefinition::Let) {
+        // \let\a\b and \let\a=\b: \a stands for the token after it
+        TToken t = NextNonBlank();
+        if (t.Is('=')) t = NextNonBlank();
+        if (t.End() || t.IsBlank()) Fail(TErrorCode::ExpectArgument, t.Pos);
+        AppendTokens(macro->Body, std::vector<TToken>{t});
     } else if (kind == TDefinition::Def) {
         // the parameter text: #1#2… in order, up to the body's brace
         for (TToken t = Next();; t = Next()) {

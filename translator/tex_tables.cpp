@@ -461,6 +461,11 @@ constexpr TTexCommand kCommands[] = {
     Mac("varliminf", 0, "\\mathop{\\underline{\\mathrm{lim}}}"),
     Mac("varlimsup", 0, "\\mathop{\\overline{\\mathrm{lim}}}"),
     Mac("textnormal", 1, "\\text{#1}"), Mac("space", 0, "\\ "),
+    Mac("relax", 0, ""), Mac("enskip", 0, "\\hspace{.5em}"),
+    Mac("fbox", 1, "\\boxed{\\text{#1}}"), Mac("pmb", 1, "\\boldsymbol{#1}"),
+    Mac("mathstrut", 0, "\\vphantom{(}"), Mac("strut", 0, "\\rule[-3.5pt]{0pt}{12pt}"),
+    Mac("TeX", 0, "\\text{T}\\kern-.1667em\\raisebox{-.5ex}{E}\\kern-.125em\\text{X}"),
+    Mac("LaTeX", 0, "\\text{L}\\kern-.32em{}^{\\text{A}}\\kern-.12em\\TeX"),
     Mac("label", 1, ""),
     // no node class draws these as they are meant
 };

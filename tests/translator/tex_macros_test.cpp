@@ -62,6 +62,10 @@ const TExpansionCase kExpansions[] = {
     {"Bmod", R"(a\bmod b)", R"(a\mkern5mu\mathrm{mod}\mkern5mub)"},
     {"BuiltInRedefined", R"(\renewcommand{\bmod}{m}a\bmod b)", "amb"},
     {"StyleOfAMacro", R"(\def\v{v}\mathbf\v)", R"(\Uchar{119855})"},
+    {"Let", R"(\let\b\overline\b{x})", R"(\overline{x})"},
+    {"LetWithEquals", R"(\let\e=\epsilon\e)", R"(\epsilon)"},
+    {"Gdef", R"(\gdef\g{x}\g+\g)", "x+x"},
+    {"WikipediaNameDefined", R"(\newcommand{\R}{\mathbb{R}}\R^n)", R"({\Uchar{8477}}^n)"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, TexExpands, ::testing::ValuesIn(kExpansions),
                          [](const auto& info) { return std::string(info.param.Id); });
