@@ -240,8 +240,9 @@ struct TExprGroupOp::TTexLayout {
 // LowerLimitBaselineDropMin below it, shifted by half the italic correction each way (rule 13a);
 // limits beside an integral are its scripts (rule 18): the upper one raised SuperscriptShiftUp
 // or to SuperscriptBaselineDropMax below the sign's top, the lower one SubscriptShiftDown or
-// SubscriptBaselineDropMin below its bottom. A math face's sign spans its italic correction,
-// so the upper one stands at its right (its advance) and the lower one that much further left.
+// TeX's sub_drop below its bottom (TexSubscriptDrop). A math face's sign spans its italic
+// correction, so the upper one stands at its right (its advance) and the lower one that much
+// further left.
 bool TExprGroupOp::TexLayout(TTexLayout& l) {
     if (!TexLook() || TexCharacter() == 0) return false;
     TCanvas& c = Surface();
@@ -291,7 +292,7 @@ bool TExprGroupOp::TexLayout(TTexLayout& l) {
         }
         if (lower) {
             double drop = std::max(px(K::SubscriptShiftDown),
-                                   signBottom - signBaseline + px(K::SubscriptBaselineDropMin));
+                                   signBottom - signBaseline + TexSubscriptDrop(*table, em));
             lowerX = signRight - italic;
             lowerTop = Round(signBaseline + drop - baseline(lower));
         }

@@ -227,7 +227,9 @@ bool TExprRoot::TexLayout(TTexLayout& l) {
     const double kernAfter = px(K::RadicalKernAfterDegree);
     const int raise = table->Constant(K::RadicalDegreeBottomRaisePercent);
     const int hs = HeightOf(Son());
-    l.Sign = GrowVertically(c, U'\u221A', hs + gap + l.Rule);
+    // the radicand's box is whole pixels, its edges rounded outward, so up to a pixel taller
+    // than the size TeX compares; the form is chosen for a pixel less
+    l.Sign = GrowVertically(c, U'\u221A', hs + gap + l.Rule - 1);
     if (!l.Sign.Drawn()) return false;
     const double room = l.Sign.Rows - l.Rule - (hs + gap);
     if (room > 0) gap += room / 2;

@@ -52,7 +52,7 @@ TExprIndex::TAnchors TExprIndex::Anchors() {
 
 // TeX's rule 18 with the MATH table's constants of the base's style: a character's scripts
 // start from its baseline, a built-up base's from its top less SuperscriptBaselineDropMax and
-// its bottom plus SubscriptBaselineDropMin.
+// its bottom plus TeX's sub_drop (TexSubscriptDrop).
 TExprIndex::TTexScripts TExprIndex::TexLayout() {
     using C = surface::TMathConstant;
     if (!(FToChange & tcOwn10)) return FTex;
@@ -65,7 +65,13 @@ TExprIndex::TTexScripts TExprIndex::TexLayout() {
     long long baseBelow = base ? base->Height() - baseAbove : 0;
     bool character = dynamic_cast<TExprSimple*>(base) || dynamic_cast<TExprExtSymbol*>(base);
     long long u = character ? 0 : baseAbove - MathPixels(C::SuperscriptBaselineDropMax);
-    long long v = character ? 0 : baseBelow + MathPixels(C::SubscriptBaselineDropMin);
+    long long v = 0;
+    if (!character) {
+        TCanvas& c = Surface();
+        const surface::TMathTable* table = c.MathTable();
+        v = baseBelow + (table ? Round(TexSubscriptDrop(*table, c.Em()))
+                               : MathPixels(C::SubscriptBaselineDropMin));
+    }
     long long supAbove = 0, supBelow = 0, subAbove = 0, subBelow = 0;
     if (sup) {
         supAbove = sup->TexBaseline();

@@ -93,9 +93,9 @@ TEST(TexRadical, RadicandCramped) {
 }
 
 // Rule 18 on a built-up base (a leaf: 40 rows, its baseline at its bottom): the scripts start
-// 25 (SuperscriptBaselineDropMax) below its top and 20 (SubscriptBaselineDropMin) below its
-// bottom, and at least SuperscriptShiftUp 363 (cramped 289; in display style TeX's sup1, 413)
-// and SubscriptShiftDown 247 (alone TeX's sub1, 150).
+// 25 (SuperscriptBaselineDropMax) below its top and 4 (TeX's sub_drop, 0.05 em of the 70 %
+// script size) below its bottom, and at least SuperscriptShiftUp 363 (cramped 289; in display
+// style TeX's sup1, 413) and SubscriptShiftDown 247 (alone TeX's sub1, 150).
 TEST(TexScripts, ShiftsOfTheTable) {
     const struct {
         const char* Name;
@@ -107,8 +107,7 @@ TEST(TexScripts, ShiftsOfTheTable) {
         {"display superscript", TMathStyle::Display, false, true, false, 20, 2, 0, 0, 41, 0},
         {"text superscript", TMathStyle::Text, false, true, false, 20, 2, 0, 0, 36, 0},
         {"cramped superscript", TMathStyle::Display, false, true, true, 20, 2, 0, 0, 29, 0},
-        // the base's drop is more than sub1
-        {"subscript", TMathStyle::Display, true, false, false, 0, 0, 20, 2, 0, 20},
+        {"subscript", TMathStyle::Display, true, false, false, 0, 0, 20, 2, 0, 15},
         // the subscript's top no higher than SubscriptTopMax 344 above the baseline
         {"tall subscript", TMathStyle::Display, true, false, false, 0, 0, 70, 42, 0, 26},
         // both: a gap of SubSuperscriptGapMin 160 between them, the subscript lowered by 5,
@@ -160,6 +159,16 @@ TEST(TexScripts, SubscriptOfALetter) {
         auto at = board.Draw(index, TMathStyle::Text);
         EXPECT_EQ(index.TexBaseline() + c.SubShift, at["sub"].second + 2 + 18);
     }
+}
+
+// Below a base 20 rows deep the subscript's baseline stands TeX's sub_drop, 4 rows, further
+// down, not the MATH table's SubscriptBaselineDropMin 200.
+TEST(TexScripts, SubscriptOfADeepBaseBySubDrop) {
+    TTexBoard board;
+    TExprIndex index(Part("base", 30, 60, 15), Part("sub", 10, 20, 2), nullptr);
+    auto at = board.Draw(index, TMathStyle::Display);
+    const int baseline = at["base"].second + 40;
+    EXPECT_EQ(baseline + 20 + 4, at["sub"].second + 2 + 18);
 }
 
 // A script is one style smaller, a subscript cramped, scaled by the table's

@@ -169,8 +169,9 @@ TEST(TexDelimiters, LeftAndRightGrowToTheContentAndAssembleBeyondTheLargestForm)
 }
 
 // A radical over a box of fixed height: the sign is the first form (or the assembly) as tall
-// as the box, the gap and the rule; the rule is RadicalRuleThickness thick with its top at the
-// sign's, RadicalExtraAscender below the node's top; the box stands the gap (display or text)
+// as the box, the gap and the rule, less the pixel the box may owe to rounding; the rule is
+// RadicalRuleThickness thick with its top at the sign's, RadicalExtraAscender below the
+// node's top; the box stands the gap (display or text)
 // below the rule, and half of what the sign has beyond that further down.
 TEST(TexRadicals, TheSignCoversTheRadicandTheGapAndTheRuleByTheTableConstants) {
     TFace face;
@@ -224,7 +225,7 @@ TEST(TexRadicals, TheSignCoversTheRadicandTheGapAndTheRuleByTheTableConstants) {
                 // the first form long enough
                 auto forms = face.Table->Variants(radical, true);
                 std::size_t k = 0;
-                while (k + 1 < forms.size() && forms[k].Advance * scale < needed - 0.5)
+                while (k + 1 < forms.size() && forms[k].Advance < int((needed - 1) / scale))
                     ++k;
                 EXPECT_EQ(glyph, forms[k].Glyph);
                 mathpic::surface::TGlyphMetrics m = face.Canvas.GlyphIndexMetrics(glyph);
