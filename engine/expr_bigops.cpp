@@ -234,6 +234,8 @@ struct TExprGroupOp::TTexLayout {
     int Width = 0, Height = 0, Axis = 0;
 };
 
+constexpr double kLimitPaddingEm = 0.1;
+
 // The sign is centred on the axis (TeX's rule 13), in display style the face's first form at
 // least DisplayOperatorMinHeight tall. Limits above and below clear the sign by
 // UpperLimitGapMin and LowerLimitGapMin with their baselines UpperLimitBaselineRiseMin above and
@@ -316,12 +318,16 @@ bool TExprGroupOp::TexLayout(TTexLayout& l) {
         }
         l.SignX = 0;
     }
+    // rule 13a pads limits above and below by big_op_spacing5, 0.1 em in cmex10, which the MATH
+    // table has no constant for
+    const int pad = TexLimitsBeside() ? 0 : Round(kLimitPaddingEm * em);
     if (upper) {
-        top = std::min(top, upperTop), bottom = std::max(bottom, upperTop + upper->Height());
+        top = std::min(top, upperTop - pad), bottom = std::max(bottom, upperTop + upper->Height());
         left = std::min(left, upperX), right = std::max(right, upperX + upper->Width());
     }
     if (lower) {
-        top = std::min(top, lowerTop), bottom = std::max(bottom, lowerTop + lower->Height());
+        top = std::min(top, lowerTop);
+        bottom = std::max(bottom, lowerTop + lower->Height() + pad);
         left = std::min(left, lowerX), right = std::max(right, lowerX + lower->Width());
     }
     if (TexLimitsBeside() && (upper || lower)) right += Round(px(K::SpaceAfterScript));
