@@ -22,6 +22,9 @@ constexpr long long kMaxGridCells = 10000;
 constexpr int kMaxColumns = 1000;
 // Steps of reading an array's columns, repetitions included: *{1000}{*{1000}{|}} ends.
 constexpr int kMaxColumnSteps = 100000;
+// Characters of the texts between columns read again for every row: what repeats them
+// beyond this is refused as too large a table.
+constexpr long long kMaxRepeatedText = 200000;
 // Rules one above another, or side by side.
 constexpr int kMaxRules = 8;
 
@@ -143,8 +146,10 @@ class TColumnSpec {
             } else if (c == '@' || c == '!') {
                 std::size_t open = Open(text, i + 1), close = Group(text, open, at);
                 if (text.substr(open + 1, close - open - 1).find_first_not_of(" \t\r\n") !=
-                    std::string_view::npos)
+                    std::string_view::npos) {
                     Insert(start + int(open) + 1, c == '!', at);
+                    RepeatedText += (long long)(close - open);
+                }
                 NoRoom = NoRoom || c == '@';
                 HalfRoom = c == '!';
                 i = close;
@@ -184,6 +189,8 @@ class TColumnSpec {
     // Each column written: its place in the layout, and whether its cells are text.
     std::vector<int> Written;
     std::vector<bool> Text;
+    // The characters of those texts, each row reads them all.
+    long long RepeatedText = 0;
 
   private:
     void Add(std::uint8_t align, int at) {
@@ -757,6 +764,7 @@ void ReadTable(TTexReader& r, const TTexToken& begin, const TTexEnvironment& env
     spec.InterText = env->Layout == TTexLayout::Align || env->Layout == TTexLayout::AlignAt ||
                      env->Layout == TTexLayout::Gather;
     std::vector<int> inserted;
+    long long repeated = 0;
     switch (env->Layout) {
     case TTexLayout::Array: {
         // eqnarray's columns have no room at the edges; subarray's none at all
@@ -775,6 +783,7 @@ void ReadTable(TTexReader& r, const TTexToken& begin, const TTexEnvironment& env
         spec.TextColumns = columns.Text;
         if (std::any_of(columns.Inserted.begin(), columns.Inserted.end(), [](int p) { return p; }))
             inserted = columns.Inserted;
+        repeated = columns.RepeatedText;
         break;
     }
     case TTexLayout::AlignAt:
@@ -802,6 +811,8 @@ void ReadTable(TTexReader& r, const TTexToken& begin, const TTexEnvironment& env
     lexer.Take(t);
     int at = lexer.Pos;
     if (ReadEnvironmentName(r) != name) expectEnd(at);
+    if (repeated * (long long)grid.Rows.size() > kMaxRepeatedText)
+        r.Fail(TErrorCode::TooLargeTable, begin.Start);
 
     if (env->Layout != TTexLayout::Array) {
         std::size_t n = env->Layout == TTexLayout::Cases ? 2 : grid.Columns;

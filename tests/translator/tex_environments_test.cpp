@@ -236,6 +236,20 @@ TEST(TexEnvironments, AlignedLeftCellsBeginAfterAnOrdinary) {
               std::string::npos);
 }
 
+// \\[len] adds its room above the next row, in an environment and between the formula's rows;
+// a negative one takes room back.
+TEST(TexEnvironments, RowRoomMovesTheRowsBelow) {
+    auto yOf = [](const std::string& tex) {
+        for (const TGlyph& g : Glyphs(tex))
+            if (g.Text == "b") return g.Y;
+        return -1;
+    };
+    int plain = yOf(R"(\begin{aligned} a \\ b \end{aligned})");
+    EXPECT_GT(yOf(R"(\begin{aligned} a \\[1em] b \end{aligned})"), plain + 10);
+    EXPECT_LT(yOf(R"(\begin{aligned} a \\[-0.5em] b \end{aligned})"), plain);
+    EXPECT_GT(yOf(R"(a \\[2em] b)"), yOf(R"(a \\ b)") + 20);
+}
+
 // Multline's first row stands out to the left, its last to the right.
 TEST(TexEnvironments, MultlineStaggersItsRows) {
     std::vector<TGlyph> g = Glyphs(R"(\begin{multline} a \\ b \\ c \end{multline})");
@@ -390,6 +404,10 @@ TEST(TexEnvironments, LargeTablesAreRefusedAtTheirBeginning) {
               std::vector<std::string>{"error: " + tooLarge + "3"});
     EXPECT_EQ(Rows(repeat("a\\\\", 20000)), std::vector<std::string>{"error: " + tooLarge + "1"});
     EXPECT_EQ(Rows("\\substack{" + repeat("a\\\\", 20000) + "}"),
+              std::vector<std::string>{"error: " + tooLarge + "1"});
+    // a text between columns of a thousand characters, read again for each of 500 rows
+    EXPECT_EQ(Rows("\\begin{array}{c@{" + repeat("x", 1000) + "}c}" + repeat("a&b\\\\", 500) +
+                   "\\end{array}"),
               std::vector<std::string>{"error: " + tooLarge + "1"});
     // 100 rows padded to 200 columns: twenty thousand cells
     EXPECT_EQ(Rows("\\begin{matrix}" + repeat("a&", 199) + repeat("\\\\a", 99) + "\\end{matrix}"),
