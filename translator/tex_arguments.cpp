@@ -102,10 +102,15 @@ std::string TTexReader::TextArgument(bool keepBlanks, bool opened, std::vector<T
     }
     std::string text;
     int depth = 1;
-    // a run of blanks is one, and a character kept aside since the last blank ends the run
-    auto blank = [&] {
+    // a run of blanks is one, and a character kept aside since the last blank ends the run;
+    // blanks count only in a text, a space written as a command (\, \; \quad) in math too
+    // (\operatorname{arg\,max})
+    auto space = [&] {
         bool after = chars && !chars->empty() && chars->back().At == text.size();
-        if (keepBlanks && (text.empty() || text.back() != ' ' || after)) text += ' ';
+        if (text.empty() || text.back() != ' ' || after) text += ' ';
+    };
+    auto blank = [&] {
+        if (keepBlanks) space();
     };
     // the text commands opened inside (\textbf{…} in \text{…}): the depth each one's group
     // stands at and the type style its letters take
@@ -136,7 +141,7 @@ std::string TTexReader::TextArgument(bool keepBlanks, bool opened, std::vector<T
                 std::string_view name = FLexer.Slice(pos, e);
                 pos = e;
                 if (name == "quad" || name == "qquad") {
-                    blank();
+                    space();
                     continue;
                 }
                 if (name == "Uchar" && chars) {
@@ -167,7 +172,9 @@ std::string TTexReader::TextArgument(bool keepBlanks, bool opened, std::vector<T
             }
             if (n == 0) Fail(TErrorCode::InvalidChar, start);
             ++pos;
-            if (n == ' ' || n == ',' || n == ':' || n == ';' || n == '!')
+            if (n == ' ' || n == ',' || n == ':' || n == ';')
+                space();
+            else if (n == '!')
                 blank();
             else if (std::string_view("{}%$&_#").find(char(n)) != std::string_view::npos)
                 text += char(n);

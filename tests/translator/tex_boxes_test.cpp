@@ -195,6 +195,16 @@ TEST(TexBoxes, RomanMathKeepsItsScripts) {
     EXPECT_TRUE(text.At("H2SO4").Found);
 }
 
+// In an operator's name blanks are dropped, as in math, but a space written as a command is
+// kept.
+TEST(TexBoxes, SpacesWrittenAsCommandsCountInOperatorNames) {
+    TDrawn thin(R"(\operatorname{arg\,max})"), quad(R"(\operatorname*{arg\quad min})"),
+        blank(R"(\operatorname{arg max})");
+    EXPECT_TRUE(thin.At("arg max").Found);
+    EXPECT_TRUE(quad.At("arg min").Found);
+    EXPECT_TRUE(blank.At("argmax").Found);
+}
+
 // A lap's content takes no width: drawn from its point rightward, ending there, or centred.
 TEST(TexBoxes, LapsTakeNoWidth) {
     TDrawn ab("ab"), word(R"(\text{xyz})");
