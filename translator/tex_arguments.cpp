@@ -150,17 +150,15 @@ std::string TTexReader::TextArgument(bool keepBlanks, bool opened, std::vector<T
                 }
                 const TTexCommand* row = FindTexCommand(name);
                 if (chars && row &&
-                    (row->Kind == TTexKind::Text || row->Kind == TTexKind::ItalicText ||
-                     (row->Kind == TTexKind::TypeStyle && row->KeepBlanks))) {
+                    (row->Kind == TTexKind::Text || row->Kind == TTexKind::ItalicText)) {
                     // a text command inside a text: its letters in its style, as LaTeX sets
-                    // \text{a \textbf{b}}
+                    // \text{a \textit{b}} (\textbf and its kin arrive styled)
                     FLexer.SkipBlanks();
                     if (FLexer.Ch(pos) != '{') Fail(TErrorCode::ExpectOpenBrace, pos);
                     if (styled.size() == kMaxStyled) Fail(TErrorCode::TooDeep, start);
                     ++pos, ++depth;
-                    TMathStyle inner = row->Kind == TTexKind::ItalicText  ? TMathStyle::Italic
-                                       : row->Kind == TTexKind::TypeStyle ? row->Style
-                                                                          : style();
+                    TMathStyle inner =
+                        row->Kind == TTexKind::ItalicText ? TMathStyle::Italic : style();
                     styled.push_back({depth, inner});
                     continue;
                 }

@@ -30,6 +30,10 @@ void BuildStray(TTexReader& r, const TTexToken& t, TMathList& list);
 std::span<const TTexCommand> TexDelimiterRows();
 std::span<const TTexCommand> TexBoxRows();
 
+// A braced text with math between dollars and commands read as in math, as a line of them
+// (tex_environments.cpp): \text{if $x > 0$}.
+TChain ReadTexTextLine(TTexReader& r);
+
 // A TeX length as written at the reader's position (blanks, signs, a number, a unit), in mu:
 // eighteen to the em, an em taken as ten points. With muOnly, mu is the one unit read.
 long double ReadTexLength(TTexReader& r, bool muOnly);

@@ -479,6 +479,25 @@ namespace {
 // A text: its runs in the code page upright as written, each character beyond it (a pasted
 // é, the letters of \textbf inside it) beside them, in the order written.
 void Text(R& r, const TTexToken& t, TMathList& list) {
+    // a text with math in it, between dollars, is a line of text and math
+    TTexLexer& lexer = r.Lexer();
+    int open = lexer.Pos;
+    while (IsTexBlank(lexer.Ch(open)))
+        ++open;
+    if (lexer.Ch(open) == '{' && t.Row->KeepBlanks) {
+        for (int at = open + 1, depth = 1; at <= lexer.Limit() && depth > 0; ++at) {
+            unsigned char c = lexer.Ch(at);
+            if (c == '\\' && lexer.Ch(at + 1)) {
+                ++at;
+                continue;
+            }
+            depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+            if (c == '$') {
+                list.Add(TAtomClass::Ord, One(r.Rules(), ReadTexTextLine(r)), t.Start);
+                return;
+            }
+        }
+    }
     std::vector<TTexReader::TTextChar> chars;
     std::string text = r.TextArgument(t.Row->KeepBlanks, false, &chars);
     if (chars.empty()) {

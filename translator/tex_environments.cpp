@@ -1005,6 +1005,10 @@ constexpr TTexEnvironment kEnvironments[] = {
 
 } // namespace
 
+TChain ReadTexTextLine(TTexReader& r) {
+    return ReadTextLine(r, true);
+}
+
 std::span<const TTexEnvironment> TexEnvironments() {
     return kEnvironments;
 }

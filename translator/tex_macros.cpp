@@ -210,6 +210,7 @@ class TTexExpander {
         bool Verbatim = false;
         bool KeepBlanks = false;
         bool Colour = false; // opened for \color: it ends where its surrounding group ends
+        bool Math = false;   // math between dollars in a text: styled again, to its dollar
     };
 
     const std::string& Input;
@@ -582,13 +583,27 @@ void TTexExpander::Emit(const TToken& t) {
         EmitStyled(t, TGroup{});
         return;
     }
+    if (t.Is('$') && (Groups.back().Verbatim || Groups.back().Math)) {
+        // \text{if $x \in \mathbb{Q}$}: the math in a text is math again
+        if (Groups.back().Math) {
+            Groups.pop_back();
+        } else {
+            TGroup math;
+            math.Math = true;
+            Groups.push_back(math);
+        }
+        EmitStyled(t, TGroup{});
+        return;
+    }
     if (t.Is('&')) CloseColours();
     TGroup group = Groups.back();
-    if (group.Verbatim || !t.IsCommand()) {
+    const TTexCommand* row = t.IsCommand() ? FindTexCommand(t.Name()) : nullptr;
+    // a text keeps its letters, but \textbf and its kin in it style theirs
+    bool textStyle = row && row->Kind == TTexKind::TypeStyle && row->KeepBlanks;
+    if ((group.Verbatim && !textStyle) || !t.IsCommand()) {
         EmitStyled(t, group.Verbatim ? TGroup{} : group);
         return;
     }
-    const TTexCommand* row = FindTexCommand(t.Name());
     // \left … \right and environments are groups; a cell or a part between delimiters ends
     // a colour
     TTexKind kind = row ? row->Kind : TTexKind::Refused;
