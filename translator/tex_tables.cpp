@@ -26,16 +26,9 @@ using namespace engine;
 // The rows of the kinds that only name what they draw; each reads its fields through the
 // kind's builder (tex_commands.cpp). The constructs with a builder of their own are in
 // TexConstructs().
-constexpr TTexCommand Row(std::string_view name, K kind, TTexBuilder build) {
-    TTexCommand row;
-    row.Name = name;
-    row.Kind = kind;
-    row.Build = build;
-    return row;
-}
 constexpr TTexCommand Sym(std::string_view name, char32_t code,
                           TDelimiterSide side = TDelimiterSide::None) {
-    TTexCommand row = Row(name, K::Symbol, BuildSymbol);
+    TTexCommand row = Row(name, BuildSymbol, K::Symbol);
     row.Code = code;
     row.Side = side;
     return row;
@@ -46,37 +39,37 @@ constexpr TTexCommand Dots(std::string_view name) {
     return row;
 }
 constexpr TTexCommand Sign(std::string_view name, char32_t code) {
-    TTexCommand row = Row(name, K::SignAtom, BuildSignAtom);
+    TTexCommand row = Row(name, BuildSignAtom, K::SignAtom);
     row.Code = code;
     return row;
 }
 constexpr TTexCommand Lit(std::string_view name, std::string_view text) {
-    TTexCommand row = Row(name, K::Literal, BuildLiteral);
+    TTexCommand row = Row(name, BuildLiteral, K::Literal);
     row.Text = text;
     return row;
 }
 constexpr TTexCommand Rel(std::string_view name, char32_t code) {
-    TTexCommand row = Row(name, K::Relation, BuildRelation);
+    TTexCommand row = Row(name, BuildRelation, K::Relation);
     row.Code = code;
     return row;
 }
 constexpr TTexCommand Bin(std::string_view name, char32_t code) {
-    TTexCommand row = Row(name, K::BinarySign, BuildBinarySign);
+    TTexCommand row = Row(name, BuildBinarySign, K::BinarySign);
     row.Code = code;
     return row;
 }
 constexpr TTexCommand Fn(std::string_view name, std::string_view text) {
-    TTexCommand row = Row(name, K::Function, BuildFunction);
+    TTexCommand row = Row(name, BuildFunction, K::Function);
     row.Text = text;
     return row;
 }
 constexpr TTexCommand Op(std::string_view name, std::string_view text) {
-    TTexCommand row = Row(name, K::Operator, BuildOperator);
+    TTexCommand row = Row(name, BuildOperator, K::Operator);
     row.Text = text;
     return row;
 }
 constexpr TTexCommand Big(std::string_view name, TBigOperator op, int signs = 1) {
-    TTexCommand row = Row(name, K::BigOperator, BuildBigOperator);
+    TTexCommand row = Row(name, BuildBigOperator, K::BigOperator);
     row.Make = MakeBigOperator;
     row.Operator = op;
     row.Signs = signs;
@@ -86,30 +79,30 @@ constexpr TTexCommand Big(std::string_view name, TBigOperator op, int signs = 1)
 constexpr std::initializer_list<TOperand> kBigOperands = {kArgumentOperand, kOptionalChain,
                                                           kOptionalChain};
 constexpr TTexCommand BigSym(std::string_view name, char32_t code) {
-    TTexCommand row = Row(name, K::SymbolOp, BuildSymbolOperator);
+    TTexCommand row = Row(name, BuildSymbolOperator, K::SymbolOp);
     row.Code = code;
     return row;
 }
 constexpr TTexCommand Sp(std::string_view name, int width) {
-    TTexCommand row = Row(name, K::Space, BuildSpace);
+    TTexCommand row = Row(name, BuildSpace, K::Space);
     row.Width = width;
     return row;
 }
 // The type styles and colour switches are rewritten before the reader; a row reaching it
 // draws nothing honestly.
 constexpr TTexCommand Styled(std::string_view name, S style, bool text = false) {
-    TTexCommand row = Row(name, K::TypeStyle, BuildRefused);
+    TTexCommand row = Row(name, BuildRefused, K::TypeStyle);
     row.Style = style;
     row.KeepBlanks = text;
     return row;
 }
 constexpr TTexCommand Switch(std::string_view name, S style) {
-    TTexCommand row = Row(name, K::StyleSwitch, BuildRefused);
+    TTexCommand row = Row(name, BuildRefused, K::StyleSwitch);
     row.Style = style;
     return row;
 }
 constexpr TTexCommand Mac(std::string_view name, int arguments, std::string_view body) {
-    TTexCommand row = Row(name, K::Macro, BuildRefused);
+    TTexCommand row = Row(name, BuildRefused, K::Macro);
     row.Arguments = arguments;
     row.Text = body;
     return row;
@@ -121,7 +114,7 @@ constexpr TTexCommand Wiki(TTexCommand row) {
     return row;
 }
 constexpr TTexCommand Delim(std::string_view name, TDelimiterKind kind, TDelimiterSide side) {
-    TTexCommand row = Row(name, K::Delimiter, BuildDelimiter);
+    TTexCommand row = Row(name, BuildDelimiter, K::Delimiter);
     row.Bracket = kind;
     row.Side = side;
     return row;
@@ -446,7 +439,7 @@ constexpr TTexCommand kCommands[] = {
     Wiki(Fn("arcsec", "arcsec")), Wiki(Fn("arccsc", "arccsc")),
     // colours and boxes
     // macros of LaTeX and amsmath, replaced by their bodies before the formula is read
-    Row("ce", K::Chemistry, BuildRefused),
+    Row("ce", BuildRefused, K::Chemistry),
     Mac("pmod", 1, "\\quad(\\operatorname{mod}\\,#1)"),
     Mac("pod", 1, "\\quad(#1)"),
     Mac("mod", 1, "\\quad\\operatorname{mod}\\,#1"),
