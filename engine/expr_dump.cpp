@@ -242,7 +242,7 @@ void TExprFenced::Describe(TNodeDescription& d) const {
     TExprParent::Describe(d);
     std::string kinds;
     for (const TFence& f : Fences())
-        kinds += (kinds.empty() ? "" : " ") + std::to_string(f.Kind) + (f.Closing ? "'" : "");
+        kinds += (kinds.empty() ? "" : " ") + std::to_string(int(f.Kind)) + (f.Closing ? "'" : "");
     d.Text = " " + kinds;
     Json(d, "fences", JsonString(kinds));
 }

@@ -18,23 +18,38 @@ int Saturate(long long v) {
 }
 
 bool ValidFence(TFence f) {
-    return f.Kind >= fkRound && f.Kind <= fkLastKind;
+    return f.Kind >= TFenceKind::Round && f.Kind <= kLastFenceKind;
 }
 
 // The bracket kind that draws a fence of the bracket shapes, none for the other shapes.
 TBracketKind BracketOf(TFence f) {
     switch (f.Kind) {
-    case fkRound:
+    case TFenceKind::Round:
         return TBracketKind::Round;
-    case fkSquare:
+    case TFenceKind::Square:
         return TBracketKind::Square;
-    case fkBrace:
+    case TFenceKind::Brace:
         return TBracketKind::Brace;
-    case fkBar:
+    case TFenceKind::Bar:
         return TBracketKind::Bar;
-    default:
-        return TBracketKind::None;
+    case TFenceKind::None:
+    case TFenceKind::DoubleBar:
+    case TFenceKind::Angle:
+    case TFenceKind::Floor:
+    case TFenceKind::Ceil:
+    case TFenceKind::Slash:
+    case TFenceKind::Backslash:
+    case TFenceKind::Up:
+    case TFenceKind::Down:
+    case TFenceKind::UpDown:
+    case TFenceKind::DoubleUp:
+    case TFenceKind::DoubleDown:
+    case TFenceKind::DoubleUpDown:
+    case TFenceKind::UpperCorner:
+    case TFenceKind::LowerCorner:
+        break;
     }
+    return TBracketKind::None;
 }
 
 // The angle and the slash widen as they grow, up to a bound, as TeX's larger variants do.
@@ -57,45 +72,46 @@ constexpr double kNullDelimiterEm = 0.12;
 char32_t FenceCharacter(TFence f) {
     const bool r = f.Closing;
     switch (f.Kind) {
-    case fkRound:
+    case TFenceKind::Round:
         return r ? U')' : U'(';
-    case fkSquare:
+    case TFenceKind::Square:
         return r ? U']' : U'[';
-    case fkBrace:
+    case TFenceKind::Brace:
         return r ? U'}' : U'{';
-    case fkBar:
+    case TFenceKind::Bar:
         return U'|';
-    case fkDoubleBar:
+    case TFenceKind::DoubleBar:
         return U'\u2016';
-    case fkAngle:
+    case TFenceKind::Angle:
         return r ? U'\u27E9' : U'\u27E8';
-    case fkFloor:
+    case TFenceKind::Floor:
         return r ? U'\u230B' : U'\u230A';
-    case fkCeil:
+    case TFenceKind::Ceil:
         return r ? U'\u2309' : U'\u2308';
-    case fkSlash:
+    case TFenceKind::Slash:
         return U'/';
-    case fkBackslash:
+    case TFenceKind::Backslash:
         return U'\\';
-    case fkUp:
+    case TFenceKind::Up:
         return U'\u2191';
-    case fkDown:
+    case TFenceKind::Down:
         return U'\u2193';
-    case fkUpDown:
+    case TFenceKind::UpDown:
         return U'\u2195';
-    case fkDoubleUp:
+    case TFenceKind::DoubleUp:
         return U'\u21D1';
-    case fkDoubleDown:
+    case TFenceKind::DoubleDown:
         return U'\u21D3';
-    case fkDoubleUpDown:
+    case TFenceKind::DoubleUpDown:
         return U'\u21D5';
-    case fkUpperCorner:
+    case TFenceKind::UpperCorner:
         return r ? U'\u231D' : U'\u231C';
-    case fkLowerCorner:
+    case TFenceKind::LowerCorner:
         return r ? U'\u231F' : U'\u231E';
-    default:
-        return 0;
+    case TFenceKind::None:
+        break;
     }
+    return 0;
 }
 
 } // namespace
@@ -115,7 +131,7 @@ double TExprFenced::GrownSize() {
 
 int TExprFenced::GrownWidth(TFence f, double size) {
     TCanvas& c = Surface();
-    if (!ValidFence(f)) return f.Kind == fkNone ? Round(kNullDelimiterEm * c.Em()) : 0;
+    if (!ValidFence(f)) return f.Kind == TFenceKind::None ? Round(kNullDelimiterEm * c.Em()) : 0;
     return GrowVertically(c, FenceCharacter(f), size).Width;
 }
 
@@ -127,31 +143,33 @@ TExprFenced::TExprFenced(PExpr pieces, std::vector<TFence> fences)
 int TExprFenced::FenceWidth(TFence f, int h, int wx) {
     if (!ValidFence(f)) return 0;
     switch (f.Kind) {
-    case fkRound:
-    case fkSquare:
-    case fkBrace:
-    case fkBar:
+    case TFenceKind::Round:
+    case TFenceKind::Square:
+    case TFenceKind::Brace:
+    case TFenceKind::Bar:
         return BracketBoxWidth(BracketOf(f), h, wx);
-    case fkDoubleBar:
+    case TFenceKind::DoubleBar:
         return 5 * wx;
-    case fkAngle:
+    case TFenceKind::Angle:
         return AngleWidth(h, wx);
-    case fkFloor:
-    case fkCeil:
-    case fkUpperCorner:
-    case fkLowerCorner:
+    case TFenceKind::Floor:
+    case TFenceKind::Ceil:
+    case TFenceKind::UpperCorner:
+    case TFenceKind::LowerCorner:
         return BracketBoxWidth(TBracketKind::Square, h, wx);
-    case fkSlash:
-    case fkBackslash:
+    case TFenceKind::Slash:
+    case TFenceKind::Backslash:
         return SlashWidth(h, wx);
-    case fkUp:
-    case fkDown:
-    case fkUpDown:
+    case TFenceKind::Up:
+    case TFenceKind::Down:
+    case TFenceKind::UpDown:
         return ArrowWidth(h, wx);
-    case fkDoubleUp:
-    case fkDoubleDown:
-    case fkDoubleUpDown:
+    case TFenceKind::DoubleUp:
+    case TFenceKind::DoubleDown:
+    case TFenceKind::DoubleUpDown:
         return ArrowWidth(h, wx) + 2 * wx;
+    case TFenceKind::None:
+        break;
     }
     return 0;
 }
@@ -262,10 +280,10 @@ void TExprFenced::PaintFence(TFence f, int x, int y, int h) {
         c.Polygon(pts);
     };
     switch (f.Kind) {
-    case fkRound:
-    case fkSquare:
-    case fkBrace:
-    case fkBar: {
+    case TFenceKind::Round:
+    case TFenceKind::Square:
+    case TFenceKind::Brace:
+    case TFenceKind::Bar: {
         std::vector<TPoint> pts = BracketOutline(BracketOf(f), f.Closing, h, wx, wy);
         for (TPoint& p : pts)
             p.X += x, p.Y += y;
@@ -276,11 +294,11 @@ void TExprFenced::PaintFence(TFence f, int x, int y, int h) {
         c.StrokeAndFillPath();
         break;
     }
-    case fkDoubleBar:
+    case TFenceKind::DoubleBar:
         bar(wx, top, bottom);
         bar(3 * wx, top, bottom);
         break;
-    case fkAngle: {
+    case TFenceKind::Angle: {
         int tip = x + wx, end = x + w - 1 - wx;
         polygon({{end - wx, top},
                  {tip, mid},
@@ -290,18 +308,18 @@ void TExprFenced::PaintFence(TFence f, int x, int y, int h) {
                  {end, top}});
         break;
     }
-    case fkFloor:
-    case fkCeil: {
+    case TFenceKind::Floor:
+    case TFenceKind::Ceil: {
         bar(wx, top, bottom);
-        int arm = f.Kind == fkFloor ? bottom - wy + 1 : top;
+        int arm = f.Kind == TFenceKind::Floor ? bottom - wy + 1 : top;
         for (int dx = 2 * wx; dx < 4 * wx; dx += wx)
             bar(dx, arm, arm + wy - 1);
         break;
     }
-    case fkUpperCorner:
-    case fkLowerCorner: {
+    case TFenceKind::UpperCorner:
+    case TFenceKind::LowerCorner: {
         // a third of the height down or up from the arm
-        bool upper = f.Kind == fkUpperCorner;
+        bool upper = f.Kind == TFenceKind::UpperCorner;
         int reach = std::max(3 * wy, h / 3);
         bar(wx, upper ? top : bottom - reach + 1, upper ? top + reach - 1 : bottom);
         int arm = upper ? top : bottom - wy + 1;
@@ -309,22 +327,29 @@ void TExprFenced::PaintFence(TFence f, int x, int y, int h) {
             bar(dx, arm, arm + wy - 1);
         break;
     }
-    case fkSlash:
-    case fkBackslash: {
+    case TFenceKind::Slash:
+    case TFenceKind::Backslash: {
         // the backslash is the slash's mirror image
-        bool back = f.Kind == fkBackslash;
+        bool back = f.Kind == TFenceKind::Backslash;
         int a = x + wx, b = x + w - 1 - wx;
         int lowLeft = back ? top : bottom, highRight = back ? bottom : top;
         c.Polygon(std::vector<TPoint>{
             {a, lowLeft}, {a + wx, lowLeft}, {b, highRight}, {b - wx, highRight}});
         break;
     }
-    default: {
+    case TFenceKind::None:
+        break;
+    case TFenceKind::Up:
+    case TFenceKind::Down:
+    case TFenceKind::UpDown:
+    case TFenceKind::DoubleUp:
+    case TFenceKind::DoubleDown:
+    case TFenceKind::DoubleUpDown: {
         // arrows: a shaft, or two, with a head at the end each points to
-        bool twice = f.Kind >= fkDoubleUp && f.Kind <= fkDoubleUpDown;
-        bool up = f.Kind == fkUp || f.Kind == fkUpDown || f.Kind == fkDoubleUp ||
-                  f.Kind == fkDoubleUpDown;
-        bool down = f.Kind != fkUp && f.Kind != fkDoubleUp;
+        bool twice = f.Kind >= TFenceKind::DoubleUp && f.Kind <= TFenceKind::DoubleUpDown;
+        bool up = f.Kind == TFenceKind::Up || f.Kind == TFenceKind::UpDown ||
+                  f.Kind == TFenceKind::DoubleUp || f.Kind == TFenceKind::DoubleUpDown;
+        bool down = f.Kind != TFenceKind::Up && f.Kind != TFenceKind::DoubleUp;
         int lo = x + wx, hi = x + w - 1 - wx, apex = (lo + hi) / 2;
         int head = std::min((hi - lo + 2) * 3 / 5, h / 3);
         int shaftTop = up ? top + head - 1 : top, shaftBottom = down ? bottom - head + 1 : bottom;

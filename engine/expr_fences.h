@@ -11,32 +11,32 @@
 namespace mathpic::engine {
 
 // Delimiter shapes: the first five are the bracket kinds of TBracketKind.
-enum TFenceKind : std::uint8_t {
-    fkNone = 0,
-    fkRound = 1,
-    fkSquare = 2,
-    fkBrace = 3,
-    fkBar = 4,
-    fkDoubleBar = 5,
-    fkAngle = 6,      // ⟨ ⟩
-    fkFloor = 7,      // ⌊ ⌋
-    fkCeil = 8,       // ⌈ ⌉
-    fkSlash = 9,      // /
-    fkBackslash = 10, // \ .
-    fkUp = 11,        // ↑
-    fkDown = 12,      // ↓
-    fkUpDown = 13,    // ↕
-    fkDoubleUp = 14,  // ⇑
-    fkDoubleDown = 15,
-    fkDoubleUpDown = 16,
-    fkUpperCorner = 17, // ⌜ ⌝
-    fkLowerCorner = 18, // ⌞ ⌟
-    fkLastKind = fkLowerCorner,
+enum class TFenceKind : std::uint8_t {
+    None,
+    Round,
+    Square,
+    Brace,
+    Bar,
+    DoubleBar,
+    Angle,     // ⟨ ⟩
+    Floor,     // ⌊ ⌋
+    Ceil,      // ⌈ ⌉
+    Slash,     // /
+    Backslash, // \ .
+    Up,        // ↑
+    Down,      // ↓
+    UpDown,    // ↕
+    DoubleUp,  // ⇑
+    DoubleDown,
+    DoubleUpDown,
+    UpperCorner, // ⌜ ⌝
+    LowerCorner, // ⌞ ⌟
 };
+inline constexpr TFenceKind kLastFenceKind = TFenceKind::LowerCorner;
 
 struct TFence {
-    std::uint8_t Kind = fkNone; // TFenceKind; beyond the last, none
-    bool Closing = false;       // the right-hand form of a shape that has two
+    TFenceKind Kind = TFenceKind::None; // beyond the last, none
+    bool Closing = false;               // the right-hand form of a shape that has two
 };
 
 class TExprFenced : public TExprParent {

@@ -72,22 +72,22 @@ void BuildDelimiter(R&, const TTexToken& t, TMathList& list) {
 namespace {
 
 // The fence shape of a delimiter kind.
-std::uint8_t FenceKindOf(TDelimiterKind kind) {
+TFenceKind FenceKindOf(TDelimiterKind kind) {
     switch (kind) {
     case TDelimiterKind::None:
-        return fkNone;
+        return TFenceKind::None;
     case TDelimiterKind::Round:
-        return fkRound;
+        return TFenceKind::Round;
     case TDelimiterKind::Square:
-        return fkSquare;
+        return TFenceKind::Square;
     case TDelimiterKind::Brace:
-        return fkBrace;
+        return TFenceKind::Brace;
     case TDelimiterKind::Bar:
-        return fkBar;
+        return TFenceKind::Bar;
     case TDelimiterKind::DoubleBar:
-        return fkDoubleBar;
+        return TFenceKind::DoubleBar;
     }
-    return fkNone;
+    return TFenceKind::None;
 }
 
 // The fence a delimiter grows as: a bracket kind, or the shape of its character.
@@ -168,21 +168,21 @@ constexpr TTexCommand kRows[] = {
 bool FenceOfCode(char32_t code, TFence& fence) {
     static constexpr struct {
         char32_t Code;
-        std::uint8_t Kind;
+        TFenceKind Kind;
         bool Closing;
     } kShapes[] = {
-        {0x27E8, fkAngle, false},       {0x27E9, fkAngle, true},
-        {0x230A, fkFloor, false},       {0x230B, fkFloor, true},
-        {0x2308, fkCeil, false},        {0x2309, fkCeil, true},
-        {'/', fkSlash, false},          {'\\', fkBackslash, false},
-        {0x2191, fkUp, false},          {0x2193, fkDown, false},
-        {0x2195, fkUpDown, false},      {0x21D1, fkDoubleUp, false},
-        {0x21D3, fkDoubleDown, false},  {0x21D5, fkDoubleUpDown, false},
-        {0x27EE, fkRound, false},       {0x27EF, fkRound, true},
-        {0x231C, fkUpperCorner, false}, {0x231D, fkUpperCorner, true},
-        {0x231E, fkLowerCorner, false}, {0x231F, fkLowerCorner, true},
-        {0x23D0, fkBar, false},         {0x2016, fkDoubleBar, false},
-        {0x23AA, fkBar, false},
+        {0x27E8, TFenceKind::Angle, false},       {0x27E9, TFenceKind::Angle, true},
+        {0x230A, TFenceKind::Floor, false},       {0x230B, TFenceKind::Floor, true},
+        {0x2308, TFenceKind::Ceil, false},        {0x2309, TFenceKind::Ceil, true},
+        {'/', TFenceKind::Slash, false},          {'\\', TFenceKind::Backslash, false},
+        {0x2191, TFenceKind::Up, false},          {0x2193, TFenceKind::Down, false},
+        {0x2195, TFenceKind::UpDown, false},      {0x21D1, TFenceKind::DoubleUp, false},
+        {0x21D3, TFenceKind::DoubleDown, false},  {0x21D5, TFenceKind::DoubleUpDown, false},
+        {0x27EE, TFenceKind::Round, false},       {0x27EF, TFenceKind::Round, true},
+        {0x231C, TFenceKind::UpperCorner, false}, {0x231D, TFenceKind::UpperCorner, true},
+        {0x231E, TFenceKind::LowerCorner, false}, {0x231F, TFenceKind::LowerCorner, true},
+        {0x23D0, TFenceKind::Bar, false},         {0x2016, TFenceKind::DoubleBar, false},
+        {0x23AA, TFenceKind::Bar, false},
     };
     for (const auto& s : kShapes)
         if (s.Code == code) {

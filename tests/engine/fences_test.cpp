@@ -20,7 +20,7 @@ using testing_support::TRig;
 
 namespace {
 
-TFence Fence(std::uint8_t kind, bool closing = false) {
+TFence Fence(TFenceKind kind, bool closing = false) {
     TFence f;
     f.Kind = kind;
     f.Closing = closing;
@@ -35,12 +35,13 @@ TEST(ExprFenced, PiecesShareAnAxisAndFencesTheirHeight) {
     std::vector<std::unique_ptr<TCell>> cells;
     cells.push_back(std::make_unique<TCell>("a", 10, 6, 1)); // 2 rows up, 4 down
     cells.push_back(std::make_unique<TCell>("b", 7, 8, 5));  // 6 up, 2 down
-    TExprFenced node(Chain(std::move(cells)), {Fence(fkAngle), Fence(fkBar), Fence(fkAngle, true)});
+    TExprFenced node(Chain(std::move(cells)), {Fence(TFenceKind::Angle), Fence(TFenceKind::Bar),
+                                               Fence(TFenceKind::Angle, true)});
     TRig rig(node, 1, 1, "DejaVu Sans");
     EXPECT_EQ(node.Height(), 6 + 4 + 2);
     EXPECT_EQ(node.MidLineUp(), 6);
-    int angle = TExprFenced::FenceWidth(Fence(fkAngle), 12, 1);
-    int bar = TExprFenced::FenceWidth(Fence(fkBar), 12, 1);
+    int angle = TExprFenced::FenceWidth(Fence(TFenceKind::Angle), 12, 1);
+    int bar = TExprFenced::FenceWidth(Fence(TFenceKind::Bar), 12, 1);
     EXPECT_EQ(node.Width(), angle + 10 + bar + 7 + angle);
     node.Draw(100, 50, alLeftTop, alLeftTop);
     std::vector<std::string> cellsPainted = rig.Painted();
@@ -53,7 +54,7 @@ TEST(ExprFenced, PiecesShareAnAxisAndFencesTheirHeight) {
 // Every shape, both forms, at a few heights: something is drawn, and every point of it lies in
 // the fence's box.
 TEST(ExprFenced, EveryShapeStaysInItsBox) {
-    for (int kind = fkRound; kind <= fkLastKind; ++kind)
+    for (int kind = int(TFenceKind::Round); kind <= int(kLastFenceKind); ++kind)
         for (bool closing : {false, true})
             for (int h : {8, 30, 200}) {
                 SCOPED_TRACE(std::to_string(kind) + (closing ? "'" : "") +
@@ -61,10 +62,9 @@ TEST(ExprFenced, EveryShapeStaysInItsBox) {
                 std::vector<std::unique_ptr<TCell>> cells;
                 cells.push_back(std::make_unique<TCell>("x", 5, h, h / 2));
                 TExprFenced node(Chain(std::move(cells)),
-                                 {Fence(std::uint8_t(kind), closing), Fence(fkNone)});
+                                 {Fence(TFenceKind(kind), closing), Fence(TFenceKind::None)});
                 TRig rig(node, 2, 2, "DejaVu Sans");
-                int w =
-                    TExprFenced::FenceWidth(Fence(std::uint8_t(kind), closing), node.Height(), 2);
+                int w = TExprFenced::FenceWidth(Fence(TFenceKind(kind), closing), node.Height(), 2);
                 EXPECT_GT(w, 0);
                 node.Draw(0, 0, alLeftTop, alLeftTop);
                 int drawn = 0;
@@ -94,9 +94,10 @@ TEST(ExprFenced, EveryShapeStaysInItsBox) {
 TEST(ExprFenced, FencesMatchThePieces) {
     std::vector<std::unique_ptr<TCell>> cells;
     cells.push_back(std::make_unique<TCell>("a", 10, 6, 1));
-    TExprFenced node(Chain(std::move(cells)), {Fence(fkBar), Fence(fkBar), Fence(fkBar)});
+    TExprFenced node(Chain(std::move(cells)),
+                     {Fence(TFenceKind::Bar), Fence(TFenceKind::Bar), Fence(TFenceKind::Bar)});
     EXPECT_EQ(node.Fences().size(), 2u);
     TExprFenced none(Chain({}), {});
     EXPECT_EQ(none.Fences().size(), 1u);
-    EXPECT_EQ(TExprFenced::FenceWidth(Fence(200), 40, 2), 0);
+    EXPECT_EQ(TExprFenced::FenceWidth(Fence(TFenceKind(200)), 40, 2), 0);
 }
