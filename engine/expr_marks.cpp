@@ -30,6 +30,8 @@ constexpr int kMarkGap = 1;
 // A brace shorter than this many WX has no room for its curls; an arrow in place of a base is
 // at least an em long and reaches this far beyond its labels on each side.
 constexpr int kMinBrace = 12;
+// A parenthesis on its side rises this many WY however long it is.
+constexpr int kParenRise = 5;
 constexpr int kMinArrow = 18;
 constexpr int kArrowMargin = 5;
 
@@ -46,6 +48,7 @@ bool IsArrow(TMarkKind k) {
     case TMarkKind::None:
     case TMarkKind::Brace:
     case TMarkKind::Bar:
+    case TMarkKind::Paren:
         return false;
     }
     return false;
@@ -75,6 +78,8 @@ char32_t MarkCharacter(TMarkKind k, TMarkPlace place) {
         return U'\u21D4';
     case TMarkKind::MapsTo:
         return U'\u21A6';
+    case TMarkKind::Paren:
+        return place == TMarkPlace::Below ? U'\u23DD' : U'\u23DC';
     case TMarkKind::None:
     case TMarkKind::Bar:
         return 0;
@@ -103,6 +108,7 @@ TArrowPadding ArrowPadding(TMarkKind k) {
     case TMarkKind::None:
     case TMarkKind::Brace:
     case TMarkKind::Bar:
+    case TMarkKind::Paren:
         break;
     }
     return {0, 0, 0, 0};
@@ -133,9 +139,10 @@ struct TExprOverUnder::TTexLayout {
 
 // The base, or a large operator's sign centred on the axis (rule 13), is the nucleus; a bar
 // stands OverbarVerticalGap above it with OverbarRuleThickness and OverbarExtraAscender (the
-// Underbar constants below); a brace or an arrow is the face's horizontal form or assembly at
-// least as long as the nucleus, its ink StretchStackGapBelowMin above (StretchStackGapAboveMin
-// below). Labels are limits of the whole (rule 13a): UpperLimitGapMin and
+// Underbar constants below); a brace or a parenthesis is the face's horizontal form or
+// assembly at least as long as the nucleus, its ink StretchStackGapBelowMin above
+// (StretchStackGapAboveMin below), and an arrow the assembly as long as the nucleus, resting
+// on its ink. Labels are limits of the whole (rule 13a): UpperLimitGapMin and
 // UpperLimitBaselineRiseMin above, LowerLimitGapMin and LowerLimitBaselineDropMin below,
 // shifted by half a sign's italic correction. An arrow in place of a base lies on the baseline
 // as long as amsmath's \ext@arrow makes it, its labels by the stretch-stack shifts and gaps.
@@ -215,7 +222,7 @@ bool TExprOverUnder::TexLayout(TTexLayout& l) {
         }
     } else if (markChar) {
         // an arrow rests on the ink of its base, as LaTeX's \rightarrowfill kerned 1 pt down
-        const bool brace = FMark == TMarkKind::Brace;
+        const bool brace = FMark == TMarkKind::Brace || FMark == TMarkKind::Paren;
         l.Mark = GrowHorizontally(c, markChar, width, !brace);
         if (!l.Mark.Drawn()) return false;
         markWidth = l.Mark.Width;
@@ -279,6 +286,8 @@ int TExprOverUnder::MarkHeight() {
         return wy;
     case TMarkKind::Brace:
         return 7 * wy;
+    case TMarkKind::Paren:
+        return kParenRise * wy;
     case TMarkKind::RightArrow:
     case TMarkKind::LeftArrow:
     case TMarkKind::BothArrow:
@@ -300,7 +309,8 @@ int TExprOverUnder::MarkLength() {
         return Saturate(std::max(labels + 2LL * kArrowMargin * wx, (long long)kMinArrow * wx));
     }
     int base = WidthOf(Son());
-    if (FMark == TMarkKind::Brace) return std::max(base, kMinBrace * wx);
+    if (FMark == TMarkKind::Brace || FMark == TMarkKind::Paren)
+        return std::max(base, kMinBrace * wx);
     if (IsArrow(FMark)) return std::max(base, 6 * wx);
     return base;
 }
@@ -412,6 +422,22 @@ void TExprOverUnder::PaintMark(int x, int top, int length) {
             BracketOutline(TBracketKind::Brace, FPlace == TMarkPlace::Below, length, wy, wx);
         for (surface::TPoint& p : pts)
             p = {x + p.Y, top + p.X};
+        c.BeginPath();
+        c.PolyBezier(pts);
+        c.CloseFigure();
+        c.EndPath();
+        c.StrokeAndFillPath();
+        return;
+    }
+    case TMarkKind::Paren: {
+        // a round bracket on its side, flattened to its rise
+        const bool below = FPlace == TMarkPlace::Below;
+        std::vector<surface::TPoint> pts =
+            BracketOutline(TBracketKind::Round, below, length, wy, wx);
+        const long long depth = std::max(1, BracketBoxWidth(TBracketKind::Round, length, wy));
+        const long long rise = kParenRise * wy;
+        for (surface::TPoint& p : pts)
+            p = {x + p.Y, top + int(p.X * rise / depth)};
         c.BeginPath();
         c.PolyBezier(pts);
         c.CloseFigure();

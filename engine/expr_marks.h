@@ -20,6 +20,7 @@ enum class TMarkKind : std::uint8_t {
     LeftDoubleArrow,
     BothDoubleArrow,
     MapsTo,
+    Paren,
 };
 
 // Where the mark stands: above or below the base, or in its place (an arrow with labels).

@@ -323,6 +323,8 @@ constexpr TTexCommand kRows[] = {
     Row("underline", MarkBuilder<M::Bar, P::Below>),
     Row("overbrace", MarkBuilder<M::Brace, P::Above>),
     Row("underbrace", MarkBuilder<M::Brace, P::Below>),
+    Row("overparen", MarkBuilder<M::Paren, P::Above>),
+    Row("underparen", MarkBuilder<M::Paren, P::Below>),
     Row("overrightarrow", MarkBuilder<M::RightArrow, P::Above>),
     Row("overleftarrow", MarkBuilder<M::LeftArrow, P::Above>),
     Row("overleftrightarrow", MarkBuilder<M::BothArrow, P::Above>),

@@ -171,7 +171,7 @@ constexpr TTexCommand kCommands[] = {
     Rel("in", 8712), Rel("notin", 8713), Rel("ni", 8715),
     Rel("subset", 8834), Rel("supset", 8835),
     Rel("subseteq", 8838), Rel("supseteq", 8839),
-    Rel("mid", '|'), Rel("lt", scLess), Rel("gt", scGreater), Rel("colon", ':'),
+    Rel("mid", '|'), Rel("lt", scLess), Rel("gt", scGreater),
     // signs of sums and products
     Bin("pm", scPlusMinus), Bin("mp", scMinusPlus),
     Bin("cdot", scMiddleDot), Bin("times", scCross),
@@ -448,6 +448,9 @@ constexpr TTexCommand kCommands[] = {
     // amsmath's arrows of logic stand a thick space further from their operands
     Mac("implies", 0, "\\;\\Longrightarrow\\;"), Mac("impliedby", 0, "\\;\\Longleftarrow\\;"),
     Mac("iff", 0, "\\;\\Longleftrightarrow\\;"),
+    // amsmath's colon: 2 mu before it and 6 mu after, in every style; the sign keeps 2 mu on
+    // each side of its own
+    Mac("colon", 0, "{:}\\mskip4mu"),
     // amsmath's decorated limits
     Mac("varinjlim", 0, "\\mathop{\\underrightarrow{\\mathrm{lim}}}"),
     Mac("varprojlim", 0, "\\mathop{\\underleftarrow{\\mathrm{lim}}}"),

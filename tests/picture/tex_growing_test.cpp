@@ -625,45 +625,48 @@ using mathpic::engine::TExprOverUnder;
 using mathpic::engine::TMarkKind;
 using mathpic::engine::TMarkPlace;
 
-// A brace over or under its base is the face's first horizontal form at least as wide as the
-// base, beyond the largest form its assembly; its ink stands StretchStackGapBelowMin above the
-// base (StretchStackGapAboveMin below it).
-TEST(TexMarks, BracesTakeTheFirstFormAsWideAsTheBaseElseTheAssembly) {
+// A brace or a parenthesis over or under its base is the face's first horizontal form at least
+// as wide as the base, beyond the largest form its assembly; its ink stands
+// StretchStackGapBelowMin above the base (StretchStackGapAboveMin below it).
+TEST(TexMarks, BracesAndParensTakeTheFirstFormAsWideAsTheBaseElseTheAssembly) {
     TFace face("Latin Modern Math", kLargeEm);
     ASSERT_NE(face.Table, nullptr);
     const double scale = face.Canvas.MathScale();
-    for (TMarkPlace place : {TMarkPlace::Above, TMarkPlace::Below}) {
-        const bool above = place == TMarkPlace::Above;
-        const quint32 brace = face.Canvas.GlyphIndex(above ? U'\u23DE' : U'\u23DF');
-        const auto forms = face.Table->Variants(brace, false);
-        ASSERT_GE(forms.size(), 3u);
-        for (int width : {5, 60, 250, 600}) {
-            SCOPED_TRACE(testing::Message() << "above " << above << ", width " << width);
-            TExprOverUnder node(Named("base", width, 20, 10), nullptr, nullptr, TMarkKind::Brace,
-                                place);
-            TNodeDrawing d = DrawNode(node);
-            quint32 expected = 0;
-            for (const auto& form : forms)
-                if (expected == 0 && form.Advance * scale >= width) expected = form.Glyph;
-            if (expected != 0) {
-                ASSERT_EQ(d.Glyphs.size(), 1u);
-                EXPECT_EQ(d.Glyphs[0].Glyph, expected);
-            } else {
-                EXPECT_TRUE(AllPiecesOf(d.Glyphs, face.Table->Assembly(brace, false)));
+    for (TMarkKind mark : {TMarkKind::Brace, TMarkKind::Paren})
+        for (TMarkPlace place : {TMarkPlace::Above, TMarkPlace::Below}) {
+            const bool above = place == TMarkPlace::Above;
+            const char32_t ch = mark == TMarkKind::Brace ? (above ? U'\u23DE' : U'\u23DF')
+                                                         : (above ? U'\u23DC' : U'\u23DD');
+            const quint32 brace = face.Canvas.GlyphIndex(ch);
+            const auto forms = face.Table->Variants(brace, false);
+            ASSERT_GE(forms.size(), 3u);
+            for (int width : {5, 60, 250, 600}) {
+                SCOPED_TRACE(testing::Message() << "mark " << unsigned(ch) << ", width " << width);
+                TExprOverUnder node(Named("base", width, 20, 10), nullptr, nullptr, mark, place);
+                TNodeDrawing d = DrawNode(node);
+                quint32 expected = 0;
+                for (const auto& form : forms)
+                    if (expected == 0 && form.Advance * scale >= width) expected = form.Glyph;
+                if (expected != 0) {
+                    ASSERT_EQ(d.Glyphs.size(), 1u);
+                    EXPECT_EQ(d.Glyphs[0].Glyph, expected);
+                } else {
+                    EXPECT_TRUE(AllPiecesOf(d.Glyphs, face.Table->Assembly(brace, false)));
+                }
+                const TInk ink = InkOf(face, d.Glyphs);
+                const int baseTop = d.LeafY("base"), baseX = d.LeafX("base");
+                auto gap = [&](TMathConstant k) {
+                    return std::lround(face.Table->Constant(k) * scale);
+                };
+                if (above)
+                    EXPECT_EQ(baseTop - ink.Bottom, gap(TMathConstant::StretchStackGapBelowMin));
+                else
+                    EXPECT_EQ(ink.Top - (baseTop + 20),
+                              gap(TMathConstant::StretchStackGapAboveMin));
+                EXPECT_LE(ink.Left, baseX + 1);
+                EXPECT_GE(ink.Right, baseX + width - 1);
             }
-            const TInk ink = InkOf(face, d.Glyphs);
-            const int baseTop = d.LeafY("base"), baseX = d.LeafX("base");
-            auto gap = [&](TMathConstant k) {
-                return std::lround(face.Table->Constant(k) * scale);
-            };
-            if (above)
-                EXPECT_EQ(baseTop - ink.Bottom, gap(TMathConstant::StretchStackGapBelowMin));
-            else
-                EXPECT_EQ(ink.Top - (baseTop + 20), gap(TMathConstant::StretchStackGapAboveMin));
-            EXPECT_LE(ink.Left, baseX + 1);
-            EXPECT_GE(ink.Right, baseX + width - 1);
         }
-    }
 }
 
 // An arrow over or under its base fills the base's width exactly from the face's assembly, as

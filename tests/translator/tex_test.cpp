@@ -560,3 +560,12 @@ TEST(TexCorpus, RealFormulasAreReadOrRefusedAsMarked) {
 }
 
 } // namespace
+
+// \colon is amsmath's: 2 mu before the colon and 6 mu after it, the sign's own 2 mu on each
+// side counted, not a relation's thick spaces.
+TEST(TexReader, ColonHasAmsmathsSpaces) {
+    EXPECT_EQ(TexTree(R"(f\colon X)"), R"(TExprChain{son=[TExprVar "f", TExprSign 58, )"
+                                       R"(TExprSpace 4, TExprVar "X"]})");
+    EXPECT_EQ(TexTree(R"(f:X)"), R"(TExprChain{son=[TExprVar "f", TExprSpace 3, TExprSign 58, )"
+                                 R"(TExprSpace 3, TExprVar "X"]})");
+}
