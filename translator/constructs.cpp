@@ -261,7 +261,6 @@ constexpr TTexCommand kKeywords[] = {
     Kw("LOG",      MakeLog,       {L1, L3},             fgSecond),
     Kw("ABS",      MakeOperand,   {L5}),
     Kw("POW",      MakePower,     {L4, L1},             fgNone,     ShapeCompound),
-    Kw("ROOT",     MakeRoot,      {L1, L1}),
     Kw("IND",      MakeIndex,     {L4, L1}),
     Kw("FUNC",     MakeFunc,      {L1, L0, {okMore, ListPlain}}, fgArgument),
     Kw("SPACE",    MakeSpace,     {Space}),

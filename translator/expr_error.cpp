@@ -77,6 +77,7 @@ constexpr TMessage kMessages[] = {
      "Unsupported environment @ at position "},
     {C::NotAllowedHere, "Команда \\@ здесь недопустима в позиции ",
      "Command \\@ not allowed here at position "},
+    {C::ExpectOf, "Ожидается \"\\of\" в позиции ", "\"\\of\" expected at position "},
 };
 
 // The rows in the order of the codes, checked when compiled.
@@ -85,7 +86,7 @@ constexpr bool InCodeOrder() {
         if (std::size_t(kMessages[i].Code) != i) return false;
     return true;
 }
-static_assert(InCodeOrder() && std::size(kMessages) == std::size_t(C::NotAllowedHere) + 1,
+static_assert(InCodeOrder() && std::size(kMessages) == std::size_t(C::ExpectOf) + 1,
               "one message a code, in the order of the codes");
 
 // A name shown in a message is cut: a name of a million letters is no command.

@@ -60,6 +60,7 @@ enum class TErrorCode : std::uint8_t {
     TooManyColumns,         // a cell beyond the columns an environment has
     UnsupportedEnvironment, // the detail is the environment's name
     NotAllowedHere,         // a command outside the construct it belongs to: the detail is its name
+    ExpectOf,               // \root without its \of
 };
 
 enum class TMessageLanguage : std::uint8_t { Russian, English };

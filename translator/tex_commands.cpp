@@ -460,6 +460,24 @@ void Root(R& r, const TTexToken& t, TMathList& list) {
     list.Add(TAtomClass::Ord, t.Row->Make(r.Rules(), *t.Row, o), t.Start);
 }
 
+// \root n\of x, plain TeX's root: the index is what stands before \of, the radicand the
+// argument after it, as \sqrt[n]{x} reads them.
+void RootOf(R& r, const TTexToken& t, TMathList& list) {
+    TChain index;
+    {
+        TNestingGuard guard = r.Nested();
+        TTexReader::TStyleScope scope(r, TTexStyle::ScriptScript);
+        index = r.ReadList(TListEnd::Of);
+    }
+    TTexToken of = r.Lexer().Peek();
+    if (!of.IsCommand("of")) r.Fail(TErrorCode::ExpectOf, of.Start);
+    r.Lexer().Take(of);
+    TOperands o;
+    o.Chains[0] = One(r.Rules(), std::move(index));
+    o.Chains[1] = One(r.Rules(), r.Argument());
+    list.Add(TAtomClass::Ord, t.Row->Make(r.Rules(), *t.Row, o), t.Start);
+}
+
 void Accent(R& r, const TTexToken& t, TMathList& list) {
     TOperands o;
     o.Whole = true;
@@ -751,6 +769,8 @@ constexpr TTexCommand kConstructs[] = {
     Frac("frac", Fraction, K::Fraction, P::AsItStands), Frac("dfrac", Fraction, K::Fraction, P::OfDisplay),
     Frac("tfrac", Fraction, K::Fraction, P::OfText), Frac("cfrac", ContinuedFraction, K::Fraction, P::OfDisplay),
     Shared("sqrt", Root, MakeRoot, Keyword("SQRT", {kChainOperand})),
+    Shared("root", RootOf, MakeRoot, Keyword("ROOT", {kChainOperand, kChainOperand})),
+    Row("of", BuildStray),
     Row("genfrac", GeneralFraction), Row("mathchoice", MathChoice), Frac("binom", Binomial, K::Binomial, P::AsItStands),
     Frac("dbinom", Binomial, K::Binomial, P::OfDisplay), Frac("tbinom", Binomial, K::Binomial, P::OfText),
     Infix("over", true, D::None, D::None), Infix("atop", false, D::None, D::None),

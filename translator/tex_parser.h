@@ -22,6 +22,7 @@ enum class TListEnd : std::uint8_t {
     Cell,    // a cell of an environment: "&", "\\" or \end
     Bracket, // an optional argument: "]" as well
     Dollar,  // math inside a text argument: "$" as well
+    Of,      // the index of plain TeX's \root: \of as well
     Diagram, // an object of a commutative diagram: "@" as well
     // a label of a diagram's arrow: ">", "<", "V" or "A" as well
     LabelRight,

@@ -51,6 +51,8 @@ bool TTexReader::EndsList(const TTexToken& t, TListEnd end) {
         return t.Is('$');
     case TListEnd::Bracket:
         return t.Is(']');
+    case TListEnd::Of:
+        return t.IsCommand("of");
     case TListEnd::Diagram:
         return t.Is('@');
     case TListEnd::LabelRight:

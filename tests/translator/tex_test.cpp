@@ -277,6 +277,17 @@ TEST(TexReader, ClassCommandsSetTheAtomsClass) {
 
 // \displaylimits, the last of the limits switches, gives the style's own placement back: limits
 // under and over in display style, scripts beside in the smaller ones.
+// \root n\of x is \sqrt[n]{x}: the index is everything before \of, a switch in it included.
+TEST(TexReader, RootOfIsTheRootOfItsIndex) {
+    EXPECT_EQ(TexTree(R"(\root 3\of x)"), TexTree(R"(\sqrt[3]{x})"));
+    EXPECT_EQ(TexTree(R"(\root n+1 \of {a+b}c)"), TexTree(R"(\sqrt[n+1]{a+b}c)"));
+    EXPECT_EQ(TexTree(R"(\root\of x)"), TexTree(R"(\sqrt[]{x})"));
+    EXPECT_EQ(TexTree(R"(\root\displaystyle 3\of x)"), TexTree(R"(\sqrt[\displaystyle 3]{x})"));
+    EXPECT_EQ(TexTree(R"(\root 3 x)"), R"(error: Ожидается "\of" в позиции 10)");
+    EXPECT_EQ(TexTree(R"({\root 3} x)"), R"(error: Ожидается "\of" в позиции 9)");
+    EXPECT_EQ(TexTree(R"(x\of y)"), "error: Недопустимый символ в позиции 2");
+}
+
 TEST(TexReader, DisplayLimitsPlacesLimitsByTheStyle) {
     const std::pair<const char*, const char*> cases[] = {
         {R"(\sum\nolimits\displaylimits_a^b)", "TExprSumma{"},
