@@ -1,4 +1,4 @@
-// The commands that mark, stack, hide, move and space what they take.
+// The commands that mark, stack, box, colour, hide, move and space what they take.
 #include "engine/engine.h"
 #include "translator/tex_builders.h"
 
@@ -314,6 +314,82 @@ template <TLapSide side, bool math> void LapBuilder(R& r, const TTexToken& t, TM
     list.Add(TAtomClass::Ord, r.Rules().Node<TExprLap>(std::move(x), side), t.Start);
 }
 
+// A colour argument, [model]{colour}, refused at its name when it names no colour.
+surface::TColor ReadColor(R& r) {
+    TTexLexer& lexer = r.Lexer();
+    int& pos = lexer.Pos;
+    lexer.SkipBlanks();
+    std::string model;
+    if (lexer.Ch(pos) == '[') {
+        int start = ++pos;
+        while (lexer.Ch(pos) && lexer.Ch(pos) != ']')
+            ++pos;
+        if (!lexer.Ch(pos)) r.Fail(TErrorCode::ExpectSquare, pos);
+        model = std::string(lexer.Slice(start, pos));
+        ++pos;
+        lexer.SkipBlanks();
+    }
+    if (lexer.Ch(pos) != '{') r.Fail(TErrorCode::ExpectOpenBrace, pos);
+    int start = ++pos;
+    while (lexer.Ch(pos) && lexer.Ch(pos) != '}')
+        ++pos;
+    if (!lexer.Ch(pos)) r.Fail(TErrorCode::ExpectBrace, pos);
+    std::string spec(lexer.Slice(start, pos));
+    ++pos;
+    std::optional<surface::TColor> colour = TexColor(model, spec);
+    if (!colour) {
+        throw EIncorrectExpr(TErrorCode::UnknownColour, start, spec);
+    }
+    return *colour;
+}
+
+// \textcolor, \colorbox, \fcolorbox and \boxed: the argument in a box of its own, which
+// keeps the colour to its content. The argument of a colour box is text, or math between
+// dollars, as LaTeX reads it.
+void Boxed(R& r, const TTexToken& t, TMathList& list) {
+    const TTexCommand& row = *t.Row;
+    TTexLexer& lexer = r.Lexer();
+    surface::TColor frame = clNone, fill = clNone, colour = clNone;
+    if (row.Framed) frame = ReadColor(r);
+    if (row.Kind != TTexKind::Boxed)
+        (row.Kind == TTexKind::TextColor ? colour : fill) = ReadColor(r);
+    TChain x;
+    lexer.SkipBlanks();
+    int& pos = lexer.Pos;
+    bool math =
+        row.Kind != TTexKind::ColorBox || (lexer.Ch(pos) == '{' && lexer.Ch(pos + 1) == '$');
+    if (!math) {
+        x = TExprRules::Atom<TExprSimple>(r.TextArgument(true));
+    } else if (row.Kind == TTexKind::ColorBox) {
+        // {$...$}: the math between the dollars, then the closing brace
+        ++pos;
+        TTexToken dollar = lexer.Next();
+        (void)dollar;
+        x = r.ReadList(TListEnd::Dollar);
+        TTexToken close = lexer.Peek();
+        if (!close.Is('$')) r.Fail(TErrorCode::ExpectArgument, close.Start);
+        lexer.Take(close);
+        if (lexer.Ch(pos) != '}') r.Fail(TErrorCode::ExpectBrace, pos);
+        ++pos;
+    } else {
+        x = r.Argument();
+    }
+    x = One(r.Rules(), std::move(x));
+    if (colour != clNone) x.Head->SetColor(colour);
+    // the padding of LaTeX's \fboxsep, 3pt: about five strokes of a 10pt face
+    constexpr int kBoxPadding = 5;
+    bool framed = row.Kind == TTexKind::Boxed || frame != clNone;
+    int padding = row.Kind == TTexKind::TextColor ? 0 : kBoxPadding;
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprBox>(std::move(x), fill, framed, padding, frame),
+             t.Start);
+}
+
+constexpr TTexCommand ColorBox(std::string_view name, bool framed) {
+    TTexCommand row = Row(name, Boxed, TTexKind::ColorBox);
+    row.Framed = framed;
+    return row;
+}
+
 using M = TMarkKind;
 using P = TMarkPlace;
 
@@ -339,6 +415,9 @@ constexpr TTexCommand kRows[] = {
     Row("xLeftarrow", ArrowBuilder<M::LeftDoubleArrow>),
     Row("xLeftrightarrow", ArrowBuilder<M::BothDoubleArrow>),
     Row("xmapsto", ArrowBuilder<M::MapsTo>),
+    // colours and boxes
+    Row("color", BuildRefused, TTexKind::ColorSwitch), Row("textcolor", Boxed, TTexKind::TextColor),
+    ColorBox("colorbox", false), ColorBox("fcolorbox", true), Row("boxed", Boxed, TTexKind::Boxed),
     // phantoms, smashes, room of a length, rules and raised boxes
     Row("phantom", PhantomBuilder<true, true>), Row("hphantom", PhantomBuilder<true, false>),
     Row("vphantom", PhantomBuilder<false, true>), Row("smash", SmashBuilder),
