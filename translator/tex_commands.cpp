@@ -397,7 +397,13 @@ void GeneralFraction(R& r, const TTexToken& t, TMathList& list) {
     TTexLexer& lexer = r.Lexer();
     auto delimiter = [&] {
         lexer.SkipBlanks();
-        if (lexer.Ch(lexer.Pos) != '{') r.Fail(TErrorCode::ExpectOpenBrace, lexer.Pos);
+        if (lexer.Ch(lexer.Pos) != '{') {
+            // one token is an argument, as TeX reads it: \genfrac(]{0pt}{}{a}{b}
+            TTexToken n = lexer.Peek();
+            TTexReader::TDelimiter d = r.Delimiter();
+            if (d.Code) r.FailNamed(TErrorCode::UnsupportedCommand, n.Name, n.Start);
+            return d.Kind;
+        }
         ++lexer.Pos;
         TTexToken n = lexer.Peek();
         TDelimiterKind kind = TDelimiterKind::None;

@@ -458,6 +458,9 @@ constexpr TTexCommand kCommands[] = {
     Mac("varlimsup", 0, "\\mathop{\\overline{\\mathrm{lim}}}"),
     Mac("textnormal", 1, "\\text{#1}"), Mac("space", 0, "\\ "),
     Mac("relax", 0, ""), Mac("enskip", 0, "\\hspace{.5em}"),
+    Mac("smallint", 0, "\\mathop{\\textstyle\\int}\\nolimits"), Mac("vcenter", 1, "{#1}"),
+    // a one-picture formula has no labels to refer to: LaTeX's mark of a reference not found
+    Mac("ref", 1, "\\text{\\textbf{??}}"), Mac("eqref", 1, "\\text{(\\textbf{??})}"),
     Mac("fbox", 1, "\\boxed{\\text{#1}}"), Mac("pmb", 1, "\\boldsymbol{#1}"),
     Mac("mathstrut", 0, "\\vphantom{(}"), Mac("strut", 0, "\\rule[-3.5pt]{0pt}{12pt}"),
     Mac("TeX", 0, "\\text{T}\\kern-.1667em\\raisebox{-.5ex}{E}\\kern-.125em\\text{X}"),

@@ -102,6 +102,7 @@ const TDrawnCase kSymbols[] = {
     // a text holds the text commands LaTeX allows in it, and characters of no code page
     {"TextStyles", R"(\text{a \textbf{b 1} \textit{c}, \texttt{d}})", "a 𝐛 𝟏 𝑐, 𝚍"},
     {"TextWithMath", R"(\text{if $x \in \mathbb{Q}$ and \textbf{y}})", "if x∈ℚ and 𝐲"},
+    {"References", R"(\eqref{a}=\ref{b})", R"((??)=??)"},
     {"TextBeyondTheCodePage", R"(\text{Poincaré für}+ö)", "Poincaré für+ö"},
     {"OrdinarySigns", R"(\pm a^{\mp} b_{\ll} c^{\gg\lesssim\gtrsim\simeq\parallel\perp})",
      "±a∓b≪c≫≲≳≃∥⊥"},

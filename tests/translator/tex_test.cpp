@@ -456,6 +456,13 @@ const TTexError kErrors[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Errors, TexRefuses, ::testing::ValuesIn(kErrors), ErrorName);
 
+// An argument may be one token, as TeX reads one: \genfrac's delimiters need no braces.
+TEST(TexReader, GeneralFractionTakesTokensForItsDelimiters) {
+    EXPECT_EQ(TexTree(R"(\genfrac(]{0pt}{}{a}{b})"), TexTree(R"(\genfrac{(}{]}{0pt}{}{a}{b})"));
+    EXPECT_EQ(TexTree(R"(\genfrac[\}{}{}{a}{b})"), TexTree(R"(\genfrac{[}{\}}{}{}{a}{b})"));
+    EXPECT_EQ(TexTree(R"(\smallint f)").find("error"), std::string::npos);
+}
+
 // LaTeX draws an empty formula, and one of switches and spaces only, as nothing.
 TEST(TexReader, AFormulaOfNothingDrawsNothing) {
     for (const char* tex :
