@@ -235,6 +235,9 @@ bool TExprOverUnder::TexLayout(TTexLayout& l) {
         }
     }
 
+    // rule 13a pads limits above and below by big_op_spacing5, 0.1 em in cmex10, which the MATH
+    // table has no constant for
+    const int limitPad = across ? 0 : Round(0.1 * c.Em());
     const int column = std::max({width, markWidth, padded(over), padded(under)});
     const int nucleusTop = top, nucleusBottom = bottom;
     const int before = Round(pad.LabelBefore * labelMu), after = Round(pad.LabelAfter * labelMu);
@@ -245,7 +248,7 @@ bool TExprOverUnder::TexLayout(TTexLayout& l) {
                    : std::max(px(K::UpperLimitGapMin), px(K::UpperLimitBaselineRiseMin) - depth);
         l.OverTop = nucleusTop - Round(gap) - over->Height();
         l.OverX = (column - (before + over->Width() + after) + italic) / 2 + before;
-        top = std::min(top, l.OverTop);
+        top = std::min(top, l.OverTop - limitPad);
     }
     if (under) {
         const int height = std::max(0, under->TexBaseline());
@@ -255,7 +258,7 @@ bool TExprOverUnder::TexLayout(TTexLayout& l) {
                    : std::max(px(K::LowerLimitGapMin), px(K::LowerLimitBaselineDropMin) - height);
         l.UnderTop = nucleusBottom + Round(gap);
         l.UnderX = (column - (before + under->Width() + after) - italic) / 2 + before;
-        bottom = std::max(bottom, l.UnderTop + under->Height());
+        bottom = std::max(bottom, l.UnderTop + under->Height() + limitPad);
     }
     const int nucleusX = (column - width) / 2;
     l.BaseX = nucleusX, l.SignX = nucleusX, l.RuleX = nucleusX;

@@ -287,7 +287,7 @@ TEST(TexBigOperators, DisplayStyleTakesTheFirstFormAtLeastTheDisplayMinimum) {
 
 // Limits above and below clear the sign by the larger of the limit gap and what the baseline
 // rise (drop) leaves beyond the limit's depth (height); the upper one is shifted right and the
-// lower one left by half the italic correction; a sum's box pads them as rule 13a does.
+// lower one left by half the italic correction; the box pads them as rule 13a does.
 // A sum's node and the limits node the reader makes for \bigcup and its kin, with the display
 // sign as the reader scales it.
 std::unique_ptr<mathpic::engine::TExprTwinParent>
@@ -346,11 +346,9 @@ TEST(TexBigOperators, LimitsStandByTheLimitGapsAndBaselineShifts) {
             const double centre = gx + m.CellIncX / 2.0;
             EXPECT_NEAR(ux + 4 - centre, italic / 2, 1.0);
             EXPECT_NEAR(lx + 15 - centre, -italic / 2, 1.0);
-            // a sum's box reaches big_op_spacing5, 0.1 em (3 pixels), beyond its limits
-            if (!symbol) {
-                EXPECT_EQ(uy - 10, 3);
-                EXPECT_EQ(10 + sum.Height() - (ly + 12), 3);
-            }
+            // the box reaches big_op_spacing5, 0.1 em (3 pixels), beyond its limits
+            EXPECT_EQ(uy - 10, 3);
+            EXPECT_EQ(10 + sum.Height() - (ly + 12), 3);
         }
 }
 
