@@ -2,6 +2,7 @@
 // names and delimiters.
 #include "engine/engine.h"
 #include "translator/expr_parser.h"
+#include "translator/tex_builders.h"
 #include "translator/tex_parser.h"
 
 namespace mathpic::translator {
@@ -286,6 +287,87 @@ TTexReader::TDelimiter TTexReader::Delimiter() {
             FailNamed(TErrorCode::UnsupportedCommand, t.Name, t.Start);
     }
     Fail(TErrorCode::ExpectDelimiter, t.Start);
+}
+
+// Text as a line: the characters as written, a run of blanks one blank, math between dollars,
+// and a command read as in math (\textbf{…}, \quad). Braced: a group, its closing brace taken;
+// else a cell, up to the &, \\ or \end that ends it (not taken).
+TChain ReadTexTextLine(TTexReader& r, bool braced) {
+    TTexLexer& lexer = r.Lexer();
+    int& pos = lexer.Pos;
+    TMathList list(r.Rules());
+    std::string run;
+    int runAt = pos;
+    auto flush = [&] {
+        if (!run.empty()) list.Add(TAtomClass::Ord, TExprRules::Atom<TExprSimple>(run), runAt);
+        run.clear();
+    };
+    auto add = [&](char c) {
+        if (run.empty()) runAt = pos;
+        run += c;
+    };
+    if (braced) {
+        lexer.SkipBlanks();
+        if (lexer.Ch(pos) != '{') r.Fail(TErrorCode::ExpectOpenBrace, pos);
+        ++pos;
+    }
+    int depth = 0;
+    for (;;) {
+        unsigned char c = lexer.Ch(pos);
+        if (pos > lexer.Limit()) {
+            if (braced) r.Fail(TErrorCode::ExpectBrace, pos);
+            break;
+        }
+        if (c == '{' || c == '}') {
+            if (c == '}' && depth == 0) {
+                if (braced) ++pos;
+                break;
+            }
+            depth += c == '{' ? 1 : -1;
+            ++pos;
+        } else if (IsTexBlank(c) || c == '~') {
+            if ((!run.empty() && run.back() != ' ') || (run.empty() && !list.Empty())) add(' ');
+            ++pos;
+        } else if (c == '%') {
+            while (pos <= lexer.Limit() && lexer.Ch(pos) != '\n')
+                ++pos;
+        } else if (c == '$') {
+            flush();
+            TTexToken open = lexer.Next();
+            TChain math = r.ReadList(TListEnd::Dollar);
+            TTexToken close = lexer.Peek();
+            if (!close.Is('$')) r.Fail(TErrorCode::ExpectArgument, close.Start);
+            lexer.Take(close);
+            if (math.Head) list.Add(TAtomClass::Ord, std::move(math), open.Start);
+        } else if (c == '&' && !braced && depth == 0) {
+            break;
+        } else if (c == '\\') {
+            unsigned char n = lexer.Ch(pos + 1);
+            TTexToken t = lexer.Peek();
+            if (!braced && depth == 0 && (t.IsRowBreak() || t.IsCommand(TTexKind::End))) break;
+            if (n && std::string_view("{}%$&_#").find(char(n)) != std::string_view::npos) {
+                add(char(n));
+                pos += 2;
+            } else if (n == ' ' || n == ',' || n == ';' || n == ':' || n == '!') {
+                add(' ');
+                pos += 2;
+            } else {
+                flush();
+                TNestingGuard guard = r.Nested();
+                if (!r.ReadInto(list, TListEnd::Cell)) {
+                    if (braced) r.Fail(TErrorCode::ExpectBrace, pos);
+                    break;
+                }
+            }
+        } else {
+            add(char(c));
+            ++pos;
+        }
+    }
+    while (!run.empty() && run.back() == ' ')
+        run.pop_back();
+    flush();
+    return list.Build(TTexStyle::Text);
 }
 
 } // namespace mathpic::translator

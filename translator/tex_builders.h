@@ -30,9 +30,11 @@ void BuildStray(TTexReader& r, const TTexToken& t, TMathList& list);
 std::span<const TTexCommand> TexDelimiterRows();
 std::span<const TTexCommand> TexBoxRows();
 
-// A braced text with math between dollars and commands read as in math, as a line of them
-// (tex_environments.cpp): \text{if $x > 0$}.
-TChain ReadTexTextLine(TTexReader& r);
+// Text as a line (tex_arguments.cpp): the characters as written, a run of blanks one blank,
+// math between dollars, and a command read as in math (\textbf{…}, \quad). Braced: a group,
+// its closing brace taken (\text{if $x > 0$}); else a cell, up to the &, \\ or \end that ends
+// it (not taken).
+TChain ReadTexTextLine(TTexReader& r, bool braced);
 
 // A TeX length as written at the reader's position (blanks, signs, a number, a unit), in mu:
 // eighteen to the em, an em taken as ten points. With muOnly, mu is the one unit read.

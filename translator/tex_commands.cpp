@@ -517,7 +517,7 @@ void Text(R& r, const TTexToken& t, TMathList& list) {
             }
             depth += c == '{' ? 1 : c == '}' ? -1 : 0;
             if (c == '$') {
-                list.Add(TAtomClass::Ord, One(r.Rules(), ReadTexTextLine(r)), t.Start);
+                list.Add(TAtomClass::Ord, One(r.Rules(), ReadTexTextLine(r, true)), t.Start);
                 return;
             }
         }

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "surface/codec.h"
 #include "translator/tex_builders.h"
+#include "translator/tex_grid.h"
 #include "translator/tex_parser.h"
 
 #include <algorithm>
@@ -12,21 +13,11 @@ namespace mathpic::translator {
 
 using namespace engine;
 
-namespace {
+namespace environments {
 
-using TColumn = TExprTable::TColumn;
-
-// Cells of one environment, the padding of short rows included.
-constexpr long long kMaxGridCells = 10000;
-// The columns an array's argument names, and twice the pairs of alignedat.
-constexpr int kMaxColumns = 1000;
-// Steps of reading an array's columns, repetitions included: *{1000}{*{1000}{|}} ends.
-constexpr int kMaxColumnSteps = 100000;
 // Characters of the texts between columns read again for every row: what repeats them
 // beyond this is refused as too large a table.
 constexpr long long kMaxRepeatedText = 200000;
-// Rules one above another, or side by side.
-constexpr int kMaxRules = 8;
 
 // Room across in stroke widths (an eighteenth of an em, as a mu), down in stroke heights.
 constexpr int kArrayColSep = 9;   // \arraycolsep, 5pt, on each side of an array's column
@@ -40,7 +31,6 @@ constexpr int kArrayRowGap = 3;   // rows of arrays and matrices
 constexpr int kCasesRowGap = 6;   // the \arraystretch of 1.2 that cases set
 constexpr int kDisplayRowGap = 6; // \jot, 3pt, between the rows of a display
 constexpr int kSmallRowGap = 1;
-constexpr int kCdRowGap = 2; // a diagram's rows: its arrows keep room of their own
 // The TeX look's room, in mu and tenths of an em.
 constexpr int kTexAlignSep = 36; // 2 em between two aligned pairs
 constexpr int kTexJot = 3;       // \jot, 3pt, added between the rows of a display
@@ -118,160 +108,6 @@ int ReadCount(TTexReader& r, int most) {
     return int(n);
 }
 
-// An array's columns as its argument names them: l c r, p{len} m{len} b{len} for a column of
-// text that wide, | for a rule, @{text} for text instead of the room at a boundary, !{text} for
-// text in the middle of it, *{n}{…} for n repetitions. The texts between columns are columns of
-// their own that every row repeats.
-class TColumnSpec {
-  public:
-    TColumnSpec(TTexReader& r, int gap) : R(r), Gap(gap) {}
-
-    // The text at position start (its first character).
-    void Read(std::string_view text, int start, int depth = 0) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (++Steps > kMaxColumnSteps) R.Fail(TErrorCode::TooManyColumns, start + int(i));
-            char c = text[i];
-            int at = start + int(i);
-            if (IsTexBlank((unsigned char)c)) continue;
-            if (c == 'l' || c == 'c' || c == 'r') {
-                Add(c == 'l' ? saLeft : c == 'r' ? saRight : saCentre, at);
-            } else if (c == 'p' || c == 'm' || c == 'b') {
-                std::size_t open = Open(text, i + 1), close = Group(text, open, at);
-                Add(saLeft, at);
-                Columns.back().Width = WidthOf(start + int(open) + 1, start + int(close));
-                Text.back() = true;
-                i = close;
-            } else if (c == '|') {
-                if (PendingRules < kMaxRules) ++PendingRules;
-            } else if (c == '@' || c == '!') {
-                std::size_t open = Open(text, i + 1), close = Group(text, open, at);
-                if (text.substr(open + 1, close - open - 1).find_first_not_of(" \t\r\n") !=
-                    std::string_view::npos) {
-                    Insert(start + int(open) + 1, c == '!', at);
-                    RepeatedText += (long long)(close - open);
-                }
-                NoRoom = NoRoom || c == '@';
-                HalfRoom = c == '!';
-                i = close;
-            } else if (c == '*') {
-                std::size_t open = Open(text, i + 1), close = Group(text, open, at);
-                std::string_view inside = text.substr(open + 1, close - open - 1);
-                int n = 0;
-                for (char d : inside) {
-                    if (!IsTexDigit((unsigned char)d) || n > kMaxColumns)
-                        R.Fail(TErrorCode::ExpectNumber, at);
-                    n = n * 10 + (d - '0');
-                }
-                if (inside.empty()) R.Fail(TErrorCode::ExpectNumber, at);
-                std::size_t open2 = Open(text, close + 1), close2 = Group(text, open2, at);
-                if (depth >= 4) R.Fail(TErrorCode::TooDeep, at);
-                for (int k = 0; k < n; ++k)
-                    Read(text.substr(open2 + 1, close2 - open2 - 1), start + int(open2) + 1,
-                         depth + 1);
-                i = close2;
-            } else {
-                R.Fail(TErrorCode::InvalidChar, at);
-            }
-        }
-    }
-
-    // The columns read, with the rules and room after the last.
-    void Finish(TExprTable::TLayout& layout, int at) {
-        if (Written.empty()) R.Fail(TErrorCode::ExpectArgument, at);
-        layout.Columns = std::move(Columns);
-        layout.RulesAfter = PendingRules;
-        layout.GapAfter = NoRoom || Inserted.back() ? 0 : Gap;
-    }
-
-    // What stands in each column of the layout: 0 for the cell written there, or where the
-    // text between columns begins.
-    std::vector<int> Inserted;
-    // Each column written: its place in the layout, and whether its cells are text.
-    std::vector<int> Written;
-    std::vector<bool> Text;
-    // The characters of those texts, each row reads them all.
-    long long RepeatedText = 0;
-
-  private:
-    void Add(std::uint8_t align, int at) {
-        if (int(Columns.size()) >= kMaxColumns) R.Fail(TErrorCode::TooManyColumns, at);
-        TColumn col;
-        col.Align = align;
-        col.Rules = PendingRules;
-        // the room of the previous column's right side and of this one's left side; after
-        // a text in the middle of the room only this one's
-        col.Gap = HalfRoom ? Gap : (Columns.empty() || NoRoom ? 0 : Gap) + (NoRoom ? 0 : Gap);
-        Written.push_back(int(Columns.size()));
-        Text.push_back(false);
-        Inserted.push_back(0);
-        Columns.push_back(col);
-        PendingRules = 0, NoRoom = false, HalfRoom = false;
-    }
-
-    // A text between columns starting at position from: in the middle of the room (!) or in
-    // its place (@).
-    void Insert(int from, bool middle, int at) {
-        if (int(Columns.size()) >= kMaxColumns) R.Fail(TErrorCode::TooManyColumns, at);
-        TColumn col;
-        col.Rules = PendingRules;
-        col.Gap = middle && !Columns.empty() && !NoRoom ? Gap : 0;
-        Inserted.push_back(from);
-        Columns.push_back(col);
-        PendingRules = 0;
-    }
-
-    // The width of a text column written from position from to to, in mu.
-    int WidthOf(int from, int to) {
-        TTexLexer& lexer = R.Lexer();
-        int saved = lexer.Pos;
-        lexer.Pos = from;
-        long double mu = ReadTexLength(R, false);
-        lexer.SkipBlanks();
-        if (lexer.Pos != to) R.Fail(TErrorCode::ExpectBrace, lexer.Pos);
-        lexer.Pos = saved;
-        return int(std::max(mu, 0.0L) + 0.5L);
-    }
-
-    static std::size_t Open(std::string_view text, std::size_t i) {
-        while (i < text.size() && IsTexBlank((unsigned char)text[i]))
-            ++i;
-        return i;
-    }
-
-    // The place of the brace that closes the group opening at open.
-    std::size_t Group(std::string_view text, std::size_t open, int at) {
-        if (open >= text.size() || text[open] != '{') R.Fail(TErrorCode::ExpectOpenBrace, at);
-        int depth = 0;
-        for (std::size_t k = open; k < text.size(); ++k) {
-            if (text[k] == '{') ++depth;
-            if (text[k] == '}' && --depth == 0) return k;
-        }
-        R.Fail(TErrorCode::ExpectBrace, at);
-    }
-
-    TTexReader& R;
-    int Gap;
-    std::vector<TColumn> Columns;
-    std::uint8_t PendingRules = 0;
-    bool NoRoom = false;   // after @{…}: no room before the next column
-    bool HalfRoom = false; // after !{…}: only the next column's own room
-    int Steps = 0;
-};
-
-// The rows of an environment or of the formula as read: cells as lists, and each row's tag.
-struct TGrid {
-    std::vector<std::vector<TChain>> Rows;
-    std::vector<TChain> Tags;           // one a row, empty where none
-    std::vector<std::uint8_t> RowRules; // \hline above each row, and below the last
-    std::vector<int> RowRoom;           // the room \\[len] asks for above each row, in mu
-    std::vector<int> RowAligns;         // \shoveleft, \shoveright: a row's own, or -1
-    // \multicolumn and \intertext, their columns counted as written; \cline likewise
-    std::vector<TExprTable::TSpan> Spans;
-    std::vector<TExprTable::TPartRule> PartRules;
-    std::size_t Columns = 0; // the most cells of a row
-    bool Tagged = false;
-};
-
 struct TRowsSpec {
     TTexLayout Layout;
     TTexStyle Style;
@@ -285,87 +121,6 @@ struct TRowsSpec {
     bool InterText = false;        // rows of text may stand between the rows (\intertext)
     std::vector<bool> TextColumns; // the columns whose cells are text
 };
-
-// Text as a line: the characters as written, a run of blanks one blank, math between dollars,
-// and a command read as in math (\textbf{…}, \quad). Braced: a group, its closing brace taken;
-// else a cell, up to the &, \\ or \end that ends it (not taken).
-TChain ReadTextLine(TTexReader& r, bool braced) {
-    TTexLexer& lexer = r.Lexer();
-    int& pos = lexer.Pos;
-    TMathList list(r.Rules());
-    std::string run;
-    int runAt = pos;
-    auto flush = [&] {
-        if (!run.empty()) list.Add(TAtomClass::Ord, TExprRules::Atom<TExprSimple>(run), runAt);
-        run.clear();
-    };
-    auto add = [&](char c) {
-        if (run.empty()) runAt = pos;
-        run += c;
-    };
-    if (braced) {
-        lexer.SkipBlanks();
-        if (lexer.Ch(pos) != '{') r.Fail(TErrorCode::ExpectOpenBrace, pos);
-        ++pos;
-    }
-    int depth = 0;
-    for (;;) {
-        unsigned char c = lexer.Ch(pos);
-        if (pos > lexer.Limit()) {
-            if (braced) r.Fail(TErrorCode::ExpectBrace, pos);
-            break;
-        }
-        if (c == '{' || c == '}') {
-            if (c == '}' && depth == 0) {
-                if (braced) ++pos;
-                break;
-            }
-            depth += c == '{' ? 1 : -1;
-            ++pos;
-        } else if (IsTexBlank(c) || c == '~') {
-            if ((!run.empty() && run.back() != ' ') || (run.empty() && !list.Empty())) add(' ');
-            ++pos;
-        } else if (c == '%') {
-            while (pos <= lexer.Limit() && lexer.Ch(pos) != '\n')
-                ++pos;
-        } else if (c == '$') {
-            flush();
-            TTexToken open = lexer.Next();
-            TChain math = r.ReadList(TListEnd::Dollar);
-            TTexToken close = lexer.Peek();
-            if (!close.Is('$')) r.Fail(TErrorCode::ExpectArgument, close.Start);
-            lexer.Take(close);
-            if (math.Head) list.Add(TAtomClass::Ord, std::move(math), open.Start);
-        } else if (c == '&' && !braced && depth == 0) {
-            break;
-        } else if (c == '\\') {
-            unsigned char n = lexer.Ch(pos + 1);
-            TTexToken t = lexer.Peek();
-            if (!braced && depth == 0 && (t.IsRowBreak() || t.IsCommand(TTexKind::End))) break;
-            if (n && std::string_view("{}%$&_#").find(char(n)) != std::string_view::npos) {
-                add(char(n));
-                pos += 2;
-            } else if (n == ' ' || n == ',' || n == ';' || n == ':' || n == '!') {
-                add(' ');
-                pos += 2;
-            } else {
-                flush();
-                TNestingGuard guard = r.Nested();
-                if (!r.ReadInto(list, TListEnd::Cell)) {
-                    if (braced) r.Fail(TErrorCode::ExpectBrace, pos);
-                    break;
-                }
-            }
-        } else {
-            add(char(c));
-            ++pos;
-        }
-    }
-    while (!run.empty() && run.back() == ' ')
-        run.pop_back();
-    flush();
-    return list.Build(TTexStyle::Text);
-}
 
 // \cline{i-j} before a row: a rule under columns i to j only.
 void ReadCline(TTexReader& r, TGrid& grid) {
@@ -417,7 +172,7 @@ TChain ReadMulticolumn(TTexReader& r, const TRowsSpec& spec, TGrid& grid, std::s
     span.RulesBefore = one.Columns.front().Rules;
     span.RulesAfter = one.RulesAfter;
     grid.Spans.push_back(span);
-    if (column.Text.front()) return ReadTextLine(r, true);
+    if (column.Text.front()) return ReadTexTextLine(r, true);
     return r.ArgumentIn(spec.Style, TTexReader::TCramping::Uncramped);
 }
 
@@ -486,7 +241,7 @@ TGrid ReadRows(TTexReader& r, const TRowsSpec& spec) {
                 // a line of text at the left, between two rows
                 lexer.Take(t);
                 TNestingGuard guard = r.Nested();
-                row.push_back(ReadTextLine(r, true));
+                row.push_back(ReadTexTextLine(r, true));
                 TExprTable::TSpan line;
                 line.Row = int(grid.Rows.size()) - 1;
                 line.Whole = true;
@@ -543,10 +298,10 @@ TGrid ReadRows(TTexReader& r, const TRowsSpec& spec) {
             if (spec.MaxColumns && row.size() + span > std::size_t(spec.MaxColumns))
                 r.Fail(TErrorCode::TooManyColumns, first.Start);
             cell.Append(text
-                            ? ReadTextLine(r, false)
+                            ? ReadTexTextLine(r, false)
                             : r.ReadListIn(spec.End, spec.Style, TTexReader::TCramping::Uncramped));
         } else if (text) {
-            cell = ReadTextLine(r, false);
+            cell = ReadTexTextLine(r, false);
         } else {
             if (alignLeft) r.LeadWithOrd();
             cell = r.ReadListIn(spec.End, spec.Style, TTexReader::TCramping::Uncramped);
@@ -660,7 +415,7 @@ TChain InsertedText(TTexReader& r, int from) {
 // column of the layout, 0 where the cells written stand, else where the text that every row
 // repeats there begins; empty when every column is written.
 TChain BuildTable(TTexReader& r, TGrid& grid, TExprTable::TLayout layout, TTexLayout kind,
-                  int start, const std::vector<int>& inserted = {}) {
+                  int start, const std::vector<int>& inserted) {
     const TExprRules& rules = r.Rules();
     std::size_t columns = layout.Columns.size();
     std::size_t rows = grid.Rows.size();
@@ -827,124 +582,6 @@ void ReadTable(TTexReader& r, const TTexToken& begin, const TTexEnvironment& env
     list.Add(bracketed ? TAtomClass::Inner : TAtomClass::Ord, std::move(table), begin.Start);
 }
 
-// An arrow's label up to the character that closes it (taken), in script style.
-TChain ReadArrowLabel(TTexReader& r, TListEnd end, char close) {
-    TNestingGuard guard = r.Nested();
-    TChain label = r.ReadListIn(end, TTexStyle::Script, TTexReader::TCramping::Uncramped);
-    TTexToken t = r.Lexer().Peek();
-    if (!t.Is(close)) r.Fail(TErrorCode::ExpectArgument, t.Start);
-    r.Lexer().Take(t);
-    if (!label.Head) return TExprRules::Atom<TExprClass>();
-    return CellNode(r.Rules(), std::move(label));
-}
-
-// After @: an arrow of a commutative diagram with its labels, @>a>b> @<a<b< @VaVbV @AaAbA, or
-// one without, @= @| @.
-TChain ReadArrow(TTexReader& r, bool& upright) {
-    TTexLexer& lexer = r.Lexer();
-    static constexpr struct {
-        char Code;
-        TCdArrow Kind;
-        TListEnd Label; // Cell for none
-    } kArrows[] = {
-        {'>', TCdArrow::Right, TListEnd::LabelRight}, {'<', TCdArrow::Left, TListEnd::LabelLeft},
-        {'V', TCdArrow::Down, TListEnd::LabelDown},   {'A', TCdArrow::Up, TListEnd::LabelUp},
-        {'=', TCdArrow::Equals, TListEnd::Cell},      {'|', TCdArrow::Parallel, TListEnd::Cell},
-        {'.', TCdArrow::None, TListEnd::Cell},
-    };
-    unsigned char c = lexer.Ch(lexer.Pos);
-    for (const auto& a : kArrows) {
-        if (c != (unsigned char)a.Code) continue;
-        ++lexer.Pos;
-        upright =
-            a.Kind == TCdArrow::Down || a.Kind == TCdArrow::Up || a.Kind == TCdArrow::Parallel;
-        TChain labels;
-        if (a.Label != TListEnd::Cell) {
-            labels.Append(ReadArrowLabel(r, a.Label, a.Code));
-            labels.Append(ReadArrowLabel(r, a.Label, a.Code));
-        }
-        return r.Rules().Node<TExprCdArrow>(std::move(labels), a.Kind);
-    }
-    r.Fail(TErrorCode::InvalidChar, lexer.Pos);
-}
-
-// A commutative diagram (amscd): rows of objects with the arrows between them, and rows of
-// upright arrows, each under an object, what is written between them between the objects'
-// columns. Arrows reach across their column or their row.
-void ReadDiagram(TTexReader& r, const TTexToken& begin, const TTexEnvironment&, TMathList& list) {
-    TTexLexer& lexer = r.Lexer();
-    TGrid grid;
-    long long cells = 0;
-    int room = 0; // asked for above the row being read
-    bool lastEmpty = false;
-    for (;;) {
-        std::vector<TChain> objects, arrows; // an object before each arrow, and after the last
-        bool upright = false, written = false;
-        int firstAt = lexer.Peek().Start;
-        for (;;) {
-            objects.push_back(
-                r.ReadListIn(TListEnd::Diagram, TTexStyle::Text, TTexReader::TCramping::Uncramped));
-            written = written || objects.back().Head;
-            TTexToken t = lexer.Peek();
-            if (!t.Is('@')) break;
-            lexer.Take(t);
-            bool up = false;
-            arrows.push_back(ReadArrow(r, up));
-            upright = upright || up;
-            if (cells + (long long)(2 * arrows.size()) > kMaxGridCells)
-                r.Fail(TErrorCode::TooLargeTable, begin.Start);
-        }
-        std::vector<TChain> row;
-        if (upright || (!written && !arrows.empty())) {
-            // the upright arrows under the objects: nothing stands before the first
-            if (objects.front().Head) r.Fail(TErrorCode::InvalidChar, firstAt);
-            for (std::size_t k = 0; k < arrows.size(); ++k) {
-                if (k) row.push_back(std::move(objects[k]));
-                row.push_back(std::move(arrows[k]));
-            }
-            if (objects.back().Head && arrows.size() + 1 == objects.size())
-                row.push_back(std::move(objects.back()));
-        } else {
-            for (std::size_t k = 0; k < objects.size(); ++k) {
-                row.push_back(std::move(objects[k]));
-                if (k < arrows.size()) row.push_back(std::move(arrows[k]));
-            }
-        }
-        cells += (long long)row.size();
-        grid.Columns = std::max(grid.Columns, row.size());
-        grid.Rows.push_back(std::move(row));
-        grid.Tags.emplace_back();
-        grid.RowRules.push_back(0);
-        grid.RowRoom.push_back(room);
-        lastEmpty = !written && arrows.empty();
-        TTexToken t = lexer.Peek();
-        if (t.Is('&')) r.Fail(TErrorCode::InvalidChar, t.Start);
-        if (!t.IsRowBreak()) break;
-        lexer.Take(t);
-        room = t.IsCommand("cr") ? 0 : ReadRowBreakOptions(r);
-    }
-    // a row break after the last row adds no row: its room goes below the last
-    if (grid.Rows.size() > 1 && lastEmpty) {
-        grid.Rows.pop_back();
-        grid.Tags.pop_back();
-    } else {
-        grid.RowRules.push_back(0);
-        grid.RowRoom.push_back(room);
-    }
-    TTexToken t = lexer.Peek();
-    if (!t.IsCommand(TTexKind::End)) throw EIncorrectExpr(TErrorCode::ExpectEnd, t.Start, "CD");
-    lexer.Take(t);
-    int at = lexer.Pos;
-    if (ReadEnvironmentName(r) != "CD") throw EIncorrectExpr(TErrorCode::ExpectEnd, at, "CD");
-    TExprTable::TLayout layout;
-    layout.Columns = ColumnsOf(TTexLayout::Gather, grid.Columns, saCentre, false);
-    layout.RowGap = kCdRowGap;
-    layout.Stretch = true;
-    SetTexRows(layout, TTexLayout::Array, false);
-    list.Add(TAtomClass::Ord,
-             BuildTable(r, grid, std::move(layout), TTexLayout::Array, begin.Start), begin.Start);
-}
-
 using L = TTexLayout;
 using D = TDelimiterKind;
 using S = TTexStyle;
@@ -1003,11 +640,9 @@ constexpr TTexEnvironment kEnvironments[] = {
 };
 // clang-format on
 
-} // namespace
+} // namespace environments
 
-TChain ReadTexTextLine(TTexReader& r) {
-    return ReadTextLine(r, true);
-}
+using namespace environments;
 
 std::span<const TTexEnvironment> TexEnvironments() {
     return kEnvironments;
@@ -1074,7 +709,7 @@ void ReadTag(TTexReader& r, const TTexToken& t, TMathList&) {
         return;
     }
     TChain tag = star ? TChain() : TExprRules::Atom<TExprSimple>("(");
-    tag.Append(ReadTextLine(r, true));
+    tag.Append(ReadTexTextLine(r, true));
     if (!star) tag.Append(TExprRules::Atom<TExprSimple>(")"));
     slot->Tag = CellNode(r.Rules(), std::move(tag));
 }
