@@ -307,6 +307,94 @@ void RaiseBuilder(R& r, const TTexToken& t, TMathList& list) {
     list.Add(TAtomClass::Ord, r.Rules().Node<TExprRaised>(std::move(x), Strokes(lift)), t.Start);
 }
 
+// \char N: plain TeX's character of code N, in decimal, "hex, 'octal, or `c for c's own.
+void CharNumber(R& r, const TTexToken& t, TMathList& list) {
+    TTexLexer& lexer = r.Lexer();
+    int& pos = lexer.Pos;
+    lexer.SkipBlanks();
+    const int start = pos;
+    long code = 0;
+    unsigned char c = lexer.Ch(pos);
+    if (c == '`') {
+        unsigned char ch = lexer.Ch(++pos);
+        if (ch == '\\') ch = lexer.Ch(++pos);
+        if (ch < 32 || ch >= 0x80) r.Fail(TErrorCode::ExpectNumber, start);
+        ++pos;
+        code = ch;
+    } else {
+        int base = c == '"' ? 16 : c == '\'' ? 8 : 10;
+        if (base != 10) ++pos;
+        int digits = 0;
+        for (;; ++pos, ++digits) {
+            unsigned char d = lexer.Ch(pos);
+            int v = d >= '0' && d <= '9' ? d - '0' : d >= 'A' && d <= 'F' ? d - 'A' + 10 : 99;
+            if (v >= base) break;
+            code = code * base + v;
+            if (code > 0x10FFFF) r.Fail(TErrorCode::TooBig, start);
+        }
+        if (digits == 0) r.Fail(TErrorCode::ExpectNumber, start);
+    }
+    if (code < 32 || (code >= 0xD800 && code <= 0xDFFF)) r.Fail(TErrorCode::ExpectNumber, start);
+    list.Add(TAtomClass::Ord, TExprRules::Atom<TExprExtSymbol>(char32_t(code)), t.Start);
+}
+
+// \verb|…| (any delimiter, \verb* too): the characters up to the delimiter as written, in
+// typewriter letters.
+void Verbatim(R& r, const TTexToken& t, TMathList& list) {
+    TTexLexer& lexer = r.Lexer();
+    int& pos = lexer.Pos;
+    if (lexer.Ch(pos) == '*') ++pos;
+    unsigned char delimiter = lexer.Ch(pos);
+    if (delimiter == 0 || IsTexBlank(delimiter) || IsTexLatin(delimiter))
+        r.Fail(TErrorCode::ExpectArgument, pos);
+    const int start = ++pos;
+    while (pos <= lexer.Limit() && lexer.Ch(pos) != delimiter)
+        ++pos;
+    if (pos > lexer.Limit()) r.Fail(TErrorCode::ExpectArgument, start - 1);
+    std::string_view text = lexer.Slice(start, pos);
+    ++pos;
+    TChain pieces;
+    std::string run;
+    auto flush = [&] {
+        if (!run.empty()) pieces.Append(TExprRules::Atom<TExprSimple>(run));
+        run.clear();
+    };
+    for (char ch : text) {
+        unsigned char u = (unsigned char)ch;
+        char32_t styled = u < 0x80 && (IsTexLatin(u) || IsTexDigit(u))
+                              ? StyledChar(TMathStyle::Monospace, u)
+                              : char32_t(u);
+        if (styled == u) {
+            run += ch;
+            continue;
+        }
+        flush();
+        pieces.Append(TExprRules::Atom<TExprExtSymbol>(styled));
+    }
+    flush();
+    list.Add(TAtomClass::Ord, One(r.Rules(), std::move(pieces)), t.Start);
+}
+
+// \raise len\hbox{…} and \lower len\hbox{…}: plain TeX's shift of a box, up or down.
+void ShiftBox(R& r, const TTexToken& t, TMathList& list, long double sign) {
+    long double lift = sign * ReadTexLength(r, false);
+    TTexLexer& lexer = r.Lexer();
+    TTexToken box = lexer.Peek();
+    if (!box.IsCommand("hbox") && !box.IsCommand("mbox"))
+        r.Fail(TErrorCode::ExpectArgument, box.Start);
+    lexer.Take(box);
+    TChain x = BoxContent(r);
+    list.Add(TAtomClass::Ord, r.Rules().Node<TExprRaised>(std::move(x), Strokes(lift)), t.Start);
+}
+
+void RaiseShift(R& r, const TTexToken& t, TMathList& list) {
+    ShiftBox(r, t, list, 1);
+}
+
+void LowerShift(R& r, const TTexToken& t, TMathList& list) {
+    ShiftBox(r, t, list, -1);
+}
+
 // \rlap{…}, \llap{…}, \clap{…} (text, or math between dollars, as LaTeX's boxes read it)
 // and mathtools' \mathrlap, \mathllap, \mathclap (math): the content in a box of no width.
 template <TLapSide side, bool math> void LapBuilder(R& r, const TTexToken& t, TMathList& list) {
@@ -424,7 +512,8 @@ constexpr TTexCommand kRows[] = {
     Row("hspace", SkipBuilder<false, false>), Row("kern", SkipBuilder<false, true>),
     Row("hskip", SkipBuilder<false, true>), Row("mkern", SkipBuilder<true, true>),
     Row("mskip", SkipBuilder<true, true>), Row("rule", RuleBuilder),
-    Row("raisebox", RaiseBuilder),
+    Row("raisebox", RaiseBuilder), Row("raise", RaiseShift), Row("lower", LowerShift),
+    Row("char", CharNumber), Row("verb", Verbatim),
     Row("rlap", LapBuilder<TLapSide::Right, false>), Row("llap", LapBuilder<TLapSide::Left, false>),
     Row("clap", LapBuilder<TLapSide::Centre, false>),
     Row("mathrlap", LapBuilder<TLapSide::Right, true>),

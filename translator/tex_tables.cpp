@@ -140,8 +140,8 @@ constexpr TTexCommand kCommands[] = {
     Sym("varnothing", 8709), Sym("aleph", 8501), Sym("Re", 8476),
     Sym("Im", 8465), Sym("wp", 8472), Sym("triangle", 9651),
     Sym("neg", 172), Sym("lnot", 172),
-    Sym("degree", 176),
-    Sign("angle", scAngle),
+    Sym("degree", 176), Sym("llbracket", 0x27E6, TDelimiterSide::Opening), // stmaryrd
+    Sign("angle", scAngle), Sym("rrbracket", 0x27E7, TDelimiterSide::Closing),
     // brackets drawn at the size of a letter; after \left they grow as fences
     Sym("langle", 10216, TDelimiterSide::Opening), Sym("rangle", 10217, TDelimiterSide::Closing),
     Sym("lfloor", 8970, TDelimiterSide::Opening), Sym("rfloor", 8971, TDelimiterSide::Closing),
@@ -161,10 +161,10 @@ constexpr TTexCommand kCommands[] = {
     Rel("leftarrow", 8592), Rel("gets", 8592),
     Rel("leftrightarrow", 8596), Rel("Rightarrow", 8658),
     Rel("Leftarrow", 8656),
-    Rel("Leftrightarrow", 8660),
+    Rel("Leftrightarrow", 8660), Rel("Coloneqq", 0x2A74), Rel("dblcolon", 0x2237), // mathtools
     Rel("mapsto", 8614), Rel("longrightarrow", 10230),
     Rel("longmapsto", 10236), Rel("uparrow", 8593),
-    Rel("downarrow", 8595),
+    Rel("downarrow", 8595), Rel("vcentcolon", 0x2236),
     Rel("ll", scMuchLess), Rel("gg", scMuchGreater),
     Rel("lesssim", scLessSimilar), Rel("gtrsim", scGreaterSimilar),
     Rel("parallel", scParallel), Rel("perp", scPerpendicular),

@@ -452,6 +452,9 @@ const TTexError kErrors[] = {
     {"StrayBrace", R"(x})", R"(Недопустимый символ в позиции 2)", 2},
     {"StrayCharacter", R"(a#b)", R"(Недопустимый символ в позиции 2)", 2},
     {"LoneBackslash", R"(x\)", R"(Недопустимый символ в позиции 2)", 2},
+    {"UnclosedVerbatim", R"(\verb|x)", R"(Ожидается аргумент в позиции 6)", 6},
+    {"CharacterCodeTooBig", R"(\char"110000)", R"(Слишком большое число в позиции 6)", 6},
+    {"ShiftWithoutBox", R"(\raise2pt x)", R"(Ожидается аргумент в позиции 11)", 11},
     {"NumberTooLong", std::string(300, '9'), R"(Слишком большое число в позиции 1)", 1},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, TexRefuses, ::testing::ValuesIn(kErrors), ErrorName);
