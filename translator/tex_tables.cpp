@@ -137,7 +137,7 @@ constexpr TTexCommand kCommands[] = {
     Sym("cdots", 8943), Sym("dotsb", 8943), Sym("dotsm", 8943),
     Sym("dotsi", 8943), Sym("vdots", 8942), Sym("ddots", 8945), Sym("iddots", 0x22F0),
     Sym("forall", 8704), Sym("exists", 8707), Sym("emptyset", 8709),
-    Sym("varnothing", 8709), Sym("aleph", 8501), Sym("Re", 8476),
+    Sym("varnothing", 0x2300), Sym("aleph", 8501), Sym("Re", 8476),
     Sym("Im", 8465), Sym("wp", 8472), Sym("triangle", 9651),
     Sym("neg", 172), Sym("lnot", 172),
     Sym("degree", 176), Sym("llbracket", 0x27E6, TDelimiterSide::Opening), // stmaryrd
@@ -180,7 +180,7 @@ constexpr TTexCommand kCommands[] = {
     Bin("cap", 8745), Bin("wedge", 8743),
     Bin("land", 8743), Bin("vee", 8744), Bin("lor", 8744),
     Bin("oplus", 8853), Bin("otimes", 8855),
-    Bin("setminus", 8726),
+    Bin("setminus", '\\'), // the backslash, as LaTeX draws it; ∖ is \smallsetminus
     // functions and operators
     Fn("sin", "sin"), Fn("cos", "cos"),
     Fn("tan", "tan"), Fn("cot", "cot"),

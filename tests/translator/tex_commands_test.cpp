@@ -107,6 +107,9 @@ const TDrawnCase kSymbols[] = {
     {"ShiftedBoxes", R"(\raise2pt\hbox{x}\lower1ex\hbox{y})", "xy"},
     {"MathtoolsColons", R"(a\coloneqq b\vcentcolon c\eqqcolon d)", "a≔b∶c≕d"},
     {"DoubleBrackets", R"(\llbracket x\rrbracket)", "⟦x⟧"},
+    // LaTeX's \setminus is its backslash; the small one is amssymb's
+    {"SetMinus", R"(A\setminus B\smallsetminus C)", "A\\B∖C"},
+    {"EmptySets", R"(\emptyset\ne\varnothing)", "∅≠⌀"},
     {"TextBeyondTheCodePage", R"(\text{Poincaré für}+ö)", "Poincaré für+ö"},
     {"OrdinarySigns", R"(\pm a^{\mp} b_{\ll} c^{\gg\lesssim\gtrsim\simeq\parallel\perp})",
      "±a∓b≪c≫≲≳≃∥⊥"},
