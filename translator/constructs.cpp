@@ -233,10 +233,10 @@ constexpr int kMinPrecision = 2; // fewer significant digits are drawn as two
 constexpr int kMaxPrecision = 18;
 constexpr int kMaxMinExp = 1000;
 
-constexpr TOperand List(int mode) {
+constexpr TOperand List(TListMode mode) {
     return {okList, mode};
 }
-constexpr TOperand Optional(int mode) {
+constexpr TOperand Optional(TListMode mode) {
     return {okOptionalList, mode};
 }
 constexpr TOperand L0 = List(ListPlain), L1 = kChainOperand, L3 = kArgumentOperand,
@@ -245,13 +245,14 @@ constexpr TOperand L0 = List(ListPlain), L1 = kChainOperand, L3 = kArgumentOpera
 // ∫∫…∫ for every count of 0 and below. A lenient reading keeps a precision of 1, which the
 // number draws as 2.
 constexpr int kNoLow = std::numeric_limits<int>::min();
-constexpr TOperand Space{okCount, 0, -kMaxSpace, kMaxSpace, -kMaxSpace},
-    Cells{okCount, 0, 0, kMaxCells, 1}, Signs{okCount, 0, kNoLow, kMaxSigns, kNoLow},
-    Dots = kDotsOperand, Lines{okLines}, CellLines{okLines, 0, 0, 0, 0, 0, true}, Text{okText},
-    Twice{okOptionalTwice, ListChain},
-    Precision{okOptionalWhole, 0, 1, kMaxPrecision, kMinPrecision, 4},
-    Digits{okOptionalWhole, 0, 0, kMaxPrecision, 0, 4},
-    MinExp{okOptionalWhole, 0, -kMaxMinExp, kMaxMinExp, -kMaxMinExp, 2};
+constexpr TOperand Space{okCount, ListPlain, -kMaxSpace, kMaxSpace, -kMaxSpace},
+    Cells{okCount, ListPlain, 0, kMaxCells, 1},
+    Signs{okCount, ListPlain, kNoLow, kMaxSigns, kNoLow},
+    Dots = kDotsOperand, Lines{okLines}, CellLines{okLines, ListPlain, 0, 0, 0, 0, true},
+    Text{okText}, Twice{okOptionalTwice, ListChain},
+    Precision{okOptionalWhole, ListPlain, 1, kMaxPrecision, kMinPrecision, 4},
+    Digits{okOptionalWhole, ListPlain, 0, kMaxPrecision, 0, 4},
+    MinExp{okOptionalWhole, ListPlain, -kMaxMinExp, kMaxMinExp, -kMaxMinExp, 2};
 
 using D = TDerivativeForm;
 

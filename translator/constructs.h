@@ -15,17 +15,19 @@ namespace mathpic::translator {
 
 struct TTexCommand;
 
-// What the formula language's reader reads as a list, and how it brackets it.
-enum TListMode : int {
-    ListPlain = 0,
-    ListChain = 1,
-    ListRound = 2,
-    ListArgument = 3,
-    ListBase = 4,
-    ListBars = 5,
-    ListSquare = 6,
-    ListBraces = 7,
+// What the formula language's reader reads as a list, and how it brackets it. The names are
+// brought into the namespace: a mode is written ListChain, yet converts to no number.
+enum class TListMode : std::uint8_t {
+    ListPlain,
+    ListChain,
+    ListRound,
+    ListArgument,
+    ListBase,
+    ListBars,
+    ListSquare,
+    ListBraces,
 };
+using enum TListMode;
 
 // How the formula language reads one operand of a keyword: each is parted from the one before
 // by a comma. The optional kinds are read only when a comma follows what came before; the
@@ -50,7 +52,7 @@ enum TOperandKind : std::uint8_t {
 
 struct TOperand {
     TOperandKind Kind = okNone;
-    int Mode = ListPlain;
+    TListMode Mode = ListPlain;
     int Low = 0, High = 0;
     int StrictLow = 0; // the low end of a strict reading, which refuses what Low clamps
     int Default = 0;

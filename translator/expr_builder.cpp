@@ -122,7 +122,7 @@ constexpr int kMaxStrokes = 100;
 // Group openers of a factor: the list mode inside and the closer required after it.
 struct TGroup {
     unsigned char Opener;
-    int Mode;
+    TListMode Mode;
     bool Commas;
     char Closer;
     TErrorCode Error;
@@ -228,7 +228,7 @@ bool TParser::BlanksFrom(int pos) const {
 // ---------------------------------------------------------------------------------------------
 // Lists and infix levels
 
-TChain TParser::Wrap(int mode, TChain chain, int shape) {
+TChain TParser::Wrap(TListMode mode, TChain chain, int shape) {
     bool several = chain.Several();
     switch (mode) {
     case ListChain:
@@ -249,13 +249,13 @@ TChain TParser::Wrap(int mode, TChain chain, int shape) {
         return Node<TExprBracketed>(std::move(chain), TBracketKind::Square, TBracketKind::Square);
     case ListBraces:
         return Node<TExprBracketed>(std::move(chain), TBracketKind::Brace, TBracketKind::Brace);
-    default:
+    case ListPlain:
         break;
     }
     return chain;
 }
 
-TChain TParser::ParseList(int mode, bool commas) {
+TChain TParser::ParseList(TListMode mode, bool commas) {
     // A group or argument list inside a subscript operand reads its own postfix operators:
     // only the operand's outer factor leaves them to the base (x_1^2).
     struct TPostfixOn {

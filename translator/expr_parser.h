@@ -96,8 +96,8 @@ class TParser {
     [[noreturn]] void Fail(TErrorCode code, int position) const { Rules.Fail(code, position); }
     void Expect(char closer, TErrorCode error);
 
-    TChain ParseList(int mode, bool commas);
-    TChain Wrap(int mode, TChain chain, int shape);
+    TChain ParseList(TListMode mode, bool commas);
+    TChain Wrap(TListMode mode, TChain chain, int shape);
     TItem ParseRelation();
     TItem ParseSum();
     TItem ParseTerm();
@@ -120,7 +120,7 @@ class TParser {
     // Keyword constructs and function calls (expr_keywords.cpp).
     TChain ParseCall(const std::string& name, int& shape, bool forced);
     TChain ParseFunctionCall(const std::string& name, bool forced);
-    TChain Arg(int mode) { return ParseList(mode, false); }
+    TChain Arg(TListMode mode) { return ParseList(mode, false); }
     TChain Forced(TChain x, bool forced);
     int ReadInteger(bool& found);
     // An integer argument clamped to [low, high] (refused beyond them when Strict); none
