@@ -78,10 +78,33 @@ int TExprPhantom::CalcCapDY() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TExprShifted
+
+int TExprShifted::CalcWidth() {
+    return Son() ? Son()->Width() : 0;
+}
+
+int TExprShifted::CalcHeight() {
+    long long up, down;
+    Extent(up, down);
+    return BoxHeight(up, down);
+}
+
+int TExprShifted::CalcMidLine(bool lowerSide) {
+    long long up, down;
+    Extent(up, down);
+    return lowerSide ? -Saturate(down) : Saturate(up);
+}
+
+void TExprShifted::Paint(int x, int y) {
+    if (Son()) Son()->Draw(x, Saturate((long long)y + MidLineUp() - Lift()), alLeftTop, alCentre);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TExprSmash
 
 TExprSmash::TExprSmash(PExpr content, bool top, bool bottom)
-    : TExprParent(std::move(content)), FTop(top), FBottom(bottom) {}
+    : TExprShifted(std::move(content)), FTop(top), FBottom(bottom) {}
 
 void TExprSmash::Extent(long long& up, long long& down) {
     ContentExtent(Son(), up, down);
@@ -91,65 +114,24 @@ void TExprSmash::Extent(long long& up, long long& down) {
     up = std::max(up, 0LL), down = std::max(down, 0LL);
 }
 
-int TExprSmash::CalcWidth() {
-    return Son() ? Son()->Width() : 0;
-}
-
-int TExprSmash::CalcHeight() {
-    long long up, down;
-    Extent(up, down);
-    return BoxHeight(up, down);
-}
-
-int TExprSmash::CalcMidLine(bool lowerSide) {
-    long long up, down;
-    Extent(up, down);
-    return lowerSide ? -Saturate(down) : Saturate(up);
-}
-
-void TExprSmash::Paint(int x, int y) {
-    if (Son()) Son()->Draw(x, Saturate((long long)y + MidLineUp()), alLeftTop, alCentre);
-}
-
 // ---------------------------------------------------------------------------------------------
 // TExprRaised
 
 TExprRaised::TExprRaised(PExpr content, int rise)
-    : TExprParent(std::move(content)), FRise(std::clamp(rise, -100000, 100000)) {}
+    : TExprShifted(std::move(content)), FRise(std::clamp(rise, -100000, 100000)) {}
 
-int TExprRaised::RisePixels() {
+int TExprRaised::Lift() {
     return Saturate(UnitPixels(*this, FRise, true));
 }
 
 void TExprRaised::Extent(long long& up, long long& down) {
     ContentExtent(Son(), up, down);
-    long long rise = RisePixels();
+    long long rise = Lift();
     up = std::max(0LL, up + rise), down = std::max(0LL, down - rise);
-}
-
-int TExprRaised::CalcWidth() {
-    return Son() ? Son()->Width() : 0;
-}
-
-int TExprRaised::CalcHeight() {
-    long long up, down;
-    Extent(up, down);
-    return BoxHeight(up, down);
-}
-
-int TExprRaised::CalcMidLine(bool lowerSide) {
-    long long up, down;
-    Extent(up, down);
-    return lowerSide ? -Saturate(down) : Saturate(up);
 }
 
 int TExprRaised::CalcCapDY() {
     return kNoInk;
-}
-
-void TExprRaised::Paint(int x, int y) {
-    if (Son())
-        Son()->Draw(x, Saturate((long long)y + MidLineUp() - RisePixels()), alLeftTop, alCentre);
 }
 
 // ---------------------------------------------------------------------------------------------

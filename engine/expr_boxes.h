@@ -25,45 +25,57 @@ class TExprPhantom : public TExprParent {
     bool FWidth, FHeight;
 };
 
+// Its content (Son) drawn at its place or lifted from it, its box the rows above and below
+// the axis row that the kind's Extent counts, as wide as the content.
+class TExprShifted : public TExprParent {
+  public:
+    using TExprParent::TExprParent;
+
+    void Paint(int x, int y) override;
+    int CalcWidth() override;
+    int CalcHeight() override;
+    int CalcMidLine(bool lowerSide) override;
+
+  protected:
+    // Rows of the box above the axis row and below it.
+    virtual void Extent(long long& up, long long& down) = 0;
+    // Pixels the content is drawn above its place.
+    virtual int Lift() { return 0; }
+};
+
 // Its content (Son) drawn where it stands, its box from the axis (or the content's own top) to
 // the baseline (or the content's own bottom): the part above the baseline does not count when
 // Top, the part below it when Bottom. The axis stays inside the box, so the content's ink
 // reaching past it belongs to the node's neighbours' room.
-class TExprSmash : public TExprParent {
+class TExprSmash : public TExprShifted {
   public:
     TExprSmash(PExpr content, bool top, bool bottom);
     const char* ClassName() const override { return "TExprSmash"; }
     bool SmashesTop() const { return FTop; }
     bool SmashesBottom() const { return FBottom; }
 
-    void Paint(int x, int y) override;
-    int CalcWidth() override;
-    int CalcHeight() override;
-    int CalcMidLine(bool lowerSide) override;
+  protected:
+    void Extent(long long& up, long long& down) override;
 
   private:
-    // Rows of the box above the axis row and below it.
-    void Extent(long long& up, long long& down);
     bool FTop, FBottom;
 };
 
 // Its content (Son) raised by Rise (in WY, lowered when negative); the box holds the content
 // and the axis.
-class TExprRaised : public TExprParent {
+class TExprRaised : public TExprShifted {
   public:
     TExprRaised(PExpr content, int rise);
     const char* ClassName() const override { return "TExprRaised"; }
     int Rise() const { return FRise; }
 
-    void Paint(int x, int y) override;
-    int CalcWidth() override;
-    int CalcHeight() override;
-    int CalcMidLine(bool lowerSide) override;
     int CalcCapDY() override;
 
+  protected:
+    void Extent(long long& up, long long& down) override;
+    int Lift() override;
+
   private:
-    int RisePixels();
-    void Extent(long long& up, long long& down);
     int FRise;
 };
 
