@@ -71,11 +71,11 @@ struct TKeywordForm {
     std::string_view Name = {};
     TOperand Operands[kMaxOperands] = {};
     int Forcing = fgNone;
-    int Shape = ShapePlain;
+    TShape Shape = ShapePlain;
 };
 
 constexpr TKeywordForm Keyword(std::string_view name, std::initializer_list<TOperand> operands,
-                               int forcing = fgNone, int shape = ShapePlain) {
+                               int forcing = fgNone, TShape shape = ShapePlain) {
     TKeywordForm form;
     form.Name = name;
     int i = 0;

@@ -228,7 +228,7 @@ bool TParser::BlanksFrom(int pos) const {
 // ---------------------------------------------------------------------------------------------
 // Lists and infix levels
 
-TChain TParser::Wrap(TListMode mode, TChain chain, int shape) {
+TChain TParser::Wrap(TListMode mode, TChain chain, TShape shape) {
     bool several = chain.Several();
     switch (mode) {
     case ListChain:
@@ -240,7 +240,7 @@ TChain TParser::Wrap(TListMode mode, TChain chain, int shape) {
         return Rules.RoundGroup(std::move(chain));
     case ListBase:
         if (several) return Node<TExprBase>(std::move(chain));
-        if (shape & 1)
+        if (shape != ShapePlain)
             return Node<TExprBracketed>(std::move(chain), TBracketKind::Round, TBracketKind::Round);
         break;
     case ListBars:
@@ -266,7 +266,7 @@ TChain TParser::ParseList(TListMode mode, bool commas) {
     } postfixOn(PostfixEnabled);
     TItem first = ParseRelation();
     TChain chain = std::move(first.Chain);
-    int shape = first.Shape;
+    TShape shape = first.Shape;
     for (;;) {
         unsigned char c = Cur();
         if (c != opJoin && !(c == ',' && commas)) break;
@@ -294,7 +294,7 @@ TItem TParser::ParseRelation() {
         chain.Append(std::make_unique<TExprSign>(sign));
         chain.Append(std::move(next.Chain));
     }
-    int shape = chain.Several() ? ShapeCompound : first.Shape;
+    TShape shape = chain.Several() ? ShapeCompound : first.Shape;
     return {std::move(chain), shape};
 }
 
@@ -311,13 +311,13 @@ TItem TParser::ParseSum() {
         chain.Append(std::make_unique<TExprSign>(sign));
         chain.Append(std::move(term.Chain));
     }
-    int shape = chain.Several() ? ShapeCompound : first.Shape;
+    TShape shape = chain.Several() ? ShapeCompound : first.Shape;
     return {std::move(chain), shape};
 }
 
 TItem TParser::ParseTerm() {
     TItem first = ParseFactor();
-    int shape = first.Shape;
+    TShape shape = first.Shape;
     bool oneFactor = true;
     TProduct num = TProduct::Of(std::move(first.Chain)), den;
     for (;;) {
@@ -344,7 +344,7 @@ TItem TParser::ParseTerm() {
     }
     if (!den.Chain.Head) {
         // A lone factor keeps its shape, so that a signed factor is bracketed after a sum sign.
-        int s = (oneFactor || !num.Chain.Several()) ? shape : ShapePlain;
+        TShape s = (oneFactor || !num.Chain.Several()) ? shape : ShapePlain;
         return {std::move(num.Chain), s};
     }
     return {Rules.Fraction(std::move(num.Chain), std::move(den.Chain)), ShapeCompound};

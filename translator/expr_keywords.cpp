@@ -222,7 +222,7 @@ void TParser::ReadOperand(const TOperand& operand, int i, const TKeywordForm& fo
     }
 }
 
-TChain TParser::ParseCall(const std::string& name, int& shape, bool forced) {
+TChain TParser::ParseCall(const std::string& name, TShape& shape, bool forced) {
     const TTexCommand* row = FindKeyword(UpperLatin(name));
     shape = ShapePlain;
     if (!row) return ParseFunctionCall(name, forced);

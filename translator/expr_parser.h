@@ -97,7 +97,7 @@ class TParser {
     void Expect(char closer, TErrorCode error);
 
     TChain ParseList(TListMode mode, bool commas);
-    TChain Wrap(TListMode mode, TChain chain, int shape);
+    TChain Wrap(TListMode mode, TChain chain, TShape shape);
     TItem ParseRelation();
     TItem ParseSum();
     TItem ParseTerm();
@@ -118,7 +118,7 @@ class TParser {
     void RequireComma();
 
     // Keyword constructs and function calls (expr_keywords.cpp).
-    TChain ParseCall(const std::string& name, int& shape, bool forced);
+    TChain ParseCall(const std::string& name, TShape& shape, bool forced);
     TChain ParseFunctionCall(const std::string& name, bool forced);
     TChain Arg(TListMode mode) { return ParseList(mode, false); }
     TChain Forced(TChain x, bool forced);

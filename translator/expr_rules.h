@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -72,11 +73,14 @@ struct TChain {
 };
 
 // How a read item must be bracketed by the levels above it.
-enum TShape : int {
-    ShapePlain = 0,
-    ShapeCompound = 1, // bracketed as the only node of a power base given to POW and its kin
-    ShapeSigned = 3,   // begins with a prefix "+", "+-" or "-+"; bracketed after a sum sign too
+// The names are brought into the namespace: a shape is written ShapeSigned.
+enum class TShape : std::uint8_t {
+    ShapePlain,
+    ShapeCompound, // bracketed as the only node of a power base given to POW and its kin
+    ShapeSigned,   // begins with a prefix "+", "+-" or "-+"; bracketed after a sum sign too, and
+                   // as a compound one is
 };
+using enum TShape;
 
 // The big operators, each drawn by a node class of its own.
 enum class TBigOperator : std::uint8_t { Summa, Prod, Circ, Integral };
@@ -84,7 +88,7 @@ enum class TBigOperator : std::uint8_t { Summa, Prod, Circ, Integral };
 // A chain with the shape that tells the levels above how to bracket it.
 struct TItem {
     TChain Chain;
-    int Shape = ShapePlain;
+    TShape Shape = ShapePlain;
     // The item is one node that was written in round brackets (RoundGroup gave the node
     // itself): as the base of a script it may keep them (Power, Index, Primes).
     bool InRoundBrackets = false;
