@@ -211,7 +211,7 @@ TChain MakeAngle(TR, TRow, TOperands& o) {
 }
 
 constexpr TTexCommand Kw(std::string_view keyword, TMake make, std::initializer_list<TOperand> ops,
-                         int forcing = fgNone, TShape shape = ShapePlain) {
+                         TForcing forcing = fgNone, TShape shape = ShapePlain) {
     TTexCommand row;
     row.Keyword = Keyword(keyword, ops, forcing, shape);
     row.Make = make;

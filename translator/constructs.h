@@ -62,20 +62,35 @@ struct TOperand {
 inline constexpr int kMaxOperands = 4;
 
 // Which operand NAME!(...) forces into round brackets; fgArgument: the function argument the
-// builder makes shows its brackets.
-enum TForcing : int { fgNone = -1, fgFirst = 0, fgSecond = 1, fgArgument = 2 };
+// builder makes shows its brackets. The names are brought into the namespace.
+enum class TForcing : std::uint8_t { fgNone, fgFirst, fgSecond, fgArgument };
+using enum TForcing;
+
+// Whether the forcing puts the operand at place i (0-based) into round brackets.
+constexpr bool ForcesOperand(TForcing forcing, int i) {
+    switch (forcing) {
+    case fgFirst:
+        return i == 0;
+    case fgSecond:
+        return i == 1;
+    case fgNone:
+    case fgArgument:
+        return false;
+    }
+    return false;
+}
 
 // A construct's keyword in the formula language: its name in upper case (empty for a construct
 // the language does not write), its operands, its forcing and the shape of its result.
 struct TKeywordForm {
     std::string_view Name = {};
     TOperand Operands[kMaxOperands] = {};
-    int Forcing = fgNone;
+    TForcing Forcing = fgNone;
     TShape Shape = ShapePlain;
 };
 
 constexpr TKeywordForm Keyword(std::string_view name, std::initializer_list<TOperand> operands,
-                               int forcing = fgNone, TShape shape = ShapePlain) {
+                               TForcing forcing = fgNone, TShape shape = ShapePlain) {
     TKeywordForm form;
     form.Name = name;
     int i = 0;

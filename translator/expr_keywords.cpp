@@ -155,7 +155,7 @@ void TParser::ReadOperand(const TOperand& operand, int i, const TKeywordForm& fo
         return;
     case okList:
         o.Chains[i] = Arg(operand.Mode);
-        if (form.Forcing == i) o.Chains[i] = Forced(std::move(o.Chains[i]), o.Forced);
+        if (ForcesOperand(form.Forcing, i)) o.Chains[i] = Forced(std::move(o.Chains[i]), o.Forced);
         return;
     case okOptionalList:
         o.Chains[i] = Arg(operand.Mode);
