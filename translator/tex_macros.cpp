@@ -598,8 +598,9 @@ void TTexExpander::Emit(const TToken& t) {
     if (t.Is('&')) CloseColours();
     TGroup group = Groups.back();
     const TTexCommand* row = t.IsCommand() ? FindTexCommand(t.Name()) : nullptr;
-    // a text keeps its letters, but \textbf and its kin in it style theirs
-    bool textStyle = row && row->Kind == TTexKind::TypeStyle && row->KeepBlanks;
+    // a text or a name keeps its letters, but a type style in it (\textbf, \mathbf in
+    // \mathrm) styles its own
+    bool textStyle = row && row->Kind == TTexKind::TypeStyle;
     if ((group.Verbatim && !textStyle) || !t.IsCommand()) {
         EmitStyled(t, group.Verbatim ? TGroup{} : group);
         return;

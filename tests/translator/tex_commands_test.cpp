@@ -110,6 +110,7 @@ const TDrawnCase kSymbols[] = {
     // LaTeX's \setminus is its backslash; the small one is amssymb's
     {"SetMinus", R"(A\setminus B\smallsetminus C)", "A\\B∖C"},
     {"EmptySets", R"(\emptyset\ne\varnothing)", "∅≠⌀"},
+    {"StyleInRoman", R"(\mathrm{\mathbf{b}\ r})", "𝐛r"},
     {"TextBeyondTheCodePage", R"(\text{Poincaré für}+ö)", "Poincaré für+ö"},
     {"OrdinarySigns", R"(\pm a^{\mp} b_{\ll} c^{\gg\lesssim\gtrsim\simeq\parallel\perp})",
      "±a∓b≪c≫≲≳≃∥⊥"},
