@@ -84,24 +84,30 @@ TChain MakeSpace(TR, TRow, TOperands& o) {
 }
 
 // How a derivative keyword is drawn: a differential (a space, d and the variable) or a ratio,
-// where its order n goes, and whether ∂ stands for d.
-enum TDerivativeForm : int {
-    dfDifferential = 0,      // DIFF(x,n): d xⁿ
-    dfDifferentialOrder = 1, // DIFFN(x,n): dⁿ x
-    dfRatio = 2,             // DIFFR(x,n): dⁿ over d xⁿ
-    dfRatioOf = 3,           // DIFFRF(f,x,n): dⁿf over d xⁿ
-    dfShape = 3,             // the bits of the four forms above
-    dfPartial = 4,           // ∂ in place of d
+// and where its order n goes.
+enum class TDerivativeForm : std::uint8_t {
+    Differential,      // DIFF(x,n): d xⁿ
+    DifferentialOrder, // DIFFN(x,n): dⁿ x
+    Ratio,             // DIFFR(x,n): dⁿ over d xⁿ
+    RatioOf,           // DIFFRF(f,x,n): dⁿf over d xⁿ
 };
 
-TChain DSign(bool partial) {
-    if (partial) return TExprRules::Atom<TExprExtSymbol>(syPartial);
+// The sign a derivative is written with: d, or ∂ (the keywords PDIFF…).
+enum class TDifferentialSign : std::uint8_t { Straight, Partial };
+
+TChain DSign(TDifferentialSign sign) {
+    switch (sign) {
+    case TDifferentialSign::Partial:
+        return TExprRules::Atom<TExprExtSymbol>(syPartial);
+    case TDifferentialSign::Straight:
+        break;
+    }
     return TExprRules::Atom<TExprVar>("d");
 }
 
-template <int Form> TChain MakeDerivative(TR rules, TRow, TOperands& o) {
-    constexpr int form = Form & dfShape;
-    constexpr bool partial = (Form & dfPartial) != 0;
+template <TDerivativeForm form, TDifferentialSign sign = TDifferentialSign::Straight>
+TChain MakeDerivative(TR rules, TRow, TOperands& o) {
+    using enum TDerivativeForm;
     auto power = [&rules](TChain base, TChain n) {
         return rules.Node<TExprIndex>(std::move(base), nullptr, std::move(n));
     };
@@ -109,7 +115,7 @@ template <int Form> TChain MakeDerivative(TR rules, TRow, TOperands& o) {
         a.Append(std::move(b));
         return rules.Node<TExprChain>(std::move(a));
     };
-    constexpr bool ofFunction = form == dfRatioOf;
+    constexpr bool ofFunction = form == RatioOf;
     constexpr int order = ofFunction ? 2 : 1; // the place of the order among the operands
     TChain f = ofFunction ? std::move(o.Chains[0]) : TChain();
     TChain x = std::move(o.Chains[order - 1]);
@@ -117,25 +123,26 @@ template <int Form> TChain MakeDerivative(TR rules, TRow, TOperands& o) {
     bool ordered = o.Present[order];
     TChain result;
     switch (form) {
-    case dfDifferential:
+    case Differential:
         result = TExprRules::Atom<TExprSpace>(4);
-        result.Append(DSign(partial));
+        result.Append(DSign(sign));
         result.Append(ordered ? power(std::move(x), std::move(n)) : std::move(x));
         break;
-    case dfDifferentialOrder:
+    case DifferentialOrder:
         result = TExprRules::Atom<TExprSpace>(4);
-        result.Append(ordered ? power(DSign(partial), std::move(n)) : DSign(partial));
+        result.Append(ordered ? power(DSign(sign), std::move(n)) : DSign(sign));
         result.Append(std::move(x));
         break;
-    default: {
+    case Ratio:
+    case RatioOf: {
         // The order stands twice, over both d's: its text was read twice.
         TChain top, bottom;
         if (ordered) {
-            top = power(DSign(partial), std::move(n));
-            bottom = group(DSign(partial), power(std::move(x), std::move(o.Again)));
+            top = power(DSign(sign), std::move(n));
+            bottom = group(DSign(sign), power(std::move(x), std::move(o.Again)));
         } else {
-            top = DSign(partial);
-            bottom = group(DSign(partial), std::move(x));
+            top = DSign(sign);
+            bottom = group(DSign(sign), std::move(x));
         }
         if (ofFunction) top = group(std::move(top), std::move(f));
         result = rules.Node<TExprRatio>(std::move(top), std::move(bottom));
@@ -255,6 +262,7 @@ constexpr TOperand Space{okCount, ListPlain, -kMaxSpace, kMaxSpace, -kMaxSpace},
     MinExp{okOptionalWhole, ListPlain, -kMaxMinExp, kMaxMinExp, -kMaxMinExp, 2};
 
 using D = TDerivativeForm;
+constexpr TDifferentialSign P = TDifferentialSign::Partial;
 
 // clang-format off
 constexpr TTexCommand kKeywords[] = {
@@ -265,14 +273,14 @@ constexpr TTexCommand kKeywords[] = {
     Kw("IND",      MakeIndex,     {L4, L1}),
     Kw("FUNC",     MakeFunc,      {L1, L0, {okMore, ListPlain}}, fgArgument),
     Kw("SPACE",    MakeSpace,     {Space}),
-    Kw("DIFF",     MakeDerivative<D::dfDifferential>,                     {L4, Optional(ListChain)}),
-    Kw("PDIFF",    MakeDerivative<D::dfDifferential | D::dfPartial>,      {L4, Optional(ListChain)}),
-    Kw("DIFFN",    MakeDerivative<D::dfDifferentialOrder>,                {L4, Optional(ListBase)}),
-    Kw("PDIFFN",   MakeDerivative<D::dfDifferentialOrder | D::dfPartial>, {L4, Optional(ListBase)}),
-    Kw("DIFFR",    MakeDerivative<D::dfRatio>,                            {L4, Twice}),
-    Kw("PDIFFR",   MakeDerivative<D::dfRatio | D::dfPartial>,             {L4, Twice}),
-    Kw("DIFFRF",   MakeDerivative<D::dfRatioOf>,                          {L4, L4, Twice}),
-    Kw("PDIFFRF",  MakeDerivative<D::dfRatioOf | D::dfPartial>,           {L4, L4, Twice}),
+    Kw("DIFF",     MakeDerivative<D::Differential>,         {L4, Optional(ListChain)}),
+    Kw("PDIFF",    MakeDerivative<D::Differential, P>,      {L4, Optional(ListChain)}),
+    Kw("DIFFN",    MakeDerivative<D::DifferentialOrder>,    {L4, Optional(ListBase)}),
+    Kw("PDIFFN",   MakeDerivative<D::DifferentialOrder, P>, {L4, Optional(ListBase)}),
+    Kw("DIFFR",    MakeDerivative<D::Ratio>,                {L4, Twice}),
+    Kw("PDIFFR",   MakeDerivative<D::Ratio, P>,             {L4, Twice}),
+    Kw("DIFFRF",   MakeDerivative<D::RatioOf>,              {L4, L4, Twice}),
+    Kw("PDIFFRF",  MakeDerivative<D::RatioOf, P>,           {L4, L4, Twice}),
     Kw("STRING",   MakeString,    {Text}),
     Kw("STROKES",  MakeStrokes,   {L4, Dots},           fgNone,     ShapeCompound),
     Kw("FACT",     MakeFactorial, {L4},                 fgNone,     ShapeCompound),
