@@ -429,6 +429,16 @@ TExprFunc::TExprFunc(const std::string& name, PExpr argument)
 // ---------------------------------------------------------------------------------------------
 // TExprBox
 
+int TExprBox::Padding(bool across) {
+    if (TexLook()) return Round(FPadding * Surface().Em() / 18);
+    return FPadding * (across ? WX() : WY());
+}
+
+int TExprBox::Frame(bool across) {
+    if (TexLook()) return std::max(1, Round(0.04 * Surface().Em()));
+    return across ? WX() : WY();
+}
+
 int TExprBox::CalcWidth() {
     return TExprChain::CalcWidth() + 2 * PadX();
 }
@@ -469,10 +479,11 @@ void TExprBox::Paint(int x, int y) {
         }
         if (FFramed) {
             if (FFrameColor != clNone) c.Pen.Color = c.Brush.Color = FFrameColor;
-            c.Rectangle(x, y, x + w, y + WY());
-            c.Rectangle(x, y + h - WY(), x + w, y + h);
-            c.Rectangle(x, y, x + WX(), y + h);
-            c.Rectangle(x + w - WX(), y, x + w, y + h);
+            const int fx = Frame(true), fy = Frame(false);
+            c.Rectangle(x, y, x + w, y + fy);
+            c.Rectangle(x, y + h - fy, x + w, y + h);
+            c.Rectangle(x, y, x + fx, y + h);
+            c.Rectangle(x + w - fx, y, x + w, y + h);
         }
     }
     // the axis of the box lies PadY below its content's: the content starts PadY down

@@ -122,8 +122,12 @@ class TExprBox : public TExprChain {
 
   private:
     bool Plain() const { return FFill == clNone && !FFramed && FPadding == 0; }
-    int PadX() { return FPadding * WX() + (FFramed ? WX() : 0); }
-    int PadY() { return FPadding * WY() + (FFramed ? WY() : 0); }
+    int PadX() { return Padding(true) + (FFramed ? Frame(true) : 0); }
+    int PadY() { return Padding(false) + (FFramed ? Frame(false) : 0); }
+    // The room inside the frame and the frame's thickness, across or down: in strokes in the
+    // classic look; in the TeX look the padding in mu and LaTeX's \fboxrule, 0.4pt.
+    int Padding(bool across);
+    int Frame(bool across);
 
     TColor FFill;
     bool FFramed;

@@ -2,6 +2,7 @@
 // Modern Math at 100 pixels per em, so a value of the table is a tenth of it in pixels),
 // pinned with leaves of fixed boxes on the recording surface.
 #include "engine/expr_boxes.h"
+#include "engine/expr_brackets.h"
 #include "engine/expr_fractions.h"
 #include "engine/expr_scripts.h"
 #include "engine/expr_symbols.h"
@@ -222,6 +223,21 @@ TEST(TexScripts, LimitBelowLim) {
 
 // \ldots and \cdots are three of their dot, a thin space (3 mu, 17 pixels of 100 to the em)
 // apart, as LaTeX sets \mathinner{\ldotp\ldotp\ldotp}; in the script styles no room.
+// \boxed and \fbox: LaTeX's \fboxsep of 3pt (the padding, in mu) inside a frame of its
+// \fboxrule, 0.4pt; at 100 pixels per em, 28 and 4 pixels.
+TEST(TexBox, PaddingAndFrameAsLaTeXSetsThem) {
+    TTexBoard board;
+    TExprBox box(Part("x", 40, 60, 30), mathpic::surface::clNone, true, 5);
+    auto at = board.Draw(box, mathpic::surface::TMathStyle::Display);
+    EXPECT_EQ(at["x"], std::make_pair(32, 32));
+    EXPECT_EQ(box.Width(), 40 + 2 * 32);
+    EXPECT_EQ(box.Height(), 60 + 2 * 32);
+    bool frame = false;
+    for (const std::string& line : board.Recorder.Lines)
+        frame = frame || line.rfind("Rectangle 0 0 104 4", 0) == 0;
+    EXPECT_TRUE(frame) << "no frame of 4 rows along the top";
+}
+
 TEST(TexSymbols, EllipsesAreThreeDotsAThinSpaceApart) {
     const struct {
         char32_t Symbol, Dot;
