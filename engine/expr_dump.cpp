@@ -203,8 +203,8 @@ void TExprBox::Describe(TNodeDescription& d) const {
 
 void TExprCap::Describe(TNodeDescription& d) const {
     TExprParent::Describe(d);
-    d.Text = " kind=" + std::to_string(CapKind()) + " n=" + std::to_string(PointCount());
-    Json(d, "capKind", std::to_string(CapKind()));
+    d.Text = " kind=" + std::to_string(int(CapKind())) + " n=" + std::to_string(PointCount());
+    Json(d, "capKind", std::to_string(int(CapKind())));
     Json(d, "pointCount", std::to_string(PointCount()));
 }
 

@@ -81,8 +81,9 @@ class TExprAtValue : public TExprBigParent {
     void Son2CanvasNotify() override;
 };
 
-// Accent kinds. The wide ones and the vector and the bar span their base.
-enum TCapKind : std::uint8_t {
+// Accent kinds. The wide ones and the vector and the bar span their base. The names are brought
+// into the namespace (ckHat); the number of each is the one the tree dump shows.
+enum class TCapKind : std::uint8_t {
     ckDots = 0,
     ckVector = 1,
     ckHat = 2,
@@ -98,6 +99,7 @@ enum TCapKind : std::uint8_t {
     ckWideCheck = 12,
     ckBar = 13, // as the overline, but in the TeX look the face's macron
 };
+using enum TCapKind;
 
 // An accent over an expression (Son).
 class TExprCap : public TExprParent {

@@ -438,7 +438,7 @@ TEST(TexAccents, TheAccentGlyphStandsByAccentBaseHeightOverTheMiddle) {
         {mathpic::engine::ckWideTilde, U'\u0303', 60, 20},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.Kind) + " " + std::to_string(c.W) + "x" +
+        SCOPED_TRACE(std::to_string(int(c.Kind)) + " " + std::to_string(c.W) + "x" +
                      std::to_string(c.H));
         testing_support::TBoard board(600, 400);
         TCanvas& canvas = board.Canvas();
