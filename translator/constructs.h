@@ -31,8 +31,8 @@ using enum TListMode;
 
 // How the formula language reads one operand of a keyword: each is parted from the one before
 // by a comma. The optional kinds are read only when a comma follows what came before; the
-// first one absent ends the operands.
-enum TOperandKind : std::uint8_t {
+// first one absent ends the operands. The names are brought into the namespace.
+enum class TOperandKind : std::uint8_t {
     okNone,
     okList,          // a list of the reader's Mode
     okCount,         // a whole number clamped to [Low, High] (strictly [StrictLow, High]); none
@@ -49,6 +49,7 @@ enum TOperandKind : std::uint8_t {
     okCode,          // a whole number naming a Unicode character
     okBrackets,      // two bracket characters: ( [ { | or 0 for none
 };
+using enum TOperandKind;
 
 struct TOperand {
     TOperandKind Kind = okNone;
