@@ -5,15 +5,35 @@
 
 namespace mathpic::engine {
 
-TGrownGlyph GrowVertically(surface::TCanvas& c, char32_t ch, double size) {
-    TGrownGlyph g;
+namespace {
+
+// What growing a character starts from: the face's table, the character's glyph, the pixels
+// of a design unit and the length asked for in design units; nothing when the face has no
+// table or no glyph for the character.
+struct TGrowthStart {
+    const surface::TMathTable* Table;
+    quint32 Base;
+    double Scale;
+    int Units;
+};
+
+std::optional<TGrowthStart> StartGrowing(surface::TCanvas& c, char32_t ch, double size) {
     const surface::TMathTable* table = c.MathTable();
     quint32 base = c.GlyphIndex(ch);
-    if (!table || base == 0) return g;
+    if (!table || base == 0) return std::nullopt;
     const double scale = c.MathScale();
-    if (scale <= 0) return g;
-    // far beyond any picture's height, so the design length stays in range
-    const int units = int(std::clamp(size / scale, 0.0, 1e8));
+    if (scale <= 0) return std::nullopt;
+    // far beyond any picture's size, so the design length stays in range
+    return TGrowthStart{table, base, scale, int(std::clamp(size / scale, 0.0, 1e8))};
+}
+
+} // namespace
+
+TGrownGlyph GrowVertically(surface::TCanvas& c, char32_t ch, double size) {
+    TGrownGlyph g;
+    std::optional<TGrowthStart> start = StartGrowing(c, ch, size);
+    if (!start) return g;
+    const auto [table, base, scale, units] = *start;
     std::optional<surface::TGlyphVariant> form = table->VariantFor(base, true, units);
     if (table->Assembly(base, true).empty() || (form && form->Advance >= units)) {
         g.Glyph = form ? form->Glyph : base;
@@ -31,12 +51,9 @@ TGrownGlyph GrowVertically(surface::TCanvas& c, char32_t ch, double size) {
 TGrownGlyph GrowHorizontally(surface::TCanvas& c, char32_t ch, double size, bool filled) {
     TGrownGlyph g;
     g.Horizontal = true;
-    const surface::TMathTable* table = c.MathTable();
-    quint32 base = c.GlyphIndex(ch);
-    if (!table || base == 0) return g;
-    const double scale = c.MathScale();
-    if (scale <= 0) return g;
-    const int units = int(std::clamp(size / scale, 0.0, 1e8));
+    std::optional<TGrowthStart> start = StartGrowing(c, ch, size);
+    if (!start) return g;
+    const auto [table, base, scale, units] = *start;
     std::optional<surface::TGlyphVariant> form = table->VariantFor(base, false, units);
     if (filled && form && form->Glyph != base && !table->Assembly(base, false).empty())
         form.reset();

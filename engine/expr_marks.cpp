@@ -407,6 +407,19 @@ void TExprOverUnder::Paint(int x, int y) {
     if (FMark != TMarkKind::None) PaintMark(x + (w - length) / 2, y + l.MarkTop, length);
 }
 
+namespace {
+
+// A closed outline of Bezier segments, stroked and filled.
+void FillOutline(TCanvas& c, const std::vector<surface::TPoint>& pts) {
+    c.BeginPath();
+    c.PolyBezier(pts);
+    c.CloseFigure();
+    c.EndPath();
+    c.StrokeAndFillPath();
+}
+
+} // namespace
+
 // The mark from column x, length columns long, its top at row top.
 void TExprOverUnder::PaintMark(int x, int top, int length) {
     SetPenAndBrush();
@@ -425,11 +438,7 @@ void TExprOverUnder::PaintMark(int x, int top, int length) {
             BracketOutline(TBracketKind::Brace, FPlace == TMarkPlace::Below, length, wy, wx);
         for (surface::TPoint& p : pts)
             p = {x + p.Y, top + p.X};
-        c.BeginPath();
-        c.PolyBezier(pts);
-        c.CloseFigure();
-        c.EndPath();
-        c.StrokeAndFillPath();
+        FillOutline(c, pts);
         return;
     }
     case TMarkKind::Paren: {
@@ -441,11 +450,7 @@ void TExprOverUnder::PaintMark(int x, int top, int length) {
         const long long rise = kParenRise * wy;
         for (surface::TPoint& p : pts)
             p = {x + p.Y, top + int(p.X * rise / depth)};
-        c.BeginPath();
-        c.PolyBezier(pts);
-        c.CloseFigure();
-        c.EndPath();
-        c.StrokeAndFillPath();
+        FillOutline(c, pts);
         return;
     }
     case TMarkKind::RightArrow:
