@@ -125,11 +125,11 @@ constexpr TTexCommand kCommands[] = {
     // the Greek variants TeX names apart; the letters themselves are kGreekRows below
     Sym("epsilon", 1013), Sym("phi", 981), Sym("vartheta", 977), Sym("varkappa", 1008),
     Sym("varpi", 982), Sym("varrho", 1009), Sym("varsigma", 962),
-    Sym("digamma", 989), Sym("Digamma", 988),
-    Sym("varGamma", 915), Sym("varDelta", 916), Sym("varTheta", 920),
+    Sym("digamma", 989), Sym("Digamma", 988), Sym("varGamma", 915), Sym("varDelta", 916),
+    Sym("varTheta", 920),
     Sym("varLambda", 923), Sym("varXi", 926), Sym("varPi", 928),
-    Sym("varSigma", 931), Sym("varUpsilon", 933), Sym("varPhi", 934),
-    Sym("varPsi", 936), Sym("varOmega", 937),
+    Sym("varSigma", 931), Sym("varUpsilon", 933), Sym("varPhi", 934), Sym("varPsi", 936),
+    Sym("varOmega", 937),
     // symbols
     Sym("infty", syInfinity), Sym("partial", syPartial),
     Sym("ell", 8467), Sym("ldots", syEllipsis), Dots("dots"), Sym("hdots", syEllipsis),
@@ -147,8 +147,10 @@ constexpr TTexCommand kCommands[] = {
     Sym("lfloor", 8970, TDelimiterSide::Opening), Sym("rfloor", 8971, TDelimiterSide::Closing),
     Sym("lceil", 8968, TDelimiterSide::Opening), Sym("rceil", 8969, TDelimiterSide::Closing),
     // characters TeX escapes
-    Lit("%", "%"), Lit("$", "$"), Lit("#", "#"),
-    Lit("&", "&"), Lit("_", "_"),
+    Lit("%", "%"), Lit("$", "$"), Lit("#", "#"), Lit("&", "&"), Lit("_", "_"),
+    // letters of the text fonts, which LaTeX sets in math too, with a warning
+    Sym("ae", 0xE6), Sym("AE", 0xC6), Sym("oe", 0x153), Sym("OE", 0x152), Sym("o", 0xF8),
+    Sym("O", 216), Sym("ss", 223), Sym("aa", 229), Sym("AA", 197), Sym("l", 322), Sym("L", 321),
     // relations
     Rel("le", scLessEqual), Rel("leq", scLessEqual),
     Rel("ge", scGreaterEqual), Rel("geq", scGreaterEqual),
@@ -169,21 +171,18 @@ constexpr TTexCommand kCommands[] = {
     Rel("lesssim", scLessSimilar), Rel("gtrsim", scGreaterSimilar),
     Rel("parallel", scParallel), Rel("perp", scPerpendicular),
     Rel("in", 8712), Rel("notin", 8713), Rel("ni", 8715),
-    Rel("subset", 8834), Rel("supset", 8835),
-    Rel("subseteq", 8838), Rel("supseteq", 8839),
+    Rel("subset", 8834), Rel("supset", 8835), Rel("subseteq", 8838), Rel("supseteq", 8839),
     Rel("mid", '|'), Rel("lt", scLess), Rel("gt", scGreater),
     // signs of sums and products
     Bin("pm", scPlusMinus), Bin("mp", scMinusPlus),
     Bin("cdot", scMiddleDot), Bin("times", scCross),
     Bin("div", scDivision), Bin("circ", 8728),
-    Bin("bullet", 8729), Bin("cup", 8746),
-    Bin("cap", 8745), Bin("wedge", 8743),
+    Bin("bullet", 8729), Bin("cup", 8746), Bin("cap", 8745), Bin("wedge", 8743),
     Bin("land", 8743), Bin("vee", 8744), Bin("lor", 8744),
     Bin("oplus", 8853), Bin("otimes", 8855),
     Bin("setminus", '\\'), // the backslash, as LaTeX draws it; ∖ is \smallsetminus
     // functions and operators
-    Fn("sin", "sin"), Fn("cos", "cos"),
-    Fn("tan", "tan"), Fn("cot", "cot"),
+    Fn("sin", "sin"), Fn("cos", "cos"), Fn("tan", "tan"), Fn("cot", "cot"),
     Fn("sec", "sec"), Fn("csc", "csc"),
     Fn("arcsin", "arcsin"), Fn("arccos", "arccos"),
     Fn("arctan", "arctan"), Fn("sinh", "sinh"),
@@ -457,7 +456,8 @@ constexpr TTexCommand kCommands[] = {
     Mac("varliminf", 0, "\\mathop{\\underline{\\mathrm{lim}}}"),
     Mac("varlimsup", 0, "\\mathop{\\overline{\\mathrm{lim}}}"),
     Mac("textnormal", 1, "\\text{#1}"), Mac("space", 0, "\\ "),
-    Mac("relax", 0, ""), Mac("enskip", 0, "\\hspace{.5em}"),
+    Mac("relax", 0, ""), Mac("enskip", 0, "\\hspace{.5em}"), Mac("arraystretch", 0, "1"),
+    Mac("displaylines", 1, "\\begin{gathered}#1\\end{gathered}"),
     Mac("smallint", 0, "\\mathop{\\textstyle\\int}\\nolimits"), Mac("vcenter", 1, "{#1}"),
     // a one-picture formula has no labels to refer to: LaTeX's mark of a reference not found
     Mac("ref", 1, "\\text{\\textbf{??}}"), Mac("eqref", 1, "\\text{(\\textbf{??})}"),

@@ -111,6 +111,7 @@ const TDrawnCase kSymbols[] = {
     {"SetMinus", R"(A\setminus B\smallsetminus C)", "A\\B∖C"},
     {"EmptySets", R"(\emptyset\ne\varnothing)", "∅≠⌀"},
     {"StyleInRoman", R"(\mathrm{\mathbf{b}\ r})", "𝐛r"},
+    {"TextFontLetters", R"(\ae\AE\oe\OE\o\O\ss\aa\AA\l\L)", "æÆœŒøØßåÅłŁ"},
     {"TextBeyondTheCodePage", R"(\text{Poincaré für}+ö)", "Poincaré für+ö"},
     {"OrdinarySigns", R"(\pm a^{\mp} b_{\ll} c^{\gg\lesssim\gtrsim\simeq\parallel\perp})",
      "±a∓b≪c≫≲≳≃∥⊥"},

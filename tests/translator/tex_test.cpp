@@ -466,6 +466,14 @@ TEST(TexReader, GeneralFractionTakesTokensForItsDelimiters) {
     EXPECT_EQ(TexTree(R"(\smallint f)").find("error"), std::string::npos);
 }
 
+// Plain TeX's \displaylines sets its rows as gathered ones; \arraystretch may be redefined.
+TEST(TexReader, DisplayLinesAreGatheredRows) {
+    EXPECT_EQ(TexTree(R"(\displaylines{a+b\cr c})"),
+              TexTree(R"(\begin{gathered}a+b\\ c\end{gathered})"));
+    EXPECT_EQ(TexTree(R"(\renewcommand{\arraystretch}{1.5}\begin{array}{c}a\end{array})"),
+              TexTree(R"(\begin{array}{c}a\end{array})"));
+}
+
 // LaTeX draws an empty formula, and one of switches and spaces only, as nothing.
 TEST(TexReader, AFormulaOfNothingDrawsNothing) {
     for (const char* tex :
