@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -545,6 +546,8 @@ TEST(TexDelimiters, FencesAroundATallerContentTakeALargerForm) {
 // A hand-built node drawn at (10, 10) in the TeX look in Latin Modern Math at kLargeEm pixels, with
 // the lines it records, the glyphs it draws by index and where its named leaves stand.
 struct TNodeDrawing {
+    // the board the node was laid out on, kept while the test asks the node more
+    std::shared_ptr<testing_support::TBoard> Board;
     std::vector<TGlyphCall> Glyphs;
     std::vector<std::string> Lines;
     int LeafX(const std::string& name) const { return Leaf(name, true); }
@@ -565,8 +568,8 @@ struct TNodeDrawing {
 constexpr int kLargeEm = 100;
 
 TNodeDrawing DrawNode(mathpic::engine::TExprClass& node) {
-    testing_support::TBoard board(1200, 800);
-    TCanvas& canvas = board.Canvas();
+    auto board = std::make_shared<testing_support::TBoard>(1200, 800);
+    TCanvas& canvas = board->Canvas();
     canvas.SetLook(TLook::Tex);
     testing_support::Attach(node, canvas,
                             testing_support::MakeFont("Latin Modern Math", -kLargeEm));
@@ -575,6 +578,7 @@ TNodeDrawing DrawNode(mathpic::engine::TExprClass& node) {
     node.Draw(10, 10, mathpic::engine::alLeftTop, mathpic::engine::alLeftTop);
     canvas.SetRecorder(nullptr);
     TNodeDrawing d;
+    d.Board = board;
     d.Lines = recorder.Lines;
     for (const std::string& line : recorder.Lines) {
         TGlyphCall g;
